@@ -20,10 +20,6 @@ BUNDLE_WORK = "the bundle, restore and relink work under way in this folder spli
 TRANSFER_WORK = "the download checks' rework under way in this folder splits it"
 FILEVIEW_WORK = "the file view's parts getting narrow host interfaces rewrite it"
 EXCEPTIONS = [
-    ("orsk/feature/replace/replace.cpp", "Relink", BUNDLE_WORK),
-    ("orsk/feature/replace/replace.cpp", "ChooseReplacement", BUNDLE_WORK),
-    ("orsk/feature/replace/replace.cpp", "CheckExisting", BUNDLE_WORK),
-    ("orsk/feature/replace/replace.cpp", "StartReplace", BUNDLE_WORK),
     ("orsk/feature/bundle/bundlefiletree.cpp", "BuildFromMetaData", BUNDLE_WORK),
     ("orsk/feature/bundle/bundlefiletree.cpp", "Walk", BUNDLE_WORK),
     ("orsk/feature/bundle/bundleuploadplan.cpp", "Follow", BUNDLE_WORK),

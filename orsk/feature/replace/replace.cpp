@@ -47,6 +47,57 @@ wxString InstrumentName(const ICommandEx& manager, int partition, const CLocalFi
     return Util::DownloadName(file->GetName(), live != nullptr && !live->HasUniqueNames());
 }
 
+// Whether the sound downloaded replaces the instrument's other one of its name, whose
+// programs then play it.
+Prompt::SMessage ReplaceQuestion(ICommandEx& manager, const SFileLocation& replaced, const CLocalFilePtr& file,
+                                 const Util::SCmpFileRes& compared)
+{
+    const Product::SPartition& model = Util::ModelPartition(manager, replaced.partition);
+    const wxString noun = model.GetItemNoun();
+    // Another sound of that name goes too: the user learns that its programs change.
+    wxString players;
+    std::vector<SFileLocation> sameNamedUsers;
+    if (compared.location != replaced &&
+        Util::FindReferencingFiles(manager, compared.location, sameNamedUsers) == Util::REFERENCES_DONE &&
+        !sameNamedUsers.empty())
+        players = wxString::Format(" It is used by %zu %s, which will then play the one you are downloading.",
+                                   sameNamedUsers.size(),
+                                   sameNamedUsers.size() == 1 ? model.GetSingularNounAlt()
+                                                              : model.GetSingularNounAlt() + "s");
+    Prompt::SMessage question;
+    question.caption = "Substitute";
+    question.icon = Prompt::ICON_QUESTION;
+    question.buttons = Prompt::BUTTONS_YES_NO_CANCEL;
+    question.noDefault = true;
+    question.text = wxString::Format("The %s \"%s\" does already exist in instrument. The %s you are downloading is "
+                                     "%s than the one in the instrument.%s\n\nDo you wish to replace this %s?",
+                                     noun, InstrumentName(std::as_const(manager), replaced.partition, file), noun,
+                                     (compared.flags & Util::SCmpFileRes::LOCAL_OLDER) ? "older" : "newer", players,
+                                     noun);
+    return question;
+}
+
+// Whether the programs are relinked to the instrument's sound that holds the file already.
+Prompt::SMessage RelinkInsteadQuestion(ICommandEx& manager, const SFileLocation& replaced, const CLocalFilePtr& file,
+                                       const SFileLocation& existing)
+{
+    const Product::SPartition& model = Util::ModelPartition(manager, replaced.partition);
+    const wxString noun = model.GetItemNoun();
+    std::vector<SFileLocation> users;
+    Util::FindReferencingFiles(manager, existing, users);
+    Prompt::SMessage question;
+    question.caption = "Substitute";
+    question.icon = Prompt::ICON_QUESTION;
+    question.buttons = Prompt::BUTTONS_YES_NO;
+    question.text = wxString::Format(
+        "The substitute %s \"%s\" does already exist in instrument and will not be downloaded. It is currently used "
+        "by %zu %ss.\n\nIf you proceed a Relink operation to this %s will be performed instead of a Substitute "
+        "(nothing will be deleted).\n\nDo you wish to continue?",
+        noun, InstrumentName(std::as_const(manager), replaced.partition, file), users.size(),
+        model.GetSingularNounAlt(), noun);
+    return question;
+}
+
 } // namespace
 
 CReplace::CReplace(ICommandEx* manager, IFeature* handler, Prompt::IPrompt& prompt, IReplaceDialogs& dialogs)
@@ -125,10 +176,14 @@ void CReplace::StartReplace(const SFileLocation& location, CLocalFilePtr file, I
     const bool unfollowed = usersUnknown && !KeepsItsPlayers(info, location);
     if (unfollowed && !ConfirmUnknownUsers(info, location))
         return;
-    ICommandEx& manager = *GetManager();
     if (info.localFile.Get() != nullptr && FileSystem::FileExists(info.localFile->GetFullPath()))
-        manager.SetWorkingFolder(wxFileName(info.localFile->GetFullPath()).GetPath(wxPATH_GET_VOLUME));
+        GetManager()->SetWorkingFolder(wxFileName(info.localFile->GetFullPath()).GetPath(wxPATH_GET_VOLUME));
+    QueueReplace(info, location, unfollowed);
+}
 
+void CReplace::QueueReplace(const SReplaceInfo& info, const SFileLocation& location, bool unfollowed)
+{
+    ICommandEx& manager = *GetManager();
     Locations users;
     Locations sameNamedUsers;
     if (Util::FindReferencingFiles(manager, location, users) != Util::REFERENCES_DONE ||
@@ -307,44 +362,8 @@ CReplace::EChoice CReplace::ChooseReplacement(IReplaceDialogs::EMode mode, const
     if (file.Get() != nullptr && !file->GetFullPath().empty()) {
         info.newName = InstrumentName(std::as_const(*GetManager()), info.partition, file);
         info.localFile = file;
-    } else {
-        IReplaceDialogs::SRequest request;
-        request.partition = location.partition;
-        request.mode = mode;
-        request.name = info.oldName;
-        if (mode == IReplaceDialogs::MODE_RELINK_SOUND)
-            request.partitions = SoundPartitionsToOffer();
-        IReplaceDialogs::SSelection selection;
-        const Prompt::CSameConnection connection = SameConnection();
-        m_state = STATE_DIALOG;
-        const bool chosen = m_dialogs.ChooseReplacement(*GetManager(), request, selection);
-        m_state = STATE_IDLE;
-        if (!chosen)
-            return CHOICE_STOPPED;
-        // The place to replace, and a sound chosen on the instrument, are the places of the
-        // instrument the dialog opened for.
-        if (!connection.Holds()) {
-            Finish(mode == IReplaceDialogs::MODE_SUBSTITUTE
-                       ? "The instrument changed while the substitute was chosen, so nothing was replaced."
-                       : "The instrument changed while the sound was chosen, so nothing was relinked.");
-            return CHOICE_FINISHED;
-        }
-        info.partition = selection.location.partition;
-        if (selection.instrumentFile) {
-            info.download = false;
-            const CFile* replacement = FileAt(selection.location);
-            if (replacement == nullptr) {
-                Finish(ICommand::BoxText(GetManager()->GetErrorDetail(), kChosenGone));
-                return CHOICE_FINISHED;
-            }
-            info.newName = replacement->GetName();
-            info.kept = selection.location;
-            return CHOICE_GO_ON;
-        }
-        if (selection.localFile.Get() == nullptr)
-            return CHOICE_STOPPED;
-        info.newName = InstrumentName(std::as_const(*GetManager()), info.partition, selection.localFile);
-        info.localFile = selection.localFile;
+    } else if (const EChoice asked = AskReplacement(mode, location, info); asked != CHOICE_GO_ON || info.kept) {
+        return asked;
     }
     if (mode == IReplaceDialogs::MODE_SUBSTITUTE) {
         bool deleteFirst = false;
@@ -363,6 +382,51 @@ CReplace::EChoice CReplace::ChooseReplacement(IReplaceDialogs::EMode mode, const
     return CHOICE_GO_ON;
 }
 
+// The replacement the user chooses: a sound of the instrument (info.kept) or a file of the
+// computer.
+CReplace::EChoice CReplace::AskReplacement(IReplaceDialogs::EMode mode, const SFileLocation& location,
+                                          SReplaceInfo& info)
+{
+    IReplaceDialogs::SRequest request;
+    request.partition = location.partition;
+    request.mode = mode;
+    request.name = info.oldName;
+    if (mode == IReplaceDialogs::MODE_RELINK_SOUND)
+        request.partitions = SoundPartitionsToOffer();
+    IReplaceDialogs::SSelection selection;
+    const Prompt::CSameConnection connection = SameConnection();
+    m_state = STATE_DIALOG;
+    const bool chosen = m_dialogs.ChooseReplacement(*GetManager(), request, selection);
+    m_state = STATE_IDLE;
+    if (!chosen)
+        return CHOICE_STOPPED;
+    // The place to replace, and a sound chosen on the instrument, are the places of the
+    // instrument the dialog opened for.
+    if (!connection.Holds()) {
+        Finish(mode == IReplaceDialogs::MODE_SUBSTITUTE
+                   ? "The instrument changed while the substitute was chosen, so nothing was replaced."
+                   : "The instrument changed while the sound was chosen, so nothing was relinked.");
+        return CHOICE_FINISHED;
+    }
+    info.partition = selection.location.partition;
+    if (selection.instrumentFile) {
+        info.download = false;
+        const CFile* replacement = FileAt(selection.location);
+        if (replacement == nullptr) {
+            Finish(ICommand::BoxText(GetManager()->GetErrorDetail(), kChosenGone));
+            return CHOICE_FINISHED;
+        }
+        info.newName = replacement->GetName();
+        info.kept = selection.location;
+        return CHOICE_GO_ON;
+    }
+    if (selection.localFile.Get() == nullptr)
+        return CHOICE_STOPPED;
+    info.newName = InstrumentName(std::as_const(*GetManager()), info.partition, selection.localFile);
+    info.localFile = selection.localFile;
+    return CHOICE_GO_ON;
+}
+
 bool CReplace::CheckExisting(const CLocalFilePtr& file, const SFileLocation& replaced, bool& download,
                              bool& deleteFirst, SFileLocation& existing)
 {
@@ -375,56 +439,20 @@ bool CReplace::CheckExisting(const CLocalFilePtr& file, const SFileLocation& rep
     Util::CmpFile(*live, file, &compared);
     if (!(compared.flags & Util::SCmpFileRes::ON_INSTRUMENT))
         return true;
-    const Product::SPartition& model = Util::ModelPartition(live);
-    const wxString noun = model.GetItemNoun();
-    Prompt::SMessage question;
-    question.caption = "Substitute";
-    question.icon = Prompt::ICON_QUESTION;
+    existing = compared.location;
     if (compared.flags & Util::SCmpFileRes::kChanged) {
-        // Another sound of that name goes too: the user learns that its programs change.
-        wxString players;
-        Locations sameNamedUsers;
-        if (compared.location != replaced &&
-            Util::FindReferencingFiles(*GetManager(), compared.location, sameNamedUsers) == Util::REFERENCES_DONE &&
-            !sameNamedUsers.empty())
-            players = wxString::Format(" It is used by %zu %s, which will then play the one you are downloading.",
-                                       sameNamedUsers.size(),
-                                       sameNamedUsers.size() == 1 ? model.GetSingularNounAlt()
-                                                                  : model.GetSingularNounAlt() + "s");
-        question.buttons = Prompt::BUTTONS_YES_NO_CANCEL;
-        question.noDefault = true;
-        question.text = wxString::Format("The %s \"%s\" does already exist in instrument. The %s you are downloading is "
-                                         "%s than the one in the instrument.%s\n\nDo you wish to replace this %s?",
-                                         noun, InstrumentName(std::as_const(*GetManager()), replaced.partition, file),
-                                         noun,
-                                         (compared.flags & Util::SCmpFileRes::LOCAL_OLDER) ? "older" : "newer",
-                                         players, noun);
-        switch (m_prompt.ShowMessage(question)) {
-        case Prompt::ANSWER_YES:
-            deleteFirst = true;
-            existing = compared.location;
-            return true;
+        switch (m_prompt.ShowMessage(ReplaceQuestion(*GetManager(), replaced, file, compared))) {
+        case Prompt::ANSWER_YES: deleteFirst = true; return true;
         case Prompt::ANSWER_NO:
             // The programs are relinked to the instrument's copy.
             download = false;
-            existing = compared.location;
             return true;
-        default:
-            return false;
+        default: return false;
         }
     }
     download = false;
-    existing = compared.location;
-    Locations users;
-    Util::FindReferencingFiles(*GetManager(), compared.location, users);
-    question.buttons = Prompt::BUTTONS_YES_NO;
-    question.text = wxString::Format(
-        "The substitute %s \"%s\" does already exist in instrument and will not be downloaded. It is currently used "
-        "by %zu %ss.\n\nIf you proceed a Relink operation to this %s will be performed instead of a Substitute "
-        "(nothing will be deleted).\n\nDo you wish to continue?",
-        noun, InstrumentName(std::as_const(*GetManager()), replaced.partition, file), users.size(),
-        model.GetSingularNounAlt(), noun);
-    return m_prompt.ShowMessage(question) == Prompt::ANSWER_YES;
+    return m_prompt.ShowMessage(RelinkInsteadQuestion(*GetManager(), replaced, file, compared.location)) ==
+           Prompt::ANSWER_YES;
 }
 
 // An instrument that keeps no dependency lists (an older protocol, or a model without them)
@@ -517,37 +545,16 @@ void CReplace::Relink(const Locations& programs, unsigned row)
     if (programs.empty())
         return;
     m_downloaded.clear();
-    ICommandEx& manager = *GetManager();
-    const CFile* first = FileAt(programs.front());
-    if (first == nullptr) {
-        Status("Unable to relink: Cannot find source file.");
-        return;
-    }
-    const std::vector<SDepSpec> firstDependencies = first->GetDependencies();
-    if (row >= firstDependencies.size()) {
-        Status("Unable to relink: Incorrect dep index.");
-        return;
-    }
-    const SDepSpec& entry = firstDependencies[row];
-    const CPartition* programPartition = manager.GetPartition(programs.front().partition);
-    const Util::CDepInfo dependency(manager, entry, programPartition ? programPartition->GetName() : wxString(),
-                                    Util::ModelPartition(manager, entry.partition).GetItemNoun());
-    const Product::SPartition& programModel = Util::ModelPartition(programPartition);
-
     IReplaceDialogs::SRequest request;
-    request.partition = dependency.GetPartitionIndex();
-    request.mode = IReplaceDialogs::MODE_RELINK_DEPENDENCY;
-    request.name = dependency.GetText();
-    request.noun = programModel.GetItemNoun();
-    const Product::SBankLayout& layout = programModel.GetBankLayout();
-    if (row < layout.entryCount && row < layout.entries.size())
-        request.partitions = LivePartitions(layout.entries[row].names);
+    if (!RowRequest(programs.front(), row, request))
+        return;
     IReplaceDialogs::SSelection selection;
     m_state = STATE_DIALOG;
     const bool chosen = m_dialogs.ChooseReplacement(*GetManager(), request, selection);
     m_state = STATE_IDLE;
     if (!chosen)
         return;
+    ICommandEx& manager = *GetManager();
     if (!manager.BeginSnapshot()) {
         Finish(ICommand::BoxText(manager.GetErrorDetail(), ICommand::ResultText(ICommand::RESULT_NOT_READY)));
         return;
@@ -559,6 +566,48 @@ void CReplace::Relink(const Locations& programs, unsigned row)
         Abandon(kChosenGone);
         return;
     }
+    if (!QueueRowRelinks(programs, row, *replacement))
+        return;
+    if (!m_record.lacking.empty())
+        m_record.lackingNote = wxString::Format(
+            "%zu of the %zu selected %s %s no such dependency.", m_record.lacking.size(), programs.size(),
+            Util::ModelPartition(manager.GetPartition(programs.front().partition)).GetPluralNoun(),
+            m_record.lacking.size() == 1 ? "has" : "have");
+    manager.CommitSnapshot();
+    BeginRun();
+}
+
+bool CReplace::RowRequest(const SFileLocation& firstProgram, unsigned row, IReplaceDialogs::SRequest& request)
+{
+    ICommandEx& manager = *GetManager();
+    const CFile* first = FileAt(firstProgram);
+    if (first == nullptr) {
+        Status("Unable to relink: Cannot find source file.");
+        return false;
+    }
+    const std::vector<SDepSpec> firstDependencies = first->GetDependencies();
+    if (row >= firstDependencies.size()) {
+        Status("Unable to relink: Incorrect dep index.");
+        return false;
+    }
+    const SDepSpec& entry = firstDependencies[row];
+    const CPartition* programPartition = manager.GetPartition(firstProgram.partition);
+    const Util::CDepInfo dependency(manager, entry, programPartition ? programPartition->GetName() : wxString(),
+                                    Util::ModelPartition(manager, entry.partition).GetItemNoun());
+    const Product::SPartition& programModel = Util::ModelPartition(programPartition);
+    request.partition = dependency.GetPartitionIndex();
+    request.mode = IReplaceDialogs::MODE_RELINK_DEPENDENCY;
+    request.name = dependency.GetText();
+    request.noun = programModel.GetItemNoun();
+    const Product::SBankLayout& layout = programModel.GetBankLayout();
+    if (row < layout.entryCount && row < layout.entries.size())
+        request.partitions = LivePartitions(layout.entries[row].names);
+    return true;
+}
+
+bool CReplace::QueueRowRelinks(const Locations& programs, unsigned row, const CFile& replacement)
+{
+    ICommandEx& manager = *GetManager();
     m_pendingRelinks = 0;
     for (const SFileLocation& location : programs) {
         const CFile* program = FileAt(location);
@@ -566,30 +615,24 @@ void CReplace::Relink(const Locations& programs, unsigned row)
             manager.RollbackSnapshot();
             Status("Unable to relink: Cannot find source file.");
             m_state = STATE_IDLE;
-            return;
+            return false;
         }
         std::vector<SDepSpec> dependencies = program->GetDependencies();
         // A program with fewer dependencies has nothing in that row to point elsewhere.
-        if (!Util::RelinkDependency(manager, dependencies, row, *replacement)) {
+        if (!Util::RelinkDependency(manager, dependencies, row, replacement)) {
             m_record.lacking.push_back(program->GetName());
             continue;
         }
         if (const ICommand::EResult set = manager.SetDependency(location, dependencies); set != ICommand::RESULT_SUCCESS) {
             Abandon(manager.GetResultText(set));
-            return;
+            return false;
         }
         m_record.users.push_back(location);
         m_record.userNames.push_back(program->GetName());
         m_record.played.push_back(wxString());
         ++m_pendingRelinks;
     }
-    if (!m_record.lacking.empty())
-        m_record.lackingNote = wxString::Format("%zu of the %zu selected %s %s no such dependency.",
-                                                m_record.lacking.size(), programs.size(),
-                                                programModel.GetPluralNoun(),
-                                                m_record.lacking.size() == 1 ? "has" : "have");
-    manager.CommitSnapshot();
-    BeginRun();
+    return true;
 }
 
 // --- Notifications -----------------------------------------------------------------------------

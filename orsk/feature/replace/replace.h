@@ -99,6 +99,9 @@ private:
                       IReplaceDialogs::EMode mode);
     // The replacement's download and the deletes that go before it; false when the run
     // ended. elsewhere: where it goes when not to the old sound's place.
+    // Puts the replacement and the relinks of the old sound's programs in the session's queue
+    // and begins the run; unfollowed: programs, not known, may play nothing afterwards.
+    void QueueReplace(const SReplaceInfo& info, const Protocol::FileTransfer::SFileLocation& location, bool unfollowed);
     bool QueueReplacement(const SReplaceInfo& info, const Protocol::FileTransfer::SFileLocation& location,
                           std::optional<Protocol::FileTransfer::SFileLocation>& elsewhere, Locations& deleteLast);
     // Where the replacement goes in a partition whose banks hold categories; false when
@@ -116,6 +119,15 @@ private:
     // download and deleteFirst say what then happens. replaced: the sound substituted.
     // Whether the instrument says which programs play a sound: some partition keeps
     // dependency lists.
+    // The dialog's request for a relink of the row of the programs, from the first; false
+    // (said) when it has no such row.
+    bool RowRequest(const Protocol::FileTransfer::SFileLocation& firstProgram, unsigned row,
+                    IReplaceDialogs::SRequest& request);
+    // Points the row of each program at the replacement inside the open snapshot; false when
+    // the run stopped (said, the snapshot dropped).
+    bool QueueRowRelinks(const Locations& programs, unsigned row, const Protocol::FileTransfer::CFile& replacement);
+    EChoice AskReplacement(IReplaceDialogs::EMode mode, const Protocol::FileTransfer::SFileLocation& location,
+                           SReplaceInfo& info);
     bool ReportsUsers() const;
     static wxString UnknownUsersText(const wxString& name);
     // Whether the replacement plays for every program that played the old sound, known or not.
