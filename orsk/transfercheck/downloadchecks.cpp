@@ -165,6 +165,36 @@ bool CheckExtensions(ICommandEx& command, int partition, const CLocalFileCollect
     return true;
 }
 
+namespace {
+
+// The file's meta data, read from a container the instrument reads; why not otherwise.
+ICommand::EResult ReadInstrumentFile(const CLocalFilePtr& file, FileStream::CMetaData& meta, wxString& message)
+{
+    FileStream::EResult status = FileStream::FS_SUCCESS;
+    Stream::IInput* stream = file->GetStream(&status, false);
+    if (status != FileStream::FS_SUCCESS || stream == nullptr) {
+        message = file->GetErrorMessage();
+        return status == FileStream::FS_CHECKSUM_ERROR       ? ICommand::RESULT_INVALID_CHECKSUM
+               : status == FileStream::FS_UNSUPPORTED_VERSION ? ICommand::RESULT_UNSUPPORTED_VERSION
+                                                              : ICommand::RESULT_LOCAL_FILE_ERROR;
+    }
+    const auto* container = dynamic_cast<const FileStream::CUlvoFileInputStreamBase*>(stream);
+    const int streamType = container ? container->GetStreamType() : FileStream::CUlvoFileStreamBase::STREAM_RAW;
+    meta = *file->GetMetaData();
+    file->CloseStream();
+    if (streamType != FileStream::CUlvoFileStreamBase::STREAM_MBIN &&
+        streamType != FileStream::CUlvoFileStreamBase::STREAM_USP) {
+        message = wxString::Format("The file \"%s\" is not an instrument file: its contents are not in a "
+                                   "format the instrument reads.\n\nPlease use a file of correct type, and "
+                                   "try again.",
+                                   file->GetFullName());
+        return ICommand::RESULT_WRONG_TYPE;
+    }
+    return ICommand::RESULT_SUCCESS;
+}
+
+} // namespace
+
 ICommand::EResult CheckDownloadTarget(ICommandEx& command, const Protocol::FileTransfer::SFileLocation& target,
                                       const CLocalFileCollection& files, wxString& message)
 {
@@ -183,27 +213,9 @@ ICommand::EResult CheckDownloadTarget(ICommandEx& command, const Protocol::FileT
     const SPartition& model = ModelPartition(command, target.partition);
     ICommand::EResult result = ICommand::RESULT_SUCCESS;
     for (const CLocalFilePtr& file : files) {
-        FileStream::EResult status = FileStream::FS_SUCCESS;
-        Stream::IInput* stream = file->GetStream(&status, false);
-        if (status != FileStream::FS_SUCCESS || stream == nullptr) {
-            message = file->GetErrorMessage();
-            return status == FileStream::FS_CHECKSUM_ERROR       ? ICommand::RESULT_INVALID_CHECKSUM
-                   : status == FileStream::FS_UNSUPPORTED_VERSION ? ICommand::RESULT_UNSUPPORTED_VERSION
-                                                                  : ICommand::RESULT_LOCAL_FILE_ERROR;
-        }
-        const auto* container = dynamic_cast<const FileStream::CUlvoFileInputStreamBase*>(stream);
-        const int streamType = container ? container->GetStreamType() : FileStream::CUlvoFileStreamBase::STREAM_RAW;
-        const FileStream::CMetaData meta = *file->GetMetaData();
-        file->CloseStream();
-
-        if (streamType != FileStream::CUlvoFileStreamBase::STREAM_MBIN &&
-            streamType != FileStream::CUlvoFileStreamBase::STREAM_USP) {
-            message = wxString::Format("The file \"%s\" is not an instrument file: its contents are not in a "
-                                       "format the instrument reads.\n\nPlease use a file of correct type, and "
-                                       "try again.",
-                                       file->GetFullName());
-            return ICommand::RESULT_WRONG_TYPE;
-        }
+        FileStream::CMetaData meta;
+        if (const ICommand::EResult read = ReadInstrumentFile(file, meta, message); read != ICommand::RESULT_SUCCESS)
+            return read;
         if (!AcceptsTypeCode(model, meta.GetType())) {
             DescribeTypeCodeError(command, target.partition, meta.GetType(), file->GetFullName(), message);
             return ICommand::RESULT_WRONG_TYPE;

@@ -134,6 +134,50 @@ bool GetLocalCrc(const CLocalFilePtr& file, int32_t* crc, SCmpFileRes* result)
     return true;
 }
 
+namespace {
+
+// Where a partition repeats names, the file of that name and the local file's CRC is the
+// one on the instrument.
+void FindSameAmongRepeats(const CPartition& partition, const CLocalFilePtr& file, int32_t crc, SCmpFileRes* result)
+{
+    for (auto it = partition.FilesBegin(); it != partition.FilesEnd(); ++it) {
+        const CFile& candidate = *it->second;
+        if (candidate.GetName() == InstrumentName(partition, file) && candidate.GetCRC() == crc) {
+            result->flags |= SCmpFileRes::ON_INSTRUMENT;
+            result->location = candidate.GetFileLocation();
+            return;
+        }
+    }
+}
+
+// The local file's time against the instrument's file: older or newer, unless the CRCs the
+// partition reports say the content is the same (crcCompared then); sameTime where the times
+// are equal and known. False when the local file's CRC cannot be read.
+bool CompareTimes(const CPartition& partition, const CFile& found, const CLocalFilePtr& file, SCmpFileRes* result,
+                  bool& crcCompared, bool& sameTime)
+{
+    const int64_t local = Seconds(FileSystem::GetModificationTime(file->GetFullPath()));
+    const int64_t instrument = Seconds(found.GetTime());
+    sameTime = local == instrument && local != -1;
+    if (local == instrument)
+        return true;
+    const uint32_t timeFlag = local > instrument ? SCmpFileRes::LOCAL_NEWER : SCmpFileRes::LOCAL_OLDER;
+    result->flags |= timeFlag;
+    if (!partition.GetInfo().HasFlag(SPartitionInfo::FLAG_CRC_VALID))
+        return true;
+    crcCompared = true;
+    int32_t crc = -1;
+    if (!GetLocalCrc(file, &crc, result))
+        return false;
+    if (SameContent(partition, found, file, crc, result))
+        result->flags &= ~timeFlag;
+    else
+        result->flags |= SCmpFileRes::CONTENT_DIFFERS;
+    return true;
+}
+
+} // namespace
+
 int CmpFile(const CPartition& partition, const CLocalFilePtr& file, SCmpFileRes* result)
 {
     if (!FileSystem::FileExists(file->GetFullPath())) {
@@ -151,29 +195,16 @@ int CmpFile(const CPartition& partition, const CLocalFilePtr& file, SCmpFileRes*
         return 2;
 
     if (!partition.HasUniqueNames()) {
-        if (!early)
-            return 0;
-        for (auto it = partition.FilesBegin(); it != partition.FilesEnd(); ++it) {
-            const CFile& candidate = *it->second;
-            if (candidate.GetName() == InstrumentName(partition, file) && candidate.GetCRC() == earlyCrc) {
-                result->flags |= SCmpFileRes::ON_INSTRUMENT;
-                result->location = candidate.GetFileLocation();
-                return 0;
-            }
-        }
+        if (early)
+            FindSameAmongRepeats(partition, file, earlyCrc, result);
         return 0;
     }
 
     CFile* found = nullptr;
     switch (partition.FindFileByName(InstrumentName(partition, file), found, false)) {
-    case CPartition::PARTITION_DONE:
-        break;
-    case CPartition::PARTITION_NO_FILE:
-        result->flags &= ~uint32_t(SCmpFileRes::ON_INSTRUMENT);
-        return 0;
-    default:
-        result->error = "CPartition::GetFile failed";
-        return 2;
+    case CPartition::PARTITION_DONE: break;
+    case CPartition::PARTITION_NO_FILE: result->flags &= ~uint32_t(SCmpFileRes::ON_INSTRUMENT); return 0;
+    default: result->error = "CPartition::GetFile failed"; return 2;
     }
     result->flags |= SCmpFileRes::ON_INSTRUMENT;
     result->location = found->GetFileLocation();
@@ -182,25 +213,9 @@ int CmpFile(const CPartition& partition, const CLocalFilePtr& file, SCmpFileRes*
     // compared below.
     bool crcCompared = early;
     bool sameTime = false;
-    if (timeCompare && ModelPartition(&partition).GetFlags().compareTimes) {
-        const int64_t local = Seconds(FileSystem::GetModificationTime(file->GetFullPath()));
-        const int64_t instrument = Seconds(found->GetTime());
-        sameTime = local == instrument && local != -1;
-        if (local != instrument) {
-            const uint32_t timeFlag = local > instrument ? SCmpFileRes::LOCAL_NEWER : SCmpFileRes::LOCAL_OLDER;
-            result->flags |= timeFlag;
-            if (crcReported) {
-                crcCompared = true;
-                int32_t crc = -1;
-                if (!GetLocalCrc(file, &crc, result))
-                    return 2;
-                if (SameContent(partition, *found, file, crc, result))
-                    result->flags &= ~timeFlag;
-                else
-                    result->flags |= SCmpFileRes::CONTENT_DIFFERS;
-            }
-        }
-    }
+    if (timeCompare && ModelPartition(&partition).GetFlags().compareTimes &&
+        !CompareTimes(partition, *found, file, result, crcCompared, sameTime))
+        return 2;
     if (early && !SameContent(partition, *found, file, earlyCrc, result))
         result->flags |= SCmpFileRes::CONTENT_DIFFERS;
     if (crcCompared)
