@@ -91,6 +91,8 @@ private:
     const wxString& TempPath() const override { return m_tempFolder.GetPath(); }
     bool ClearTempFolder() override;
     EExtracted ExtractArchive() override;
+    // The unpacking and the checks alone.
+    EExtracted Unpack();
 
     void Step();
     // The first step of a run: the synchronisation, or the wait for the session's own work

@@ -51,6 +51,16 @@ bool CanRestoreInto(int productId, const Product::CProductBase& model)
 
 EExtracted CBackup::ExtractArchive()
 {
+    Status("Verifying backup archive...");
+    GetSteps().NextStep();
+    SetProgressMode(true);
+    const EExtracted extracted = Unpack();
+    SetProgressMode(false);
+    return extracted;
+}
+
+EExtracted CBackup::Unpack()
+{
     Zip::CZipArchive archive(m_archivePath, this);
     archive.SetMaxFiles(MostArchivedFiles(*GetManager(), m_settings));
     switch (archive.Extract(m_tempFolder.GetPath())) {

@@ -199,11 +199,7 @@ CBackupRun::EResult CBackupRun::UnpackForUpdate()
 {
     if (!m_host.ClearTempFolder())
         return RESULT_FOLDER_ERROR;
-    m_host.Status("Verifying backup archive...");
-    m_host.Steps().NextStep();
-    m_host.SetProgressMode(true);
     const EExtracted extracted = m_host.ExtractArchive();
-    m_host.SetProgressMode(false);
     switch (extracted) {
     case EXTRACTED: return RESULT_STARTED;
     case EXTRACT_CANCELLED: m_host.Status("Backup not completed: Cancelled"); return RESULT_CANCELLED;

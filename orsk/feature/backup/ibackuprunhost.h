@@ -60,8 +60,9 @@ public:
     virtual const wxString& ArchiveName() const = 0;
     virtual const wxString& TempPath() const = 0;
     virtual bool ClearTempFolder() = 0;
-    // Unpacks the archive into the temporary folder and checks it: no more files than the
-    // instrument has places for, made on a product it can go back to, accepted by the model.
+    // Unpacks the archive into the temporary folder and checks it, as the run's next step
+    // ("Verifying backup archive..."): no more files than the instrument has places for, made
+    // on a product it can go back to, accepted by the model.
     virtual EExtracted ExtractArchive() = 0;
 
 protected:

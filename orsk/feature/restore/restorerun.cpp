@@ -303,11 +303,7 @@ CRestoreRun::EResult CRestoreRun::UnpackAndConfirm()
         m_host.Status("Restore failed: Unable to clear the temporary folder " + m_host.TempPath());
         return RESULT_FOLDER_ERROR;
     }
-    m_host.Status("Verifying backup archive...");
-    m_host.Steps().NextStep();
-    m_host.SetProgressMode(true);
     const EExtracted extracted = m_host.ExtractArchive();
-    m_host.SetProgressMode(false);
     if (extracted == EXTRACT_CANCELLED) {
         m_host.Status("Restore not completed: Cancelled");
         m_host.ResetProgress();
