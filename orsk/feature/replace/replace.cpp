@@ -98,6 +98,67 @@ Prompt::SMessage RelinkInsteadQuestion(ICommandEx& manager, const SFileLocation&
     return question;
 }
 
+// A download shows in the live partition as soon as it is planned, at the place the plan
+// gave it.
+const CFile* QueuedDownload(const ICommandEx& manager, int partition, const wxString& name)
+{
+    const CPartition* live = manager.GetPartition(partition);
+    if (live == nullptr)
+        return nullptr;
+    for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it) {
+        const CFile& file = *it->second;
+        if (file.GetTransferFlag() == CFile::TRANSFER_QUEUED && file.GetName() == name)
+            return &file;
+    }
+    return nullptr;
+}
+
+// Why a run cannot follow the programs of the sound.
+wxString UnknownUsersText(const wxString& name)
+{
+    return wxString::Format("The instrument does not report which programs use \"%s\", so none of them can be "
+                            "pointed at another sound.",
+                            name);
+}
+
+// The indices of the live partitions of those names, in their order.
+std::vector<int> LivePartitions(ICommandEx& manager, const wxArrayString& names)
+{
+    std::vector<int> indices;
+    for (const wxString& name : names) {
+        for (int index = 0; index < manager.GetPartitionCount(); ++index) {
+            const CPartition* live = manager.GetPartition(index);
+            if (live != nullptr && live->GetName() == name) {
+                indices.push_back(index);
+                break;
+            }
+        }
+    }
+    return indices;
+}
+
+// Only the model whose programs take sounds of several partitions in one slot offers them
+// all for a relink of a sound; every other model offers the sound's own partition.
+std::vector<int> SoundPartitionsToOffer(ICommandEx& manager)
+{
+    const Product::CProductBase* product = Product::GetProduct();
+    if (product == nullptr || product->GetName() != "Ulvo Fennik 4")
+        return {};
+    const Product::SBankLayout& layout = product->GetPartition("Program").GetBankLayout();
+    if (layout.entryCount == 0)
+        return {};
+    return LivePartitions(manager, layout.entries[0].names);
+}
+
+// Whether the partition holds a file of that name, not merely queued.
+bool Holds(const ICommandEx& manager, int partition, const wxString& name)
+{
+    const CPartition* live = manager.GetPartition(partition);
+    CFile* file = nullptr;
+    return live != nullptr && live->FindFileByName(name, file, false) == CPartition::PARTITION_DONE &&
+           file->GetTransferFlag() != CFile::TRANSFER_QUEUED;
+}
+
 } // namespace
 
 CReplace::CReplace(ICommandEx* manager, IFeature* handler, Prompt::IPrompt& prompt, IReplaceDialogs& dialogs)
@@ -259,7 +320,7 @@ bool CReplace::QueueReplacement(const SReplaceInfo& info, const SFileLocation& l
         return false;
     }
     if (target != location) {
-        const CFile* planned = QueuedDownload(info.partition, info.newName);
+        const CFile* planned = QueuedDownload(*GetManager(), info.partition, info.newName);
         if (planned == nullptr) {
             manager.RollbackSnapshot();
             Finish(wxString::Format("Unable to find where \"%s\" will be stored.", info.newName));
@@ -334,20 +395,6 @@ void CReplace::RecordDeletes(const Locations& locations)
             m_record.deleted.emplace_back(doomed.partition, file->GetName());
 }
 
-// A download shows in the live partition as soon as it is planned, at the place the plan
-// gave it.
-const CFile* CReplace::QueuedDownload(int partition, const wxString& name) const
-{
-    const CPartition* live = GetManager()->GetPartition(partition);
-    if (live == nullptr)
-        return nullptr;
-    for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it) {
-        const CFile& file = *it->second;
-        if (file.GetTransferFlag() == CFile::TRANSFER_QUEUED && file.GetName() == name)
-            return &file;
-    }
-    return nullptr;
-}
 
 CReplace::EChoice CReplace::ChooseReplacement(IReplaceDialogs::EMode mode, const SFileLocation& location,
                                               const CLocalFilePtr& file, SReplaceInfo& info)
@@ -392,7 +439,7 @@ CReplace::EChoice CReplace::AskReplacement(IReplaceDialogs::EMode mode, const SF
     request.mode = mode;
     request.name = info.oldName;
     if (mode == IReplaceDialogs::MODE_RELINK_SOUND)
-        request.partitions = SoundPartitionsToOffer();
+        request.partitions = SoundPartitionsToOffer(*GetManager());
     IReplaceDialogs::SSelection selection;
     const Prompt::CSameConnection connection = SameConnection();
     m_state = STATE_DIALOG;
@@ -468,12 +515,6 @@ bool CReplace::ReportsUsers() const
     return false;
 }
 
-wxString CReplace::UnknownUsersText(const wxString& name)
-{
-    return wxString::Format("The instrument does not report which programs use \"%s\", so none of them can be "
-                            "pointed at another sound.",
-                            name);
-}
 
 // A replacement of the old sound's name that takes its place is played by whatever played
 // the old one, by name or by place; in a bank-locked partition it takes the place only when
@@ -504,34 +545,7 @@ bool CReplace::ConfirmUnknownUsers(const SReplaceInfo& info, const SFileLocation
     return m_prompt.ShowMessage(question) == Prompt::ANSWER_YES;
 }
 
-std::vector<int> CReplace::LivePartitions(const wxArrayString& names) const
-{
-    std::vector<int> indices;
-    ICommandEx& manager = *GetManager();
-    for (const wxString& name : names) {
-        for (int index = 0; index < manager.GetPartitionCount(); ++index) {
-            const CPartition* live = manager.GetPartition(index);
-            if (live != nullptr && live->GetName() == name) {
-                indices.push_back(index);
-                break;
-            }
-        }
-    }
-    return indices;
-}
 
-// Only the model whose programs take sounds of several partitions in one slot offers them
-// all for a relink of a sound; every other model offers the sound's own partition.
-std::vector<int> CReplace::SoundPartitionsToOffer() const
-{
-    const Product::CProductBase* product = Product::GetProduct();
-    if (product == nullptr || product->GetName() != "Ulvo Fennik 4")
-        return {};
-    const Product::SBankLayout& layout = product->GetPartition("Program").GetBankLayout();
-    if (layout.entryCount == 0)
-        return {};
-    return LivePartitions(layout.entries[0].names);
-}
 
 // --- Relink of one dependency row -------------------------------------------------------------
 
@@ -601,7 +615,7 @@ bool CReplace::RowRequest(const SFileLocation& firstProgram, unsigned row, IRepl
     request.noun = programModel.GetItemNoun();
     const Product::SBankLayout& layout = programModel.GetBankLayout();
     if (row < layout.entryCount && row < layout.entries.size())
-        request.partitions = LivePartitions(layout.entries[row].names);
+        request.partitions = LivePartitions(manager, layout.entries[row].names);
     return true;
 }
 
@@ -822,30 +836,23 @@ void CReplace::ReportFailure()
         Report(" failed: ", " Failed", text);
 }
 
-bool CReplace::Holds(int partition, const wxString& name) const
-{
-    const CPartition* live = GetManager()->GetPartition(partition);
-    CFile* file = nullptr;
-    return live != nullptr && live->FindFileByName(name, file, false) == CPartition::PARTITION_DONE &&
-           file->GetTransferFlag() != CFile::TRANSFER_QUEUED;
-}
 
 wxString CReplace::LostSounds() const
 {
-    const bool newHeld = !m_record.download || Holds(m_record.partition, m_record.newName);
+    const bool newHeld = !m_record.download || Holds(*GetManager(), m_record.partition, m_record.newName);
     // A program plays the replacement once its change is confirmed and the replacement is
     // there; until then it names the sound the run replaces.
     wxString silent;
     for (size_t i = 0; i < m_record.users.size(); ++i) {
         const bool relinked = std::find(m_record.relinked.begin(), m_record.relinked.end(), m_record.users[i]) !=
                               m_record.relinked.end();
-        if (relinked ? newHeld : Holds(m_record.oldPartition, m_record.played[i]))
+        if (relinked ? newHeld : Holds(*GetManager(), m_record.oldPartition, m_record.played[i]))
             continue;
         silent += wxString::Format("\n%s", m_record.userNames[i]);
     }
     wxString lost;
     for (const auto& [partition, name] : m_record.deleted) {
-        if (Holds(partition, name))
+        if (Holds(*GetManager(), partition, name))
             continue;
         const CPartition* live = GetManager()->GetPartition(partition);
         lost += wxString::Format("\n\"%s\" (%s)", name, live != nullptr ? live->GetName() : wxString());

@@ -129,7 +129,6 @@ private:
     EChoice AskReplacement(IReplaceDialogs::EMode mode, const Protocol::FileTransfer::SFileLocation& location,
                            SReplaceInfo& info);
     bool ReportsUsers() const;
-    static wxString UnknownUsersText(const wxString& name);
     // Whether the replacement plays for every program that played the old sound, known or not.
     bool KeepsItsPlayers(const SReplaceInfo& info, const Protocol::FileTransfer::SFileLocation& location) const;
     // Asks whether to go on although the programs of the old sound cannot be followed.
@@ -137,11 +136,8 @@ private:
     bool CheckExisting(const CLocalFilePtr& file, const Protocol::FileTransfer::SFileLocation& replaced,
                        bool& download, bool& deleteFirst, Protocol::FileTransfer::SFileLocation& existing);
     // The live partitions of the names, in that order; names without one are left out.
-    std::vector<int> LivePartitions(const wxArrayString& names) const;
-    std::vector<int> SoundPartitionsToOffer() const;
     const Protocol::FileTransfer::CFile* FileAt(const Protocol::FileTransfer::SFileLocation& location) const;
     // The download of the name planned into the partition; null when there is none.
-    const Protocol::FileTransfer::CFile* QueuedDownload(int partition, const wxString& name) const;
     // A step could not be queued: the queued ones are taken back and the run fails with
     // the session's detail, or the reason when the session has none.
     void Abandon(const wxString& reason);
@@ -155,7 +151,6 @@ private:
     // Which sounds the run deleted that the instrument no longer holds, and which programs
     // play nothing in their place; empty when nothing was lost.
     wxString LostSounds() const;
-    bool Holds(int partition, const wxString& name) const;
     // Which programs the run changed and which it left as they were; empty when it had none.
     wxString RelinkOutcome() const;
     void Report(const wxString& verb, const wxString& title, const wxString& text);
