@@ -75,6 +75,42 @@ void CheckLocations(const CPartition& live, const SBanksChecked& banks, int64_t 
 }
 
 
+// Whether the partition has the room the files take; says how much more is needed.
+void CheckSizes(const CPartition& live, const CLocalFileCollection& files, const SBanksChecked& banks,
+                Prompt::IPrompt& prompt, CBankDownloadChoice::SDestinationCheck& result)
+{
+    const SPartitionInfo& info = live.GetProperties();
+    uint64_t required = 0;
+    for (const CLocalFilePtr& file : files) {
+        FileStream::EResult status = FileStream::FS_SUCCESS;
+        const FileStream::CMetaData* meta = file->GetMetaData(&status);
+        if (meta == nullptr || status != FileStream::FS_SUCCESS) {
+            Prompt::SMessage message;
+            message.text = file->GetErrorMessage();
+            message.caption = wxS("File Error");
+            message.icon = Prompt::ICON_ERROR;
+            prompt.ShowMessage(message);
+            result.ok = false;
+            return;
+        }
+        required += RoundedSize(meta->GetSize(), info);
+    }
+    uint64_t available = static_cast<uint64_t>(info.eraseBlockSize) *
+                         (Blocks(info.usage[SPartitionInfo::USAGE_FREE_BLOCKS]) +
+                          Blocks(info.usage[SPartitionInfo::USAGE_DELETED_BLOCKS]));
+    // What the bank download removes first makes room too.
+    if (banks.replace)
+        for (auto it = live.FilesBegin(); it != live.FilesEnd(); ++it)
+            if (banks.bank == CBankDownloadChoice::kAllBanks || it->second->GetBank() == banks.bank)
+                available += RoundedSize(it->second->GetSize(), info);
+    if (available >= required)
+        return;
+    const double missing = static_cast<double>(required - available) / kMegabyte;
+    result.text += result.ok ? wxString::Format(wxS("%.1f MB additional free space required"), missing)
+                             : wxString::Format(wxS("\nand %.1f MB additional free space"), missing);
+    result.ok = false;
+}
+
 } // namespace
 
 CBankDownloadChoice::CBankDownloadChoice(ICommandEx& command, Prompt::IPrompt& prompt, unsigned partition, int bank,
@@ -94,12 +130,6 @@ const CPartition* CBankDownloadChoice::GetLive() const
 }
 
 const Product::SPartition& CBankDownloadChoice::GetModel() const { return Util::ModelPartition(GetLive()); }
-
-int32_t CBankDownloadChoice::GetFirstBankSize() const
-{
-    const CPartition* live = GetLive();
-    return live != nullptr && m_bankCount > 0 ? live->GetProperties().banks[0].size : 0;
-}
 
 // Row r shows bank MapLocation(r); the model's table is its own inverse. A table entry
 // outside the instrument's banks is not followed: the row then stands for its own bank.
@@ -249,8 +279,9 @@ void CBankDownloadChoice::UpdateControls()
 bool CBankDownloadChoice::FollowWholePartition()
 {
     const CLocalFileCollection& source = m_files.GetSource();
-    const bool whole =
-        m_bankCount > 0 && (static_cast<int64_t>(source.Size()) > GetFirstBankSize() || m_spansBanks);
+    const CPartition* live = GetLive();
+    const int64_t firstBank = live != nullptr && m_bankCount > 0 ? live->GetProperties().banks[0].size : 0;
+    const bool whole = m_bankCount > 0 && (static_cast<int64_t>(source.Size()) > firstBank || m_spansBanks);
     if (whole == m_wholePartition)
         return false;
     m_wholePartition = whole;
@@ -280,50 +311,13 @@ bool CBankDownloadChoice::CheckDestination(SDestinationCheck& result)
     const CPartition* live = GetLive();
     if (live == nullptr)
         return false;
-    const bool replace = IsReplace();
-    const int bank = GetSelectedBank();
-    CheckLocations(*live, SBanksChecked{m_bankCount, bank, replace}, static_cast<int64_t>(download.Size()), m_noun,
-                   result);
+    const SBanksChecked banks{m_bankCount, GetSelectedBank(), IsReplace()};
+    CheckLocations(*live, banks, static_cast<int64_t>(download.Size()), m_noun, result);
     if (!live->GetProperties().HasFlag(SPartitionInfo::FLAG_LOCATION_COUNTED))
-        CheckSizes(bank, replace, result);
+        CheckSizes(*live, download, banks, m_prompt, result);
     if (!result.text.empty())
         result.text += wxS(".");
     return false;
-}
-
-void CBankDownloadChoice::CheckSizes(int bank, bool replace, SDestinationCheck& result)
-{
-    const CPartition& live = *GetLive();
-    const SPartitionInfo& info = live.GetProperties();
-    uint64_t required = 0;
-    for (const CLocalFilePtr& file : GetFilesToDownload()) {
-        FileStream::EResult status = FileStream::FS_SUCCESS;
-        const FileStream::CMetaData* meta = file->GetMetaData(&status);
-        if (meta == nullptr || status != FileStream::FS_SUCCESS) {
-            Prompt::SMessage message;
-            message.text = file->GetErrorMessage();
-            message.caption = wxS("File Error");
-            message.icon = Prompt::ICON_ERROR;
-            m_prompt.ShowMessage(message);
-            result.ok = false;
-            return;
-        }
-        required += RoundedSize(meta->GetSize(), info);
-    }
-    uint64_t available = static_cast<uint64_t>(info.eraseBlockSize) *
-                         (Blocks(info.usage[SPartitionInfo::USAGE_FREE_BLOCKS]) +
-                          Blocks(info.usage[SPartitionInfo::USAGE_DELETED_BLOCKS]));
-    // What the bank download removes first makes room too.
-    if (replace)
-        for (auto it = live.FilesBegin(); it != live.FilesEnd(); ++it)
-            if (bank == kAllBanks || it->second->GetBank() == bank)
-                available += RoundedSize(it->second->GetSize(), info);
-    if (available >= required)
-        return;
-    const double missing = static_cast<double>(required - available) / kMegabyte;
-    result.text += result.ok ? wxString::Format(wxS("%.1f MB additional free space required"), missing)
-                             : wxString::Format(wxS("\nand %.1f MB additional free space"), missing);
-    result.ok = false;
 }
 
 wxString CBankDownloadChoice::GetTitle() const { return Util::MakeTitleCase(m_noun) + wxS(" Download"); }

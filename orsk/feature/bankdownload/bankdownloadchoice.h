@@ -100,7 +100,6 @@ public:
 private:
     const CPartition* GetLive() const;
     const Product::SPartition& GetModel() const;
-    int32_t GetFirstBankSize() const;
     int RowOfBank(int bank) const;
     void FillBanks();
     void SetAllBanksRow(bool add);
@@ -111,7 +110,6 @@ private:
     bool CheckDestination(SDestinationCheck& result);
     // The same switch alone: whether the source needs the whole partition now.
     bool FollowWholePartition();
-    void CheckSizes(int bank, bool replace, SDestinationCheck& result);
     // The ready files with the programs of older models converted.
     CLocalFileCollection ConvertPrograms(const CLocalFileCollection& files);
 
