@@ -21,7 +21,7 @@ using Sorvel::Test::PumpUntil;
 namespace {
 
 // Checks that every answer reaches the client on the GUI thread.
-class CListener : public ICtrlProtocol {
+class CUsbListener : public ICtrlProtocol {
 public:
     void OnProtocolQueryCompleted(int result) override
     {
@@ -47,7 +47,7 @@ protected:
     }
 
     wxEvtHandler m_owner;
-    CListener m_listener;
+    CUsbListener m_listener;
     std::shared_ptr<Sim::CVirtualUSBDevice> m_device;
     std::unique_ptr<Orsk::Port::CPortUSB> m_port;
     std::unique_ptr<CCtrlProtocol> m_client;

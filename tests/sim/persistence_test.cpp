@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int32_t kPrograms = 1;
+constexpr int32_t kProgramPartition = 1;
 
 Sim::SStoredFile File(const std::string& name, Sim::Bytes data)
 {
@@ -39,25 +39,25 @@ TEST(Persistence, ContentSurvivesARestart)
     {
         Sim::CVirtualInstrument instrument;
         ASSERT_EQ(instrument.PersistTo(folder.GetPath()), "");
-        instrument.FrontPanelAdd(kPrograms, {0, 1}, File("Grand \xE9", bytes));
-        instrument.FrontPanelAdd(kPrograms, {0, 2}, File("Gone", {1, 2}));
-        instrument.FrontPanelDelete(kPrograms, {0, 2});
-        instrument.FrontPanelRenameBank(kPrograms, 3, "My bank");
+        instrument.FrontPanelAdd(kProgramPartition, {0, 1}, File("Grand \xE9", bytes));
+        instrument.FrontPanelAdd(kProgramPartition, {0, 2}, File("Gone", {1, 2}));
+        instrument.FrontPanelDelete(kProgramPartition, {0, 2});
+        instrument.FrontPanelRenameBank(kProgramPartition, 3, "My bank");
         instrument.Content().Remove(0, {0, 0});
     }
     Sim::CVirtualInstrument restarted;
     ASSERT_EQ(restarted.PersistTo(folder.GetPath()), "");
     const Sim::CInstrumentContent& content = restarted.Content();
-    const Sim::SStoredFile* file = content.Find(kPrograms, {0, 1});
+    const Sim::SStoredFile* file = content.Find(kProgramPartition, {0, 1});
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->name, "Grand \xE9");
     EXPECT_EQ(file->data, bytes);
     EXPECT_EQ(file->time, 123456u);
     ASSERT_EQ(file->dependencies.size(), 1u);
     EXPECT_EQ(file->dependencies[0].bank, 1);
-    EXPECT_EQ(content.Find(kPrograms, {0, 2}), nullptr);
-    EXPECT_EQ(content.Layout(kPrograms).banks[3].name, "My bank");
-    EXPECT_EQ(content.Usage(kPrograms), restarted.Content().Usage(kPrograms));
+    EXPECT_EQ(content.Find(kProgramPartition, {0, 2}), nullptr);
+    EXPECT_EQ(content.Layout(kProgramPartition).banks[3].name, "My bank");
+    EXPECT_EQ(content.Usage(kProgramPartition), restarted.Content().Usage(kProgramPartition));
     EXPECT_EQ(folder.List().size(), 2u) << "the index and one data file";
 }
 
@@ -77,7 +77,7 @@ TEST(Persistence, ARestartWritesNothingAgain)
     {
         Sim::CVirtualInstrument instrument;
         ASSERT_EQ(instrument.PersistTo(folder.GetPath()), "");
-        instrument.FrontPanelAdd(kPrograms, {0, 1}, File("Kept", {1, 2, 3}));
+        instrument.FrontPanelAdd(kProgramPartition, {0, 1}, File("Kept", {1, 2, 3}));
     }
     std::map<std::string, ino_t> before;
     for (const std::string& name : folder.List())
@@ -85,16 +85,16 @@ TEST(Persistence, ARestartWritesNothingAgain)
     ASSERT_GE(before.size(), 2u) << "the index and the data files";
     Sim::CVirtualInstrument restarted;
     ASSERT_EQ(restarted.PersistTo(folder.GetPath()), "");
-    ASSERT_NE(restarted.Content().Find(kPrograms, {0, 1}), nullptr);
+    ASSERT_NE(restarted.Content().Find(kProgramPartition, {0, 1}), nullptr);
     for (const auto& [name, inode] : before)
         EXPECT_EQ(Inode(folder.Path(name)), inode) << name << " was written again";
 
     // Changes after the restart are kept as before.
-    restarted.FrontPanelAdd(kPrograms, {0, 2}, File("Added", {4}));
+    restarted.FrontPanelAdd(kProgramPartition, {0, 2}, File("Added", {4}));
     Sim::CVirtualInstrument third;
     ASSERT_EQ(third.PersistTo(folder.GetPath()), "");
-    EXPECT_NE(third.Content().Find(kPrograms, {0, 1}), nullptr);
-    EXPECT_NE(third.Content().Find(kPrograms, {0, 2}), nullptr);
+    EXPECT_NE(third.Content().Find(kProgramPartition, {0, 1}), nullptr);
+    EXPECT_NE(third.Content().Find(kProgramPartition, {0, 2}), nullptr);
 }
 
 const std::string kHeader = "sorvel-virtual-instrument " + std::to_string(Sim::CContentStore::kGeneration) + "\n";
@@ -128,7 +128,7 @@ TEST(Persistence, AFolderItCannotReadIsLeftAlone)
         folder.Write("content.txt", index);
         Sim::CVirtualInstrument instrument;
         EXPECT_EQ(instrument.PersistTo(folder.GetPath()), error) << name;
-        instrument.FrontPanelAdd(kPrograms, {0, 0}, File("New", {1}));
+        instrument.FrontPanelAdd(kProgramPartition, {0, 0}, File("New", {1}));
         EXPECT_EQ(Sorvel::Test::ReadFile(folder.Path("content.txt")), index) << name;
         EXPECT_EQ(folder.List().size(), 1u) << name;
     }

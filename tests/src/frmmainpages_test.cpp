@@ -44,7 +44,7 @@ using Sorvel::Test::CRecordedMessage;
 using Sorvel::Test::SMessageRecord;
 
 // Rows of the page's active list.
-int Rows(const CPartitionPage& page) { return page.GetActiveLibrarian().GetList().GetItemCount(); }
+int ActiveRows(const CPartitionPage& page) { return page.GetActiveLibrarian().GetList().GetItemCount(); }
 
 
 using Orsk::Protocol::FileTransfer::SFileLocation;
@@ -132,7 +132,7 @@ TEST_F(MainWindowPages, ConnectingBuildsAPageAndATabPerPartitionWithTheProgramPa
     // The pages show the instrument's files.
     auto* program = dynamic_cast<CPartitionPage*>(Frame().GetCurrentPage());
     ASSERT_NE(program, nullptr);
-    EXPECT_TRUE(PumpUntil([&] { return Rows(*program) == 8; }));
+    EXPECT_TRUE(PumpUntil([&] { return ActiveRows(*program) == 8; }));
     EXPECT_FALSE(Screenshot("main-window-pages").empty());
 
     // View > Partition brings the page of the item forward.
@@ -175,7 +175,7 @@ TEST_F(MainWindowPages, TheBankListChoosesTheBanksOfThePianoPage)
     size_t inBank = 0;
     for (const auto& [where, file] : piano->GetLeft().GetFiles())
         inBank += where.bank == 1 ? 1 : 0;
-    EXPECT_EQ(Rows(*piano), static_cast<int>(inBank));
+    EXPECT_EQ(ActiveRows(*piano), static_cast<int>(inBank));
     EXPECT_FALSE(Screenshot("main-window-bank-list").empty());
 
     // Away and back: the page keeps its bank and the list shows it.
@@ -294,7 +294,7 @@ TEST_F(MainWindowPages, TheInspectorShowsWhatTheSelectedFilesUseAndWhatUsesThem)
     Frame().GetViewPanes().ShowInspector(true);
     auto* program = dynamic_cast<CPartitionPage*>(Frame().GetCurrentPage());
     ASSERT_NE(program, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return Rows(*program) == 8; }));
+    ASSERT_TRUE(PumpUntil([&] { return ActiveRows(*program) == 8; }));
     const int programs = program->GetPartitionIndex();
     program->SelectLocations({{programs, 0, 0}, {programs, 0, 2}});
     PumpPending();

@@ -34,7 +34,7 @@ using Sorvel::Test::PumpUntil;
 using Sorvel::Test::SoundData;
 
 // Long enough for a whole bundle download into the virtual instrument.
-constexpr int kLongMs = 60000;
+constexpr int kBundleLongMs = 60000;
 
 
 // The bundle download wizard: the bank chosen, the bundle added to it, Download pressed.
@@ -147,7 +147,7 @@ TEST_F(Journey, BundleFromOneInstrumentIntoAnother)
     wxTEST_DIALOG(
         {
             DropFiles(*programs, wxArrayString(1, &bundle));
-            ASSERT_TRUE(PumpUntil([&] { return Status(0) == "Bundle downloaded successfully."; }, kLongMs))
+            ASSERT_TRUE(PumpUntil([&] { return Status(0) == "Bundle downloaded successfully."; }, kBundleLongMs))
                 << Status(0).ToStdString();
         },
         CExpectWizard(1));
@@ -238,7 +238,7 @@ TEST_F(Journey, ABundleOntoAFullInstrumentRemovesOnlyWhatNoProgramPlays)
     wxTEST_DIALOG(
         {
             DropFiles(*programs, wxArrayString(1, &bundle));
-            ASSERT_TRUE(PumpUntil([&] { return Status(0).StartsWith("Bundle download"); }, kLongMs))
+            ASSERT_TRUE(PumpUntil([&] { return Status(0).StartsWith("Bundle download"); }, kBundleLongMs))
                 << Status(0).ToStdString();
         },
         CExpectWizardMakingRoom(),

@@ -40,7 +40,7 @@ using Sorvel::Test::PumpPending;
 using Sorvel::Test::PumpUntil;
 using Sorvel::Test::SoundData;
 
-constexpr int kLongMs = 60000;
+constexpr int kBundlesLongMs = 60000;
 
 // One file as the instrument holds it, its place within its bank left out (the free places
 // a file takes are the instrument's choice): what it plays is named by the files its
@@ -107,10 +107,10 @@ std::string Differences(const Whole& expected, const Whole& actual)
 
 
 // The wizard: the bank chosen, the mode picked, Download pressed.
-class CExpectWizard
-    : public wxExpectModalBase<Orsk::FileManager::Feature::BundleDialog::CDlgBundleDownload, CExpectWizard> {
+class CExpectBundlesWizard
+    : public wxExpectModalBase<Orsk::FileManager::Feature::BundleDialog::CDlgBundleDownload, CExpectBundlesWizard> {
 public:
-    CExpectWizard(int bank, bool replace, const char* screenshot)
+    CExpectBundlesWizard(int bank, bool replace, const char* screenshot)
         : m_bank(bank), m_replace(replace), m_screenshot(screenshot)
     {
     }
@@ -162,7 +162,7 @@ protected:
         const wxString bundle = folder + "/Two Programs." +
                                 Orsk::Product::GetProduct()->GetPartition("Program").GetBundleExtension();
         wxTEST_DIALOG(Send("ID_MENUITEM_BUNDLE_UPLOAD"), CAnswerUpload("journey-bundles-upload-dialog"), CExpectFile(bundle));
-        EXPECT_TRUE(PumpUntil([&] { return Status(0) == "Bundle uploaded successfully."; }, kLongMs))
+        EXPECT_TRUE(PumpUntil([&] { return Status(0) == "Bundle uploaded successfully."; }, kBundlesLongMs))
             << Status(0).ToStdString();
         EXPECT_TRUE(Idle(20000));
         Step("uploaded");
@@ -200,14 +200,14 @@ TEST_F(BundleJourneys, BundleUpFromAAndDownIntoBInBothModes)
         const std::string screenshot = std::string("journey-bundles-wizard-") + c.name;
         const auto dropAndAwait = [&] {
             DropFiles(programs, wxArrayString(1, &bundle));
-            EXPECT_TRUE(PumpUntil([&] { return Status(0) == "Bundle downloaded successfully."; }, kLongMs))
+            EXPECT_TRUE(PumpUntil([&] { return Status(0) == "Bundle downloaded successfully."; }, kBundlesLongMs))
                 << Status(0).ToStdString();
         };
         if (c.replace) {
-            wxTEST_DIALOG(dropAndAwait(), CExpectWizard(c.bank, true, screenshot.c_str()),
+            wxTEST_DIALOG(dropAndAwait(), CExpectBundlesWizard(c.bank, true, screenshot.c_str()),
                           CExpectMessageStarting("The entire contents of", "Program Bundle Download", wxID_YES));
         } else {
-            wxTEST_DIALOG(dropAndAwait(), CExpectWizard(c.bank, false, screenshot.c_str()));
+            wxTEST_DIALOG(dropAndAwait(), CExpectBundlesWizard(c.bank, false, screenshot.c_str()));
         }
         ASSERT_TRUE(Idle());
         Step((std::string(c.name) + "-downloaded").c_str());
@@ -285,7 +285,7 @@ TEST_P(ModelBundleJourney, BankBundledOnADownloadedIntoAnEmptyBPlaysTheSameSound
     const wxString bundle = folder + "/Bank A." + extension;
     const std::string uploadShot = "journey-" + model + "-bundle-upload-dialog";
     wxTEST_DIALOG(Send("ID_MENUITEM_BUNDLE_UPLOAD"), CAnswerUpload(uploadShot.c_str()), CExpectFile(bundle));
-    ASSERT_TRUE(PumpUntil([&] { return Status(0) == "Bundle uploaded successfully."; }, kLongMs))
+    ASSERT_TRUE(PumpUntil([&] { return Status(0) == "Bundle uploaded successfully."; }, kBundlesLongMs))
         << Status(0).ToStdString();
     ASSERT_TRUE(Idle(20000));
     Step("bundle-uploaded");
@@ -299,10 +299,10 @@ TEST_P(ModelBundleJourney, BankBundledOnADownloadedIntoAnEmptyBPlaysTheSameSound
     wxTEST_DIALOG(
         {
             DropFiles(target, wxArrayString(1, &bundle));
-            EXPECT_TRUE(PumpUntil([&] { return Status(0) == "Bundle downloaded successfully."; }, kLongMs))
+            EXPECT_TRUE(PumpUntil([&] { return Status(0) == "Bundle downloaded successfully."; }, kBundlesLongMs))
                 << Status(0).ToStdString();
         },
-        CExpectWizard(0, false, wizardShot.c_str()));
+        CExpectBundlesWizard(0, false, wizardShot.c_str()));
     ASSERT_TRUE(Idle());
     Step("bundle-downloaded");
 

@@ -70,7 +70,7 @@ std::string Text(const SHeld& file)
     return text.str();
 }
 
-std::string Differences(const Store& expected, const Store& actual)
+std::string StoreDifferences(const Store& expected, const Store& actual)
 {
     std::string text;
     for (const auto& [name, file] : expected)
@@ -217,5 +217,5 @@ TEST_F(MissingJourney, RestoreOntoAFullInstrumentRemovesOnlyWhatNoProgramUses)
     restored.crc = after.contains("Warm Strings") ? after.at("Warm Strings").crc : 0;
     expected["Warm Strings"] = restored;
     expected["Plays Warm"].plays = "Samp Lib/Warm Strings";
-    EXPECT_EQ(Differences(expected, after), "");
+    EXPECT_EQ(StoreDifferences(expected, after), "");
 }

@@ -47,7 +47,7 @@ const char* const kProgramNames[] = {"C#m Jazz", "Str/Pad", "Str_Pad", ".", ".."
 // looks like the computer's copy suffix.
 const char* const kPresetNames[] = {"Twin", "Twin#1", "Twin", ".hidden"};
 
-class CConfirmContents : public wxExpectModalBase<Orsk::FileManager::Feature::CDlgBackupContents, CConfirmContents> {
+class CConfirmNamesContents : public wxExpectModalBase<Orsk::FileManager::Feature::CDlgBackupContents, CConfirmNamesContents> {
 protected:
     int OnInvoked(Orsk::FileManager::Feature::CDlgBackupContents*) const override { return wxID_OK; }
 };
@@ -227,7 +227,7 @@ TEST_F(NamesJourney, BackupAndRestoreIntoAnEmptyInstrumentKeepEveryName)
                 << Status(0).ToStdString();
         },
         // The names are the instrument's own: none is questioned on the way back.
-        CExpectFile(archive), CConfirmContents());
+        CExpectFile(archive), CConfirmNamesContents());
     ASSERT_TRUE(Idle());
     const std::set<std::string> restored = Described(*second);
     EXPECT_EQ(restored, original) << Differences(original, restored);

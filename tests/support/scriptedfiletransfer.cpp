@@ -46,7 +46,7 @@ const char* Name(CScriptedFileTransfer::ERequest kind)
     return "?";
 }
 
-std::string Where(const CScriptedFileTransfer::SFileLocation& location)
+std::string WhereText(const CScriptedFileTransfer::SFileLocation& location)
 {
     return std::to_string(location.partition) + "/" + std::to_string(location.bank) + "/" +
            std::to_string(location.location);
@@ -80,13 +80,13 @@ std::string CScriptedFileTransfer::SRequest::Describe() const
     case REQ_INVALIDATE_ENABLE: text += " " + std::to_string(partition) + (enable ? " on" : " off"); break;
     case REQ_ERASE_BLOCK: text += " " + std::to_string(partition) + " " + std::to_string(blocks); break;
     case REQ_DOWNLOAD:
-    case REQ_RENAME: text += " " + Where(location) + " " + name.ToStdString(); break;
+    case REQ_RENAME: text += " " + WhereText(location) + " " + name.ToStdString(); break;
     case REQ_COPY:
     case REQ_MOVE:
-    case REQ_SWAP: text += " " + Where(location) + " " + Where(second); break;
-    case REQ_SET_DEPENDENCY: text += " " + Where(location) + " " + std::to_string(dependencies.size()); break;
-    case REQ_SET_CATEGORY: text += " " + Where(location) + " " + std::to_string(category); break;
-    default: text += " " + Where(location); break;
+    case REQ_SWAP: text += " " + WhereText(location) + " " + WhereText(second); break;
+    case REQ_SET_DEPENDENCY: text += " " + WhereText(location) + " " + std::to_string(dependencies.size()); break;
+    case REQ_SET_CATEGORY: text += " " + WhereText(location) + " " + std::to_string(category); break;
+    default: text += " " + WhereText(location); break;
     }
     return text;
 }

@@ -200,7 +200,7 @@ TEST_F(CodecJobs, StrokesSharingPagesDecodeWholeWhileTheFileIsLetGo)
     SSampleSet source = MakeSampleSet(samples);
     const wxString path = m_folder.Path("large.usmp");
     ASSERT_EQ(EncodeFile(kVariant4, path, source).results, std::vector<int>{0});
-    ASSERT_GE(ReadPayload(path).size(), kHugePageAdviceBytes);
+    ASSERT_GE(ReadSamplePayload(path).size(), kHugePageAdviceBytes);
     for (int threads : {1, 4}) {
         const SDecodeOutcome decoded = DecodeFile(path, threads);
         ASSERT_EQ(decoded.results, std::vector<int>{0});
@@ -316,7 +316,7 @@ TEST_F(CodecJobs, ShortStrokesDecodeSeveralToAJob)
         }
     }
 
-    std::vector<uint8_t> payload = ReadPayload(path);
+    std::vector<uint8_t> payload = ReadSamplePayload(path);
     RenameStroke(payload, 30, 77);
     ASSERT_TRUE(WritePayload(path, payload));
     const SDecodeOutcome broken = DecodeFile(path, 2);
@@ -331,7 +331,7 @@ TEST_F(CodecJobs, AMissingStrokeFailsTheDecodeWithOneReport)
         {2, {SIGNAL_SINE, 14, 1, 300, false, 0, 0, 2}},
         {3, {SIGNAL_SINE, 14, 1, 40000, false, 0, 0, 3}},
     });
-    std::vector<uint8_t> payload = ReadPayload(path);
+    std::vector<uint8_t> payload = ReadSamplePayload(path);
     RenameStroke(payload, 2, 77);
     ASSERT_TRUE(WritePayload(path, payload));
 
@@ -344,7 +344,7 @@ TEST_F(CodecJobs, AMissingStrokeFailsTheDecodeWithOneReport)
 TEST_F(CodecJobs, DecodeFailuresBeforeTheJobsAreRunResults)
 {
     const wxString good = Encoded({{1, {SIGNAL_SINE, 14, 1, 300, false, 0, 0, 1}}});
-    std::vector<uint8_t> payload = ReadPayload(good);
+    std::vector<uint8_t> payload = ReadSamplePayload(good);
     const wxString noContainer = m_folder.Write("plain.usmp", "not a container at all");
     const wxString notSample = m_folder.Path("other.usmp");
     ASSERT_TRUE(WritePayload(notSample, {'U', 'S', 'M', 'P', 0, 0, 0, 35, 0, 0, 0, 4, 0, 2, 0, 5}));
@@ -370,7 +370,7 @@ TEST_F(CodecJobs, TruncatedContainersFailCleanly)
         {1, {SIGNAL_SINE, 14, 2, 3000, true, 1000, 0, 1}},
         {2, {SIGNAL_NOISE, 16, 1, 2000, false, 0, 0, 2}},
     });
-    const std::vector<uint8_t> payload = ReadPayload(good);
+    const std::vector<uint8_t> payload = ReadSamplePayload(good);
     const SDecodeOutcome whole = DecodeFile(good);
     ASSERT_EQ(whole.results, std::vector<int>{0});
     const wxString path = m_folder.Path("cut.usmp");
@@ -403,7 +403,7 @@ TEST_F(CodecJobs, AFileFailingItsCheckIsRefusedUnheard)
         {2, {SIGNAL_NOISE, 14, 2, 40000, true, 20000, 0, 2}},
         {3, {SIGNAL_SINE, 14, 1, 40000, false, 0, 0, 3}},
     });
-    const std::vector<uint8_t> payload = ReadPayload(good);
+    const std::vector<uint8_t> payload = ReadSamplePayload(good);
     const std::string container = ReadFile(good);
     const size_t payloadAt = container.size() - payload.size();
     // In a stroke's frames and in the first byte, where the file is no longer recognised.
@@ -479,7 +479,7 @@ TEST_F(CodecJobs, AFileWrittenWhileStrokesAreCodedHasTheBytesOfOneWrittenAtTheEn
         const wxString path = m_folder.Path("streamed.usmp");
         ASSERT_EQ(EncodeFile(format, path, set).results, std::vector<int>{0});
         SSampleSet again = MakeSampleSet(samples);
-        EXPECT_EQ(ReadPayload(path), EncodeSetInMemory(format, again));
+        EXPECT_EQ(ReadSamplePayload(path), EncodeSetInMemory(format, again));
     }
 }
 
@@ -510,13 +510,13 @@ TEST_F(CodecJobs, EveryCountOfWorkersWritesTheBytesOfOne)
             SSampleSet one = MakeSampleSet(c.samples);
             const wxString onePath = m_folder.Path("one.usmp");
             ASSERT_EQ(EncodeFile(format, onePath, one, {}, 1).results, std::vector<int>{0});
-            const std::vector<uint8_t> expected = ReadPayload(onePath);
+            const std::vector<uint8_t> expected = ReadSamplePayload(onePath);
             ASSERT_FALSE(expected.empty());
             for (int threads : {2, 3, 4}) {
                 SSampleSet set = MakeSampleSet(c.samples);
                 const wxString path = m_folder.Path("many.usmp");
                 ASSERT_EQ(EncodeFile(format, path, set, {}, threads).results, std::vector<int>{0}) << threads;
-                EXPECT_EQ(ReadPayload(path), expected) << threads << " threads";
+                EXPECT_EQ(ReadSamplePayload(path), expected) << threads << " threads";
             }
         }
     }
@@ -538,7 +538,7 @@ TEST_F(CodecJobs, ReleasingCodedStrokesWritesTheSameFile)
     const std::vector<int32_t> shared = Values(*released.strokes[2].stream);
     const wxString releasedPath = m_folder.Path("released.usmp");
     ASSERT_EQ(EncodeFile(kVariant4, releasedPath, released, {}, 2, true).results, std::vector<int>{0});
-    EXPECT_EQ(ReadPayload(releasedPath), ReadPayload(keptPath));
+    EXPECT_EQ(ReadSamplePayload(releasedPath), ReadSamplePayload(keptPath));
     EXPECT_EQ(released.strokes[0].stream, nullptr);
     EXPECT_EQ(released.strokes[1].stream, nullptr);
     ASSERT_NE(released.strokes[2].stream, nullptr);
@@ -594,13 +594,13 @@ TEST_F(CodecJobs, CancelledEncodeGivesItsCodeAndKeepsWhatWasThere)
         std::vector<uint8_t> before;
         if (existed) {
             Encoded({{3, {SIGNAL_SINE, 14, 1, 300, false, 0, 0, 3}}}, "earlier.usmp");
-            before = ReadPayload(path);
+            before = ReadSamplePayload(path);
         }
         SSampleSet set = MakeSampleSet(samples);
         const SEncodeOutcome outcome = EncodeFile(kVariant4, path, set, cancelAtTheMap);
         EXPECT_EQ(outcome.results, std::vector<int>{7});
         EXPECT_EQ(Orsk::FileSystem::FileExists(path), existed);
-        EXPECT_EQ(ReadPayload(path), before);
+        EXPECT_EQ(ReadSamplePayload(path), before);
     }
 }
 
@@ -616,7 +616,7 @@ TEST_F(CodecJobs, ACancelWhileTheFileIsWrittenLeavesNothing)
     };
     const std::vector<uint8_t> earlier = [&] {
         Encoded({{3, {SIGNAL_SINE, 14, 1, 300, false, 0, 0, 3}}}, "earlier.usmp");
-        return ReadPayload(m_folder.Path("earlier.usmp"));
+        return ReadSamplePayload(m_folder.Path("earlier.usmp"));
     }();
     for (int cancelAt : {1, 3}) {
         for (bool existed : {false, true}) {
@@ -632,7 +632,7 @@ TEST_F(CodecJobs, ACancelWhileTheFileIsWrittenLeavesNothing)
             EXPECT_EQ(outcome.results, std::vector<int>{ENCODE_CANCELLED});
             EXPECT_EQ(Orsk::FileSystem::FileExists(path), existed);
             if (existed) {
-                EXPECT_EQ(ReadPayload(path), earlier);
+                EXPECT_EQ(ReadSamplePayload(path), earlier);
             }
             wxArrayString files;
             wxArrayString folders;

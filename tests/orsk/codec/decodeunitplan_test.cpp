@@ -9,8 +9,8 @@ using namespace Orsk::Codec;
 
 namespace {
 
-constexpr uint32_t kK = 1024;
-constexpr uint32_t kM = 1024 * kK;
+constexpr uint32_t kKiB = 1024;
+constexpr uint32_t kMiB = 1024 * kKiB;
 
 // Strokes of these sizes one after another from byte 64 of a payload that ends with them.
 std::vector<SStrokeExtent> SideBySide(const std::vector<uint32_t>& sizes)
@@ -54,7 +54,7 @@ void ExpectEveryStrokeOnceSideBySide(const std::vector<SStrokeExtent>& places,
 // The order the workers take the units in, by each unit's first stroke.
 TEST(DecodeUnitPlan, LongStrokesFirstOtherwiseTheFilesOrder)
 {
-    std::vector<SStrokeExtent> unplaced = SideBySide({50 * kK, 50 * kK});
+    std::vector<SStrokeExtent> unplaced = SideBySide({50 * kKiB, 50 * kKiB});
     unplaced.insert(unplaced.begin(), SStrokeExtent{0, 0});
     const struct {
         const char* name;
@@ -64,15 +64,15 @@ TEST(DecodeUnitPlan, LongStrokesFirstOtherwiseTheFilesOrder)
     } cases[] = {
         // Sorted by their exact sizes, these would come from all over the file.
         {"strokes of about one size",
-         SideBySide({3 * kM / 2, 8 * kM / 5, 7 * kM / 5, 31 * kM / 20, 29 * kM / 20, 3 * kM / 2}),
+         SideBySide({3 * kMiB / 2, 8 * kMiB / 5, 7 * kMiB / 5, 31 * kMiB / 20, 29 * kMiB / 20, 3 * kMiB / 2}),
          2,
          {0, 1, 2, 3, 4, 5}},
         {"long strokes among short ones, by halvings of the longest",
-         SideBySide({100 * kK, 100 * kK, 8 * kM, 100 * kK, 3 * kM, 100 * kK}),
+         SideBySide({100 * kKiB, 100 * kKiB, 8 * kMiB, 100 * kKiB, 3 * kMiB, 100 * kKiB}),
          1,
          {2, 4, 0, 3, 5}},
         {"a stroke the decoder could not place goes alone", unplaced, 1, {0, 1}},
-        {"one stroke", SideBySide({5 * kM}), 8, {0}},
+        {"one stroke", SideBySide({5 * kMiB}), 8, {0}},
         {"no stroke", {}, 4, {}},
     };
     for (const auto& c : cases) {
@@ -90,18 +90,18 @@ TEST(DecodeUnitPlan, LongStrokesFirstOtherwiseTheFilesOrder)
 // over its last stretch, whose pages then go back one after another as the decode ends.
 TEST(DecodeUnitPlan, ShortStrokesGoTogetherInShorterUnitsAtTheEnd)
 {
-    const std::vector<SStrokeExtent> places = SideBySide(std::vector<uint32_t>(200, 40 * kK));
+    const std::vector<SStrokeExtent> places = SideBySide(std::vector<uint32_t>(200, 40 * kKiB));
     const uint32_t length = LengthOf(places);
     const int threads = 2;
     const std::vector<Util::SDecodeUnit> units = Util::PlanDecodeUnits(places, length, threads);
     ExpectEveryStrokeOnceSideBySide(places, units);
     const uint32_t share = length / (threads * 8);
-    const uint32_t lastFrom = length - 8 * threads * 128 * kK;
+    const uint32_t lastFrom = length - 8 * threads * 128 * kKiB;
     size_t next = 0;
     for (const Util::SDecodeUnit& unit : units) {
         EXPECT_EQ(unit.strokes.front(), next) << "units in the file's order";
         next = unit.strokes.back() + 1;
-        EXPECT_LE(unit.extent.bytes, unit.extent.at >= lastFrom ? 128 * kK : share) << "unit at " << unit.extent.at;
+        EXPECT_LE(unit.extent.bytes, unit.extent.at >= lastFrom ? 128 * kKiB : share) << "unit at " << unit.extent.at;
     }
-    EXPECT_EQ(units.front().strokes.size(), share / (40 * kK));
+    EXPECT_EQ(units.front().strokes.size(), share / (40 * kKiB));
 }

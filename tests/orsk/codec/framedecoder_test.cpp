@@ -106,7 +106,7 @@ int64_t Binomial(int n, int k)
 }
 
 // The n-th backward difference at t, with values before the stroke taken as 0.
-int32_t Difference(const std::vector<int32_t>& x, int order, size_t t)
+int32_t BackwardDifference(const std::vector<int32_t>& x, int order, size_t t)
 {
     int64_t sum = 0;
     for (int k = 0; k <= order; ++k) {
@@ -143,7 +143,7 @@ TEST(FrameDecoder, EveryOrderContinuesThePreviousFramesHistory)
         const std::vector<int32_t> head(x.begin(), x.begin() + 9);
         std::vector<int32_t> residuals;
         for (size_t t = head.size(); t < x.size(); ++t)
-            residuals.push_back(Difference(x, order, t));
+            residuals.push_back(BackwardDifference(x, order, t));
         CHandFrames frames(params);
         frames.Frame(true, WidthOf(head), 0, head).Frame(false, WidthOf(residuals), order, residuals).Terminator(1);
 
@@ -164,8 +164,8 @@ TEST(FrameDecoder, ChannelsKeepTheirOwnHistories)
     for (size_t t = 0; t < left.size(); ++t) {
         interleaved.push_back(left[t]);
         interleaved.push_back(right[t]);
-        residuals.push_back(Difference(left, 3, t));
-        residuals.push_back(Difference(right, 3, t));
+        residuals.push_back(BackwardDifference(left, 3, t));
+        residuals.push_back(BackwardDifference(right, 3, t));
     }
 
     for (const SCodecParams* params : {&SCodecParams::SetA(), &SCodecParams::SetC()}) {
@@ -419,7 +419,7 @@ TEST(FrameDecoder, ALongStrokeDecodesTheSameOnSeveralThreads)
             std::vector<int32_t> residuals;
             for (int32_t t = f * kPerChannel; t < (f + 1) * kPerChannel; ++t) {
                 for (int32_t channel = 0; channel < c.channels; ++channel)
-                    residuals.push_back(Difference(x[size_t(channel)], order, size_t(t)));
+                    residuals.push_back(BackwardDifference(x[size_t(channel)], order, size_t(t)));
             }
             frames.Frame(order == 0, WidthOf(residuals), order, residuals);
         }
@@ -485,7 +485,7 @@ TEST(FrameDecoder, TheLastStretchGoesInShorterPieces)
         const int32_t order = 1 + f % 4;
         std::vector<int32_t> residuals;
         for (int32_t t = f * kPerFrame; t < (f + 1) * kPerFrame; ++t)
-            residuals.push_back(Difference(x, order, size_t(t)));
+            residuals.push_back(BackwardDifference(x, order, size_t(t)));
         frames.Frame(false, WidthOf(residuals), order, residuals);
     }
     frames.Terminator(1);
@@ -557,7 +557,7 @@ TEST(FrameDecoder, PiecesBeginAfterFramesOfEveryKind)
                 std::vector<int32_t>& channel = x[size_t(j % c.channels)];
                 size_t& at = t[size_t(j % c.channels)];
                 channel.push_back(int32_t(std::lround(9000.0 * std::sin(double(at) * 0.003))));
-                residuals.push_back(Difference(channel, order, at++));
+                residuals.push_back(BackwardDifference(channel, order, at++));
             }
             const int32_t width = WidthOf(residuals);
             // A restart frame of width 1 and order 0 would be the terminator; one of two

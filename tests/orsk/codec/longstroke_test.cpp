@@ -61,7 +61,7 @@ std::unique_ptr<CSmpStreamMemory> ChangingStroke(int32_t channels, int32_t frame
     return stream;
 }
 
-std::vector<int32_t> Values(const CSmpStream& stream)
+std::vector<int32_t> StrokeValues(const CSmpStream& stream)
 {
     std::vector<int32_t> values(stream.GetSize());
     stream.ReadAt(values.data(), uint32_t(values.size()), 0);
@@ -73,7 +73,7 @@ std::unique_ptr<CSmpStreamMemory> HeldNarrow(const CSmpStreamMemory& wide)
 {
     auto narrow = std::make_unique<CSmpStreamMemory>();
     narrow->HoldNarrow(nullptr);
-    const std::vector<int32_t> values = Values(wide);
+    const std::vector<int32_t> values = StrokeValues(wide);
     std::copy(values.begin(), values.end(), narrow->GrowNarrow(uint32_t(values.size())));
     narrow->SetHeader(wide.GetHeader());
     return narrow;
@@ -97,13 +97,13 @@ void DecodesAlikeOnEveryThreadCount(const wxString& path, int32_t channels, bool
     ASSERT_EQ(alone.strokes.size(), 1u);
     const SSampleSet source = LongSet(channels, looped);
     EXPECT_TRUE(IsSourceAfterDrop(*source.strokes[0].stream, *alone.strokes[0].stream));
-    const std::vector<int32_t> expected = Values(*alone.strokes[0].stream);
+    const std::vector<int32_t> expected = StrokeValues(*alone.strokes[0].stream);
     const SSmpHeader& header = alone.strokes[0].stream->GetHeader();
     for (const int threads : {2, 4}) {
         const SDecodeOutcome decoded = DecodeFile(path, threads);
         ASSERT_EQ(decoded.results, std::vector<int>{0}) << threads << " threads";
         ASSERT_EQ(decoded.strokes.size(), 1u);
-        const std::vector<int32_t> values = Values(*decoded.strokes[0].stream);
+        const std::vector<int32_t> values = StrokeValues(*decoded.strokes[0].stream);
         const auto differ = std::mismatch(values.begin(), values.end(), expected.begin(), expected.end());
         EXPECT_TRUE(values == expected) << threads << " threads: first value apart at "
                                         << (differ.first - values.begin()) << " of " << expected.size();
@@ -140,7 +140,7 @@ TEST(LongStroke, TheFileIsTheSameWhateverTheThreadCount)
                 const wxString path = folder.Path(wxString::Format("long-%d.usmp", threads));
                 ASSERT_EQ(EncodeFile(format, path, set, {}, threads).results, std::vector<int>{0})
                     << threads << " threads";
-                const std::vector<uint8_t> bytes = ReadPayload(path);
+                const std::vector<uint8_t> bytes = ReadSamplePayload(path);
                 ASSERT_FALSE(bytes.empty());
                 if (first.empty()) {
                     first = bytes;

@@ -106,7 +106,7 @@ testing::AssertionResult IsSourceAfterDrop(const CSmpStream& source, const CSmpS
                                        << ", source " << sourceAt(0);
 }
 
-std::vector<uint8_t> ReadPayload(const wxString& path)
+std::vector<uint8_t> ReadSamplePayload(const wxString& path)
 {
     Util::CBinInputUlvoFile input(path);
     if (!input.IsOk())

@@ -47,7 +47,7 @@ testing::AssertionResult IsSourceAfterDrop(const Orsk::Codec::CSmpStream& source
                                            const Orsk::Codec::CSmpStream& decoded);
 
 // The payload of an MBIN container file; empty when it cannot be read.
-std::vector<uint8_t> ReadPayload(const wxString& path);
+std::vector<uint8_t> ReadSamplePayload(const wxString& path);
 // Writes bytes as the payload of an MBIN container of type "usmp".
 bool WritePayload(const wxString& path, const std::vector<uint8_t>& payload);
 

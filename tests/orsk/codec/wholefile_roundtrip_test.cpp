@@ -100,9 +100,9 @@ TEST_P(WholeFileRoundTrip, DecodedValuesAreTheSourceAt14BitsAndReencodeIsIdentic
     const SEncodeOutcome reencoded = EncodeFile(format, second, again);
     ASSERT_EQ(reencoded.results, std::vector<int>{0});
     // Byte for byte, the stroke gains included.
-    const std::vector<uint8_t> firstBytes = ReadPayload(first);
+    const std::vector<uint8_t> firstBytes = ReadSamplePayload(first);
     ASSERT_FALSE(firstBytes.empty());
-    const std::vector<uint8_t> secondBytes = ReadPayload(second);
+    const std::vector<uint8_t> secondBytes = ReadSamplePayload(second);
     size_t at = 0;
     while (at < firstBytes.size() && at < secondBytes.size() && firstBytes[at] == secondBytes[at])
         ++at;

@@ -24,6 +24,7 @@
 #include "sim/virtualusbbackend.h"
 #include "tavik/protocol/filetransfer/filetransferdefs.h"
 #include "tests/orsk/feature/backupsession.h"
+#include "tests/orsk/feature/noprogress.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/scratchfolder.h"
@@ -39,10 +40,6 @@ using testing::Not;
 using testing::StartsWith;
 
 namespace {
-
-struct SNoProgress : Orsk::Zip::IZip {
-    int OnProgress(double) override { return 0; }
-};
 
 class BackupTest : public testing::Test, public CBackupSession {
 protected:

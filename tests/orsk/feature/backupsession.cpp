@@ -16,6 +16,7 @@
 #include "orsk/soundlibrary/listaddress.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "sim/testcontent.h"
+#include "sim/contentdependencies.h"
 #include "sim/instrumentcontent.h"
 #include "sim/modelprofiles.h"
 #include "sim/partitionprofile.h"
@@ -113,6 +114,13 @@ CBackupSession::~CBackupSession()
         wxSetEnv(Orsk::SoundLibrary::kListAddressVariable, m_listAddress);
     else
         wxUnsetEnv(Orsk::SoundLibrary::kListAddressVariable);
+}
+
+void CBackupSession::ProgramsNameTheirSounds(Sim::SInstrumentProfile& profile)
+{
+    for (Sim::SPartitionProfile& partition : profile.partitions)
+        if (partition.name == "Program")
+            Sim::NameDependenciesInData(partition);
 }
 
 Sim::SInstrumentProfile CBackupSession::Profile(std::string_view model, const Adjust& adjust)

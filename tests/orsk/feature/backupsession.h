@@ -48,6 +48,9 @@ public:
 
     // A virtual instrument of the model with its demo content, changed by adjust.
     static Sim::SInstrumentProfile Profile(std::string_view model, const Adjust& adjust = {});
+    // Each program names its sounds in its data, as a real one does: the instrument that
+    // receives it reads its list from there.
+    static void ProgramsNameTheirSounds(Sim::SInstrumentProfile& profile);
     // Connects such an instrument.
     void Start(std::string_view model, const Adjust& adjust = {});
     // Pulls the connected instrument's cable and connects another one instead.

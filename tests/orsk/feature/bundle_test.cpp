@@ -19,6 +19,7 @@
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"
 #include "tests/orsk/feature/backupsession.h"
+#include "tests/orsk/feature/noprogress.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/shellcommand.h"
@@ -32,10 +33,6 @@ using testing::IsEmpty;
 using testing::UnorderedElementsAre;
 
 namespace {
-
-struct SNoProgress : Orsk::Zip::IZip {
-    int OnProgress(double) override { return 0; }
-};
 
 class BundleTest : public testing::Test, public CBackupSession {
 protected:

@@ -36,6 +36,7 @@
 #include "sim/virtualinstrument.h"
 #include "sim/virtualusbbackend.h"
 #include "tests/orsk/feature/backupsession.h"
+#include "tests/orsk/feature/noprogress.h"
 #include "tests/orsk/feature/replyfault.h"
 #include "tests/orsk/soundlibrary/libraryfixture.h"
 #include "tests/support/containerwriter.h"
@@ -62,16 +63,6 @@ struct SHeld {
     std::vector<std::string> dependencies;  // "partition/bank/location"
 };
 
-// Each program names its sounds in its data, as a real one does: the instrument that
-// receives it reads its list from there.
-void ProgramsNameTheirSounds(Sim::SInstrumentProfile& profile)
-{
-    for (Sim::SPartitionProfile& partition : profile.partitions) {
-        if (partition.name == "Program")
-            Sim::NameDependenciesInData(partition);
-    }
-}
-
 void WithoutTheBundle(Sim::SInstrumentProfile& profile)
 {
     for (Sim::SPartitionProfile& partition : profile.partitions)
@@ -80,10 +71,6 @@ void WithoutTheBundle(Sim::SInstrumentProfile& profile)
                    placed.file.name == "Warm Strings";
         });
 }
-
-struct SNoProgress : Orsk::Zip::IZip {
-    int OnProgress(double) override { return 0; }
-};
 
 class BundleDownloadTest : public testing::Test, public CBackupSession {
 protected:

@@ -23,7 +23,6 @@
 #include "orsk/product/spartition.h"
 #include "orsk/featurehandler/featurehandler.h"
 #include "orsk/protocolmanager/manager.h"
-#include "sim/contentdependencies.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"
 #include "tavik/protocol/filetransfer/filetransferdefs.h"
@@ -71,13 +70,6 @@ const SStep kSteps[] = {
 };
 
 using Param = std::tuple<SStep, EFault>;
-
-void ProgramsNameTheirSounds(Sim::SInstrumentProfile& profile)
-{
-    for (Sim::SPartitionProfile& partition : profile.partitions)
-        if (partition.name == "Program")
-            Sim::NameDependenciesInData(partition);
-}
 
 class BundleFaults : public testing::TestWithParam<Param>, public CBackupSession {
 protected:

@@ -93,7 +93,7 @@ using Places = std::map<std::string, SPlayedFile>;
 // Where a bundle download stops: the instrument refuses the nth request of a kind, the user
 // cancels at the nth progress report, or pulls the cable there, or when the instrument has
 // deleted the nth file: before its answer arrives, or once it has.
-struct SStop {
+struct SBundleStop {
     const char* what;
     int32_t code;  // the request refused; kCancel, kUnplug, kReplyLost, kCutAfterDelete
     int nth;
@@ -259,7 +259,7 @@ protected:
     // A bundle download stopped as stop says ends with one box at most, which names every
     // file the instrument lost; once the instrument is back, the next run starts at once,
     // puts the bundle in, and leaves no file the cable cut.
-    void StopAndRunAgain(const std::string& key, bool replace, uint32_t seed, const SStop& stop);
+    void StopAndRunAgain(const std::string& key, bool replace, uint32_t seed, const SBundleStop& stop);
 
     // What the run said, in order: its status texts and the boxes it showed.
     std::string Story() const
@@ -438,10 +438,10 @@ TEST_P(BundleProperty, EveryProgramPlaysWhatItPlayedOrWhatTheUserChoseAndASecond
 
 // The stop a model key and case meet, taken in turn from the steps a bundle download goes
 // through.
-SStop StopFor(const std::string& key, size_t index)
+SBundleStop BundleStopFor(const std::string& key, size_t index)
 {
     using namespace Tavik::Protocol::FileTransfer;
-    static const SStop kStops[] = {
+    static const SBundleStop kStops[] = {
         {"a delete refused", CODE_REQ_FILE_DELETE, 1}, {"a creation refused", CODE_REQ_FILE_CREATE, 2},
         {"a write refused", CODE_REQ_FILE_WRITE, 2},    {"a close refused", CODE_REQ_FILE_CLOSE, 1},
         {"cancelled early", kCancel, 2},               {"cancelled later", kCancel, 5},
@@ -450,7 +450,7 @@ SStop StopFor(const std::string& key, size_t index)
     return kStops[(std::hash<std::string>{}(key) + index) % std::size(kStops)];
 }
 
-void BundleProperty::StopAndRunAgain(const std::string& key, bool replace, uint32_t seed, const SStop& stop)
+void BundleProperty::StopAndRunAgain(const std::string& key, bool replace, uint32_t seed, const SBundleStop& stop)
 {
     SCOPED_TRACE(std::string(replace ? "replace, " : "add, ") + stop.what);
     std::mt19937 random(seed);
@@ -588,7 +588,7 @@ TEST_P(BundleProperty, ARunStoppedAtAnyStepNamesWhatIsLostAndTheNextRunPutsTheBu
 {
     const auto& [key, index] = GetParam();
     StopAndRunAgain(key, kCases[index % std::size(kCases)].replace, static_cast<uint32_t>(101 + index),
-                    StopFor(key, index));
+                    BundleStopFor(key, index));
 }
 
 // Each model key and case in a test of its own, so that they run side by side.
@@ -605,7 +605,7 @@ INSTANTIATE_TEST_SUITE_P(EveryModel, BundleProperty,
 struct SCut {
     const char* name;
     bool replace;
-    SStop stop;
+    SBundleStop stop;
 };
 constexpr SCut kCuts[] = {
     {"AddReplyLost", false, {"unplugged before a delete's answer", kReplyLost, 1}},

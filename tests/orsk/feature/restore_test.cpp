@@ -27,6 +27,8 @@
 #include "sim/virtualinstrument.h"
 #include "sim/virtualusbbackend.h"
 #include "tests/orsk/feature/backupsession.h"
+#include "tests/orsk/feature/noprogress.h"
+#include "tests/orsk/feature/replyfault.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/shellcommand.h"
@@ -41,8 +43,6 @@ using testing::StartsWith;
 
 namespace {
 
-// The file-transfer protocol's slot, for faults at its frames.
-constexpr int32_t kFileTransferSlot = 12;
 // The code of a block written into a file.
 constexpr int32_t kWriteCode = 16;
 // The codes of a file created, closed and deleted.
@@ -99,10 +99,6 @@ void Content(Sim::SInstrumentProfile& profile)
                 partition.content.push_back(preset);
             }
 }
-
-struct SNoProgress : Orsk::Zip::IZip {
-    int OnProgress(double) override { return 0; }
-};
 
 class RestoreTest : public testing::Test, public CBackupSession {
 protected:

@@ -21,7 +21,7 @@ using Orsk::Protocol::FileTransfer::SPartitionInfo;
 
 namespace {
 
-class CAcceptingCommand : public Sorvel::Test::CPartitionsCommand {
+class CAcceptingSamplesCommand : public Sorvel::Test::CPartitionsCommand {
 public:
     bool CheckDownload(int, const CLocalFileCollection&, wxString&) override { return true; }
 };
@@ -40,7 +40,7 @@ protected:
     }
 
     Sorvel::Test::CScratchFolder m_scratch;
-    CAcceptingCommand m_command;
+    CAcceptingSamplesCommand m_command;
     Sorvel::Test::CScriptedPrompt m_prompt;
     const Orsk::Codec::SEncoderInfo m_creator = Orsk::FileManager::Util::CreatorOf("Sorvel", 1);
 };

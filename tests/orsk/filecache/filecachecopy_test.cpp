@@ -21,7 +21,7 @@ using namespace Sorvel::Test;
 
 namespace {
 
-constexpr int64_t kJan15 = 1705302000;  // 2024-01-15 08:00:00 in the pinned zone
+constexpr int64_t kCopiedOnJan15 = 1705302000;  // 2024-01-15 08:00:00 in the pinned zone
 
 // A cache whose copy workers are refused by their pool, as when no thread can be created.
 class CCacheWithoutWorkers : public CFileCache {
@@ -75,7 +75,7 @@ protected:
 TEST_F(FileCacheCopy, CopiesOnAWorkerAndRefreshesTheEntry)
 {
     CFileCache cache(Folder(), 1024);
-    ASSERT_EQ(cache.GetEntryTime("Grand.usmp"), kJan15);
+    ASSERT_EQ(cache.GetEntryTime("Grand.usmp"), kCopiedOnJan15);
     const int64_t before = wxDateTime::Now().GetTicks();
     ASSERT_EQ(cache.CopyAsync(Key(), Target(), &m_listener), CACHE_OK);
     EXPECT_TRUE(cache.IsCopying());
@@ -133,7 +133,7 @@ TEST_F(FileCacheCopy, AWorkerThatCannotStartIsReportedAtOnce)
     bool cached = false;
     cache.IsCached(Key(), &cached);
     EXPECT_TRUE(cached);
-    EXPECT_EQ(cache.GetEntryTime("Grand.usmp"), kJan15);
+    EXPECT_EQ(cache.GetEntryTime("Grand.usmp"), kCopiedOnJan15);
 }
 
 TEST_F(FileCacheCopy, AFailedCopyIsReportedAndLeavesTheEntry)
@@ -143,7 +143,7 @@ TEST_F(FileCacheCopy, AFailedCopyIsReportedAndLeavesTheEntry)
               CACHE_OK);
     ASSERT_TRUE(WaitForReport(m_listener.results));
     EXPECT_EQ(m_listener.results, std::vector<bool>{false});
-    EXPECT_EQ(cache.GetEntryTime("Grand.usmp"), kJan15);
+    EXPECT_EQ(cache.GetEntryTime("Grand.usmp"), kCopiedOnJan15);
     EXPECT_FALSE(cache.IsCopying());
 }
 

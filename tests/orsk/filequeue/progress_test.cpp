@@ -16,7 +16,7 @@ namespace {
 
 constexpr double kUnknown = CProgress::kUnknownRate;
 
-SFileLocation Whole(int partition) { return SFileLocation(partition, -1, -1); }
+SFileLocation WholePartition(int partition) { return SFileLocation(partition, -1, -1); }
 
 std::unique_ptr<CEntry> Download(int partition, int32_t blocks)
 {
@@ -72,8 +72,8 @@ TEST_F(ProgressTest, FirstMeasuredRateDerivesTheOthersFromTheDefaults)
 {
     m_queue.PushBack(Download(0, 300));
     m_queue.PushBack(std::make_unique<CUploadStream>(SFileLocation(0, 0, 1), nullptr, 442));
-    m_queue.PushBack(std::make_unique<CErase>(Whole(0), 475));
-    m_queue.PushBack(std::make_unique<CFormat>(Whole(0), 530));
+    m_queue.PushBack(std::make_unique<CErase>(WholePartition(0), 475));
+    m_queue.PushBack(std::make_unique<CFormat>(WholePartition(0), 530));
     const auto step = m_queue.TakeFront();
 
     const SQueueProgress progress = Step(*step, 50, 600);
@@ -120,7 +120,7 @@ TEST_F(ProgressTest, UnknownBlockSizeLeavesThePartitionOutOfPercentageAndTime)
 TEST_F(ProgressTest, RemovingAnEraseThatDidNotRunDoesNotSetThePercentageBack)
 {
     m_queue.PushBack(Download(0, 100));
-    m_queue.PushBack(std::make_unique<CErase>(Whole(0), 100));
+    m_queue.PushBack(std::make_unique<CErase>(WholePartition(0), 100));
     const auto step = m_queue.TakeFront();
     const double before = Step(*step, 100, 500).overallPercent;
     EXPECT_DOUBLE_EQ(before, 50);
@@ -133,7 +133,7 @@ TEST_F(ProgressTest, RemovingAnEraseThatDidNotRunDoesNotSetThePercentageBack)
 TEST_F(ProgressTest, ReducedEraseShrinksPendingAndTotal)
 {
     m_queue.PushBack(Download(0, 100));
-    m_queue.PushBack(std::make_unique<CErase>(Whole(0), 100));
+    m_queue.PushBack(std::make_unique<CErase>(WholePartition(0), 100));
     const auto step = m_queue.TakeFront();
 
     m_progress.ReduceErase(0, 60);

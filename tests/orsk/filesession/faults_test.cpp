@@ -105,7 +105,7 @@ const SStep kSteps[] = {
     {"iterate", CODE_QRY_FILE_ITERATE, CODE_RPY_FILE_ITERATE, 3, PLAN_LISTING},
 };
 
-using Param = std::tuple<const char*, SStep, EFault>;
+using FaultParam = std::tuple<const char*, SStep, EFault>;
 
 // The last notifications, one a line, for a failure message.
 std::string Tail(const std::vector<std::string>& log, size_t count = 30)
@@ -117,7 +117,7 @@ std::string Tail(const std::vector<std::string>& log, size_t count = 30)
     return text;
 }
 
-class PlanFaults : public testing::TestWithParam<Param> {
+class PlanFaults : public testing::TestWithParam<FaultParam> {
 protected:
     void SetUp() override
     {
@@ -368,9 +368,9 @@ TEST_P(PlanFaults, StopRecoverAndLeaveNothingHalfWritten)
 // acknowledged one by one, so only the cable can fail there. A listed file the instrument
 // cannot describe, or whose dependencies it cannot give, stays in the list marked: a
 // refusal there fails no plan.
-std::vector<Param> Cases()
+std::vector<FaultParam> Cases()
 {
-    std::vector<Param> cases;
+    std::vector<FaultParam> cases;
     for (const char* link : {"loopback", "usb"})
         for (const SStep& step : kSteps)
             for (const EFault fault :
@@ -383,7 +383,7 @@ std::vector<Param> Cases()
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, PlanFaults, testing::ValuesIn(Cases()),
-    [](const testing::TestParamInfo<Param>& info) {
+    [](const testing::TestParamInfo<FaultParam>& info) {
         std::string name = std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name + "_" +
                            FaultName(std::get<2>(info.param));
         std::replace(name.begin(), name.end(), ' ', '_');

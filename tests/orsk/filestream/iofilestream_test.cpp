@@ -19,7 +19,7 @@ wxString Write(const CScratchFolder& scratch, const char* name, const std::strin
     return path;
 }
 
-std::string ReadFile(const wxString& path)
+std::string ReadWholeFile(const wxString& path)
 {
     const Sorvel::Test::Bytes bytes = Sorvel::Test::ReadFile(path);
     return std::string(bytes.begin(), bytes.end());
@@ -59,8 +59,8 @@ TEST(CIOFileStream, ALinkPutAtItsWorkFileIsNeitherFollowedNorPlaced)
         ASSERT_EQ(::symlink(victim.fn_str(), work.fn_str()), 0);
         EXPECT_EQ(stream.Write("new", 3), 3u);
         EXPECT_EQ(stream.Commit(), Orsk::FileStream::FS_FILE_ERROR);
-        EXPECT_EQ(ReadFile(victim), "precious");
-        EXPECT_EQ(ReadFile(target), "old");
+        EXPECT_EQ(ReadWholeFile(victim), "precious");
+        EXPECT_EQ(ReadWholeFile(target), "old");
         EXPECT_TRUE(IsLink(work));
         EXPECT_FALSE(IsLink(target));
     }
@@ -81,7 +81,7 @@ TEST(CIOFileStream, TheModeSaysWhetherALinkAtTheTargetIsFollowed)
         ASSERT_EQ(stream.Commit(), Orsk::FileStream::FS_SUCCESS);
         const bool entry = replace == CAtomicFileOutputStream::REPLACE_ENTRY;
         EXPECT_EQ(IsLink(target), !entry);
-        EXPECT_EQ(ReadFile(led), entry ? "old" : "new");
-        EXPECT_EQ(ReadFile(target), "new");
+        EXPECT_EQ(ReadWholeFile(led), entry ? "old" : "new");
+        EXPECT_EQ(ReadWholeFile(target), "new");
     }
 }

@@ -21,13 +21,13 @@ using Sorvel::Test::ReadFile;
 
 namespace {
 
-mode_t ModeOf(const std::string& path)
+mode_t ModeOfPath(const std::string& path)
 {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
-bool IsLink(const std::string& path)
+bool IsSymbolicLink(const std::string& path)
 {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
@@ -49,7 +49,7 @@ TEST(CTemporaryFile, IsMadeBesideItsTargetUnderAnUnforeseeableHiddenName)
     ASSERT_EQ(path.rfind(start, 0), 0u) << path;
     EXPECT_EQ(path.size(), start.size() + 16 + std::string(".temp").size());
     EXPECT_EQ(path.substr(path.size() - 5), ".temp");
-    EXPECT_EQ(ModeOf(path), 0600u);
+    EXPECT_EQ(ModeOfPath(path), 0600u);
     EXPECT_GE(file.GetDescriptor(), 0);
 
     // A name longer than the folder allows is shortened, never refused.
@@ -121,9 +121,9 @@ TEST(CTemporaryFile, CommitGivesTheFinalModeAndReplacesTheEntry)
         }
         ASSERT_TRUE(file.Commit(target, true, c.link ? nullptr : &replaced)) << c.what;
         EXPECT_FALSE(file.IsOk());
-        EXPECT_FALSE(IsLink(target)) << c.what;
+        EXPECT_FALSE(IsSymbolicLink(target)) << c.what;
         EXPECT_EQ(ReadFile(Wx(target)), "new") << c.what;
-        EXPECT_EQ(ModeOf(target), c.expected) << c.what;
+        EXPECT_EQ(ModeOfPath(target), c.expected) << c.what;
     }
     EXPECT_EQ(ReadFile(Wx(victim)), "precious");
 }
@@ -167,7 +167,7 @@ TEST(CTemporaryFile, WhatOthersPutAtItsNameIsLeftAlone)
             EXPECT_FALSE(file.Commit(target, false)) << c.what;
         EXPECT_FALSE(file.IsOk()) << c.what;
         EXPECT_EQ(ReadFile(Wx(victim)), "precious") << c.what;
-        EXPECT_EQ(IsLink(path), c.link) << c.what;
+        EXPECT_EQ(IsSymbolicLink(path), c.link) << c.what;
         if (!c.link) {
             EXPECT_EQ(ReadFile(Wx(path)), "someone else's") << c.what;
         }

@@ -66,7 +66,7 @@ using Sorvel::Test::PumpUntil;
 
 namespace {
 
-class CManualTimer : public wxTimer {
+class CLibrarianTimer : public wxTimer {
 public:
     bool Start(int, bool) override
     {
@@ -157,7 +157,7 @@ protected:
         m_pane->SetPartitionIndex(m_index);
         m_pane->SetFeatures(features);
         m_commands.Attach(*m_pane, Commands());
-        auto timer = std::make_unique<CManualTimer>();
+        auto timer = std::make_unique<CLibrarianTimer>();
         m_searchTimer = timer.get();
         m_pane->GetSearch().SetTimer(std::move(timer));
         m_pane->OnPartitionUpdated(m_index, 0, live.GetInfo(), live.GetFiles(), wxString(), false);
@@ -242,7 +242,7 @@ protected:
     CManagerCommands m_commands;
     wxFrame* m_frame;
     CLibrarianCtrl* m_pane = nullptr;
-    CManualTimer* m_searchTimer = nullptr;
+    CLibrarianTimer* m_searchTimer = nullptr;
     int m_index = -1;
 };
 
@@ -723,8 +723,8 @@ TEST_F(Librarian, RefusedDropsSendNothing)
 
 TEST_F(Librarian, FilesOfTheComputerDroppedOnTheListGoInAfterTheDropReturns)
 {
-    auto timer = std::make_unique<CManualTimer>();
-    CManualTimer& delay = *timer;
+    auto timer = std::make_unique<CLibrarianTimer>();
+    CLibrarianTimer& delay = *timer;
     m_pane->GetDrop().SetTimer(std::move(timer));
     const wxString sample = LocalSample("Dropped Pad");
     EXPECT_EQ(m_pane->OnFilesDropped(SFileLocation(m_index, -1, -1), wxArrayString(1, sample), wxDragCopy), wxDragCopy);
@@ -741,7 +741,7 @@ TEST_F(Librarian, FilesOfTheComputerDroppedOnTheListGoInAfterTheDropReturns)
 // arrives later for a pane that is gone.
 TEST_F(Librarian, APaneThatGoesTakesItsWaitingDropWithIt)
 {
-    auto timer = std::make_unique<CManualTimer>();
+    auto timer = std::make_unique<CLibrarianTimer>();
     const wxTimer* delay = timer.get();
     m_pane->GetDrop().SetTimer(std::move(timer));
     m_pane->OnFilesDropped(SFileLocation(m_index, -1, -1), wxArrayString(1, LocalSample("Late Pad")), wxDragCopy);

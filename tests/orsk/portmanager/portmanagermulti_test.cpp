@@ -43,7 +43,7 @@ namespace {
 // test names as the session does with several instruments: it lets the instrument go and
 // shows the chooser. Asked to let the current instrument go for another, it ends its
 // session at once and asks for the chosen one.
-class CSession : public IPortManager {
+class CMultiSession : public IPortManager {
 public:
     void OnConnected() override
     {
@@ -176,7 +176,7 @@ protected:
         return -1;
     }
 
-    CSession m_session;
+    CMultiSession m_session;
     CChooser* m_chooser = nullptr;
 };
 

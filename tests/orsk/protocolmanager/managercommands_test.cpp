@@ -59,7 +59,7 @@ namespace {
 
 using SFileLocation = Orsk::Protocol::FileTransfer::SFileLocation;
 
-Sim::SInstrumentProfile Model(std::string_view key)
+Sim::SInstrumentProfile ModelProfile(std::string_view key)
 {
     Sim::SInstrumentProfile profile = Sorvel::Test::ProfileWithTestContent(key);
     return profile;
@@ -76,7 +76,7 @@ protected:
         if (withFeatures)
             m_featureMaker = &m_maker;
         Make();
-        Sim::SInstrumentProfile profile = Model(model);
+        Sim::SInstrumentProfile profile = ModelProfile(model);
         if (adjust)
             adjust(profile);
         auto device = Connect(profile);

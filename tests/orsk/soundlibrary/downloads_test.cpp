@@ -22,7 +22,7 @@ namespace {
 
 using Text = std::pair<wxString, int>;
 
-const std::string kList = ListDocument(R"(
+const std::string kDownloadsList = ListDocument(R"(
 <sound_libraries>
   <lib name="Pianos" type="piano">
     <bank name="Grand" category="1,0">
@@ -139,7 +139,7 @@ protected:
         });
     }
 
-    CLibraryFixture m_fixture{std::nullopt, kList};
+    CLibraryFixture m_fixture{std::nullopt, kDownloadsList};
     CSoundLibrary& m_library = m_fixture.Library();
     CCacheFolderManager m_manager{m_fixture.m_scratch.Path("cache")};
     CRecordingProgress m_progress;
@@ -410,7 +410,7 @@ TEST_F(Downloads, TheCacheKeepsWhatATransferIntoTheInstrumentStillNeeds)
 
 TEST_F(Downloads, ProgressStaysAt100WhenTheServerSendsMoreThanListed)
 {
-    m_fixture.Serve(kList.substr(0, kList.find("</sound_libraries>"))
+    m_fixture.Serve(kDownloadsList.substr(0, kDownloadsList.find("</sound_libraries>"))
                     + "<lib type='piano'><bank><instrument><item version='1.0'>"
                       "<file url='{base}/_large/4096' size_kb='1'/></item></instrument></bank>"
                       "</lib></sound_libraries></morvane>");

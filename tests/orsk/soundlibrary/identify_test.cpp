@@ -15,7 +15,7 @@ using namespace Sorvel::Test;
 
 namespace {
 
-const std::string kList = CatalogueList();
+const std::string kIdentifyList = CatalogueList();
 
 // A connected stage piano whose piano partition holds the given files.
 class CInstrumentManager : public IManager {
@@ -64,7 +64,7 @@ protected:
         return identified;
     }
 
-    CLibraryFixture m_fixture{kList, std::nullopt};
+    CLibraryFixture m_fixture{kIdentifyList, std::nullopt};
     CSoundLibrary& m_library = m_fixture.Library();
     CInstrumentManager m_manager;
     int m_nextLocation = 0;

@@ -21,7 +21,7 @@ using namespace Sorvel::Test;
 
 namespace {
 
-const std::string kList = ListDocument(R"(
+const std::string kTransferList = ListDocument(R"(
 <supported_devices><piano version="5" supported_devices="45"/></supported_devices>
 <sound_libraries>
   <lib name="Pianos" type="piano">
@@ -93,7 +93,7 @@ protected:
         return list;
     }
 
-    CLibraryFixture m_fixture{kList, std::nullopt};
+    CLibraryFixture m_fixture{kTransferList, std::nullopt};
     CSoundLibrary& m_library = m_fixture.Library();
     CTransferManager m_manager{m_fixture.m_scratch.Path("cache")};
     const wxString m_url = "https://h/p/Concert_5.1.upno";

@@ -18,7 +18,7 @@ namespace {
 
 // The catalogue as lines: "lib NAME [TYPE]", "bank NAME H,L", "instrument",
 // "item NAME|DESCRIPTION|VERSION" and "file URL SIZE DESCRIPTION".
-std::vector<std::string> Catalogue(const SListData& data)
+std::vector<std::string> CatalogueNames(const SListData& data)
 {
     std::vector<std::string> lines;
     for (const SLibrary& library : data.m_libraries) {
@@ -239,7 +239,7 @@ TEST_P(ParseCatalogue, GivesTheCatalogueAndMessages)
     EXPECT_EQ(ReadListFile(scratch.Write("list.xml", ListDocument(c.document)), data, messages),
               LIST_PARSED);
     EXPECT_EQ(Texts(messages), c.messages);
-    EXPECT_EQ(Catalogue(data), c.catalogue);
+    EXPECT_EQ(CatalogueNames(data), c.catalogue);
     EXPECT_EQ(data.m_listDate, "d");
 }
 

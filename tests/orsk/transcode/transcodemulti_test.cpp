@@ -158,7 +158,7 @@ TEST_F(Transcoding, ConversionsKeepTheGains)
         wxString from = folder + "/0/gains.usmp";
         Orsk::FileSystem::MakeDir(wxFileName(from).GetPath());
         ASSERT_EQ(EncodeFile(format, from, set).results, std::vector<int>{0});
-        const std::vector<uint8_t> firstBytes = ReadPayload(from);
+        const std::vector<uint8_t> firstBytes = ReadSamplePayload(from);
         const std::vector<float> gains = gainsOf(from);
         ASSERT_EQ(gains.size(), 3u);
 
@@ -166,7 +166,7 @@ TEST_F(Transcoding, ConversionsKeepTheGains)
             const wxString to = folder + wxString::Format("/%d/gains.usmp", round);
             convert(from, format, to);
             EXPECT_EQ(gainsOf(to), gains) << round;
-            EXPECT_TRUE(ReadPayload(to) == firstBytes) << round;
+            EXPECT_TRUE(ReadSamplePayload(to) == firstBytes) << round;
             from = to;
         }
 

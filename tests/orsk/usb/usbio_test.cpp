@@ -96,7 +96,7 @@ protected:
     CCallbackLog m_calls;
 };
 
-const Sim::Bytes kVersionQuery = Sorvel::Test::FromHex("00 00 00 12 00 00 00 07 00 00 00 00 00 00 00 00 47 D3");
+const Sim::Bytes kVersionQueryBytes = Sorvel::Test::FromHex("00 00 00 12 00 00 00 07 00 00 00 00 00 00 00 00 47 D3");
 
 } // namespace
 
@@ -148,7 +148,7 @@ TEST_F(USBIOTest, ClosingAsksTheInstrumentToEndThePendingReadAndReportsNothingAf
     const auto log = device->Log();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.front().direction, Sim::CVirtualInstrument::FROM_COMPUTER);
-    EXPECT_EQ(log.front().frame, kVersionQuery);
+    EXPECT_EQ(log.front().frame, kVersionQueryBytes);
     EXPECT_FALSE(Manager().IsOpen(0));
     EXPECT_TRUE(Manager().HasDevice(0)) << "the device is still there";
     device->Access([](Sim::CVirtualInstrument& i) { i.SendRaw(CRawEndpoint::Frame({1, 2})); });

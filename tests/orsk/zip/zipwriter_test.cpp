@@ -26,7 +26,7 @@ using Sorvel::Test::RunShell;
 
 namespace {
 
-const wxDateTime kOddSecond(1, wxDateTime::Jan, 2020, 12, 0, 5);
+const wxDateTime kWrittenAtOddSecond(1, wxDateTime::Jan, 2020, 12, 0, 5);
 const wxString kNonAscii = wxString::FromUTF8("Piano/Se\xC3\xB1or Tango#1.upno");
 
 struct SRead {
@@ -108,7 +108,7 @@ TEST(CZipWriter, StreamedEntriesReadBackWholeHoweverTheyWereWritten)
         std::string back(c.expected.size(), '?');
         EXPECT_EQ(writer.ReadAt(entry, 0, back.data(), back.size()), back.size());
         EXPECT_EQ(back, c.expected);
-        ASSERT_TRUE(writer.EndEntry(entry, kOddSecond));
+        ASSERT_TRUE(writer.EndEntry(entry, kWrittenAtOddSecond));
     }
     ASSERT_TRUE(writer.Commit()) << writer.GetError();
 
@@ -128,7 +128,7 @@ TEST(CZipWriter, StreamedEntriesReadBackWholeHoweverTheyWereWritten)
     CZipProgress progress;
     CZipArchive archive(path, &progress);
     ASSERT_EQ(archive.Extract(scratch.Path("out")), CZipArchive::Result_Done) << archive.GetErrorDetail();
-    EXPECT_EQ(Orsk::FileSystem::GetModificationTime(scratch.Path("out/" + kNonAscii)), kOddSecond);
+    EXPECT_EQ(Orsk::FileSystem::GetModificationTime(scratch.Path("out/" + kNonAscii)), kWrittenAtOddSecond);
 }
 
 // A file fetched again after a fault, or one that failed, leaves nothing of its first try.
@@ -139,7 +139,7 @@ TEST(CZipWriter, ADroppedEntryLeavesNothingAndItsNameCanBeUsedAgain)
     CZipWriter writer(path);
     const CZipWriter::EntryId kept = writer.BeginEntry("A/kept.bin");
     WriteString(writer, kept, 0, "kept");
-    ASSERT_TRUE(writer.EndEntry(kept, kOddSecond));
+    ASSERT_TRUE(writer.EndEntry(kept, kWrittenAtOddSecond));
 
     const CZipWriter::EntryId first = writer.BeginEntry("A/again.bin");
     WriteString(writer, first, 0, std::string(100000, 'x'));
@@ -153,10 +153,10 @@ TEST(CZipWriter, ADroppedEntryLeavesNothingAndItsNameCanBeUsedAgain)
     // Beginning an entry while one is open drops the open one.
     const CZipWriter::EntryId open = writer.BeginEntry("A/open.bin");
     WriteString(writer, open, 0, std::string(5000, 'o'));
-    EXPECT_FALSE(writer.EndEntry(second, kOddSecond));
+    EXPECT_FALSE(writer.EndEntry(second, kWrittenAtOddSecond));
     const CZipWriter::EntryId third = writer.BeginEntry("A/again.bin");
     WriteString(writer, third, 0, "third");
-    ASSERT_TRUE(writer.EndEntry(third, kOddSecond));
+    ASSERT_TRUE(writer.EndEntry(third, kWrittenAtOddSecond));
     EXPECT_EQ(writer.BeginEntry("A/kept.bin"), CZipWriter::kNoEntry) << "two entries of one name";
     EXPECT_EQ(writer.BeginEntry(""), CZipWriter::kNoEntry);
     ASSERT_TRUE(writer.IsOk()) << "a refused name does not fail the archive";
@@ -183,7 +183,7 @@ TEST(CZipWriter, AnArchiveNotCommittedLeavesThePreviousOneAndNoTemporary)
         auto writer = std::make_unique<CZipWriter>(path);
         const CZipWriter::EntryId entry = writer->BeginEntry("a.bin");
         WriteString(*writer, entry, 0, "new");
-        ASSERT_TRUE(writer->EndEntry(entry, kOddSecond));
+        ASSERT_TRUE(writer->EndEntry(entry, kWrittenAtOddSecond));
         if (abandon) {
             writer->Abandon();
             EXPECT_FALSE(writer->IsOk());
@@ -211,7 +211,7 @@ TEST(CZipWriter, ManyEntriesAreCountedInZip64Records)
     for (std::size_t i = 0; i < kCount; ++i) {
         const CZipWriter::EntryId entry = writer.BeginEntry(wxString::Format("f/%zu", i));
         ASSERT_NE(entry, CZipWriter::kNoEntry);
-        ASSERT_TRUE(writer.EndEntry(entry, kOddSecond));
+        ASSERT_TRUE(writer.EndEntry(entry, kWrittenAtOddSecond));
     }
     ASSERT_TRUE(writer.Commit()) << writer.GetError();
     wxFileInputStream input(path);

@@ -12,7 +12,7 @@ using namespace Sorvel::Test;
 
 namespace {
 
-CBrallo2 Make(uint32_t os, uint32_t build, uint32_t ft = 8, uint16_t variant = 1)
+CBrallo2 MakeBrallo2(uint32_t os, uint32_t build, uint32_t ft = 8, uint16_t variant = 1)
 {
     return CBrallo2(SCaps{33, os, build, ft, variant});
 }
@@ -33,7 +33,7 @@ TEST(Brallo2, PartitionsFollowTheUnitsOSAndProtocol)
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "OS " << c.os << " build " << c.build << " FT " << c.ft);
-        CBrallo2 model = Make(c.os, c.build, c.ft);
+        CBrallo2 model = MakeBrallo2(c.os, c.build, c.ft);
         const SPartition& piano = model.GetPartition("Piano");
         EXPECT_EQ(piano.CheckTypeAndVersion(STypeCode("upno"), 650) == SPartition::CHECK_ACCEPTED,
                   c.pianoV6);
@@ -65,7 +65,7 @@ TEST(Brallo2, VariantsSetKeysAndBackupKind)
         {7, 5, 0, 0, "ub2b"},     {0, 5, 0, 0, "ub2b"},
     };
     for (const SCase& c : cases) {
-        CBrallo2 model = Make(300, 900, 8, c.variant);
+        CBrallo2 model = MakeBrallo2(300, 900, 8, c.variant);
         EXPECT_EQ(model.ApplyVariant(c.variant), c.result) << c.variant;
         EXPECT_EQ(model.GetLowestKey(), c.lowest) << c.variant;
         EXPECT_EQ(model.GetHighestKey(), c.highest) << c.variant;
@@ -75,7 +75,7 @@ TEST(Brallo2, VariantsSetKeysAndBackupKind)
 
 TEST(Brallo2, WurlitzerBankFollowsTheContentVersion)
 {
-    CBrallo2 model = Make(300, 900);
+    CBrallo2 model = MakeBrallo2(300, 900);
     ExpectConversions(model, {{"upno", kMBIN, 0, 3, 4, 0, 2, 4}});
     model.SetContentVersion(0);
     ExpectConversions(model, {
@@ -98,7 +98,7 @@ TEST(Brallo2, WurlitzerBankFollowsTheContentVersion)
 
 TEST(Brallo2, ContentVersionsAndArchiveChecks)
 {
-    CBrallo2 model = Make(300, 900);
+    CBrallo2 model = MakeBrallo2(300, 900);
     CScratchFolder archive;
     model.SetContentVersion(1);
     EXPECT_TRUE(model.IsContentVersionSupported(0));
@@ -135,7 +135,7 @@ protected:
     int Restore() { return m_model.CheckArchiveVersion(false, m_archive.GetPath(), 0); }
 
     CScratchFolder m_archive;
-    CBrallo2 m_model = Make(300, 900);
+    CBrallo2 m_model = MakeBrallo2(300, 900);
 };
 
 TEST_F(Brallo2WurlitzerTest, WurlitzersTakeTheFreeEPiano1Locations)

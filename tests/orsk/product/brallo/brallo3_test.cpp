@@ -15,7 +15,7 @@ using namespace Sorvel::Test;
 
 namespace {
 
-std::unique_ptr<CBrallo3> Make(uint16_t variant = 1, uint32_t os = 254)
+std::unique_ptr<CBrallo3> MakeBrallo3(uint16_t variant = 1, uint32_t os = 254)
 {
     auto model = std::make_unique<CBrallo3>(SCaps{38, os, 1020, 10, variant});
     model->ApplyVariant(variant);
@@ -24,20 +24,20 @@ std::unique_ptr<CBrallo3> Make(uint16_t variant = 1, uint32_t os = 254)
 
 TEST(Brallo3, OSVersionsChoosePianoKindAndProgramLabels)
 {
-    EXPECT_NE(Make(1, 160)->GetPartition("Piano").CheckTypeAndVersion(STypeCode("upno"), 650),
+    EXPECT_NE(MakeBrallo3(1, 160)->GetPartition("Piano").CheckTypeAndVersion(STypeCode("upno"), 650),
               SPartition::CHECK_ACCEPTED);
-    EXPECT_EQ(Make(1, 161)->GetPartition("Piano").CheckTypeAndVersion(STypeCode("upno"), 650),
+    EXPECT_EQ(MakeBrallo3(1, 161)->GetPartition("Piano").CheckTypeAndVersion(STypeCode("upno"), 650),
               SPartition::CHECK_ACCEPTED);
 
-    const auto old = Make(1, 140);
+    const auto old = MakeBrallo3(1, 140);
     EXPECT_EQ(old->GetPartition("Program").FormatLocation(0), "01");
     EXPECT_EQ(old->GetPartition("Program").FormatLocation(49), "50");
-    const auto paged = Make(1, 141);
+    const auto paged = MakeBrallo3(1, 141);
     EXPECT_EQ(paged->GetPartition("Program").FormatLocation(5), "21");
     EXPECT_EQ(paged->GetPartition("Program").FormatLocation(24), "55");
 
-    EXPECT_FALSE(Make(1, 225)->HasRequiredOSBuild());
-    EXPECT_TRUE(Make(1, 226)->HasRequiredOSBuild());
+    EXPECT_FALSE(MakeBrallo3(1, 225)->HasRequiredOSBuild());
+    EXPECT_TRUE(MakeBrallo3(1, 226)->HasRequiredOSBuild());
 }
 
 TEST(Brallo3, VariantsSetKeysAndBankLabels)
@@ -64,7 +64,7 @@ TEST(Brallo3, VariantsSetKeysAndBankLabels)
 
 TEST(Brallo3, HookLabelsTwoPianoBanksAndKeepsTheirNames)
 {
-    const auto model = Make(3);
+    const auto model = MakeBrallo3(3);
     Orsk::Protocol::FileTransfer::SPartitionInfo info;
     info.banks[3].SetName("Bank 4");
     info.banks[5].SetName("Bank 6");
@@ -77,7 +77,7 @@ TEST(Brallo3, HookLabelsTwoPianoBanksAndKeepsTheirNames)
 
 TEST(Brallo3, ConvertsPianoFilesOnly)
 {
-    const auto model = Make();
+    const auto model = MakeBrallo3();
     ExpectConversions(*model, {
                                  {"upno", kMBIN, 0, 16, 3, 0, 5, 3},
                                  {"upno", kMBIN, 0, 15, 3, 0, 5, 3},
@@ -93,7 +93,7 @@ TEST(Brallo3, ConvertsPianoFilesOnly)
 
 TEST(Brallo3, SamplesAndBundleSettings)
 {
-    const auto owner = Make();
+    const auto owner = MakeBrallo3();
     CBrallo3& model = *owner;
     EXPECT_TRUE(model.NeedsSampleConversion("/x/Pad.usmp"));
     EXPECT_FALSE(model.NeedsSampleConversion("/x/Pad.usmp3"));
@@ -112,7 +112,7 @@ TEST(Brallo3, SamplesAndBundleSettings)
 
 TEST(Brallo3, SynthPresetsDefaultToNoCategory)
 {
-    const auto owner = Make();
+    const auto owner = MakeBrallo3();
     const auto* synth = dynamic_cast<const CSynthPreset*>(&owner->GetPartition("Synth"));
     ASSERT_NE(synth, nullptr);
     EXPECT_EQ(synth->GetDefaultCategory(), 0);
@@ -152,7 +152,7 @@ TEST(Brallo3, ArchiveMatrix)
         // An unpacked backup with an empty program folder: conversions have nothing to do.
         CScratchFolder archive;
         archive.Write("Program/Bank A/.keep", "");
-        const auto owner = Make();
+        const auto owner = MakeBrallo3();
         CBrallo3& model = *owner;
         model.SetContentVersion(c.contentVersion);
         EXPECT_EQ(model.CheckArchiveVersion(c.bundle, archive.GetPath(), c.archiveVersion), c.result);
@@ -171,7 +171,7 @@ TEST(Brallo3, ContentVersion3BackupGetsUniqueNamesForVersion4)
     archive.Write("Synth/Bank A/Pad#1.ub3y", "c");
     archive.Write("Song/Bank A/Set.ub3s", "d");
     archive.Write("Piano/Bank A/Grand#1.upno", "e");
-    const auto model = Make();
+    const auto model = MakeBrallo3();
     model->SetContentVersion(4);
     ASSERT_EQ(model->CheckArchiveVersion(false, archive.GetPath(), 3), 0);
     EXPECT_EQ(archive.List(),
