@@ -52,5 +52,17 @@ report configure
 report build
 [ -f "$scratch/test.time" ] && report test
 grep -E '^[0-9]+% tests passed' "$scratch/test.log" || true
+# Where the build's time went, by kind of step (a step with several outputs counted once;
+# each step had a core of its own while it ran, so these are about CPU minutes).
+awk 'NR > 1 && !seen[$1 " " $2 " " $5]++ {
+       s = ($2 - $1) / 1000
+       if ($4 ~ /\.o$/) kind = ($4 ~ /^tests\// ? "compile, tests" : "compile, program and benchmarks")
+       else if ($4 ~ /\.a$/) kind = "archive"
+       else if ($4 ~ /_tests(\[|$)|tests\.cmake$/) kind = "link and list, test programs"
+       else kind = "other steps"
+       t[kind] += s; n[kind]++
+     }
+     END { for (k in t) printf "  %-34s %4d steps %7.1f min\n", k, n[k], t[k] / 60 }' \
+  "$scratch/src/build/dev/.ninja_log" | sort
 [ "${KEEP:-0}" = 1 ] || rm -rf "$scratch/src"
 exit "$status"
