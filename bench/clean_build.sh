@@ -7,6 +7,11 @@
 # Run by hand (not by CI):
 #   bench/clean_build.sh [scratch folder, default a new one under /tmp] [cores, default 0,1]
 # The scratch folder is removed at the end unless KEEP=1.
+# On the 8-core development machine, cores 0 and 1, the other six busy with other builds
+# (December 2026; docs/build-time.md has the breakdown):
+#   test files compiled one by one:  build 66.0 min wall, CPU 114.5 min (user 97.8, sys 16.7)
+#   test files in batches of eight:  build 37.1 min wall, CPU 67.1 min (user 57.2, sys 9.9);
+#                                    tests 15.2 min wall, CPU 23.8 min (user 13.5, sys 10.3)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
