@@ -161,7 +161,8 @@ bool CompareTimes(const CPartition& partition, const CFile& found, const CLocalF
     sameTime = local == instrument && local != -1;
     if (local == instrument)
         return true;
-    const uint32_t timeFlag = local > instrument ? SCmpFileRes::LOCAL_NEWER : SCmpFileRes::LOCAL_OLDER;
+    const uint32_t timeFlag = (local > instrument ? SCmpFileRes::LOCAL_NEWER : SCmpFileRes::LOCAL_OLDER) |
+                              (local == -1 || instrument == -1 ? SCmpFileRes::TIME_UNKNOWN : 0u);
     result->flags |= timeFlag;
     if (!partition.GetInfo().HasFlag(SPartitionInfo::FLAG_CRC_VALID))
         return true;
@@ -275,6 +276,10 @@ ICommand::EResult CheckReplace(const CPartition& partition, const CLocalFilePtr&
         question.text = "The " + noun + " " + InstrumentName(partition, file) +
                         " does already exist in the instrument, but its content differs.\n\n"
                         "Do you want to replace this file?";
+    else if (compared.flags & SCmpFileRes::TIME_UNKNOWN)
+        question.text = "The " + noun + " " + InstrumentName(partition, file) +
+                        " does already exist in instrument. It is not known which of the two is newer, and their "
+                        "content may differ.\n\nDo you want to replace this file?";
     else
         question.text = "The " + noun + " " + InstrumentName(partition, file) +
                         " does already exist in instrument. The file you are downloading is " +

@@ -43,6 +43,9 @@ struct SCmpFileRes {
         // data that names its sounds, as a relink on the instrument leaves it. Whether it
         // plays what the local file's program plays only the caller can tell.
         RELINKED = 32,
+        // With LOCAL_OLDER or LOCAL_NEWER: the instrument or the computer does not know when
+        // its file was saved, so which of the two is newer is not known.
+        TIME_UNKNOWN = 64,
     };
     static constexpr uint32_t kChanged = CONTENT_DIFFERS | LOCAL_OLDER | LOCAL_NEWER;
 

@@ -119,7 +119,7 @@ TEST_F(FileCompare, TimesDecideWhereThePartitionComparesThem)
         {"within the same second", kInstrumentTime, wxDateTime(kInstrumentTime) + wxTimeSpan::Milliseconds(900), false,
          true, SCmpFileRes::ON_INSTRUMENT},
         {"an unreadable instrument time", kInstrumentTime, wxDateTime(), false, false,
-         SCmpFileRes::ON_INSTRUMENT | SCmpFileRes::LOCAL_NEWER},
+         SCmpFileRes::ON_INSTRUMENT | SCmpFileRes::LOCAL_NEWER | SCmpFileRes::TIME_UNKNOWN},
     };
     for (const SCase& c : cases) {
         m_command.GetPartition(NATIVE)->ClearFiles();
@@ -276,6 +276,26 @@ TEST_F(FileCompare, AnOlderFileIsNamedAsOlderInTheQuestion)
               "The file Jazz does already exist in instrument. The file you are downloading is older than the one "
               "in the instrument.\n\nDo you want to replace this file?");
     EXPECT_TRUE(prompt.GetMessages().at(0).noDefault);
+}
+
+// Where the instrument does not know when its file was saved, the question does not call the
+// file being downloaded newer: which of the two is newer is not known.
+TEST_F(FileCompare, AFileOfUnknownTimeIsNotCalledNewerInTheQuestion)
+{
+    SPartitionInfo info = m_command.GetPartition(NATIVE)->GetInfo();
+    info.flags[SPartitionInfo::FLAG_CRC_VALID] = false;
+    m_command.GetPartition(NATIVE)->SetInfo(info);
+    const CLocalFilePtr file = Dated("Jazz", kInstrumentTime);
+    Twin(NATIVE, 0, file, CrcOf(file), wxDateTime());
+    CScriptedPrompt prompt;
+    prompt.ExpectMessage("Download", ANSWER_NO);
+    SReplaceRes decision;
+    ASSERT_EQ(CheckReplace(*m_command.GetPartition(NATIVE), file, "Download", ICommand::REPLACE_ASK, &decision, prompt),
+              ICommand::RESULT_UP_TO_DATE);
+    EXPECT_EQ(prompt.GetMessages().at(0).text,
+              "The file Jazz does already exist in instrument. It is not known which of the two is newer, and their "
+              "content may differ.\n\nDo you want to replace this file?");
+    EXPECT_EQ(decision.decision, SReplaceRes::SKIP);
 }
 
 TEST_F(FileCompare, ACollectionIsSortedIntoDownloadsAndSkippedFiles)
