@@ -4,6 +4,7 @@
 #include <wx/utils.h>
 
 #include "tests/support/windowtest.h"
+#include "tests/support/xerrortrap.h"
 
 namespace Sorvel::Test {
 
@@ -28,26 +29,6 @@ long WindowProcess(::Display* display, ::Window window)
     return pid;
 }
 
-int IgnoreError(::Display*, XErrorEvent*) { return 0; }
-
-// Other programs' windows come and go while they are looked at: the errors about windows
-// that went are expected, not the toolkit's to report.
-class CIgnoreErrors {
-public:
-    explicit CIgnoreErrors(::Display* display) : m_display(display), m_old(XSetErrorHandler(IgnoreError)) {}
-    ~CIgnoreErrors()
-    {
-        XSync(m_display, False);
-        XSetErrorHandler(m_old);
-    }
-    CIgnoreErrors(const CIgnoreErrors&) = delete;
-    CIgnoreErrors& operator=(const CIgnoreErrors&) = delete;
-
-private:
-    ::Display* m_display;
-    XErrorHandler m_old;
-};
-
 } // namespace
 
 bool CloseProgramWindow(long pid)
@@ -55,8 +36,8 @@ bool CloseProgramWindow(long pid)
     auto* display = static_cast<::Display*>(wxGetDisplay());
     if (!display)
         return false;
-    XSync(display, False);
-    const CIgnoreErrors ignore(display);
+    // Other programs' windows come and go while they are looked at.
+    const CXErrorTrap ignore(display);
     ::Window root = 0, parent = 0;
     ::Window* children = nullptr;
     unsigned int count = 0;

@@ -12,6 +12,7 @@
 
 #include "tests/support/eventpump.h"
 #include "tests/support/windowtest.h"
+#include "tests/support/xerrortrap.h"
 
 namespace Sorvel::Test {
 
@@ -183,6 +184,9 @@ wxString SaveScreenshot(wxWindow* window, const wxString& name)
     const ::Window native = NativeWindow(top);
     if (!display || !native)
         return wxString();
+    // The toolkit may give a top-level another X window while it paints it again: the
+    // picture of a window that went is not taken, and the error about it is not the test's.
+    const CXErrorTrap trap(display);
     const CRedirectedWindow redirected(display, native);
 
     // The picture is taken once the toolkit has painted the window afresh; nothing waits
@@ -198,7 +202,7 @@ wxString SaveScreenshot(wxWindow* window, const wxString& name)
                             ? wxRect(wxPoint(), redirected.Size())
                             : wxRect(window->GetScreenPosition() - top->GetScreenPosition(), window->GetSize());
     const wxImage image = redirected.Read(part);
-    if (!image.IsOk())
+    if (trap.Caught() || !image.IsOk())
         return wxString();
     const wxString folder = SORVEL_SCREENSHOT_DIR;
     wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
