@@ -8,6 +8,9 @@
 namespace Orsk::Prompt {
 class CWxPrompt;
 }
+namespace Orsk::SoundLibrary {
+class CSoundLibrary;
+}
 
 // The page of one partition in the main window: the librarian panes of the partition,
 // answering the main window's questions and commands.
@@ -22,6 +25,8 @@ public:
 
     wxWindow* GetWindow() override { return this; }
     bool IsInUse() const override { return CPartitionCtrl::IsInUse(); }
+    // The library both panes restore missing sounds from and name categories by.
+    void SetSoundLibrary(Orsk::SoundLibrary::CSoundLibrary* library);
     int GetPartitionIndex() const override { return CPartitionCtrl::GetPartitionIndex(); }
     void SetFeatures(const Orsk::FileManager::View::SPartitionFeatures& features) override;
     const Orsk::FileManager::View::SPartitionFeatures& GetFeatures() const override

@@ -2,16 +2,11 @@
 #include "orsk/fileview/filelistselection.h"
 #include "orsk/fileview/partitionctrl.h"
 
-#include <algorithm>
-#include <utility>
-
 #include <wx/sizer.h>
 
 #include "orsk/application/dpiscale.h"
 #include "orsk/fileview/rowdrag.h"
 #include "orsk/banklistview/banklistctrl.h"
-#include "orsk/filemanager/icommandex.h"
-#include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/progressinfo.h"
 #include "orsk/fileview/filelistctrl.h"
 #include "orsk/fileview/filelistevents.h"
@@ -29,104 +24,23 @@
 
 namespace Orsk::FileManager::View {
 
-namespace {
-
-// The operations after which a pane selects the files they changed, or tells the window.
-bool ChangesFiles(EFileOperation operation)
-{
-    switch (operation) {
-    case OPERATION_DOWNLOAD:
-    case OPERATION_DELETE:
-    case OPERATION_SWAP:
-    case OPERATION_MOVE:
-    case OPERATION_RENAME:
-    case OPERATION_COPY:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
-CPartitionCtrl::CPartitionCtrl(bool compact, wxWindow* parent, wxWindowID id, EPanes panes)
+CPartitionCtrl::CPartitionCtrl(bool compact, wxWindow* parent, wxWindowID id)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel")
-{
-    m_strip = new CPartitionStrip(compact, this);
-    BindEvents();
-    SetViewMode(VIEW_NOT_AVAILABLE);
-    m_strip->ResetUsage(m_partitionInfo, "No synth connected");
-    if (panes == PANES_NOW)
-        MakePanes();
-    else
-        Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
-            event.Skip();
-            // A page on screen shows its panes, whatever brought it there.
-            if (!HasPanes())
-                CallAfter([this] { Panes(); });
-        });
-}
-
-void CPartitionCtrl::Panes() const
-{
-    if (!HasPanes())
-        const_cast<CPartitionCtrl*>(this)->MakePanes();
-}
-
-CLibrarianCtrl& CPartitionCtrl::GetLeft() const
-{
-    Panes();
-    return *m_left;
-}
-
-CLibrarianCtrl& CPartitionCtrl::GetRight() const
-{
-    Panes();
-    return *m_right;
-}
-
-void CPartitionCtrl::MakePanes()
 {
     m_left = new CLibrarianCtrl(this, kLeftId);
     m_right = new CLibrarianCtrl(this, kRightId);
     m_right->Hide();
-    for (CLibrarianCtrl* pane : {m_left, m_right})
-        Prepare(*pane);
-    Arrange();
-    m_right->Show(m_dualView);
-    if (m_listed)
-        if (const CPartition* live = m_services.manager ? std::as_const(*m_services.manager).GetPartition(m_partition) : nullptr)
-            for (CLibrarianCtrl* pane : {m_left, m_right})
-                pane->OnPartitionUpdated(m_partition, 0, live->GetInfo(), live->GetFiles(), wxString(), false);
-    // In the order the file layer and the window tell a page: its files, a notice about
-    // them, then whether the instrument is busy or transferring.
-    for (CLibrarianCtrl* pane : {m_left, m_right}) {
-        if (m_sortByStatus)
-            pane->GetList().SortByStatus();
-        pane->Enable(m_viewMode != VIEW_NOT_AVAILABLE);
-        pane->GetList().SetQueueMode(m_viewMode == VIEW_TRANSFER);
-    }
-    UpdateActiveHighlight();
-    Layout();
-}
-
-void CPartitionCtrl::Prepare(CLibrarianCtrl& pane) const
-{
     // The panes share the width evenly whatever their lists' columns ask for.
-    pane.SetMinSize(DpiScaleSize(200, -1));
-    pane.GetList().SetParentDragDrop(const_cast<CPartitionCtrl*>(this));
-    pane.SetPartitionIndex(m_partition);
-    pane.SetCommand(m_services.command);
-    pane.SetManagerCommand(m_services.manager);
-    pane.SetProgress(m_services.progress);
-    pane.SetPrompt(m_services.prompt);
-    pane.SetLauncher(m_services.launcher);
-    pane.SetSoundLibrary(m_services.library);
-    pane.SetFeatures(m_features);
-    pane.SetOrganizeMode(m_organize);
-    pane.GetList().GetAutoSelect().SetOn(m_autoSelect);
-    if (!m_bankOrder.empty())
-        pane.GetList().SetBankOrder(m_bankOrder.data(), static_cast<int>(m_bankOrder.size()));
+    m_left->SetMinSize(DpiScaleSize(200, -1));
+    m_right->SetMinSize(DpiScaleSize(200, -1));
+    m_left->GetList().SetParentDragDrop(this);
+    m_right->GetList().SetParentDragDrop(this);
+    m_strip = new CPartitionStrip(compact, this);
+    Arrange();
+    BindEvents();
+
+    SetViewMode(VIEW_NOT_AVAILABLE);
+    m_strip->ResetUsage(m_partitionInfo, "No synth connected");
 }
 
 void CPartitionCtrl::Arrange()
@@ -169,89 +83,59 @@ void CPartitionCtrl::SetCommand(ICommand* command, int partition)
 {
     m_command = command;
     m_partition = partition;
-    m_services.command = this;
     if (m_command != nullptr)
         m_command->AddCallback(partition, this);
-    if (HasPanes())
-        for (CLibrarianCtrl* pane : {m_left, m_right}) {
-            pane->SetPartitionIndex(partition);
-            pane->SetCommand(this);
-        }
+    for (CLibrarianCtrl* pane : {m_left, m_right}) {
+        pane->SetPartitionIndex(partition);
+        pane->SetCommand(this);
+    }
 }
 
 void CPartitionCtrl::SetManagerCommand(ICommandEx* command)
 {
-    m_services.manager = command;
-    if (HasPanes()) {
-        m_left->SetManagerCommand(command);
-        m_right->SetManagerCommand(command);
-    }
+    m_left->SetManagerCommand(command);
+    m_right->SetManagerCommand(command);
 }
 
 void CPartitionCtrl::SetProgress(Progress::IProgress* progress)
 {
     m_report.SetProgress(progress);
-    m_services.progress = progress;
-    if (HasPanes()) {
-        m_left->SetProgress(progress);
-        m_right->SetProgress(progress);
-    }
+    m_left->SetProgress(progress);
+    m_right->SetProgress(progress);
 }
 
 void CPartitionCtrl::SetPrompt(Prompt::IPrompt* prompt)
 {
     m_prompt = prompt;
-    m_services.prompt = prompt;
-    if (HasPanes()) {
-        m_left->SetPrompt(prompt);
-        m_right->SetPrompt(prompt);
-    }
+    m_left->SetPrompt(prompt);
+    m_right->SetPrompt(prompt);
 }
 
 void CPartitionCtrl::SetLauncher(Prompt::ILauncher* launcher)
 {
-    m_services.launcher = launcher;
-    if (HasPanes()) {
-        m_left->SetLauncher(launcher);
-        m_right->SetLauncher(launcher);
-    }
-}
-
-void CPartitionCtrl::SetSoundLibrary(SoundLibrary::CSoundLibrary* library)
-{
-    m_services.library = library;
-    if (HasPanes()) {
-        m_left->SetSoundLibrary(library);
-        m_right->SetSoundLibrary(library);
-    }
+    m_left->SetLauncher(launcher);
+    m_right->SetLauncher(launcher);
 }
 
 void CPartitionCtrl::SetFeatures(const SPartitionFeatures& features)
 {
     m_features = features;
-    if (HasPanes()) {
-        m_left->SetFeatures(features);
-        m_right->SetFeatures(features);
-    }
+    m_left->SetFeatures(features);
+    m_right->SetFeatures(features);
 }
 
 bool CPartitionCtrl::SetDualView(bool on)
 {
     m_dualView = on;
-    if (HasPanes()) {
-        m_right->Show(on);
-        Layout();
-    }
+    m_right->Show(on);
+    Layout();
     return m_dualView;
 }
 
 void CPartitionCtrl::SetOrganizeMode(bool on)
 {
-    m_organize = on;
-    if (HasPanes()) {
-        m_left->SetOrganizeMode(on);
-        m_right->SetOrganizeMode(on);
-    }
+    m_left->SetOrganizeMode(on);
+    m_right->SetOrganizeMode(on);
 }
 
 void CPartitionCtrl::SetPartitionState(const SPartitionState& state)
@@ -259,8 +143,7 @@ void CPartitionCtrl::SetPartitionState(const SPartitionState& state)
     m_strip->ShowNotice(state);
     Layout();
     Refresh();
-    m_sortByStatus = state.kind != SPartitionState::NOTICE_NONE && state.sortByStatus;
-    if (m_sortByStatus && HasPanes()) {
+    if (state.kind != SPartitionState::NOTICE_NONE && state.sortByStatus) {
         m_left->GetList().SortByStatus();
         m_right->GetList().SortByStatus();
     }
@@ -271,10 +154,7 @@ void CPartitionCtrl::SetViewMode(int mode)
     if (mode != VIEW_READY && mode != VIEW_NOT_AVAILABLE && mode != VIEW_TRANSFER)
         return;
     const bool enable = mode != VIEW_NOT_AVAILABLE;
-    m_viewMode = mode;
     m_strip->EnableContents(enable);
-    if (!HasPanes())
-        return;
     m_left->Enable(enable);
     m_right->Enable(enable);
     m_left->GetList().SetQueueMode(mode == VIEW_TRANSFER);
@@ -289,10 +169,7 @@ bool CPartitionCtrl::Clean()
     return false;
 }
 
-bool CPartitionCtrl::IsInUse() const
-{
-    return m_inUse > 0 || (HasPanes() && (m_left->IsInUse() || m_right->IsInUse()));
-}
+bool CPartitionCtrl::IsInUse() const { return m_inUse > 0 || m_left->IsInUse() || m_right->IsInUse(); }
 
 bool CPartitionCtrl::Format()
 {
@@ -339,7 +216,7 @@ void CPartitionCtrl::ActivateSoundLibrary()
 
 void CPartitionCtrl::UpdateActiveHighlight()
 {
-    if (m_activePane == 2 || !HasPanes())
+    if (m_activePane == 2)
         return;
     m_left->GetList().GetSelection().SetKeepSelection(m_activePane == 0);
     m_right->GetList().GetSelection().SetKeepSelection(m_activePane == 1);
@@ -350,7 +227,6 @@ void CPartitionCtrl::AttachBankSelector()
     if (m_bankList == nullptr)
         return;
     m_bankList->ClearCallbacks();
-    Panes();
     m_bankList->AddCallback(&m_left->GetBanks());
     if (m_features.dualViewAllowed)
         m_bankList->AddCallback(&m_right->GetBanks());
@@ -365,7 +241,6 @@ void CPartitionCtrl::AttachBankSelector()
 
 void CPartitionCtrl::SelectAll(bool all)
 {
-    Panes();
     CFileListSelection& chosen = (m_activePane == 1 ? m_right : m_left)->GetList().GetSelection();
     CFileListSelection& other = (m_activePane == 1 ? m_left : m_right)->GetList().GetSelection();
     if (all)
@@ -377,18 +252,12 @@ void CPartitionCtrl::SelectAll(bool all)
 
 void CPartitionCtrl::SetAutoSelect(bool on)
 {
-    m_autoSelect = on;
-    if (!HasPanes())
-        return;
     m_left->GetList().GetAutoSelect().SetOn(on);
     m_right->GetList().GetAutoSelect().SetOn(on);
 }
 
 void CPartitionCtrl::SetLocationMap(const uint32_t* banks, int count)
 {
-    m_bankOrder.assign(banks, banks + std::max(count, 0));
-    if (!HasPanes())
-        return;
     m_left->GetList().SetBankOrder(banks, count);
     m_right->GetList().SetBankOrder(banks, count);
 }
@@ -504,18 +373,12 @@ void CPartitionCtrl::OnStateChanged(int partition, EState state, const wxString&
     default:
         break;
     }
-    if (state == STATE_DISCONNECTED)
-        m_listed = false;
-    if (!HasPanes())
-        return;
     m_left->OnStateChanged(partition, state, text);
     m_right->OnStateChanged(partition, state, text);
 }
 
 void CPartitionCtrl::ArbitratePendingSelections()
 {
-    if (!HasPanes())
-        return;
     const bool sameFiles = m_left->IsAllBanksShown() || m_right->IsAllBanksShown() ||
                            m_left->GetCurrentBank() == m_right->GetCurrentBank();
     const SPendingSelection keep = SPendingSelection::Arbitrate(m_dualView, sameFiles, m_activePane,
@@ -533,19 +396,15 @@ void CPartitionCtrl::OnOperationStarted(int partition, EFileOperation operation,
     const bool erase = (operation == OPERATION_CLEAN || operation == OPERATION_FORMAT) && m_features.protocolAbove4;
     if (transfer || erase)
         m_report.OnTransferStarted(CountsLocations());
-    if (HasPanes()) {
-        m_left->OnOperationStarted(partition, operation, text);
-        m_right->OnOperationStarted(partition, operation, text);
-    }
+    m_left->OnOperationStarted(partition, operation, text);
+    m_right->OnOperationStarted(partition, operation, text);
     m_report.SetStatus(text);
 }
 
 int CPartitionCtrl::OnProgress(int partition, EFileOperation operation, const SQueueProgress& progress)
 {
-    if (HasPanes()) {
-        m_left->OnProgress(partition, operation, progress);
-        m_right->OnProgress(partition, operation, progress);
-    }
+    m_left->OnProgress(partition, operation, progress);
+    m_right->OnProgress(partition, operation, progress);
     return 0;
 }
 
@@ -553,13 +412,6 @@ void CPartitionCtrl::OnOperationDone(const SProgressInfo& info)
 {
     if (info.operation >= OPERATION_DOWNLOAD && info.operation <= OPERATION_DELETE)
         m_report.OnTransferEnded(CountsLocations());
-    // The panes select what the operation changed: a page that has none makes them now.
-    if (info.result == RESULT_KIND_SUCCESS && ChangesFiles(info.operation))
-        Panes();
-    if (!HasPanes()) {
-        m_report.OnOperationDone(info, CountsLocations());
-        return;
-    }
     m_left->OnOperationDone(info);
     m_right->OnOperationDone(info);
     m_report.OnOperationDone(info, CountsLocations());
@@ -577,15 +429,11 @@ void CPartitionCtrl::OnPartitionUpdated(int partition, int resultKind,
     } else {
         m_partitionInfo = info;
         m_canRename = true;
-        if (HasPanes())
-            m_right->Show(m_dualView);
+        m_right->Show(m_dualView);
         Layout();
         m_strip->ShowUsage(info, files.Size());
         m_canClean = info.usage[Protocol::FileTransfer::SPartitionInfo::USAGE_DELETED_BLOCKS] != 0;
     }
-    m_listed = resultKind == 0;
-    if (!HasPanes())
-        return;
     m_left->OnPartitionUpdated(partition, resultKind, info, files, text, localUpdate);
     if (m_features.dualViewAllowed)
         m_right->OnPartitionUpdated(partition, resultKind, info, files, text, localUpdate);
@@ -593,9 +441,6 @@ void CPartitionCtrl::OnPartitionUpdated(int partition, int resultKind,
 
 void CPartitionCtrl::OnFileChanged(int partition, const Protocol::FileTransfer::CFile& file)
 {
-    // Panes made later take the file from the file layer's files, which hold the change.
-    if (!HasPanes())
-        return;
     m_left->OnFileChanged(partition, file);
     if (m_features.dualViewAllowed)
         m_right->OnFileChanged(partition, file);
@@ -603,13 +448,11 @@ void CPartitionCtrl::OnFileChanged(int partition, const Protocol::FileTransfer::
 
 bool CPartitionCtrl::IsDragging() const
 {
-    return HasPanes() && (m_left->GetList().GetRowDrag().IsDragging() || m_right->GetList().GetRowDrag().IsDragging());
+    return m_left->GetList().GetRowDrag().IsDragging() || m_right->GetList().GetRowDrag().IsDragging();
 }
 
 int CPartitionCtrl::GetDragCount() const
 {
-    if (!HasPanes())
-        return 0;
     const CRowDrag& left = m_left->GetList().GetRowDrag();
     return left.IsDragging() ? left.GetDragCount() : m_right->GetList().GetRowDrag().GetDragCount();
 }

@@ -9,7 +9,6 @@
 #include "orsk/fileview/ipanecommand.h"
 #include "orsk/fileview/pageprogress.h"
 #include "orsk/fileview/iparentdragdrop.h"
-#include "orsk/fileview/spaneservices.h"
 #include "orsk/viewrecords/spartitionfeatures.h"
 #include "orsk/filelistmodel/spartitionstate.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
@@ -19,9 +18,6 @@ class ICommandEx;
 }
 namespace Orsk::Progress {
 class IProgress;
-}
-namespace Orsk::SoundLibrary {
-class CSoundLibrary;
 }
 namespace Orsk::Prompt {
 class ILauncher;
@@ -38,11 +34,6 @@ class CPartitionStrip;
 // panes, its usage, and a notice with up to two buttons. It stands between the panes and
 // the file layer: it listens to the partition and hands every notification to its panes,
 // and the panes command the instrument through it, with only the commands a pane may give.
-// A page of the main window makes its panes only when something needs them (the page is
-// brought forward or painted, a pane is asked for, files of its partition were changed by
-// an operation): building the panes of every partition's page took a good part of the
-// window's start. Until then the page keeps what it is told for them, and the panes made
-// later are given it, with the partition's files as the file layer holds them then.
 class CPartitionCtrl : public wxPanel, public IPaneCommand, public ICallback, public IParentDragDrop {
 public:
     static constexpr wxWindowID kLeftId = 20264;
@@ -54,12 +45,7 @@ public:
         VIEW_TRANSFER = 2,
     };
 
-    enum EPanes : int {
-        PANES_NOW = 0,
-        PANES_WHEN_NEEDED = 1,
-    };
-
-    CPartitionCtrl(bool compact, wxWindow* parent, wxWindowID id = wxID_ANY, EPanes panes = PANES_NOW);
+    CPartitionCtrl(bool compact, wxWindow* parent, wxWindowID id = wxID_ANY);
     ~CPartitionCtrl() override;
 
     // Keeps the manager's commands and listens through them to the partition.
@@ -69,8 +55,6 @@ public:
     void SetPrompt(Prompt::IPrompt* prompt);
     // What opens the reports the panes' dialogs write; null: none is opened.
     void SetLauncher(Prompt::ILauncher* launcher);
-    // The sound library both panes restore missing sounds from and name categories by.
-    void SetSoundLibrary(SoundLibrary::CSoundLibrary* library);
     void SetFeatures(const SPartitionFeatures& features);
     bool SetDualView(bool on);
     void SetOrganizeMode(bool on);
@@ -106,17 +90,14 @@ public:
     const SPartitionFeatures& GetFeatures() const { return m_features; }
     int GetPartitionState() const { return m_partitionState; }
     bool IsDualView() const { return m_dualView; }
-    // Whether the panes are made (PANES_WHEN_NEEDED).
-    bool HasPanes() const { return m_left != nullptr; }
     // Whether a command of the page or of one of its panes waits for the user's answer.
     bool IsInUse() const;
     int GetActivePane() const { return m_activePane; }
-    // The panes, made now when they were not.
-    CLibrarianCtrl& GetLeft() const;
-    CLibrarianCtrl& GetRight() const;
+    CLibrarianCtrl& GetLeft() const { return *m_left; }
+    CLibrarianCtrl& GetRight() const { return *m_right; }
     // The pane the main window's commands act on: the left one while the sound library is
     // active.
-    CLibrarianCtrl& GetActiveLibrarian() const { return m_activePane == 1 ? GetRight() : GetLeft(); }
+    CLibrarianCtrl& GetActiveLibrarian() const { return m_activePane == 1 ? *m_right : *m_left; }
     // The usage and the notice below the panes.
     CPartitionStrip& GetStrip() const { return *m_strip; }
     // Free and deleted space, in bytes.
@@ -137,12 +118,6 @@ public:
     int GetDragCount() const override;
 
 private:
-    // Makes the panes when they are not made yet; a const page may make them, as a page
-    // does not change by showing what it holds.
-    void Panes() const;
-    void MakePanes();
-    // Hands a new pane what the page was told for the panes before they were made.
-    void Prepare(CLibrarianCtrl& pane) const;
     void Arrange();
     void BindEvents();
     // IPaneCommand: what the panes ask, handed on to the file manager.
@@ -181,19 +156,9 @@ private:
     int m_inUse = 0;
     CPageProgress m_report;
     CBankListCtrl* m_bankList = nullptr;
-    // What the panes are given, kept for panes made later.
-    SPaneServices m_services;
-    bool m_organize = false;
-    bool m_autoSelect = false;
-    int m_viewMode = VIEW_NOT_AVAILABLE;
-    std::vector<uint32_t> m_bankOrder;
-    bool m_sortByStatus = false;
-    // The file layer has told the page its partition's files: panes made later show them.
-    bool m_listed = false;
 
-    // Null until made (PANES_WHEN_NEEDED).
-    CLibrarianCtrl* m_left = nullptr;
-    CLibrarianCtrl* m_right = nullptr;
+    CLibrarianCtrl* m_left;
+    CLibrarianCtrl* m_right;
     CPartitionStrip* m_strip;
 };
 
