@@ -1,15 +1,16 @@
 #include "orsk/fileview/filelistcommands.h"
 
+#include <wx/listctrl.h>
 #include <wx/menu.h>
 
 #include "orsk/depinfo/depinfo.h"
 #include "orsk/filelistmodel/efilelistmenuid.h"
 #include "orsk/filelistmodel/filelistmenu.h"
 #include "orsk/fileview/autoselect.h"
-#include "orsk/fileview/filelistctrl.h"
 #include "orsk/fileview/filelistevents.h"
 #include "orsk/fileview/filelistselection.h"
 #include "orsk/fileview/ifilelistctrl.h"
+#include "orsk/fileview/ifilelistrows.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/partition/sbanklayout.h"
 #include "orsk/product/productbase.h"
@@ -37,32 +38,33 @@ void FillMenu(wxMenu& menu, const std::vector<SMenuItem>& items)
 
 } // namespace
 
-CFileListCommands::CFileListCommands(CFileListCtrl& list, IFileListCtrl& owner) : m_list(list), m_owner(owner)
+CFileListCommands::CFileListCommands(IFileListRows& list, IFileListCtrl& owner)
+    : m_rows(list), m_list(list.GetListWindow()), m_owner(owner)
 {
     // A right click on a row stops at the list; the context-menu event follows.
-    m_list.Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, [](wxListEvent&) {}, CFileListCtrl::kListId);
+    m_list.Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, [](wxListEvent&) {}, IFileListRows::kListId);
     m_list.Bind(wxEVT_MENU, &CFileListCommands::OnMenu, this, MENU_UPLOAD, MENU_RESTORE);
     m_list.Bind(wxEVT_MENU, &CFileListCommands::OnMenu, this, MENU_RELINK_DEPENDENCY, MENU_RELINK_DEPENDENCY_LAST);
     m_list.Bind(wxEVT_CONTEXT_MENU, &CFileListCommands::OnContextMenu, this);
     m_list.Bind(wxEVT_CHAR, &CFileListCommands::OnChar, this);
-    m_list.GetRowsWindow()->Bind(wxEVT_RIGHT_DOWN, &CFileListCommands::OnRightDown, this);
+    m_rows.GetRowsWindow()->Bind(wxEVT_RIGHT_DOWN, &CFileListCommands::OnRightDown, this);
 }
 
 void CFileListCommands::OnChar(wxKeyEvent& event)
 {
-    const CFileListModel& model = m_list.GetModel();
+    const CFileListModel& model = m_rows.GetModel();
     switch (event.GetKeyCode()) {
     case WXK_DELETE:
     case WXK_BACK:
         if (model.IsQueueMode()) {
-            if (m_list.GetSelection().Rows().CanDelete())
+            if (m_rows.GetSelection().Rows().CanDelete())
                 PostFileListEvent(m_list, EVT_FILE_LIST_DELETE_FROM_QUEUE, 0);
-        } else if (model.GetSetup().canDelete && m_list.GetSelection().Rows().CanDelete()) {
+        } else if (model.GetSetup().canDelete && m_rows.GetSelection().Rows().CanDelete()) {
             PostFileListEvent(m_list, EVT_FILE_LIST_DELETE, 0);
         }
         return;
     case WXK_ESCAPE:
-        m_list.GetSelection().DeselectAll();
+        m_rows.GetSelection().DeselectAll();
         PostFileListEvent(m_list, EVT_FILE_LIST_DESELECTED, 0);
         break;
     case WXK_F5:
@@ -71,7 +73,7 @@ void CFileListCommands::OnChar(wxKeyEvent& event)
     case WXK_UP:
     case WXK_DOWN:
         if (!event.ControlDown() && !event.ShiftDown() && !event.AltDown())
-            m_list.GetAutoSelect().Start(event.GetKeyCode() == WXK_DOWN);
+            m_rows.GetAutoSelect().Start(event.GetKeyCode() == WXK_DOWN);
         break;
     default:
         break;
@@ -81,12 +83,12 @@ void CFileListCommands::OnChar(wxKeyEvent& event)
 
 void CFileListCommands::OnRightDown(wxMouseEvent& event)
 {
-    if (m_list.HitRow(event.GetX(), event.GetY()) >= 0) {
+    if (m_rows.HitRow(event.GetX(), event.GetY()) >= 0) {
         event.Skip();
         return;
     }
-    m_list.GetSelection().DeselectAll();
-    ShowContextMenu(m_list.ScreenToClient(m_list.GetRowsWindow()->ClientToScreen(event.GetPosition())));
+    m_rows.GetSelection().DeselectAll();
+    ShowContextMenu(m_list.ScreenToClient(m_rows.GetRowsWindow()->ClientToScreen(event.GetPosition())));
 }
 
 void CFileListCommands::OnContextMenu(wxContextMenuEvent& event)
@@ -111,7 +113,7 @@ wxString CFileListCommands::DependencyItemText(const std::vector<long>& selected
     ICommandEx* command = m_owner.GetManagerCommand();
     if (selected.empty() || product == nullptr || command == nullptr)
         return "No dep";
-    const CItem& file = m_list.GetModel().Row(static_cast<size_t>(selected.front()));
+    const CItem& file = m_rows.GetModel().Row(static_cast<size_t>(selected.front()));
     const auto& dependencies = file.GetDependencies();
     if (static_cast<size_t>(slot) >= dependencies.size())
         return "No dep";
@@ -129,7 +131,7 @@ wxString CFileListCommands::DependencyItemText(const std::vector<long>& selected
 std::vector<SMenuItem> CFileListCommands::BuildContextMenu() const
 {
     std::vector<long> selected;
-    m_list.GetSelection().GetSelectedRows(selected);
+    m_rows.GetSelection().GetSelectedRows(selected);
     CFileListMenu::SNouns nouns;
     std::vector<SMenuItem> relinkMenus;
     const Product::CProductBase* product = Product::GetProduct();
@@ -137,11 +139,11 @@ std::vector<SMenuItem> CFileListCommands::BuildContextMenu() const
         const Product::SPartition& partition = product->GetPartition(m_owner.GetPartitionName());
         nouns.pluralAlt = partition.GetPluralNounAlt();
         nouns.item = partition.GetItemNoun();
-        if (m_list.GetModel().GetFeatures().hasDependencies && !selected.empty())
+        if (m_rows.GetModel().GetFeatures().hasDependencies && !selected.empty())
             relinkMenus = CFileListMenu::BuildRelinkMenus(
                 partition.GetBankLayout(), [&](int slot) { return DependencyItemText(selected, slot); });
     }
-    return CFileListMenu::Build(m_list.GetModel(), selected, nouns, relinkMenus);
+    return CFileListMenu::Build(m_rows.GetModel(), selected, nouns, relinkMenus);
 }
 
 void CFileListCommands::ShowContextMenu(const wxPoint& position)
@@ -163,7 +165,7 @@ void CFileListCommands::OnMenu(wxCommandEvent& event)
         PostFileListEvent(m_list, EVT_FILE_LIST_UPLOAD, 0);
         break;
     case MENU_DELETE:
-        if (m_list.GetSelection().Rows().CanDelete())
+        if (m_rows.GetSelection().Rows().CanDelete())
             PostFileListEvent(m_list, EVT_FILE_LIST_DELETE, 0);
         break;
     case MENU_RENAME:
@@ -173,11 +175,11 @@ void CFileListCommands::OnMenu(wxCommandEvent& event)
         PostFileListEvent(m_list, EVT_FILE_LIST_DOWNLOAD, 0);
         break;
     case MENU_SELECT_IN_INSTRUMENT:
-        if (m_list.GetModel().GetFeatures().protocolAbove3)
+        if (m_rows.GetModel().GetFeatures().protocolAbove3)
             PostFileListEvent(m_list, EVT_FILE_LIST_SELECT_IN_INSTRUMENT, -1);
         break;
     case MENU_DELETE_FROM_QUEUE:
-        if (m_list.GetSelection().Rows().CanDelete())
+        if (m_rows.GetSelection().Rows().CanDelete())
             PostFileListEvent(m_list, EVT_FILE_LIST_DELETE_FROM_QUEUE, 0);
         break;
     case MENU_SUBSTITUTE:

@@ -6,10 +6,12 @@
 
 #include "orsk/filelistmodel/smenuitem.h"
 
+class wxListView;
+
 namespace Orsk::FileManager::View {
 
-class CFileListCtrl;
 class IFileListCtrl;
+class IFileListRows;
 
 // What the user asks of an instrument file list by its keys and its context menu. Every
 // command becomes an event for the list's owner; the list changes nothing on the
@@ -18,7 +20,7 @@ class CFileListCommands {
 public:
     // Hears the keys, right clicks and menu commands of the list; the list and its owner
     // outlive the commands.
-    CFileListCommands(CFileListCtrl& list, IFileListCtrl& owner);
+    CFileListCommands(IFileListRows& list, IFileListCtrl& owner);
     CFileListCommands(const CFileListCommands&) = delete;
     CFileListCommands& operator=(const CFileListCommands&) = delete;
 
@@ -35,7 +37,8 @@ private:
     void OnContextMenu(wxContextMenuEvent& event);
     void OnMenu(wxCommandEvent& event);
 
-    CFileListCtrl& m_list;
+    IFileListRows& m_rows;
+    wxListView& m_list;
     IFileListCtrl& m_owner;
 };
 

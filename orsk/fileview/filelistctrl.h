@@ -6,6 +6,7 @@
 #include <wx/listctrl.h>
 
 #include "orsk/filelistmodel/filelistmodel.h"
+#include "orsk/fileview/ifilelistrows.h"
 #include "orsk/fileview/irecvdropcontrol.h"
 
 namespace Orsk::FileManager::View {
@@ -25,13 +26,13 @@ class IParentDragDrop;
 // accepts drops on rows. Its owner feeds it the partition's files and calls Rebuild
 // whenever they, the bank choice, the search or the mode change. Its selection, Auto
 // Select, its keys and context menu, and the drag of its rows are objects of their own.
-class CFileListCtrl : public wxListView, public IRecvDropControl {
+class CFileListCtrl : public wxListView, public IRecvDropControl, public IFileListRows {
 public:
     using SFileLocation = Protocol::FileTransfer::SFileLocation;
     using CFile = Protocol::FileTransfer::CFile;
     using CFileMap = Protocol::FileTransfer::CFileMap;
 
-    static constexpr wxWindowID kListId = 30001;
+    using IFileListRows::kListId;
 
     // The owner outlives the list.
     CFileListCtrl(IFileListCtrl* owner, wxWindow* parent, wxWindowID id = kListId,
@@ -68,11 +69,12 @@ public:
     bool FindRowItem(const SFileLocation& where, CItem*& row) const { return m_model->FindRowItem(where, row); }
     bool IsMultiLocationHeadAt(const SFileLocation& where) const { return m_model->IsMultiLocationHeadAt(where); }
     bool IsContinuationAt(const SFileLocation& where) const { return m_model->IsContinuationAt(where); }
-    CFileListModel& GetModel() const { return *m_model; }
+    CFileListModel& GetModel() const override { return *m_model; }
 
-    CFileListSelection& GetSelection() { return *m_selection; }
+    wxListView& GetListWindow() override { return *this; }
+    CFileListSelection& GetSelection() override { return *m_selection; }
     const CFileListSelection& GetSelection() const { return *m_selection; }
-    CAutoSelect& GetAutoSelect() { return *m_autoSelect; }
+    CAutoSelect& GetAutoSelect() override { return *m_autoSelect; }
     const CFileListCommands& GetCommands() const { return *m_commands; }
     const CRowDrag& GetRowDrag() const { return *m_rowDrag; }
 
@@ -86,10 +88,8 @@ public:
     wxDragResult OnDropFiles(wxCoord x, wxCoord y, const wxFileDataObject& files, wxDragResult suggested) override;
     wxDragResult OnDropIDs(wxCoord x, wxCoord y, const IDListDataObject& ids, wxDragResult suggested) override;
 
-    // The row under a point of the rows' window, -1 for none.
-    long HitRow(wxCoord x, wxCoord y) const;
-    // The window that shows the rows, below the header.
-    wxWindow* GetRowsWindow() const;
+    long HitRow(wxCoord x, wxCoord y) const override;
+    wxWindow* GetRowsWindow() const override;
 
 protected:
     wxString OnGetItemText(long item, long column) const override;

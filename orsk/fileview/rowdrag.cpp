@@ -1,20 +1,22 @@
 #include "orsk/fileview/rowdrag.h"
 
 #include <wx/cursor.h>
+#include <wx/listctrl.h>
 
 #include "orsk/filelistmodel/filelistmodel.h"
 #include "orsk/filelistmodel/ifilelistowner.h"
 #include "orsk/fileview/dropsource.h"
-#include "orsk/fileview/filelistctrl.h"
 #include "orsk/fileview/idlistdataobject.h"
+#include "orsk/fileview/ifilelistrows.h"
 
 namespace Orsk::FileManager::View {
 
-CRowDrag::CRowDrag(CFileListCtrl& list, IFileListOwner& owner) : m_list(list), m_owner(owner)
+CRowDrag::CRowDrag(IFileListRows& list, IFileListOwner& owner)
+    : m_rows(list), m_list(list.GetListWindow()), m_owner(owner)
 {
-    m_list.Bind(wxEVT_LIST_BEGIN_DRAG, &CRowDrag::OnBeginDrag, this, CFileListCtrl::kListId);
+    m_list.Bind(wxEVT_LIST_BEGIN_DRAG, &CRowDrag::OnBeginDrag, this, IFileListRows::kListId);
     // The mouse reaches the window of the rows, not the list around it.
-    wxWindow* rows = m_list.GetRowsWindow();
+    wxWindow* rows = m_rows.GetRowsWindow();
     for (const wxEventTypeTag<wxMouseEvent>& type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP, wxEVT_RIGHT_UP,
                                    wxEVT_MOTION, wxEVT_LEFT_DCLICK, wxEVT_MIDDLE_DCLICK, wxEVT_RIGHT_DCLICK,
                                    wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW, wxEVT_MOUSEWHEEL})
@@ -27,7 +29,7 @@ CRowDrag::CRowDrag(CFileListCtrl& list, IFileListOwner& owner) : m_list(list), m
 
 std::unique_ptr<IDListDataObject> CRowDrag::MakeDragData(wxString& refusal) const
 {
-    const CFileListModel& model = m_list.GetModel();
+    const CFileListModel& model = m_rows.GetModel();
     if (!model.IsOrganizeMode()) {
         refusal = "Enable organize mode to move or swap files.";
         return nullptr;
@@ -69,7 +71,7 @@ void CRowDrag::OnBeginDrag(wxListEvent&)
 
 wxString CRowDrag::DragLabel() const
 {
-    const CFileListModel& model = m_list.GetModel();
+    const CFileListModel& model = m_rows.GetModel();
     const long first = m_list.GetFirstSelected();
     if (m_dragCount == 1 && first != -1) {
         for (long row = first; row != -1; row = m_list.GetNextSelected(row))

@@ -6,11 +6,13 @@
 #include <wx/event.h>
 #include <wx/listbase.h>
 
+class wxListView;
+
 namespace Orsk::FileManager::View {
 
-class CFileListCtrl;
 class IDListDataObject;
 class IFileListOwner;
+class IFileListRows;
 
 // Dragging the selected files out of an instrument file list, and the refusal the pointer
 // shows when they may not move.
@@ -18,7 +20,7 @@ class CRowDrag {
 public:
     // Hears the drag start and the mouse of the list; the list and its owner outlive the
     // drag.
-    CRowDrag(CFileListCtrl& list, IFileListOwner& owner);
+    CRowDrag(IFileListRows& list, IFileListOwner& owner);
     CRowDrag(const CRowDrag&) = delete;
     CRowDrag& operator=(const CRowDrag&) = delete;
 
@@ -35,7 +37,8 @@ private:
     void ShowMoveRefusal(const wxString& text);
     void OnMouse(wxMouseEvent& event);
 
-    CFileListCtrl& m_list;
+    IFileListRows& m_rows;
+    wxListView& m_list;
     IFileListOwner& m_owner;
     bool m_isDragging = false;
     int32_t m_dragCount = 0;
