@@ -17,16 +17,12 @@ PRODUCT_FOLDERS = ("orsk", "tavik", "sim", "src")
 # (file, function, why): functions that may stay longer for now. Each is in a folder where
 # other work is under way, and is split there once that work has landed.
 BUNDLE_WORK = "the bundle, restore and relink work under way in this folder splits it"
-FILEVIEW_WORK = "the file view's parts getting narrow host interfaces rewrite it"
 EXCEPTIONS = [
     ("orsk/feature/bundle/bundlefiletree.cpp", "BuildFromMetaData", BUNDLE_WORK),
     ("orsk/feature/bundle/bundlefiletree.cpp", "Walk", BUNDLE_WORK),
     ("orsk/feature/bundle/bundleuploadplan.cpp", "Follow", BUNDLE_WORK),
     ("orsk/feature/bundle/bundleuploadplan.cpp", "CheckFit", BUNDLE_WORK),
     ("tavik/protocol/filetransfer/filetransferbase.cpp", "Dispatch", BUNDLE_WORK),
-    ("orsk/fileview/librariandrops.cpp", "OnIdListDropped", FILEVIEW_WORK),
-    ("orsk/fileview/panedrop.cpp", "ProcessLocalFiles", FILEVIEW_WORK),
-    ("orsk/fileview/panecommands.cpp", "RenameSelection", FILEVIEW_WORK),
 ]
 
 

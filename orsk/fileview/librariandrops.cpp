@@ -6,9 +6,64 @@
 #include "orsk/fileview/filelistctrl.h"
 #include "orsk/fileview/idlistdataobject.h"
 #include "orsk/fileview/librarianctrl.h"
+#include "orsk/fileview/ipanecommand.h"
 #include "orsk/fileview/librarianevents.h"
 
 namespace Orsk::FileManager::View {
+
+namespace {
+
+// What the drop plan needs of the pane's partition and list.
+SDropPlan::SInput IdDropInput(const Protocol::FileTransfer::SFileLocation& target, const IDListDataObject& ids,
+                              const Protocol::FileTransfer::SPartitionInfo& info, const CFileListCtrl& list)
+{
+    SDropPlan::SInput input;
+    input.sources = ids.GetLocations();
+    input.target = target;
+    for (size_t bank = 0; bank < info.RealBankCount(); ++bank)
+        input.bankSizes.push_back(static_cast<uint32_t>(std::max(info.banks[bank].size, 0)));
+    input.multiLocation = list.HasMultiLocationFiles();
+    input.rowAt = [&list](const Protocol::FileTransfer::SFileLocation& where) {
+        if (list.IsMultiLocationHeadAt(where))
+            return SDropPlan::ROW_HEAD;
+        return list.IsContinuationAt(where) ? SDropPlan::ROW_CONTINUATION : SDropPlan::ROW_PLAIN;
+    };
+    return input;
+}
+
+// Sends the planned copy, move or swap; on failure the status line and an error box say
+// why, and false comes back.
+bool SendDropPlan(const SDropPlan& plan, IPaneCommand& command, const SPaneServices& services)
+{
+    ICommand::EResult result = ICommand::RESULT_SUCCESS;
+    wxString failure;
+    wxString title;
+    switch (plan.kind) {
+    case SDropPlan::DROP_SWAP:
+        result = command.Swap(plan.sources, plan.destinations);
+        failure = "Swap failed: %s";
+        title = "Swap Failed";
+        break;
+    case SDropPlan::DROP_MOVE:
+        result = command.Move(plan.sources, plan.destinations);
+        failure = "Move failed: %s";
+        title = "Move Failed";
+        break;
+    default:
+        result = command.Copy(plan.sources, plan.destinations);
+        failure = "Duplicate failed: %s";
+        title = "Duplicate Failed";
+        break;
+    }
+    if (result == ICommand::RESULT_SUCCESS)
+        return true;
+    const wxString reason = command.GetResultText(result);
+    services.SetStatus(wxString::Format(failure, reason));
+    services.ShowError(ICommand::BoxText(command.GetErrorDetail(), reason), title);
+    return false;
+}
+
+} // namespace
 
 wxDragResult CLibrarianCtrl::OnFilesDropped(const SFileLocation& target, const wxArrayString& files,
                                             wxDragResult suggested)
@@ -29,20 +84,10 @@ wxDragResult CLibrarianCtrl::OnIdListDropped(const SFileLocation& target, const 
     if (!ids.GetList().CheckAgainst(m_info))
         return wxDragNone;
 
-    SDropPlan::SInput input;
-    input.sources = ids.GetLocations();
-    input.target = target;
-    for (size_t bank = 0; bank < m_info.RealBankCount(); ++bank)
-        input.bankSizes.push_back(static_cast<uint32_t>(std::max(m_info.banks[bank].size, 0)));
+    SDropPlan::SInput input = IdDropInput(target, ids, m_info, *m_list);
     input.allBanksShown = IsAllBanksShown();
     input.copy = suggested == wxDragCopy;
-    input.multiLocation = m_list->HasMultiLocationFiles();
     input.files = &m_files;
-    input.rowAt = [this](const SFileLocation& where) {
-        if (m_list->IsMultiLocationHeadAt(where))
-            return SDropPlan::ROW_HEAD;
-        return m_list->IsContinuationAt(where) ? SDropPlan::ROW_CONTINUATION : SDropPlan::ROW_PLAIN;
-    };
     const SDropPlan plan = SDropPlan::Make(input);
     if (plan.kind == SDropPlan::DROP_NONE) {
         if (!plan.status.empty())
@@ -53,33 +98,8 @@ wxDragResult CLibrarianCtrl::OnIdListDropped(const SFileLocation& target, const 
     }
     if (m_services.command == nullptr)
         return wxDragNone;
-
-    ICommand::EResult result = ICommand::RESULT_SUCCESS;
-    wxString failure;
-    wxString title;
-    switch (plan.kind) {
-    case SDropPlan::DROP_SWAP:
-        result = m_services.command->Swap(plan.sources, plan.destinations);
-        failure = "Swap failed: %s";
-        title = "Swap Failed";
-        break;
-    case SDropPlan::DROP_MOVE:
-        result = m_services.command->Move(plan.sources, plan.destinations);
-        failure = "Move failed: %s";
-        title = "Move Failed";
-        break;
-    default:
-        result = m_services.command->Copy(plan.sources, plan.destinations);
-        failure = "Duplicate failed: %s";
-        title = "Duplicate Failed";
-        break;
-    }
-    if (result != ICommand::RESULT_SUCCESS) {
-        const wxString reason = m_services.command->GetResultText(result);
-        m_services.SetStatus(wxString::Format(failure, reason));
-        m_services.ShowError(ICommand::BoxText(m_services.command->GetErrorDetail(), reason), title);
+    if (!SendDropPlan(plan, *m_services.command, m_services))
         return plan.kind == SDropPlan::DROP_SWAP ? wxDragNone : suggested;
-    }
     if (plan.kind == SDropPlan::DROP_MOVE)
         for (const SFileLocation& where : plan.unmoved)
             QueueSelection(where);

@@ -259,8 +259,15 @@ void CPaneCommands::RenameSelection()
         m_services.SetStatus("Rename cancelled.");
         return;
     }
-    const SPartitionFeatures& features = m_host.GetFeatures();
     CLookup lookup(*live);
+    SNewNames chosen;
+    if (AskNewNames(selection, lookup, chosen) && !chosen.locations.empty())
+        SendNewNames(chosen);
+}
+
+bool CPaneCommands::AskNewNames(const std::vector<SFileLocation>& selection, CLookup& lookup, SNewNames& chosen)
+{
+    const SPartitionFeatures& features = m_host.GetFeatures();
     int flags = 1;
     std::vector<int> categoryIds;
     wxArrayString categoryNames;
@@ -274,38 +281,39 @@ void CPaneCommands::RenameSelection()
     options.m_categoryIds = &categoryIds;
     options.m_categoryNames = &categoryNames;
 
-    ICommand::Locations locations;
-    wxArrayString names;
-    std::vector<int32_t> categories;
     const Prompt::CSameConnection connection = m_services.SameConnection();
     for (const SFileLocation& where : selection) {
         const CFile* file = m_host.GetFiles().Find(where);
         if (file == nullptr) {
             m_services.SetStatus("Rename cancelled.");
-            return;
+            return false;
         }
         CDlgRename dialog(options, where, file->GetName(), file->GetCategory());
         if (dialog.ShowModal() != wxID_OK) {
             m_services.SetStatus("Rename cancelled.");
-            return;
+            return false;
         }
         if (!dialog.IsChanged())
             continue;
-        locations.push_back(where);
-        names.push_back(dialog.GetNewName());
-        categories.push_back(features.canSetCategory ? dialog.GetCategory() : file->GetCategory());
+        chosen.locations.push_back(where);
+        chosen.names.push_back(dialog.GetNewName());
+        chosen.categories.push_back(features.canSetCategory ? dialog.GetCategory() : file->GetCategory());
         lookup.Rename(where, dialog.GetNewName());
         // Each dialog was modal: the next file, and the names sent, belong to the instrument
         // the first one opened for.
         if (!StillConnected(connection, "The instrument changed while the new name was chosen, so nothing was renamed.",
                             "Rename"))
-            return;
+            return false;
     }
-    if (locations.empty())
-        return;
-    const int what =
-        features.canSetCategory ? ICommand::PROPS_RENAME | ICommand::PROPS_CATEGORY : ICommand::PROPS_RENAME;
-    const ICommand::EResult result = m_services.command->SetFileProps(what, locations, names, categories);
+    return true;
+}
+
+void CPaneCommands::SendNewNames(const SNewNames& chosen)
+{
+    const int what = m_host.GetFeatures().canSetCategory ? ICommand::PROPS_RENAME | ICommand::PROPS_CATEGORY
+                                                         : ICommand::PROPS_RENAME;
+    const ICommand::EResult result =
+        m_services.command->SetFileProps(what, chosen.locations, chosen.names, chosen.categories);
     if (result != ICommand::RESULT_SUCCESS)
         m_services.SetStatus(wxString::Format("SetCategory failed: %s", m_services.command->GetResultText(result)));
 }

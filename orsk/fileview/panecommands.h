@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <wx/arrstr.h>
@@ -16,6 +17,7 @@ class CLocalFileCollection;
 
 namespace Orsk::FileManager::View {
 
+class CLookup;
 class IPaneHost;
 struct SPaneServices;
 
@@ -50,6 +52,16 @@ private:
     std::vector<SFileLocation> SelectedFiles() const;
     wxString DescribeUsage(const std::vector<SFileLocation>& locations, bool& used) const;
     void CollectCategories(std::vector<int>& ids, wxArrayString& names) const;
+    // The files a rename run changes, with their new names and categories.
+    struct SNewNames {
+        ICommand::Locations locations;
+        wxArrayString names;
+        std::vector<int32_t> categories;
+    };
+    // One dialog per file of the selection; false when one was cancelled or the instrument
+    // changed meanwhile, which the status bar then says.
+    bool AskNewNames(const std::vector<SFileLocation>& selection, CLookup& lookup, SNewNames& chosen);
+    void SendNewNames(const SNewNames& chosen);
 
     IPaneHost& m_host;
     const SPaneServices& m_services;

@@ -150,30 +150,30 @@ int CPaneDrop::ProcessLocalFiles(const SFileLocation& target, CLocalFileCollecti
     // converts older programs and samples on the way.
     if (files.IsFromPath() && !files.IsExtracted()) {
         CPendingLocalFiles::Get().Replace(files);
-        const int result = DownloadOrSubstitute(target, files, fallback);
-        if (m_services.library != nullptr && m_services.library->SyncLocalFiles() == 0)
-            m_services.library->AddDroppedFiles(files);
-        return result;
+        return DownloadAndList(target, files, fallback);
     }
+    CLocalFileCollection plain;
+    if (!ConvertOlderPrograms(product->GetPartition(m_host.GetPartitionInfo().name).GetItemNoun(), files, plain)) {
+        m_services.SetStatus("Conversion cancelled.");
+        return 5;
+    }
+    return TranscodeThenDownload(target, plain, fallback);
+}
 
-    // Program files of older models are converted on the way; the converted ones join the
-    // others.
+bool CPaneDrop::ConvertOlderPrograms(const wxString& itemNoun, const CLocalFileCollection& files,
+                                     CLocalFileCollection& plain)
+{
     programConverter::CProgramConverter& converter = programConverter::CProgramConverter::GetInstance();
     const int productId = Product::GetProductId();
     CLocalFileCollection toConvert;
-    CLocalFileCollection plain;
     for (const CLocalFilePtr& file : files) {
         if (converter.IsSourceExtension(productId, file->GetExt()))
             toConvert.Add(file);
         else
             plain.Add(file);
     }
-    if (toConvert.Size() > 0 &&
-        converter.ConvertFiles(product->GetPartition(m_host.GetPartitionInfo().name).GetItemNoun(), productId, toConvert,
-                               plain) > 1) {
-        m_services.SetStatus("Conversion cancelled.");
-        return 5;
-    }
+    if (toConvert.Size() > 0 && converter.ConvertFiles(itemNoun, productId, toConvert, plain) > 1)
+        return false;
 
     CPendingLocalFiles& pending = CPendingLocalFiles::Get();
     pending.Replace(plain);
@@ -183,17 +183,17 @@ int CPaneDrop::ProcessLocalFiles(const SFileLocation& target, CLocalFileCollecti
         if (converter.IsBundleSource(productId, extension) && !converter.IsBundleOptionOff(productId, extension))
             pending.SetRestoreWithoutAsking(true);
     }
+    return true;
+}
 
+int CPaneDrop::TranscodeThenDownload(const SFileLocation& target, const CLocalFileCollection& files, int fallback)
+{
     Util::CTranscodeHelper* transcoder = Transcoder();
     const Util::ITranscodeHelper::EResult conversion =
-        transcoder == nullptr ? Util::ITranscodeHelper::RESULT_NOT_NEEDED : transcoder->ConvertIfNeeded(plain, false);
+        transcoder == nullptr ? Util::ITranscodeHelper::RESULT_NOT_NEEDED : transcoder->ConvertIfNeeded(files, false);
     switch (conversion) {
-    case Util::ITranscodeHelper::RESULT_NOT_NEEDED: {
-        const int result = DownloadOrSubstitute(target, plain, fallback);
-        if (m_services.library != nullptr && m_services.library->SyncLocalFiles() == 0)
-            m_services.library->AddDroppedFiles(plain);
-        return result;
-    }
+    case Util::ITranscodeHelper::RESULT_NOT_NEEDED:
+        return DownloadAndList(target, files, fallback);
     case Util::ITranscodeHelper::RESULT_STARTED:
         // Nothing more is dropped on the pane until the converted files have gone in.
         m_host.GetWindow().Disable();
@@ -205,6 +205,14 @@ int CPaneDrop::ProcessLocalFiles(const SFileLocation& target, CLocalFileCollecti
         m_services.SetStatus(transcoder->GetResultText());
         return 0;
     }
+}
+
+int CPaneDrop::DownloadAndList(const SFileLocation& target, const CLocalFileCollection& files, int fallback)
+{
+    const int result = DownloadOrSubstitute(target, files, fallback);
+    if (m_services.library != nullptr && m_services.library->SyncLocalFiles() == 0)
+        m_services.library->AddDroppedFiles(files);
+    return result;
 }
 
 void CPaneDrop::OnTranscodeFinished(Util::ITranscodeHelper::EResult result, CLocalFileCollection* files)

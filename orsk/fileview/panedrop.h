@@ -74,6 +74,16 @@ private:
     static constexpr int kTimerId = 2;
 
     void OnTimer(wxTimerEvent& event);
+    // Converts the program files of older models among the files; the converted ones and
+    // the rest go to plain. False when the user cancelled the conversion.
+    static bool ConvertOlderPrograms(const wxString& itemNoun, const CLocalFileCollection& files,
+                                     CLocalFileCollection& plain);
+    // Converts samples the instrument cannot play before the download, which then waits for
+    // the conversion's end.
+    int TranscodeThenDownload(const SFileLocation& target, const CLocalFileCollection& files, int fallback);
+    // Downloads the files, or substitutes the one dropped on an occupied location, and
+    // lists them with the sound library's dropped files.
+    int DownloadAndList(const SFileLocation& target, const CLocalFileCollection& files, int fallback);
     int DownloadOrSubstitute(const SFileLocation& target, const CLocalFileCollection& files, int fallback);
     Util::CTranscodeHelper* Transcoder();
 
