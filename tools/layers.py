@@ -33,7 +33,14 @@ which sit outside the program's folders, may.
         program sorvel, is sorvel_app;
     layers.py folders <source dir> <readme>
         fails unless the readme's folder map names every folder at the top of the tree, and
-        only those.
+        only those;
+    layers.py circles <source dir>
+        fails when files of the program include or call each other in a circle: a header and
+        the source of the same name beside it are one part, and a part uses another when one
+        of its files includes the other's header. A part split out of another reaches its
+        host through a narrow interface of its own, never through the host's header, so a
+        new circle fails; the circles in KNOWN_CIRCLES pass until they are broken, and one
+        that is gone fails until it is taken out of the list.
 """
 import collections
 import json
@@ -51,6 +58,26 @@ PROGRAM_FOLDERS = ("tavik/", "orsk/", "programconverter/", "sim/", "src/")
 LAYER_HEADING = "## Layers, from the bottom"
 FOLDER_MAP_HEADING = "The folders, from the bottom up"
 INTERNAL = "internal"
+# Circles of parts that were there before the check: each passes, and so does a smaller
+# circle among its parts, until it is broken and taken out of this list, which only shrinks.
+KNOWN_CIRCLES = [
+    ("orsk/art/art", "orsk/art/exithook"),
+    ("orsk/codec/ud1/framedecoder", "orsk/codec/ud1/split"),
+    ("orsk/codec/util/decodemultithreaded", "orsk/codec/util/internal/decodestrokethread"),
+    ("orsk/filelistmodel/filelistmodel", "orsk/filelistmodel/sitemsorter"),
+    ("orsk/filemanager/localfile", "orsk/filemanager/localfileptr"),
+    ("orsk/filequeue/entries", "orsk/filequeue/entryqueue"),
+    ("orsk/filestream/dummyhook", "orsk/filestream/metadata"),
+    ("orsk/protocol/filetransfer/clientendpoint", "orsk/protocol/filetransfer/downloadrun",
+     "orsk/protocol/filetransfer/eraserun", "orsk/protocol/filetransfer/listing",
+     "orsk/protocol/filetransfer/uploadrun"),
+    ("orsk/thread/threadbase", "orsk/thread/threadhandler"),
+    ("orsk/usb/completionbatch", "orsk/usb/factory", "orsk/usb/streamduplex"),
+    ("orsk/xml/xmlloader", "orsk/xml/xmlloadresult"),
+    ("programconverter/service/programconverter", "programconverter/service/resultbox"),
+    ("sim/virtualusbdevice", "sim/virtualusbhandle"),
+    ("tavik/port/msgbase", "tavik/port/portbase", "tavik/port/protocolbase", "tavik/port/protocoldummy"),
+]
 
 
 class TargetGraph:
@@ -202,6 +229,95 @@ def crossings(graph, source_dir):
     return found
 
 
+def program_files(source_dir):
+    """Every header and source in the program's folders, found on disk."""
+    for top in PROGRAM_FOLDERS:
+        for folder, subfolders, names in os.walk(os.path.join(source_dir, top)):
+            subfolders.sort()
+            for name in sorted(names):
+                if name.endswith((".h", ".cpp")):
+                    yield os.path.relpath(os.path.join(folder, name), source_dir)
+
+
+def part_of(path):
+    """The part a file belongs to: its path without the extension."""
+    return os.path.splitext(path)[0]
+
+
+def part_uses(source_dir):
+    """Each part with the parts whose headers its files include, and the include lines that
+    say so."""
+    uses = collections.defaultdict(dict)
+    for path in program_files(source_dir):
+        with open(os.path.join(source_dir, path), errors="replace") as text:
+            for number, line in enumerate(text, 1):
+                match = INCLUDE.match(line)
+                header = match and resolve(match.group(1) or match.group(2), path, source_dir)
+                if header and header.startswith(PROGRAM_FOLDERS) and part_of(header) != part_of(path):
+                    uses[part_of(path)].setdefault(part_of(header), f"{path}:{number}: {header}")
+    return uses
+
+
+def circles(uses):
+    """The parts that reach each other through their uses, as sorted lists of two or more
+    (Tarjan's strongly connected components, without recursion)."""
+    index, low, stack, on_stack, found = {}, {}, [], set(), []
+    for root in sorted(uses):
+        if root in index:
+            continue
+        work = [(root, iter(sorted(uses.get(root, {}))))]
+        index[root] = low[root] = len(index)
+        stack.append(root)
+        on_stack.add(root)
+        while work:
+            part, following = work[-1]
+            step = next(following, None)
+            if step is None:
+                work.pop()
+                if work:
+                    low[work[-1][0]] = min(low[work[-1][0]], low[part])
+                if low[part] == index[part]:
+                    members = []
+                    while True:
+                        member = stack.pop()
+                        on_stack.discard(member)
+                        members.append(member)
+                        if member == part:
+                            break
+                    if len(members) > 1:
+                        found.append(sorted(members))
+            elif step not in index:
+                index[step] = low[step] = len(index)
+                stack.append(step)
+                on_stack.add(step)
+                work.append((step, iter(sorted(uses.get(step, {})))))
+            elif step in on_stack:
+                low[part] = min(low[part], index[step])
+    return sorted(found)
+
+
+def circle_problems(source_dir, known=None):
+    """One report for each circle that no known circle holds, and for each known circle
+    that is gone."""
+    known = KNOWN_CIRCLES if known is None else known
+    uses = part_uses(source_dir)
+    present = circles(uses)
+    problems = []
+    for members in present:
+        if any(set(members) <= set(circle) for circle in known):
+            continue
+        lines = [f"these files include or call each other in a circle: give the part that is used "
+                 f"by its host a narrow interface of what it needs, instead of the host's header:"]
+        for part in members:
+            lines += [f"    {uses[part][other]}" for other in sorted(uses[part]) if other in members]
+        problems.append("\n".join(lines))
+    for circle in known:
+        if not any(set(members) <= set(circle) for members in present):
+            problems.append(f"the circle of {', '.join(circle)} is broken: take it out of KNOWN_CIRCLES "
+                            f"in tools/layers.py")
+    return problems
+
+
 def report_crossings(found):
     for (target, owner), places in sorted(found.items()):
         if target == "no library":
@@ -319,6 +435,11 @@ def main(argv):
         problems = folder_map_problems(argv[2], open(argv[3]).read())
         for problem in problems:
             print(f"{argv[3]}: {problem}")
+        return 1 if problems else 0
+    if len(argv) == 3 and argv[1] == "circles":
+        problems = circle_problems(argv[2])
+        for problem in problems:
+            print(problem)
         return 1 if problems else 0
     if len(argv) == 3 and argv[1] == "names":
         misnamed = misnamed_libraries(TargetGraph(argv[2]))
