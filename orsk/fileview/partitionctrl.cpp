@@ -13,6 +13,7 @@
 #include "orsk/fileview/librarianctrl.h"
 #include "orsk/fileview/librarianevents.h"
 #include "orsk/fileview/panebanks.h"
+#include "orsk/fileview/pagecommands.h"
 #include "orsk/fileview/pageprogress.h"
 #include "orsk/fileview/partitionevents.h"
 #include "orsk/fileview/partitionstrip.h"
@@ -81,13 +82,13 @@ CPartitionCtrl::~CPartitionCtrl() = default;
 
 void CPartitionCtrl::SetCommand(ICommand* command, int partition)
 {
-    m_command = command;
+    m_paneCommands.SetCommand(command);
     m_partition = partition;
-    if (m_command != nullptr)
-        m_command->AddCallback(partition, this);
+    if (command != nullptr)
+        command->AddCallback(partition, this);
     for (CLibrarianCtrl* pane : {m_left, m_right}) {
         pane->SetPartitionIndex(partition);
-        pane->SetCommand(this);
+        pane->SetCommand(&m_paneCommands);
     }
 }
 
@@ -163,7 +164,8 @@ void CPartitionCtrl::SetViewMode(int mode)
 
 bool CPartitionCtrl::Clean()
 {
-    if (m_command != nullptr && m_command->Erase(m_partition) == ICommand::RESULT_SUCCESS)
+    ICommand* command = m_paneCommands.GetCommand();
+    if (command != nullptr && command->Erase(m_partition) == ICommand::RESULT_SUCCESS)
         return true;
     m_report.SetStatus("Unable to issue erase command.");
     return false;
@@ -187,7 +189,8 @@ bool CPartitionCtrl::Format()
         m_report.SetStatus("Format cancelled.");
         return false;
     }
-    if (m_command != nullptr && m_command->Format(m_partition) == ICommand::RESULT_SUCCESS)
+    ICommand* command = m_paneCommands.GetCommand();
+    if (command != nullptr && command->Format(m_partition) == ICommand::RESULT_SUCCESS)
         return true;
     m_report.SetStatus("Unable to issue format command.");
     return false;
@@ -283,62 +286,6 @@ void CPartitionCtrl::Post(wxEventType type, int value)
 void CPartitionCtrl::NotifyActivePane()
 {
     Post(EVT_PARTITION_ACTIVE_PANE);
-}
-
-// --- The panes' commands --------------------------------------------------------------
-
-ICommand::EResult CPartitionCtrl::DownloadFiles(const SDownloadTarget& target, const CLocalFileCollection& files,
-                                                ICommand::EReplace replace)
-{
-    return m_command == nullptr ? ICommand::RESULT_NOT_CONNECTED : m_command->DownloadFiles(target, files, replace);
-}
-
-// The manager asks the user where to put the files.
-ICommand::EResult CPartitionCtrl::Upload(const Locations& locations)
-{
-    return m_command == nullptr ? ICommand::RESULT_NOT_CONNECTED : m_command->Upload(locations, 0, wxString());
-}
-
-ICommand::EResult CPartitionCtrl::Delete(const Locations& locations)
-{
-    return m_command == nullptr ? ICommand::RESULT_NOT_CONNECTED : m_command->Delete(locations);
-}
-
-ICommand::EResult CPartitionCtrl::Swap(const Locations& first, const Locations& second)
-{
-    return m_command == nullptr ? ICommand::RESULT_NOT_CONNECTED : m_command->Swap(first, second);
-}
-
-ICommand::EResult CPartitionCtrl::Move(const Locations& sources, const Locations& destinations)
-{
-    return m_command == nullptr ? ICommand::RESULT_NOT_CONNECTED : m_command->Move(sources, destinations);
-}
-
-ICommand::EResult CPartitionCtrl::Copy(const Locations& sources, const Locations& destinations)
-{
-    return m_command == nullptr ? ICommand::RESULT_NOT_CONNECTED : m_command->Copy(sources, destinations);
-}
-
-ICommand::EResult CPartitionCtrl::SetFileProps(int what, const Locations& locations, const wxArrayString& names,
-                                               const std::vector<int32_t>& categories)
-{
-    return m_command == nullptr ? ICommand::RESULT_NOT_CONNECTED
-                                : m_command->SetFileProps(what, locations, names, categories);
-}
-
-ICommand::EResult CPartitionCtrl::SetFocus(const SFileLocation& location)
-{
-    return m_command == nullptr ? ICommand::RESULT_NOT_CONNECTED : m_command->SetFocus(location);
-}
-
-wxString CPartitionCtrl::GetResultText(EResult result)
-{
-    return m_command == nullptr ? ICommand::ResultText(result) : m_command->GetResultText(result);
-}
-
-wxString CPartitionCtrl::GetErrorDetail()
-{
-    return m_command == nullptr ? wxString() : m_command->GetErrorDetail();
 }
 
 // --- The file layer's notifications -------------------------------------------------------
@@ -473,10 +420,11 @@ void CPartitionCtrl::OnListSelected(wxCommandEvent& event)
 
 void CPartitionCtrl::OnListRefresh(wxCommandEvent&)
 {
-    const EResult result = m_command == nullptr ? ICommand::RESULT_NOT_CONNECTED
-                                                : m_command->RefreshPartition(m_left->GetPartitionIndex());
+    ICommand* command = m_paneCommands.GetCommand();
+    const ICommand::EResult result = command == nullptr ? ICommand::RESULT_NOT_CONNECTED
+                                                        : command->RefreshPartition(m_left->GetPartitionIndex());
     if (result != ICommand::RESULT_SUCCESS)
-        m_report.SetStatus(wxString::Format("Refresh failed: %s", GetResultText(result)));
+        m_report.SetStatus(wxString::Format("Refresh failed: %s", m_paneCommands.GetResultText(result)));
 }
 
 void CPartitionCtrl::OnLibrarianActivated(wxCommandEvent& event)

@@ -6,7 +6,7 @@
 
 #include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/icommand.h"
-#include "orsk/fileview/ipanecommand.h"
+#include "orsk/fileview/pagecommands.h"
 #include "orsk/fileview/pageprogress.h"
 #include "orsk/fileview/iparentdragdrop.h"
 #include "orsk/viewrecords/spartitionfeatures.h"
@@ -34,7 +34,7 @@ class CPartitionStrip;
 // panes, its usage, and a notice with up to two buttons. It stands between the panes and
 // the file layer: it listens to the partition and hands every notification to its panes,
 // and the panes command the instrument through it, with only the commands a pane may give.
-class CPartitionCtrl : public wxPanel, public IPaneCommand, public ICallback, public IParentDragDrop {
+class CPartitionCtrl : public wxPanel, public ICallback, public IParentDragDrop {
 public:
     static constexpr wxWindowID kLeftId = 20264;
     static constexpr wxWindowID kRightId = 20265;
@@ -100,6 +100,8 @@ public:
     CLibrarianCtrl& GetActiveLibrarian() const { return m_activePane == 1 ? *m_right : *m_left; }
     // The usage and the notice below the panes.
     CPartitionStrip& GetStrip() const { return *m_strip; }
+    // The only commands the panes may give.
+    IPaneCommand& GetPaneCommands() { return m_paneCommands; }
     // Free and deleted space, in bytes.
     uint64_t GetFreeBytes() const;
 
@@ -120,20 +122,6 @@ public:
 private:
     void Arrange();
     void BindEvents();
-    // IPaneCommand: what the panes ask, handed on to the file manager.
-    EResult DownloadFiles(const SDownloadTarget& target, const CLocalFileCollection& files,
-                          ICommand::EReplace replace) override;
-    EResult Upload(const Locations& locations) override;
-    EResult Delete(const Locations& locations) override;
-    EResult Swap(const Locations& first, const Locations& second) override;
-    EResult Move(const Locations& sources, const Locations& destinations) override;
-    EResult Copy(const Locations& sources, const Locations& destinations) override;
-    EResult SetFileProps(int what, const Locations& locations, const wxArrayString& names,
-                         const std::vector<int32_t>& categories) override;
-    EResult SetFocus(const SFileLocation& location) override;
-    wxString GetResultText(EResult result) override;
-    wxString GetErrorDetail() override;
-
     bool CountsLocations() const;
     void NotifyActivePane();
     void Post(wxEventType type, int value = 0);
@@ -146,7 +134,8 @@ private:
     SPartitionFeatures m_features;
     int m_partition = -1;
     Protocol::FileTransfer::SPartitionInfo m_partitionInfo;
-    ICommand* m_command = nullptr;
+    // What the panes ask, handed on to the file manager.
+    CPageCommands m_paneCommands;
     bool m_canClean = false;
     bool m_canRename = false;
     Prompt::IPrompt* m_prompt = nullptr;

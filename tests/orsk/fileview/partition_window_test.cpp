@@ -212,7 +212,7 @@ TEST_F(PartitionPage, APanesUploadLetsTheManagerAskForTheFolder)
 {
     m_prompt.ExpectFolder("Please select the folder where the uploaded files will be placed.", wxString());
     const Orsk::FileManager::CPartition& live = *Commands().GetPartition(m_index);
-    IPaneCommand& panes = *m_page;
+    IPaneCommand& panes = m_page->GetPaneCommands();
     panes.Upload({live.FilesBegin()->first});
 }
 
