@@ -73,7 +73,6 @@ KNOWN_CIRCLES = [
      "orsk/protocol/filetransfer/uploadrun"),
     ("orsk/thread/threadbase", "orsk/thread/threadhandler"),
     ("orsk/usb/completionbatch", "orsk/usb/factory", "orsk/usb/streamduplex"),
-    ("orsk/xml/xmlloader", "orsk/xml/xmlloadresult"),
     ("programconverter/service/programconverter", "programconverter/service/resultbox"),
     ("sim/virtualusbdevice", "sim/virtualusbhandle"),
     ("tavik/port/msgbase", "tavik/port/portbase", "tavik/port/protocolbase", "tavik/port/protocoldummy"),

@@ -1,7 +1,5 @@
 #include "orsk/xml/xmlloadresult.h"
 
-#include "orsk/xml/xmlloader.h"
-
 namespace Orsk::Util {
 
 wxString GetXmlLoadResultText(EXmlLoadResult result)
