@@ -57,7 +57,7 @@ wxImageList* BuildImageList(SArtCache& cache, int size)
 
 SArtCache& GetInstance()
 {
-    static CExitHook hook;
+    static CExitHook hook(&ReleaseInstance);
     if (!g_instance)
         g_instance = new SArtCache;
     return *g_instance;

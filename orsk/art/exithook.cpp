@@ -1,9 +1,7 @@
 #include "orsk/art/exithook.h"
 
-#include "orsk/art/art.h"
-
 namespace Orsk::Art {
 
-void CExitHook::OnAppExit() { ReleaseInstance(); }
+void CExitHook::OnAppExit() { m_release(); }
 
 } // namespace Orsk::Art

@@ -4,10 +4,15 @@
 
 namespace Orsk::Art {
 
-// Frees the icon cache when the application exits; the next request starts a new one.
+// Frees the icon cache when the application exits, through the release it is given; the
+// next request starts a new cache.
 class CExitHook : public CAppExit {
 public:
+    explicit CExitHook(void (*release)()) : m_release(release) {}
     void OnAppExit() override;
+
+private:
+    void (*m_release)();
 };
 
 } // namespace Orsk::Art

@@ -9,8 +9,8 @@
 #include <wx/image.h>
 #include <wx/imaglist.h>
 
+#include "orsk/appexit/appexit.h"
 #include "orsk/art/art.h"
-#include "orsk/art/exithook.h"
 
 using namespace Orsk::Art;
 using Orsk::FileManager::View::ICON_COUNT;
@@ -130,13 +130,14 @@ TEST_F(ArtTest, TheImageListHoldsTheIconsInOrderAndIsKept)
     }
 }
 
-// The exit hook frees the cache; a later request starts a new one.
+// The application's exit frees the cache through the hook the cache registered; a later
+// request starts a new one.
 TEST_F(ArtTest, TheExitHookFreesTheCache)
 {
     GetBitmap48(GetInstance(), Icon(18));
     GetImageList(GetInstance());
     ASSERT_TRUE(HasInstance());
-    CExitHook().OnAppExit();
+    Orsk::CAppExit::RunAll();
     EXPECT_FALSE(HasInstance());
     SArtCache& fresh = GetInstance();
     EXPECT_EQ(fresh.m_imageList16, nullptr);
