@@ -387,7 +387,7 @@ CBundle::EResult CBundle::IssueRecord(const CBundleDownloadPlan::SRecord& record
                                                 GetManager()->GetResultText(requested)));
     // The sound it replaces in place is deleted just before it is written.
     if (inPlace)
-        m_removals.Queued({record.existing});
+        m_removals.QueuedInPlace(record.existing);
     ++m_pendingTransfers;
     wxString relative = record.file->GetFullPath();
     CBundleFileTree::MakeRelative(relative, m_tempFolder.GetPath());
@@ -446,6 +446,7 @@ bool CBundle::CheckContents()
 void CBundle::OnFileDownloaded(const SFileLocation& location, const wxString& localPath)
 {
     m_downloaded.push_back(location);
+    m_removals.ArrivedInPlace(location);
     wxString relative = localPath;
     CBundleFileTree::MakeRelative(relative, m_tempFolder.GetPath());
     m_awaited.erase(relative);
@@ -477,7 +478,7 @@ void CBundle::NoteUsers(const CBundleDownloadPlan::SRecord& record, const Locati
         Protocol::FileTransfer::CFile* file = nullptr;
         if (!removed(user) && live != nullptr && live->FindFileByLocation(user, file) == CPartition::PARTITION_DONE &&
             file != nullptr)
-            staying.push_back({user, file->GetName()});
+            staying.push_back({user, file->GetName(), live->GetName()});
     }
     m_relink.NoteReplaced(record.existing, *copy, std::move(staying));
 }
@@ -502,13 +503,25 @@ void CBundle::StartBundleRelink()
 wxString CBundle::DescribeStop() const
 {
     wxString text = m_removals.LostFiles();
-    if (m_awaited.empty())
-        return text;
-    if (!text.empty())
-        text += "\n\n";
-    text += "These files of the bundle did not reach the instrument:";
+    const auto paragraph = [&text](const wxString& heading, const std::vector<wxString>& names) {
+        if (names.empty())
+            return;
+        text += (text.empty() ? "" : "\n\n") + heading;
+        for (const wxString& name : names)
+            text += "\n" + name;
+    };
+    std::vector<wxString> awaited;
     for (const auto& [relative, shown] : m_awaited)
-        text += "\n" + shown;
+        awaited.push_back(shown);
+    paragraph("These files of the bundle did not reach the instrument:", awaited);
+    // A sound the bundle's copy replaced elsewhere is gone from the place its players name.
+    std::vector<wxString> unrelinked;
+    for (const CBundleRelink::SUser& user : m_relink.Unrelinked())
+        if (const wxString shown = user.name + " (" + user.partition + ")"; !text.Contains("\n" + shown))
+            unrelinked.push_back(shown);
+    paragraph("These files play a sound the bundle's copy replaced in another place, and were not yet pointed at "
+              "the copy:",
+              unrelinked);
     return text;
 }
 

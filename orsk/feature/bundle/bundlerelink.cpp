@@ -82,6 +82,7 @@ void CBundleRelink::Reset()
     m_unreached.clear();
     m_replaced.clear();
     m_relinkingUsers = false;
+    m_usersRelinked = false;
 }
 
 void CBundleRelink::NoteReplaced(const SFileLocation& from, const CBundleFileTree::CNode& copy, std::vector<SUser> users)
@@ -130,7 +131,20 @@ CBundleRelink::EStep CBundleRelink::RelinkUsers()
     if (m_pendingRelinks != 0)
         return STEP_WAITING;
     m_relinkingUsers = false;
+    m_usersRelinked = true;
     return STEP_BUNDLE;
+}
+
+std::vector<CBundleRelink::SUser> CBundleRelink::Unrelinked() const
+{
+    std::vector<SUser> users;
+    if (m_usersRelinked)
+        return users;
+    for (const SReplaced& replaced : m_replaced)
+        for (const SUser& user : replaced.users)
+            if (std::none_of(users.begin(), users.end(), [&](const SUser& u) { return u.location == user.location; }))
+                users.push_back(user);
+    return users;
 }
 
 CBundleRelink::EStep CBundleRelink::RelinkDownloaded(const CBundleFileTree& tree)
@@ -264,6 +278,7 @@ CBundleRelink::EStep CBundleRelink::OnProgramRelinked()
     if (!m_relinkingUsers)
         return STEP_CHECK;
     m_relinkingUsers = false;
+    m_usersRelinked = true;
     return STEP_BUNDLE;
 }
 

@@ -48,6 +48,7 @@ public:
     struct SUser {
         SFileLocation location;
         wxString name;
+        wxString partition;  // the name of its partition
     };
 
     explicit CBundleRelink(ICommandEx& manager) : m_manager(manager) {}
@@ -59,6 +60,9 @@ public:
     void NoteReplaced(const SFileLocation& from, const CBundleFileTree::CNode& copy, std::vector<SUser> users);
     // Points those programs at where the copies went.
     EStep RelinkUsers();
+    // Those programs, each once, while they are not yet pointed at the copies: until then
+    // they play nothing in the sound's place. Empty once they are.
+    std::vector<SUser> Unrelinked() const;
 
     // Each listed program's list made of the places its bundle's sounds took, as the models
     // that need it are told after a bundle.
@@ -102,6 +106,8 @@ private:
     std::vector<SReplaced> m_replaced;
     // The relinks out are those of the instrument's own programs.
     bool m_relinkingUsers = false;
+    // The instrument's own programs have been pointed at the copies.
+    bool m_usersRelinked = false;
     int m_pendingRelinks = 0;
     int m_pendingChecks = 0;
     // The downloaded programs whose lists are read, then checked.

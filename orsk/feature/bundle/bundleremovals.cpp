@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "orsk/depinfo/depinfo.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
 
@@ -17,14 +18,41 @@ void CBundleRemovals::Note(const Locations& locations)
         CFile* file = nullptr;
         const bool noted = std::any_of(m_removals.begin(), m_removals.end(),
                                        [&](const SRemoval& removal) { return removal.location == location; });
-        if (!noted && live != nullptr && live->FindFileByLocation(location, file) == CPartition::PARTITION_DONE && file)
-            m_removals.push_back({location, file->GetName(), live->GetName()});
+        if (noted || live == nullptr || live->FindFileByLocation(location, file) != CPartition::PARTITION_DONE ||
+            file == nullptr)
+            continue;
+        SRemoval removal;
+        removal.location = location;
+        removal.name = file->GetName();
+        removal.partition = live->GetName();
+        // Where the dependency lists cannot be read, nothing is known of who plays it.
+        std::vector<SFileLocation> users;
+        if (Util::FindReferencingFiles(m_manager, location, users) == Util::REFERENCES_DONE)
+            for (const SFileLocation& user : users) {
+                const CPartition* home = m_manager.GetPartition(user.partition);
+                CFile* player = nullptr;
+                if (home != nullptr && home->FindFileByLocation(user, player) == CPartition::PARTITION_DONE && player)
+                    removal.users.push_back({user, player->GetName(), home->GetName()});
+            }
+        m_removals.push_back(std::move(removal));
     }
 }
 
 void CBundleRemovals::Queued(const Locations& locations)
 {
     m_queued.insert(m_queued.end(), locations.begin(), locations.end());
+}
+
+void CBundleRemovals::QueuedInPlace(const SFileLocation& location)
+{
+    for (SRemoval& removal : m_removals)
+        if (removal.location == location)
+            removal.inPlace = true;
+}
+
+void CBundleRemovals::ArrivedInPlace(const SFileLocation& location)
+{
+    std::erase_if(m_removals, [&](const SRemoval& removal) { return removal.inPlace && removal.location == location; });
 }
 
 CBundleRemovals::Locations::iterator CBundleRemovals::NextQueued(int partition)
@@ -66,26 +94,52 @@ wxString CBundleRemovals::LostFiles() const
 {
     wxString lost;
     wxString unconfirmed;
+    std::vector<const SRemoval*> missing;
     for (const SRemoval& removal : m_removals) {
         // Once the instrument is gone, a deletion it never confirmed may or may not have
-        // happened.
-        const bool unsure = Listed(removal) == nullptr && removal.asked && !removal.gone;
+        // happened; so may one that a download's start makes, whose end never came.
+        const bool unsure = Listed(removal) == nullptr && (removal.asked || removal.inPlace) && !removal.gone;
         if (!unsure && IsHeld(removal))
             continue;
         (unsure ? unconfirmed : lost) += wxString::Format("\n%s (%s)", removal.name, removal.partition);
+        missing.push_back(&removal);
     }
-    const wxString gone = Paragraph("The instrument no longer holds these files it held before the download:", lost);
-    const wxString maybe = Paragraph(
-        "The instrument was disconnected before it confirmed the deletion of these files, which may have been "
-        "deleted:",
-        unconfirmed);
-    return gone.empty() || maybe.empty() ? gone + maybe : gone + "\n\n" + maybe;
+    wxString text;
+    for (const wxString& paragraph :
+         {Paragraph("The instrument no longer holds these files it held before the download:", lost),
+          Paragraph("The instrument was disconnected before it confirmed the deletion of these files, which may have "
+                    "been deleted:",
+                    unconfirmed),
+          Paragraph("These files are left without a sound they play:", Unplayable(missing))})
+        if (!paragraph.empty())
+            text += (text.empty() ? "" : "\n\n") + paragraph;
+    return text;
 }
 
-const CPartition* CBundleRemovals::Listed(const SRemoval& removal) const
+wxString CBundleRemovals::Unplayable(const std::vector<const SRemoval*>& lost) const
 {
-    const CPartition* live = m_manager.GetPartition(removal.location.partition);
-    return live != nullptr && live->GetName() == removal.partition ? live : nullptr;
+    std::vector<SFileLocation> named;
+    wxString lines;
+    for (const SRemoval* removal : lost)
+        for (const SNamed& user : removal->users) {
+            // A player that went with the run is named among the lost files already. The run
+            // removes no other file, and the session's list of a partition may be half read
+            // when the run stops: every other player stays.
+            const bool removed = std::any_of(lost.begin(), lost.end(), [&](const SRemoval* other) {
+                return other->location == user.location && other->name == user.name;
+            });
+            if (removed || std::find(named.begin(), named.end(), user.location) != named.end())
+                continue;
+            named.push_back(user.location);
+            lines += wxString::Format("\n%s (%s)", user.name, user.partition);
+        }
+    return lines;
+}
+
+const CPartition* CBundleRemovals::Listed(const SNamed& file) const
+{
+    const CPartition* live = m_manager.GetPartition(file.location.partition);
+    return live != nullptr && live->GetName() == file.partition ? live : nullptr;
 }
 
 bool CBundleRemovals::IsHeld(const SRemoval& removal) const

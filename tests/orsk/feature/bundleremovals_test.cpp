@@ -102,3 +102,77 @@ TEST(BundleRemovals, OnceUnpluggedTheFilesSeenDeletedAreNamed)
               "\n\nThe instrument was disconnected before it confirmed the deletion of these files, which may have "
               "been deleted:\nLead (Program)");
 }
+
+// A file that plays a sound the run lost, and stays itself, is left without that sound: the
+// box names it. One whose sound came back in place, or that went with the run, is not named
+// so.
+TEST(BundleRemovals, TheFilesLeftWithoutASoundTheyPlayAreNamed)
+{
+    struct SCase {
+        const char* name;
+        bool soundBack;   // a sound of that name came in at its place
+        bool playerGone;  // the file that plays it was removed too
+        const char* expected;
+    };
+    const SCase cases[] = {
+        {"the sound lost", false, false,
+         "The instrument no longer holds these files it held before the download:\nWarm (Samp Lib)\n\n"
+         "These files are left without a sound they play:\nPad (Program)"},
+        {"the sound back in its place", true, false, ""},
+        {"the player gone too", false, true,
+         "The instrument no longer holds these files it held before the download:\nWarm (Samp Lib)\nPad (Program)"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sorvel::Test::CPartitionsCommand command;
+        CPartition& programs = command.AddPartition(
+            "Program", {SPartitionInfo::FLAG_DEPENDENCIES, SPartitionInfo::FLAG_DUPLICATE_NAMES}, {"A", "B"});
+        CPartition& samples = command.AddPartition("Samp Lib", {}, {"1", "2"});
+        const SFileAt sound{{kSamples, 0, 0}, "Warm"};
+        const SFileAt player{{kPrograms, 0, 0}, "Pad"};
+        const SFileAt other{{kPrograms, 0, 1}, "Lead"};  // plays nothing
+        Put(samples, sound);
+        Put(programs, player);
+        Put(programs, other);
+        CFile* file = nullptr;
+        ASSERT_EQ(programs.FindFileByLocation(player.where, file), CPartition::PARTITION_DONE);
+        file->SetDependencies({Tavik::Protocol::FileTransfer::SDepSpec(kSamples, 0, 0)});
+        file->SetDependencyStatus(CFile::DEPENDENCIES_VALID);
+        CBundleRemovals removals(command);
+        CBundleRemovals::Locations places = {sound.where};
+        if (c.playerGone)
+            places.push_back(player.where);
+        removals.Note(places);
+        for (const SFileLocation& where : places)
+            ASSERT_EQ(command.GetPartition(where.partition)->RemoveFile(where), CPartition::PARTITION_DONE);
+        if (c.soundBack)
+            Put(samples, sound);
+        EXPECT_EQ(removals.LostFiles().ToStdString(), c.expected);
+    }
+}
+
+// A sound that a download of its name replaces in its place is deleted by that download's
+// start, which the session does not report: once the instrument is unplugged before the
+// download arrived, the sound may be gone, and the box says so; once it arrived, nothing of
+// it is lost.
+TEST(BundleRemovals, ASoundReplacedInPlaceIsNamedUntilItsReplacementArrives)
+{
+    for (const bool arrived : {false, true}) {
+        SCOPED_TRACE(arrived ? "arrived" : "unplugged before it arrived");
+        Sorvel::Test::CPartitionsCommand command;
+        command.AddPartition("Program", {SPartitionInfo::FLAG_DUPLICATE_NAMES}, {"A", "B"});
+        CPartition& samples = command.AddPartition("Samp Lib", {}, {"1", "2"});
+        const SFileAt sound{{kSamples, 0, 0}, "Warm"};
+        Put(samples, sound);
+        CBundleRemovals removals(command);
+        removals.Note({sound.where});
+        removals.QueuedInPlace(sound.where);
+        if (arrived)
+            removals.ArrivedInPlace(sound.where);
+        // Unplugged: a blank partition stands in.
+        samples.SetInfo(SPartitionInfo{});
+        EXPECT_EQ(removals.LostFiles().ToStdString(),
+                  arrived ? "" : "The instrument was disconnected before it confirmed the deletion of these files, "
+                                 "which may have been deleted:\nWarm (Samp Lib)");
+    }
+}
