@@ -26,8 +26,12 @@ public:
                    uint32_t maxMessageSize);
     ~CDisplayServer() override;
 
-    // The next request of the code is answered with the status and has no effect.
-    void AnswerStatus(int32_t code, uint32_t status) { m_statusFaults.Add(code, static_cast<int32_t>(status)); }
+    // The nth request of the code from now is answered with the status and has no effect;
+    // the ones before it are done as usual.
+    void AnswerStatus(int32_t code, uint32_t status, int nth = 1)
+    {
+        m_statusFaults.Add(code, static_cast<int32_t>(status), nth);
+    }
     // The next info reply claims this many displays (it carries at most eight).
     void OverstateNextCount(uint8_t count) { m_overstateCount = count; }
 
