@@ -547,9 +547,9 @@ TEST_P(BundleSteps, ARunStoppedAtAnyRequestEndsWithOneBoxThatNamesWhatWasLostAnd
 // Not yet so: the box does not name every program a stop left without a sound; where the
 // stop cut a sound from the programs that played it (a sound the bundle's copy replaced, in
 // its place or in another, before the programs were pointed at the copy), the next run does
-// not point them at it; after a refused listing the next run
-// plans on what the session last read and fails; a place a lost sound left may take another
-// sound, which the programs that played the lost one then play.
+// not point them at it; after a refused listing the next run plans on what the session last
+// read and fails; a place a lost sound left may take another sound, which the programs that
+// played the lost one then play.
 TEST_P(BundleSteps, DISABLED_AfterARunStoppedAtAnyRequestTheNextRunPutsTheBundleInAndEveryProgramPlaysWhatItPlayed)
 {
     StopAtEachStep(true);
