@@ -43,9 +43,9 @@ scripts/install-deps
 status=0
 step configure cmake --preset dev
 step build cmake --build --preset dev
-# The test run as scripts/test runs it: the parallelism is the number of cores it may use.
+# The test run as scripts/test runs it: the parallelism is twice the number of cores it may use.
 step test xvfb-run -a --server-args="-screen 0 1280x1024x24 -noreset" \
-  taskset -c "$cores" sh -c 'exec ctest --preset dev --output-on-failure --parallel "$(nproc)"' || status=$?
+  taskset -c "$cores" sh -c 'exec ctest --preset dev --output-on-failure --parallel "$((2 * $(nproc)))"' || status=$?
 
 report() {
   read -r wall user sys <"$scratch/$1.time"
