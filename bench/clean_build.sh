@@ -12,6 +12,9 @@
 #   test files compiled one by one:  build 66.0 min wall, CPU 114.5 min (user 97.8, sys 16.7)
 #   test files in batches of eight:  build 37.1 min wall, CPU 67.1 min (user 57.2, sys 9.9);
 #                                    tests 15.2 min wall, CPU 23.8 min (user 13.5, sys 10.3)
+#   test files at -O0 -g1, two tests per core, the other six cores far busier (load 30-36):
+#                                    build 43.1 min wall, CPU 63.7 min (user 54.4, sys 9.2);
+#                                    tests 15.7 min wall, CPU 26.8 min (user 15.2, sys 11.6)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
