@@ -44,7 +44,7 @@ class CFileCache;
 class ICallback;
 class CLocalFileCollection;
 class CPartition;
-class Hack_IFileManager;
+class ISessionReplyHook;
 
 // The file layer over one connected instrument. It turns every file command into a plan of
 // steps inside begin/end brackets per partition (downloads through its planners), applies
@@ -87,7 +87,7 @@ public:
     ~CFileManager() override;
 
     // The session's hook for partition lists, change notices and the content version.
-    void SetHook(Hack_IFileManager* hook) { m_replies.SetHook(hook); }
+    void SetHook(ISessionReplyHook* hook) { m_replies.SetHook(hook); }
     EState GetState() const { return m_runner.GetState(); }
     bool IsIdle() const { return m_runner.GetState() == STATE_IDLE; }
     // The wait for the instrument's reply ends now, as when its timer runs out: tests of a

@@ -5,7 +5,7 @@
 
 #include <wx/datetime.h>
 
-#include "orsk/filemanager/hack_ifilemanager.h"
+#include "orsk/filemanager/isessionreplyhook.h"
 #include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/icommand.h"
 #include "orsk/filemanager/localfile.h"

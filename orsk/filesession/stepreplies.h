@@ -15,7 +15,7 @@ namespace Orsk::FileManager {
 class CLivePartitions;
 class CStepRunner;
 class CUploadFiles;
-class Hack_IFileManager;
+class ISessionReplyHook;
 
 // The file-transfer client's callbacks: each completes the step whose state it matches and
 // is ignored in any other state; the session's own replies (reset, partition list, content
@@ -32,7 +32,7 @@ public:
 
     CStepReplies(CLivePartitions& partitions, CStepRunner& runner, CUploadFiles& uploads);
 
-    void SetHook(Hack_IFileManager* hook) { m_hook = hook; }
+    void SetHook(ISessionReplyHook* hook) { m_hook = hook; }
     // A download's file progress is shown at most once a second by this clock.
     void SetClock(Clock clock) { m_clock = std::move(clock); }
 
@@ -86,7 +86,7 @@ private:
     CLivePartitions& m_partitions;
     CStepRunner& m_runner;
     CUploadFiles& m_uploads;
-    Hack_IFileManager* m_hook = nullptr;
+    ISessionReplyHook* m_hook = nullptr;
     Clock m_clock;
     int64_t m_lastFileProgress = -1;
 };

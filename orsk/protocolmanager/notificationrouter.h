@@ -6,7 +6,7 @@
 
 #include <wx/string.h>
 
-#include "orsk/filemanager/hack_ifilemanager.h"
+#include "orsk/filemanager/isessionreplyhook.h"
 #include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/icommand.h"
 
@@ -45,7 +45,7 @@ class ICommandSession;
 // has listed its partitions, the instrument's change notices and whether the model knows its
 // content layout. The session passes it to its file manager as that manager's listener and
 // hook. GUI thread only.
-class CNotificationRouter : public FileManager::ICallback, public FileManager::Hack_IFileManager {
+class CNotificationRouter : public FileManager::ICallback, public FileManager::ISessionReplyHook {
 public:
     // What the router works with; none is owned, all outlive the router.
     struct SServices {
@@ -95,10 +95,10 @@ public:
                             const Protocol::FileTransfer::CFileMap& files, const wxString& text,
                             bool localUpdate) override;
     void OnFileChanged(int partition, const Protocol::FileTransfer::CFile& file) override;
-    // Also Hack_IFileManager's.
+    // Also ISessionReplyHook's.
     void OnContentVersion(uint32_t version, uint32_t value1, uint32_t value2) override;
 
-    // Hack_IFileManager
+    // ISessionReplyHook
     void OnPartitionListReceived() override;
     void OnInvalidateFile(const Protocol::FileTransfer::SFileLocation& location) override;
     void OnInvalidatePartition(int32_t partition, int32_t bank) override;

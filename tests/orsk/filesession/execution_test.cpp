@@ -8,7 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "orsk/filemanager/hack_ifilemanager.h"
+#include "orsk/filemanager/isessionreplyhook.h"
 #include "orsk/filequeue/progress.h"
 #include "tests/orsk/filesession/filemanagerfixture.h"
 
@@ -33,7 +33,7 @@ namespace Queue = Orsk::FileManager::Queue;
 namespace {
 
 // What the file manager passes up to the session.
-class CHookRecorder : public Orsk::FileManager::Hack_IFileManager {
+class CHookRecorder : public Orsk::FileManager::ISessionReplyHook {
 public:
     void OnPartitionListReceived() override { log.push_back("PartitionListReceived"); }
     void OnInvalidateFile(const SFileLocation& l) override

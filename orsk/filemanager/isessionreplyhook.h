@@ -8,7 +8,7 @@ namespace Orsk::FileManager {
 
 // What the file manager passes up to the session that owns it: the end of a partition-list
 // query and the instrument's change notices and content version, as they come.
-class Hack_IFileManager {
+class ISessionReplyHook {
 public:
     // After every partition-list reply, successful or not.
     virtual void OnPartitionListReceived() = 0;
@@ -16,7 +16,7 @@ public:
     // A whole partition (bank not meaningful) or one of its banks changed.
     virtual void OnInvalidatePartition(int32_t partition, int32_t bank) = 0;
     virtual void OnContentVersion(uint32_t version, uint32_t value1, uint32_t value2) = 0;
-    virtual ~Hack_IFileManager() = default;
+    virtual ~ISessionReplyHook() = default;
 };
 
 } // namespace Orsk::FileManager
