@@ -19,7 +19,7 @@
 #include "orsk/protocolmanager/commandsession.h"
 #include "orsk/protocolmanager/filecommands.h"
 #include "orsk/protocolmanager/protocolclients.h"
-#include "orsk/notify/notifyer.h"
+#include "orsk/notify/notifier.h"
 #include "orsk/requestqueue/queuerunner.h"
 #include "orsk/requestqueue/requestqueue.h"
 #include "orsk/soundlibrary/soundnames.h"
@@ -34,11 +34,11 @@ using Protocol::FileTransfer::SFileLocation;
 using Protocol::FileTransfer::SPartitionInfo;
 
 // Receives the file layer's notifications while nobody else does.
-class CNotificationRouter::CDummyNotifyer : public FileManager::ICallback {
+class CNotificationRouter::CDummyNotifier : public FileManager::ICallback {
 public:
-    static CDummyNotifyer& Get()
+    static CDummyNotifier& Get()
     {
-        static CDummyNotifyer dummy;
+        static CDummyNotifier dummy;
         return dummy;
     }
     void OnStateChanged(int, EState, const wxString&) override {}
@@ -56,17 +56,17 @@ CNotificationRouter::CNotificationRouter(ICommandSession& session, SServices ser
 
 CNotificationRouter::~CNotificationRouter() = default;
 
-void CNotificationRouter::OpenNotifier() { m_notifyer = std::make_unique<CNotifyer>(m_services.progress); }
+void CNotificationRouter::OpenNotifier() { m_notifier = std::make_unique<CNotifier>(m_services.progress); }
 
-void CNotificationRouter::CloseNotifier() { m_notifyer.reset(); }
+void CNotificationRouter::CloseNotifier() { m_notifier.reset(); }
 
 FileManager::ICallback& CNotificationRouter::Target()
 {
     if (FileManager::ICallback* feature = m_services.features.GetActiveFeature())
         return *feature;
-    if (m_notifyer)
-        return *m_notifyer;
-    return CDummyNotifyer::Get();
+    if (m_notifier)
+        return *m_notifier;
+    return CDummyNotifier::Get();
 }
 
 void CNotificationRouter::DrainRunner()
@@ -79,11 +79,11 @@ void CNotificationRouter::DrainRunner()
 // notifications on.
 FileManager::ICommand::EResult CNotificationRouter::AddListener(int partition, FileManager::ICallback* listener)
 {
-    if (!m_notifyer)
+    if (!m_notifier)
         return FileManager::ICommand::RESULT_SUCCESS;
-    const FileManager::ICommand::EResult added = m_notifyer->AddListener(static_cast<unsigned>(partition), listener);
+    const FileManager::ICommand::EResult added = m_notifier->AddListener(static_cast<unsigned>(partition), listener);
     if (added == FileManager::ICommand::RESULT_SUCCESS &&
-        m_notifyer->GetListenerCount(static_cast<unsigned>(partition)) == 1)
+        m_notifier->GetListenerCount(static_cast<unsigned>(partition)) == 1)
         if (FileManager::CFileManager* files = m_session.GetFileManager())
             files->AddCallback(partition, this);
     return added;
@@ -178,9 +178,9 @@ void CNotificationRouter::OnPartitionUpdated(int partition, int resultKind, cons
         CheckPartitionContent(partition);
     }
     const FileManager::CPartition* live = m_services.commands.GetPartition(partition);
-    FileManager::ICallback& notifyer = m_notifyer ? static_cast<FileManager::ICallback&>(*m_notifyer)
-                                                  : CDummyNotifyer::Get();
-    notifyer.OnPartitionUpdated(partition, resultKind, live ? live->GetInfo() : info, files, text, false);
+    FileManager::ICallback& notifier = m_notifier ? static_cast<FileManager::ICallback&>(*m_notifier)
+                                                  : CDummyNotifier::Get();
+    notifier.OnPartitionUpdated(partition, resultKind, live ? live->GetInfo() : info, files, text, false);
 }
 
 // The names of the instrument's piano and sample files identify the sounds that programs
@@ -222,8 +222,8 @@ void CNotificationRouter::CheckPartitionContent(int partition)
 
 void CNotificationRouter::OnFileChanged(int partition, const CFile& file)
 {
-    if (m_notifyer)
-        m_notifyer->OnFileChanged(partition, file);
+    if (m_notifier)
+        m_notifier->OnFileChanged(partition, file);
 }
 
 // A content layout the model does not know cannot be shown safely: the instrument is let go.
@@ -292,12 +292,12 @@ void CNotificationRouter::OnInvalidatePartition(int32_t partition, int32_t)
 void CNotificationRouter::RefreshMissingDependencies(unsigned partition)
 {
     const Product::CProductBase* model = Product::GetProduct();
-    if (!model || !m_notifyer || !model->GetPartitionByIndex(partition).GetFlags().dependencyTarget ||
+    if (!model || !m_notifier || !model->GetPartitionByIndex(partition).GetFlags().dependencyTarget ||
         m_services.commands.GetPartitionCount() < 1)
         return;
     for (int index = 0; index < m_services.commands.GetPartitionCount(); ++index) {
         const FileManager::CPartition* live = m_services.commands.GetPartition(index);
-        if (!live || m_notifyer->GetListenerCount(static_cast<unsigned>(index)) == 0 ||
+        if (!live || m_notifier->GetListenerCount(static_cast<unsigned>(index)) == 0 ||
             model->GetPartitionByIndex(static_cast<unsigned>(index)).GetFlags().soundPartition ||
             !live->GetInfo().HasFlag(SPartitionInfo::FLAG_DEPENDENCIES))
             continue;

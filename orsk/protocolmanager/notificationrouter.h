@@ -32,7 +32,7 @@ namespace Orsk::ProtocolManager {
 class CFeatureHandler;
 class CFileCommands;
 class CInvalidate;
-class CNotifyer;
+class CNotifier;
 class CProtocolClients;
 class CQueueRunner;
 class ICallback;
@@ -104,7 +104,7 @@ public:
     void OnInvalidatePartition(int32_t partition, int32_t bank) override;
 
 private:
-    class CDummyNotifyer;
+    class CDummyNotifier;
 
     void DrainRunner();
     void LearnSoundNames(const Protocol::FileTransfer::SPartitionInfo& info,
@@ -117,7 +117,7 @@ private:
 
     ICommandSession& m_session;
     SServices m_services;
-    std::unique_ptr<CNotifyer> m_notifyer;
+    std::unique_ptr<CNotifier> m_notifier;
     SoundLibrary::CSoundNames& m_soundNames;
 };
 

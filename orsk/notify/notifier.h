@@ -2,7 +2,7 @@
 
 #include <wx/string.h>
 
-#include "orsk/filemanager/notifyer.h"
+#include "orsk/filemanager/notifier.h"
 
 namespace Orsk::Progress {
 class IProgress;
@@ -13,9 +13,9 @@ namespace Orsk::ProtocolManager {
 // The session's notifier: the per-partition fan-out, plus what the main window shows of
 // it: a failure's text in the status bar, the error box of a failure the file manager
 // could not repair, and the overall progress.
-class CNotifyer : public FileManager::CNotifyer {
+class CNotifier : public FileManager::CNotifier {
 public:
-    explicit CNotifyer(Progress::IProgress* progress) : m_progress(progress) {}
+    explicit CNotifier(Progress::IProgress* progress) : m_progress(progress) {}
 
     // The text of the latest failure, kept for the box of an unrepaired one.
     const wxString& GetLastError() const { return m_lastError; }

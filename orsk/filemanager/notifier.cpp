@@ -1,4 +1,4 @@
-#include "orsk/filemanager/notifyer.h"
+#include "orsk/filemanager/notifier.h"
 
 #include <algorithm>
 
@@ -13,11 +13,11 @@ bool Contains(const std::vector<ICallback*>& listeners, ICallback* listener)
     return std::find(listeners.begin(), listeners.end(), listener) != listeners.end();
 }
 
-bool IsListed(int partition) { return partition >= 0 && partition < static_cast<int>(CNotifyer::kPartitionCount); }
+bool IsListed(int partition) { return partition >= 0 && partition < static_cast<int>(CNotifier::kPartitionCount); }
 
 } // namespace
 
-ICommand::EResult CNotifyer::AddListener(unsigned partition, ICallback* listener)
+ICommand::EResult CNotifier::AddListener(unsigned partition, ICallback* listener)
 {
     if (partition >= kPartitionCount || !listener)
         return ICommand::RESULT_ARGUMENT_ERROR;
@@ -25,7 +25,7 @@ ICommand::EResult CNotifyer::AddListener(unsigned partition, ICallback* listener
     return ICommand::RESULT_SUCCESS;
 }
 
-uint32_t CNotifyer::GetListenerCount(unsigned partition) const
+uint32_t CNotifier::GetListenerCount(unsigned partition) const
 {
     return partition < kPartitionCount ? static_cast<uint32_t>(m_lists[partition].size()) : 0;
 }
@@ -33,7 +33,7 @@ uint32_t CNotifyer::GetListenerCount(unsigned partition) const
 // Lists are walked by position and their length read again at every step: a listener may
 // register another one from inside its call.
 template <typename Call>
-void CNotifyer::ForEachOnce(Call call)
+void CNotifier::ForEachOnce(Call call)
 {
     std::vector<ICallback*> called;
     for (unsigned list = 0; list < kPartitionCount; ++list) {
@@ -48,7 +48,7 @@ void CNotifyer::ForEachOnce(Call call)
 }
 
 template <typename Call>
-void CNotifyer::ForEachPlace(int partition, Call call)
+void CNotifier::ForEachPlace(int partition, Call call)
 {
     if (!IsListed(partition))
         return;
@@ -57,14 +57,14 @@ void CNotifyer::ForEachPlace(int partition, Call call)
         call(*listeners[place]);
 }
 
-void CNotifyer::OnStateChangedEx(int partition, EState state, EState otherState, const wxString& text)
+void CNotifier::OnStateChangedEx(int partition, EState state, EState otherState, const wxString& text)
 {
     ForEachOnce([&](ICallback& listener, int first) {
         listener.OnStateChanged(first, first == partition ? state : otherState, text);
     });
 }
 
-void CNotifyer::OnStateChanged(int partition, EState state, const wxString& text)
+void CNotifier::OnStateChanged(int partition, EState state, const wxString& text)
 {
     if (partition == kInstrument) {
         ForEachOnce([&](ICallback& listener, int first) { listener.OnStateChanged(first, state, text); });
@@ -79,12 +79,12 @@ void CNotifyer::OnStateChanged(int partition, EState state, const wxString& text
     });
 }
 
-void CNotifyer::OnOperationStarted(int partition, EFileOperation operation, const wxString& text)
+void CNotifier::OnOperationStarted(int partition, EFileOperation operation, const wxString& text)
 {
     ForEachPlace(partition, [&](ICallback& listener) { listener.OnOperationStarted(partition, operation, text); });
 }
 
-int CNotifyer::OnProgress(int partition, EFileOperation operation, const SQueueProgress& progress)
+int CNotifier::OnProgress(int partition, EFileOperation operation, const SQueueProgress& progress)
 {
     int cancel = 0;
     ForEachPlace(partition, [&](ICallback& listener) {
@@ -94,12 +94,12 @@ int CNotifyer::OnProgress(int partition, EFileOperation operation, const SQueueP
     return cancel;
 }
 
-void CNotifyer::OnOperationDone(const SProgressInfo& info)
+void CNotifier::OnOperationDone(const SProgressInfo& info)
 {
     ForEachPlace(info.location.partition, [&](ICallback& listener) { listener.OnOperationDone(info); });
 }
 
-void CNotifyer::OnPartitionUpdated(int partition, int resultKind, const Protocol::FileTransfer::SPartitionInfo& info,
+void CNotifier::OnPartitionUpdated(int partition, int resultKind, const Protocol::FileTransfer::SPartitionInfo& info,
                                    const Protocol::FileTransfer::CFileMap& files, const wxString& text,
                                    bool localUpdate)
 {
@@ -108,7 +108,7 @@ void CNotifyer::OnPartitionUpdated(int partition, int resultKind, const Protocol
     });
 }
 
-void CNotifyer::OnFileChanged(int partition, const Protocol::FileTransfer::CFile& file)
+void CNotifier::OnFileChanged(int partition, const Protocol::FileTransfer::CFile& file)
 {
     ForEachPlace(partition, [&](ICallback& listener) { listener.OnFileChanged(partition, file); });
 }

@@ -14,7 +14,7 @@ namespace Orsk::FileManager {
 // the other notifications reach every listener of the partition concerned once per
 // registration. Listeners are not owned and are never removed; they may call back into
 // the session from inside a notification, and may register further listeners there.
-class CNotifyer : public ICallback {
+class CNotifier : public ICallback {
 public:
     static constexpr unsigned kPartitionCount = 32;
 

@@ -1,4 +1,4 @@
-#include "orsk/notify/notifyer.h"
+#include "orsk/notify/notifier.h"
 
 #include "orsk/filemanager/queueprogress.h"
 #include "orsk/progress/iprogress.h"
@@ -8,20 +8,20 @@ namespace Orsk::ProtocolManager {
 
 using FileManager::ICallback;
 
-void CNotifyer::OnStateChangedEx(int partition, EState state, EState otherState, const wxString& text)
+void CNotifier::OnStateChangedEx(int partition, EState state, EState otherState, const wxString& text)
 {
-    FileManager::CNotifyer::OnStateChangedEx(partition, state, otherState, text);
+    FileManager::CNotifier::OnStateChangedEx(partition, state, otherState, text);
     ShowState(state, text);
 }
 
-void CNotifyer::OnStateChanged(int partition, EState state, const wxString& text)
+void CNotifier::OnStateChanged(int partition, EState state, const wxString& text)
 {
-    FileManager::CNotifyer::OnStateChanged(partition, state, text);
+    FileManager::CNotifier::OnStateChanged(partition, state, text);
     ShowState(state, text);
 }
 
 // An unrepaired failure's box carries the request to reconnect and the failure before it.
-void CNotifyer::ShowState(ICallback::EState state, const wxString& text)
+void CNotifier::ShowState(ICallback::EState state, const wxString& text)
 {
     if (state == ICallback::STATE_FAILED) {
         m_lastError = text;
@@ -32,10 +32,10 @@ void CNotifyer::ShowState(ICallback::EState state, const wxString& text)
     }
 }
 
-int CNotifyer::OnProgress(int partition, FileManager::EFileOperation operation,
+int CNotifier::OnProgress(int partition, FileManager::EFileOperation operation,
                           const FileManager::SQueueProgress& progress)
 {
-    const int listenersCancel = FileManager::CNotifyer::OnProgress(partition, operation, progress);
+    const int listenersCancel = FileManager::CNotifier::OnProgress(partition, operation, progress);
     Progress::SOverallProgress overall;
     overall.percent = progress.overallPercent;
     overall.rate = progress.rate;
@@ -46,13 +46,13 @@ int CNotifyer::OnProgress(int partition, FileManager::EFileOperation operation,
     return listenersCancel != 0 || windowCancel == 1 ? 1 : 0;
 }
 
-void CNotifyer::OnPartitionUpdated(int partition, int resultKind, const Protocol::FileTransfer::SPartitionInfo& info,
+void CNotifier::OnPartitionUpdated(int partition, int resultKind, const Protocol::FileTransfer::SPartitionInfo& info,
                                    const Protocol::FileTransfer::CFileMap& files, const wxString& text,
                                    bool localUpdate)
 {
     if (resultKind != 0)
         m_lastError = text;
-    FileManager::CNotifyer::OnPartitionUpdated(partition, resultKind, info, files, text, localUpdate);
+    FileManager::CNotifier::OnPartitionUpdated(partition, resultKind, info, files, text, localUpdate);
 }
 
 } // namespace Orsk::ProtocolManager

@@ -12,7 +12,7 @@
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "orsk/notify/errorbox.h"
 #include "orsk/progress/iprogress.h"
-#include "orsk/notify/notifyer.h"
+#include "orsk/notify/notifier.h"
 #include "orsk/progress/overallprogress.h"
 #include "tests/support/recordingcallback.h"
 #include "tests/support/scriptedprompt.h"
@@ -53,44 +53,44 @@ public:
 };
 
 // Listener a stands at partitions 2 and 5, b twice at 3, c at 5.
-class Notifyer : public testing::Test {
+class Notifier : public testing::Test {
 protected:
-    Notifyer() : m_notifyer(&m_window)
+    Notifier() : m_notifier(&m_window)
     {
-        EXPECT_EQ(m_notifyer.AddListener(2, &m_a), ICommand::RESULT_SUCCESS);
-        m_notifyer.AddListener(5, &m_a);
-        m_notifyer.AddListener(3, &m_b);
-        m_notifyer.AddListener(3, &m_b);
-        m_notifyer.AddListener(5, &m_c);
+        EXPECT_EQ(m_notifier.AddListener(2, &m_a), ICommand::RESULT_SUCCESS);
+        m_notifier.AddListener(5, &m_a);
+        m_notifier.AddListener(3, &m_b);
+        m_notifier.AddListener(3, &m_b);
+        m_notifier.AddListener(5, &m_c);
     }
 
     // What each listener heard since the last call.
     std::vector<Lines> Heard() { return {m_a.TakeLog(), m_b.TakeLog(), m_c.TakeLog()}; }
 
     CWindow m_window;
-    Orsk::ProtocolManager::CNotifyer m_notifyer;
+    Orsk::ProtocolManager::CNotifier m_notifier;
     CRecordingCallback m_a, m_b, m_c;
 };
 
-TEST_F(Notifyer, StateChangesReachEachListenerOnceUnderItsFirstPartition)
+TEST_F(Notifier, StateChangesReachEachListenerOnceUnderItsFirstPartition)
 {
-    m_notifyer.OnStateChanged(ICallback::kInstrument, ICallback::STATE_BUSY, "Busy");
+    m_notifier.OnStateChanged(ICallback::kInstrument, ICallback::STATE_BUSY, "Busy");
     EXPECT_EQ(Heard(), (std::vector<Lines>{{"StateChanged 2 1 Busy"}, {"StateChanged 3 1 Busy"},
                                            {"StateChanged 5 1 Busy"}}));
 
-    m_notifyer.OnStateChangedEx(5, ICallback::STATE_READY, ICallback::STATE_BUSY, "Ready");
+    m_notifier.OnStateChangedEx(5, ICallback::STATE_READY, ICallback::STATE_BUSY, "Ready");
     EXPECT_EQ(Heard(), (std::vector<Lines>{{"StateChanged 2 1 Ready"}, {"StateChanged 3 1 Ready"},
                                            {"StateChanged 5 0 Ready"}}))
         << "a hears it as partition 2, so with the other state";
 
-    m_notifyer.OnStateChanged(3, ICallback::STATE_READY, "Ready");
+    m_notifier.OnStateChanged(3, ICallback::STATE_READY, "Ready");
     EXPECT_EQ(Heard(), (std::vector<Lines>{{}, {"StateChanged 3 0 Ready"}, {}}));
 
-    m_notifyer.OnStateChanged(7, ICallback::STATE_READY, "Ready");
+    m_notifier.OnStateChanged(7, ICallback::STATE_READY, "Ready");
     EXPECT_EQ(Heard(), (std::vector<Lines>{{}, {}, {}}));
 }
 
-TEST_F(Notifyer, OtherNotificationsReachEveryPlaceOfTheirPartition)
+TEST_F(Notifier, OtherNotificationsReachEveryPlaceOfTheirPartition)
 {
     Orsk::FileManager::SProgressInfo done;
     done.operation = OPERATION_DELETE;
@@ -99,37 +99,37 @@ TEST_F(Notifyer, OtherNotificationsReachEveryPlaceOfTheirPartition)
     const Orsk::Protocol::FileTransfer::CFileMap files;
     const Orsk::Protocol::FileTransfer::SPartitionInfo info;
 
-    m_notifyer.OnOperationStarted(3, OPERATION_DELETE, "Deleting...");
-    m_notifyer.OnOperationDone(done);
-    m_notifyer.OnPartitionUpdated(3, 0, info, files, "", false);
-    m_notifyer.OnFileChanged(3, Orsk::Protocol::FileTransfer::CFile(Orsk::Protocol::FileTransfer::SFileLocation(3, 0, 1)));
+    m_notifier.OnOperationStarted(3, OPERATION_DELETE, "Deleting...");
+    m_notifier.OnOperationDone(done);
+    m_notifier.OnPartitionUpdated(3, 0, info, files, "", false);
+    m_notifier.OnFileChanged(3, Orsk::Protocol::FileTransfer::CFile(Orsk::Protocol::FileTransfer::SFileLocation(3, 0, 1)));
     const Lines twice = m_b.TakeLog();
     EXPECT_EQ(twice.size(), 8u);
     EXPECT_EQ(twice[0], twice[1]);
     EXPECT_EQ(twice[0], "OperationStarted 3 5 Deleting...");
 
-    m_notifyer.OnOperationStarted(5, OPERATION_DOWNLOAD, "Downloading A...");
+    m_notifier.OnOperationStarted(5, OPERATION_DOWNLOAD, "Downloading A...");
     EXPECT_EQ(Heard(), (std::vector<Lines>{{"OperationStarted 5 2 Downloading A..."}, {},
                                            {"OperationStarted 5 2 Downloading A..."}}));
 
     for (int outside : {-2, -1, 32, 40}) {
-        m_notifyer.OnOperationStarted(outside, OPERATION_DOWNLOAD, "x");
+        m_notifier.OnOperationStarted(outside, OPERATION_DOWNLOAD, "x");
         done.location.partition = outside;
-        m_notifyer.OnOperationDone(done);
+        m_notifier.OnOperationDone(done);
     }
     EXPECT_EQ(Heard(), (std::vector<Lines>{{}, {}, {}}));
 }
 
-TEST_F(Notifyer, EveryListenerIsAskedAboutProgressAndAnyCancelCounts)
+TEST_F(Notifier, EveryListenerIsAskedAboutProgressAndAnyCancelCounts)
 {
     m_a.m_progressAnswer = 1;
     SQueueProgress progress;
     progress.overallPercent = 42.7;
-    EXPECT_EQ(m_notifyer.OnProgress(5, OPERATION_DOWNLOAD, progress), 1);
+    EXPECT_EQ(m_notifier.OnProgress(5, OPERATION_DOWNLOAD, progress), 1);
     EXPECT_EQ(m_c.TakeLog(), Lines{"Progress 5 2 42%"}) << "asked after a has cancelled";
 }
 
-TEST_F(Notifyer, TheMainWindowGetsTheOverallProgressAndMayCancel)
+TEST_F(Notifier, TheMainWindowGetsTheOverallProgressAndMayCancel)
 {
     struct SCase {
         int listener, window, result;
@@ -138,7 +138,7 @@ TEST_F(Notifyer, TheMainWindowGetsTheOverallProgressAndMayCancel)
     for (const SCase& c : {SCase{0, 0, 0}, SCase{0, 1, 1}, SCase{1, 0, 1}, SCase{0, 2, 0}}) {
         m_b.m_progressAnswer = c.listener;
         m_window.m_cancel = c.window;
-        EXPECT_EQ(m_notifyer.OnProgress(3, OPERATION_DOWNLOAD, progress), c.result) << c.listener << " " << c.window;
+        EXPECT_EQ(m_notifier.OnProgress(3, OPERATION_DOWNLOAD, progress), c.result) << c.listener << " " << c.window;
     }
     const Orsk::Progress::SOverallProgress& shown = m_window.m_progress.back();
     EXPECT_EQ(shown.percent, 42.25);
@@ -148,44 +148,44 @@ TEST_F(Notifyer, TheMainWindowGetsTheOverallProgressAndMayCancel)
     EXPECT_EQ(shown.operation, 2);
 }
 
-TEST_F(Notifyer, AnUnrepairedFailureShowsTheFailureBeforeIt)
+TEST_F(Notifier, AnUnrepairedFailureShowsTheFailureBeforeIt)
 {
-    m_notifyer.OnStateChanged(7, ICallback::STATE_FAILED, "Download failed: Timeout");
+    m_notifier.OnStateChanged(7, ICallback::STATE_FAILED, "Download failed: Timeout");
     EXPECT_EQ(m_window.m_status, Lines{"Download failed: Timeout"}) << "acts without a listener";
 
     m_window.m_prompt.ExpectMessage("Error", Orsk::Prompt::ANSWER_OK);
-    m_notifyer.OnStateChanged(ICallback::kInstrument, ICallback::STATE_RECONNECT, "Please reconnect the instrument.");
+    m_notifier.OnStateChanged(ICallback::kInstrument, ICallback::STATE_RECONNECT, "Please reconnect the instrument.");
     ASSERT_EQ(m_window.m_prompt.GetMessages().size(), 1u);
     const Orsk::Prompt::SMessage& box = m_window.m_prompt.GetMessages()[0];
     EXPECT_EQ(box.text, "Please reconnect the instrument.\n\nError: Download failed: Timeout");
     EXPECT_EQ(box.icon, Orsk::Prompt::ICON_ERROR);
-    EXPECT_EQ(m_notifyer.GetLastError(), box.text);
+    EXPECT_EQ(m_notifier.GetLastError(), box.text);
 }
 
-TEST_F(Notifyer, AFailedPartitionReadIsTheFailureAnUnrepairedOneShows)
+TEST_F(Notifier, AFailedPartitionReadIsTheFailureAnUnrepairedOneShows)
 {
     const Orsk::Protocol::FileTransfer::CFileMap files;
     const Orsk::Protocol::FileTransfer::SPartitionInfo info;
-    m_notifyer.OnPartitionUpdated(3, 2, info, files, "Partition state failed", false);
-    m_notifyer.OnPartitionUpdated(3, 0, info, files, "fine", false);
+    m_notifier.OnPartitionUpdated(3, 2, info, files, "Partition state failed", false);
+    m_notifier.OnPartitionUpdated(3, 0, info, files, "fine", false);
     m_window.m_prompt.ExpectMessage("Error", Orsk::Prompt::ANSWER_OK);
-    m_notifyer.OnStateChangedEx(ICallback::kInstrument, ICallback::STATE_RECONNECT, ICallback::STATE_READY, "Reconnect.");
+    m_notifier.OnStateChangedEx(ICallback::kInstrument, ICallback::STATE_RECONNECT, ICallback::STATE_READY, "Reconnect.");
     ASSERT_EQ(m_window.m_prompt.GetMessages().size(), 1u);
     EXPECT_EQ(m_window.m_prompt.GetMessages()[0].text, "Reconnect.\n\nError: Partition state failed");
 }
 
-TEST_F(Notifyer, RegistrationRefusesPartitionsBeyondTheTableAndNullListeners)
+TEST_F(Notifier, RegistrationRefusesPartitionsBeyondTheTableAndNullListeners)
 {
-    EXPECT_EQ(m_notifyer.AddListener(32, &m_a), ICommand::RESULT_ARGUMENT_ERROR);
-    EXPECT_EQ(m_notifyer.AddListener(0, nullptr), ICommand::RESULT_ARGUMENT_ERROR);
-    EXPECT_EQ(m_notifyer.GetListenerCount(0), 0u);
-    EXPECT_EQ(m_notifyer.GetListenerCount(3), 2u);
-    EXPECT_EQ(m_notifyer.AddListener(31, &m_a), ICommand::RESULT_SUCCESS);
-    EXPECT_EQ(m_notifyer.GetListenerCount(31), 1u);
+    EXPECT_EQ(m_notifier.AddListener(32, &m_a), ICommand::RESULT_ARGUMENT_ERROR);
+    EXPECT_EQ(m_notifier.AddListener(0, nullptr), ICommand::RESULT_ARGUMENT_ERROR);
+    EXPECT_EQ(m_notifier.GetListenerCount(0), 0u);
+    EXPECT_EQ(m_notifier.GetListenerCount(3), 2u);
+    EXPECT_EQ(m_notifier.AddListener(31, &m_a), ICommand::RESULT_SUCCESS);
+    EXPECT_EQ(m_notifier.GetListenerCount(31), 1u);
 }
 
 // A view that opens another view of its partition from inside a notification.
-TEST_F(Notifyer, AListenerAddedDuringAFanOutHearsItToo)
+TEST_F(Notifier, AListenerAddedDuringAFanOutHearsItToo)
 {
     CRecordingCallback late;
     struct CRegistering : CRecordingCallback {
@@ -200,10 +200,10 @@ TEST_F(Notifyer, AListenerAddedDuringAFanOutHearsItToo)
     } first;
     first.m_then = [&] {
         for (int i = 0; i < 20; ++i)
-            m_notifyer.AddListener(9, &late);
+            m_notifier.AddListener(9, &late);
     };
-    m_notifyer.AddListener(9, &first);
-    m_notifyer.OnOperationStarted(9, OPERATION_CONVERT, "Converting...");
+    m_notifier.AddListener(9, &first);
+    m_notifier.OnOperationStarted(9, OPERATION_CONVERT, "Converting...");
     EXPECT_EQ(late.TakeLog().size(), 20u);
 }
 
