@@ -7,15 +7,14 @@
 #include <wx/panel.h>
 #include <wx/timer.h>
 
-#include "orsk/delegate/delayed.h"
+#include "orsk/delegate/delayedbase.h"
 #include "orsk/soundlibrary/isoundlibrarylistener.h"
 #include "orsk/soundlibrary/libraryrecords.h"
 #include "orsk/libraryviewmodel/commandstate.h"
+#include "orsk/libraryviewmodel/rowlook.h"
 #include "orsk/libraryviewmodel/soundlibrarylist.h"
 #include "orsk/libraryview/isoundlibrarytransfershost.h"
 
-class wxBoxSizer;
-class wxGenericStaticText;
 class wxListEvent;
 class wxListView;
 class wxMenu;
@@ -31,8 +30,10 @@ class CSoundLibrary;
 
 namespace Orsk::SoundLibrary::View {
 
-class CSoundLibraryButton;
+class CSoundLibraryCommandButtons;
 class CSoundLibraryPanelInstrumentView;
+class CSoundLibraryRows;
+class CSoundLibrarySearch;
 class CSoundLibraryTransfers;
 class CSoundSizeSelector;
 class ISoundLibraryMenu;
@@ -48,8 +49,9 @@ wxDECLARE_EVENT(EVT_SOUND_LIBRARY_LIST_UPDATED, wxCommandEvent);
 // The pane in which the user browses the online library for the connected instrument (or,
 // without one, for the model and category chosen in the selector), sees which files are
 // cached and which are on the instrument, picks a file size, and transfers, substitutes or
-// caches the selected files (CSoundLibraryTransfers moves them). Everything runs on the GUI
-// thread except the library's notifications, which only queue an event to the panel.
+// caches the selected files (CSoundLibraryTransfers moves them). The list's rows, the search
+// row and the command buttons are parts of their own. Everything runs on the GUI thread
+// except the library's notifications, which only queue an event to the panel.
 class CSoundLibraryPanel : public wxPanel, public ISoundLibraryListener, public ISoundLibraryTransfersHost {
 public:
     enum {
@@ -67,9 +69,6 @@ public:
         ID_SIZE_MENU_LAST = 31009,
         ID_STATUS_TIMER = 0,
     };
-    static constexpr int kSearchDelayMs = 250;
-    static constexpr int kStatusRefreshMs = 200;
-
     // Not owned, all outliving the panel: the instrument side, the library and the prompt
     // of the notices.
     CSoundLibraryPanel(wxWindow* parent, CSoundLibraryPanelInstrumentView* instrumentView, CSoundLibrary* library,
@@ -104,18 +103,15 @@ public:
     // The items of the selected rows, in row order.
     std::vector<std::size_t> GetSelectedItems() const;
 
-    const CSoundLibraryList& GetItems() const { return m_items; }
-    wxListView* GetList() const { return m_list; }
-    wxSearchCtrl* GetSearch() const { return m_search; }
-    CSoundLibraryButton* GetTransferButton() const { return m_transferButton; }
-    CSoundLibraryButton* GetSubstituteButton() const { return m_substituteButton; }
-    CSoundLibraryButton* GetCacheButton() const { return m_cacheButton; }
+    const CSoundLibraryList& GetItems() const;
+    wxListView* GetList() const;
+    wxSearchCtrl* GetSearch() const;
+    const CSoundLibraryCommandButtons& GetCommandButtons() const { return *m_buttons; }
     CSoundSizeSelector* GetSizeSelector() const { return m_sizeSelector; }
     // The line that says the library could not be loaded; shown while it holds no list.
     wxStaticText* GetOfflineText() const { return m_offlineText; }
-    // The search's delayed rebuild and the status refresh, for tests that make them run now.
-    Delegate::CDelayedBase& GetDelayedRebuild() { return m_delayedRebuild; }
-    wxTimer& GetStatusTimer() { return m_statusTimer; }
+    // The search's delayed rebuild, for tests that make it run now.
+    Delegate::CDelayedBase& GetDelayedRebuild();
 
     // ISoundLibraryListener, on the library's worker thread.
     void OnLibraryUpdated() override;
@@ -126,55 +122,38 @@ private:
     void QueueTransfersReady() override;
 
     void BuildControls();
-    // The icon, the title and the search field.
-    wxSizer* BuildTitleRow();
-    void CreateColumns();
     void RebuildList();
     void UpdateOfflineText();
-    void InsertRow(std::size_t index);
-    void UpdateRowState(long row);
     void UpdateSizeSelector();
     void UpdateRowSize(std::size_t item);
     void SelectSize(int file);
     void UpdateCommandState();
     void UpdateCacheCommand();
     SSelectionFacts GetSelectionFacts();
+    // What the library, the cache and the pending transfers say about a file, for its row.
+    SRowFacts FactsOfFile(const wxString& url) const;
 
     void OnItemSelected(wxListEvent& event);
     void OnItemDeselected(wxListEvent& event);
     void OnItemActivated(wxListEvent& event);
     void OnItemRightClick(wxListEvent& event);
-    void OnHeaderClick(wxListEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
     void OnMenuCommand(wxCommandEvent& event);
     void OnSelectSizeMenu(wxCommandEvent& event);
     void OnStatusTimer(wxTimerEvent& event);
-    void OnSearchText(wxCommandEvent& event);
-    void OnSearchKeyDown(wxKeyEvent& event);
     void OnListUpdated(wxCommandEvent& event);
     void OnTransfersReady(wxCommandEvent& event);
     void OnSysColourChanged(wxSysColourChangedEvent& event);
 
-    static int wxCALLBACK CompareRows(wxIntPtr a, wxIntPtr b, wxIntPtr panel);
-
-    Delegate::CDelayed<void()> m_delayedRebuild;
     CSoundLibraryPanelInstrumentView* m_instrumentView;
     CSoundLibrary* m_library;
     Prompt::IPrompt* m_prompt;
-    ISoundLibraryMenu* m_menu = nullptr;
-    wxGenericStaticText* m_title = nullptr;
-    wxSearchCtrl* m_search = nullptr;
+    std::unique_ptr<CSoundLibrarySearch> m_search;
     wxStaticText* m_offlineText = nullptr;
-    wxListView* m_list = nullptr;
-    wxBoxSizer* m_buttonSizer = nullptr;
-    CSoundLibraryButton* m_transferButton = nullptr;
-    CSoundLibraryButton* m_substituteButton = nullptr;
-    CSoundLibraryButton* m_cacheButton = nullptr;
+    std::unique_ptr<CSoundLibraryRows> m_rows;
     // Below the list; shown for pianos only, its buttons while a sound with sizes is chosen.
     CSoundSizeSelector* m_sizeSelector = nullptr;
-    CSoundLibraryList m_items;
-    wxTimer m_statusTimer;
-    SSortOrder m_sort;
+    std::unique_ptr<CSoundLibraryCommandButtons> m_buttons;
     int m_productId = 0;
     wxString m_partitionName;
     std::vector<SBankCategory> m_banks;

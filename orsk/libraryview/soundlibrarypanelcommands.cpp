@@ -8,8 +8,8 @@
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "orsk/libraryview/isoundlibrarypage.h"
 #include "orsk/libraryviewmodel/sizetext.h"
-#include "orsk/libraryview/soundlibrarybutton.h"
 #include "orsk/libraryview/soundlibrarypanelinstrumentview.h"
+#include "orsk/libraryview/soundlibraryrows.h"
 #include "orsk/libraryview/soundlibrarytransfers.h"
 
 namespace Orsk::SoundLibrary::View {
@@ -23,12 +23,12 @@ SSelectionFacts CSoundLibraryPanel::GetSelectionFacts()
     facts.selectedRows = items.size();
     facts.connected = m_instrumentView->IsConnected();
     for (const std::size_t item : items) {
-        const wxString url = m_items.SelectedUrl(item);
+        const wxString url = m_rows->GetItems().SelectedUrl(item);
         facts.allCached = facts.allCached && m_library->GetCachedFiles().IsCached(url);
         facts.allOnInstrument = facts.allOnInstrument && m_library->IsOnInstrument(url);
     }
     if (items.size() == 1)
-        facts.filesOfSelectedItem = m_items.Item(items[0]).m_files.size();
+        facts.filesOfSelectedItem = m_rows->GetItems().Item(items[0]).m_files.size();
     if (ISoundLibraryPage* page = m_instrumentView->GetCurrentPage()) {
         std::vector<SFileLocation> files;
         page->GetSelection(files);
@@ -39,13 +39,13 @@ SSelectionFacts CSoundLibraryPanel::GetSelectionFacts()
 
 void CSoundLibraryPanel::TransferToInstrument()
 {
-    if (m_transfers->TransferToInstrument(m_items, GetSelectedItems()))
+    if (m_transfers->TransferToInstrument(m_rows->GetItems(), GetSelectedItems()))
         RefreshRowStates();
 }
 
 void CSoundLibraryPanel::Substitute()
 {
-    if (m_transfers->Substitute(m_items, GetSelectedItems()))
+    if (m_transfers->Substitute(m_rows->GetItems(), GetSelectedItems()))
         RefreshRowStates();
 }
 
@@ -59,13 +59,13 @@ void CSoundLibraryPanel::CacheForOffline()
 
 void CSoundLibraryPanel::CacheAllListed()
 {
-    m_transfers->CacheAll(m_items);
+    m_transfers->CacheAll(m_rows->GetItems());
     RefreshRowStates();
 }
 
 void CSoundLibraryPanel::CacheSelected()
 {
-    m_transfers->CacheSelected(m_items, GetSelectedItems());
+    m_transfers->CacheSelected(m_rows->GetItems(), GetSelectedItems());
     RefreshRowStates();
 }
 
@@ -100,7 +100,7 @@ std::unique_ptr<wxMenu> CSoundLibraryPanel::BuildContextMenu()
     menu->Append(ID_MENU_CACHE_ALL, "Cache all files for offline use");
     menu->Append(ID_MENU_CANCEL, "Cancel all pending downloads");
     if (state.sizeMenu) {
-        const SLibraryItem& item = m_items.Item(GetSelectedItems()[0]);
+        const SLibraryItem& item = m_rows->GetItems().Item(GetSelectedItems()[0]);
         auto* sizes = new wxMenu;
         for (std::size_t i = 0; i < item.m_files.size(); ++i) {
             const SLibraryFile& file = item.m_files[i];
@@ -116,17 +116,17 @@ void CSoundLibraryPanel::OnContextMenu(wxContextMenuEvent& event)
 {
     wxPoint where = event.GetPosition();
     if (where == wxDefaultPosition) {
-        const long row = m_list->GetFirstSelected();
+        const long row = m_rows->GetList()->GetFirstSelected();
         if (row == -1)
             return;
         wxRect bounds;
-        m_list->GetItemRect(row, bounds);
+        m_rows->GetList()->GetItemRect(row, bounds);
         where = bounds.GetTopLeft();
     } else {
-        where = m_list->ScreenToClient(where);
+        where = m_rows->GetList()->ScreenToClient(where);
     }
     const std::unique_ptr<wxMenu> menu = BuildContextMenu();
-    m_list->PopupMenu(menu.get(), where);
+    m_rows->GetList()->PopupMenu(menu.get(), where);
 }
 
 void CSoundLibraryPanel::OnMenuCommand(wxCommandEvent& event)

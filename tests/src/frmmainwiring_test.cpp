@@ -24,6 +24,7 @@
 #include "orsk/product/spartition.h"
 #include "orsk/soundlibrary/listaddress.h"
 #include "orsk/libraryview/soundlibrarybutton.h"
+#include "orsk/libraryview/soundlibrarycommandbuttons.h"
 #include "orsk/libraryviewmodel/soundlibrarylist.h"
 #include "orsk/libraryview/soundlibrarypanel.h"
 #include "orsk/libraryview/soundlibraryunconnectedselectorpanel.h"
@@ -328,7 +329,7 @@ TEST_F(MainWindowWiring, TheSoundLibraryMenuFollowsThePanelsListAndSelection)
     ASSERT_TRUE(Item("ID_MENUITEM_SOUND_LIBRARY")->IsChecked());
     EXPECT_EQ(Panes().GetPanel()->GetList()->GetItemCount(), 0) << "no list was ever fetched";
     EXPECT_FALSE(Enabled("ID_SNDLIB_CACHE")) << "nothing to save";
-    EXPECT_FALSE(Panes().GetPanel()->GetCacheButton()->IsEnabled());
+    EXPECT_FALSE(Panes().GetPanel()->GetCommandButtons().GetCacheButton()->IsEnabled());
 }
 
 TEST_F(MainWindowWiring, TransferToInstrumentIsOfferedForTheSelectionThePanelTransfers)
@@ -344,7 +345,7 @@ TEST_F(MainWindowWiring, TransferToInstrumentIsOfferedForTheSelectionThePanelTra
     EXPECT_FALSE(Enabled("ID_SNDLIB_TRANSFER"));
     panel.GetList()->Select(0);
     PumpPending();
-    ASSERT_TRUE(panel.GetTransferButton()->IsEnabled());
+    ASSERT_TRUE(panel.GetCommandButtons().GetTransferButton()->IsEnabled());
     EXPECT_TRUE(Enabled("ID_SNDLIB_TRANSFER"));
     EXPECT_FALSE(Screenshot("wiring-library-transfer-offered").empty());
     // The library hidden takes its commands with it.

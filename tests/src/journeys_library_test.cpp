@@ -12,6 +12,7 @@
 #include "orsk/soundlibrary/cachedfiles.h"
 #include "orsk/soundlibrary/listaddress.h"
 #include "orsk/libraryview/soundlibrarybutton.h"
+#include "orsk/libraryview/soundlibrarycommandbuttons.h"
 #include "orsk/libraryviewmodel/soundlibrarylist.h"
 #include "orsk/libraryview/soundlibrarypanel.h"
 #include "orsk/soundlibrary/soundlibrary.h"
@@ -142,13 +143,13 @@ TEST_F(Journey, FetchASoundFromTheLibraryAndSubstituteIt)
     list->Select(row);
     Select(pianos, replaced);
     PumpPending();
-    ASSERT_TRUE(panel.GetSubstituteButton()->IsEnabled());
+    ASSERT_TRUE(panel.GetCommandButtons().GetSubstituteButton()->IsEnabled());
     Step("chosen");
 
     // Substitute: the file comes from the server, then replaces the old piano.
-    wxCommandEvent press(wxEVT_BUTTON, panel.GetSubstituteButton()->GetId());
-    press.SetEventObject(panel.GetSubstituteButton());
-    panel.GetSubstituteButton()->GetEventHandler()->ProcessEvent(press);
+    wxCommandEvent press(wxEVT_BUTTON, panel.GetCommandButtons().GetSubstituteButton()->GetId());
+    press.SetEventObject(panel.GetCommandButtons().GetSubstituteButton());
+    panel.GetCommandButtons().GetSubstituteButton()->GetEventHandler()->ProcessEvent(press);
     ASSERT_TRUE(PumpUntil([&] { return FilesOn(*device, "Piano").count(oldName) == 0; }, 20000));
     ASSERT_TRUE(PumpUntil([&] { return FilesOn(*device, "Piano").count("Library Upright") == 1; }, 20000))
         << Status(0).ToStdString();
@@ -192,7 +193,7 @@ TEST_F(Journey, LibrarySoundsGoToTheInstrumentAfterTheFileCacheMoved)
     const wxString upright = served.Server().Url("/f/Library_Upright.upno");
 
     choose("Library Upright");
-    Press(*panel.GetCacheButton());
+    Press(*panel.GetCommandButtons().GetCacheButton());
     ASSERT_TRUE(PumpUntil([&] { return library.GetCachedFiles().IsCached(upright); }, 20000));
     ASSERT_TRUE(Sorvel::Test::WaitIdle(library));
     // The library's last progress report is queued to the window: until the window takes it,
@@ -210,7 +211,7 @@ TEST_F(Journey, LibrarySoundsGoToTheInstrumentAfterTheFileCacheMoved)
 
     for (const char* name : {"Library Upright", "Library Grand"}) {
         choose(name);
-        Press(*panel.GetTransferButton());
+        Press(*panel.GetCommandButtons().GetTransferButton());
         EXPECT_TRUE(PumpUntil([&] { return FilesOn(*device, "Piano").count(name) == 1; }, 20000)) << name;
         ASSERT_TRUE(Idle(20000));
     }
@@ -237,7 +238,7 @@ TEST_F(Journey, TheFileCacheStaysWhereItIsWhileItsSoundsGoToTheInstrument)
         list.Select(row, true);
     PumpPending();
     Orsk::SoundLibrary::CSoundLibrary& library = *Orsk::SoundLibrary::CSoundLibrary::GetInstance();
-    Press(*panel.GetCacheButton());
+    Press(*panel.GetCommandButtons().GetCacheButton());
     ASSERT_TRUE(PumpUntil(
         [&] {
             return library.GetCachedFiles().IsCached(served.Server().Url("/f/Library_Upright.upno")) &&
@@ -249,7 +250,7 @@ TEST_F(Journey, TheFileCacheStaysWhereItIsWhileItsSoundsGoToTheInstrument)
     Orsk::FileManager::CFileCache& cache = Session()->GetManager().GetFileCache();
     const wxString before = cache.GetFolder();
 
-    Press(*panel.GetTransferButton());
+    Press(*panel.GetCommandButtons().GetTransferButton());
     ASSERT_TRUE(PumpUntil([&] { return !cache.IsTrimAllowed(); }));
     const wxString folder = m_scratch.Path("moved-cache");
     const auto move = [&] {
@@ -300,8 +301,8 @@ TEST_F(Journey, ASubstituteReplacesNothingWhenItsSoundWasGoneByTheTimeTheDownloa
     Sim::SStoredFile chosen;
     device->Access([&](Sim::CVirtualInstrument& instrument) { chosen = *instrument.Content().Find(piano, {0, 0}); });
     Select(pianos, {0, 0});
-    ASSERT_TRUE(panel.GetSubstituteButton()->IsEnabled());
-    Press(*panel.GetSubstituteButton());
+    ASSERT_TRUE(panel.GetCommandButtons().GetSubstituteButton()->IsEnabled());
+    Press(*panel.GetCommandButtons().GetSubstituteButton());
     PumpPending();
 
     device->Access([&](Sim::CVirtualInstrument& instrument) {

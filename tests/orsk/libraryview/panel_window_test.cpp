@@ -13,6 +13,7 @@
 #include "orsk/libraryview/downloadstatuspanel.h"
 #include "orsk/libraryview/isoundlibrarymenu.h"
 #include "orsk/libraryview/soundlibrarybutton.h"
+#include "orsk/libraryview/soundlibrarycommandbuttons.h"
 #include "orsk/libraryview/soundlibrarypanel.h"
 #include "orsk/libraryview/soundlibraryunconnectedselectorpanel.h"
 #include "orsk/libraryview/soundsizeselector.h"
@@ -131,7 +132,7 @@ TEST(SoundLibraryPanel, BrowsesWithoutAnInstrumentByModelTypeAndCategory)
 
     // Browsing only: the commands that need an instrument say so and do nothing else.
     world.SelectRows({world.RowOf("Upright")});
-    EXPECT_FALSE(world.m_panel->GetTransferButton()->IsEnabled());
+    EXPECT_FALSE(world.m_panel->GetCommandButtons().GetTransferButton()->IsEnabled());
     world.m_prompt.ExpectMessage("Info", ANSWER_OK);
     world.m_panel->TransferToInstrument();
     EXPECT_EQ(world.m_prompt.GetMessages().back().text, "Connect an instrument to transfer sounds to it");
@@ -321,16 +322,16 @@ TEST(SoundLibraryPanel, CachedFilesGoToTheInstrumentAndAreMarked)
     panel.SetMenu(&menu);
     EXPECT_TRUE(menu.m_cache) << "the listed sounds can be saved";
     world.SelectRows({world.RowOf("Upright")});
-    EXPECT_TRUE(panel.GetTransferButton()->IsEnabled());
-    EXPECT_TRUE(panel.GetSubstituteButton()->IsEnabled());
+    EXPECT_TRUE(panel.GetCommandButtons().GetTransferButton()->IsEnabled());
+    EXPECT_TRUE(panel.GetCommandButtons().GetSubstituteButton()->IsEnabled());
     EXPECT_TRUE(menu.m_transfer);
     EXPECT_TRUE(menu.m_substitute);
     world.SelectRows({world.RowOf("Upright"), world.RowOf("Grand Piano")});
     EXPECT_TRUE(menu.m_transfer);
     EXPECT_FALSE(menu.m_substitute) << "one library row substitutes one file";
-    EXPECT_FALSE(panel.GetSubstituteButton()->IsEnabled());
+    EXPECT_FALSE(panel.GetCommandButtons().GetSubstituteButton()->IsEnabled());
     world.SelectRows({world.RowOf("Upright")});
-    Press(panel.GetCacheButton());
+    Press(panel.GetCommandButtons().GetCacheButton());
     ASSERT_TRUE(world.Settle());
     ASSERT_TRUE(world.Library().GetCachedFiles().IsCached(world.ServedUrl("Upright")));
     panel.UpdateInstrumentView();
@@ -340,7 +341,7 @@ TEST(SoundLibraryPanel, CachedFilesGoToTheInstrumentAndAreMarked)
     panel.CacheSelected();
 
     const wxString upright = world.ServedUrl("Upright");
-    Press(panel.GetTransferButton());
+    Press(panel.GetCommandButtons().GetTransferButton());
     ASSERT_TRUE(PumpUntil([&] { return world.Library().IsOnInstrument(upright); }, 10000));
     panel.UpdateInstrumentView();
     EXPECT_TRUE(panel.GetItems().Look(1).instrumentMark);
@@ -375,7 +376,7 @@ TEST(SoundLibraryPanel, ACachedFileSubstitutesTheSelectedInstrumentFile)
     panel.CacheSelected();
     ASSERT_TRUE(world.Settle());
     world.m_selection = {{piano, 0, 3}};
-    Press(panel.GetSubstituteButton());
+    Press(panel.GetCommandButtons().GetSubstituteButton());
     ASSERT_EQ(world.m_libraryManager->m_replaced.size(), 1u);
     EXPECT_EQ(world.m_libraryManager->m_replaced[0].first, SFileLocation(piano, 0, 3));
     EXPECT_TRUE(world.m_libraryManager->m_replaced[0].second.EndsWith("Upright.upno"));
@@ -413,7 +414,7 @@ TEST(SoundLibraryPanel, AnUncachedFileIsFetchedThenTransferred)
     CSoundLibraryPanel& panel = *world.m_panel;
     const wxString grand = world.ServedUrl("Grand_L");
     world.SelectRows({world.RowOf("Grand Piano")});
-    Press(panel.GetTransferButton());
+    Press(panel.GetCommandButtons().GetTransferButton());
     ASSERT_TRUE(PumpUntil([&] { return world.Library().IsOnInstrument(grand); }, 10000));
     EXPECT_TRUE(world.Library().GetCachedFiles().IsCached(grand));
     world.Settle();
@@ -435,7 +436,7 @@ TEST(SoundLibraryPanel, AFailedDownloadTransfersNothingAndIsMarked)
     CSoundLibraryPanel& panel = *world.m_panel;
     const long missing = world.RowOf("Missing");
     world.SelectRows({missing});
-    Press(panel.GetTransferButton());
+    Press(panel.GetCommandButtons().GetTransferButton());
     ASSERT_TRUE(world.Settle());
     panel.UpdateInstrumentView();
     const std::size_t item = std::size_t(panel.GetList()->GetItemData(missing));
@@ -456,7 +457,7 @@ TEST(SoundLibraryPanel, CancellingPendingDownloadsLetsNothingOfTheTransferThroug
     const wxString held = world.Library().GetCatalogue().FindItemUrl("Held");
     const wxString missing = world.Library().GetCatalogue().FindItemUrl("Missing");
     world.SelectRows({world.RowOf("Held"), world.RowOf("Missing")});
-    Press(panel.GetTransferButton());
+    Press(panel.GetCommandButtons().GetTransferButton());
     // The held download runs and the other waits behind it.
     ASSERT_TRUE(PumpUntil([&] { return world.Library().IsDownloading(held); }));
     EXPECT_TRUE(world.Library().GetWorker().IsQueued(missing));
