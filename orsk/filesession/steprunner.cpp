@@ -1,6 +1,5 @@
 #include "orsk/filesession/steprunner.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "orsk/filemanager/cancelsummary.h"
@@ -14,6 +13,7 @@
 #include "orsk/filequeue/entryqueue.h"
 #include "orsk/filequeue/progress.h"
 #include "orsk/filesession/livepartitions.h"
+#include "orsk/filesession/recoveryplan.h"
 #include "orsk/filesession/refusalreason.h"
 #include "orsk/filesession/uploadfiles.h"
 #include "orsk/filestream/binfileoutputstream.h"
@@ -388,26 +388,27 @@ void CStepRunner::Recover()
     }
     const bool recovery = m_queue->IsRecovery();
     const int32_t attempt = m_queue->GetRecoveryAttempt();
-    // An erase whose reply went astray may still run on the instrument, which refuses
-    // every other request until it ends: the repair waits it out before anything else.
     const bool erasing = m_state == STATE_ERASE || m_state == STATE_FORMAT;
     const int failedPartition = NoteWhatTheFailedStepLeft();
     DiscardWorkingQueue();
     m_current.reset();
     m_downloadRecord.reset();
     if (recovery && attempt > 1) {
-        AdviseReconnect();
+        std::optional<wxString> detail;
+        if (m_errorDetail != DefaultErrorDetail())
+            detail = m_errorDetail;
+        GetListener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_RECONNECT,
+                                     CRecoveryPlan::ReconnectAdvice(detail));
         return;
     }
     if (!m_client->IsConnected())
         return;
-    const std::vector<int> order = RecoveryOrder(failedPartition);
     const int32_t next = attempt + 1;
     Queue::CEntryQueue& queue = NewWorkingQueue();
-    if (erasing && failedPartition >= 0)
-        queue.PushBack(std::make_unique<Queue::CAwaitErase>(failedPartition));
-    for (const int index : order)
-        PlanPartitionRecovery(queue, index, failedPartition, next);
+    for (const wxString& unreadable : CRecoveryPlan(m_partitions).Fill(queue, failedPartition, next, erasing)) {
+        m_errorDetail = unreadable;
+        GetListener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_RECONNECT, m_errorDetail);
+    }
     queue.SetRecovery(true);
     queue.SetRecoveryAttempt(next);
     m_client->ResetState();
@@ -441,66 +442,6 @@ int CStepRunner::NoteWhatTheFailedStepLeft()
             RememberCutDownload();
     }
     return failedPartition;
-}
-
-void CStepRunner::AdviseReconnect()
-{
-    wxString advice = wxS("Unable to handle error");
-    if (m_errorDetail != DefaultErrorDetail())
-        advice += wxS(" (") + m_errorDetail + wxS(")");
-    advice += wxS(".\n\nPlease re-connect the USB-cable and try again.");
-    GetListener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_RECONNECT, advice);
-}
-
-// Open brackets first, the last opened first, then the partitions not read since they
-// changed, and the failed step's partition in any case.
-std::vector<int> CStepRunner::RecoveryOrder(int failedPartition) const
-{
-    std::vector<int> order;
-    const int count = std::min(m_partitions.GetCount(), CLivePartitions::kCount);
-    for (int index = 0; index < count; ++index)
-        if (m_partitions.Get(index)->GetBeginCount() > 0)
-            order.insert(order.begin(), index);
-    for (int index = 0; index < count; ++index) {
-        const CPartition& live = *m_partitions.Get(index);
-        if (live.GetBeginCount() <= 0 && (!live.IsSynced() || index == failedPartition))
-            order.push_back(index);
-    }
-    return order;
-}
-
-// The first attempt reads the partition again inside its bracket; a later one only closes
-// the bracket left open.
-void CStepRunner::PlanPartitionRecovery(Queue::CEntryQueue& queue, int index, int failedPartition, int32_t attempt)
-{
-    CPartition& live = *m_partitions.Get(index);
-    const SFileLocation where{index, -1, -1};
-    const bool open = live.GetBeginCount() > 0;
-    bool begun = false;
-    if (attempt == 1) {
-        if (live.IsValid()) {
-            // The failed step's bracket is closed and opened again: that closes a file the
-            // step left open, and a late reply of the step then meets a request it cannot be
-            // taken for.
-            if (open && index == failedPartition) {
-                queue.PushBack(std::make_unique<Queue::CEnd>(where));
-                queue.PushBack(std::make_unique<Queue::CBegin>(where));
-                begun = true;
-            } else if (!open) {
-                queue.PushBack(std::make_unique<Queue::CBegin>(where));
-                begun = true;
-            }
-            queue.PushBack(std::make_unique<Queue::CPartStateAndFileList>(where));
-        } else if (open) {
-            m_errorDetail = wxString::Format(wxS("Unable to synchronize %s partition. Please re-connect USB cable."),
-                                             live.GetName());
-            GetListener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_RECONNECT, m_errorDetail);
-        } else {
-            return;
-        }
-    }
-    if (open || begun)
-        queue.PushBack(std::make_unique<Queue::CEnd>(where));
 }
 
 void CStepRunner::ProtocolError(const wxString& text, const wxString& detail)

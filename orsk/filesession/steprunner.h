@@ -133,9 +133,6 @@ private:
     // The steps of the recovery.
     void ReleaseAfterSessionStep();
     int NoteWhatTheFailedStepLeft();
-    void AdviseReconnect();
-    std::vector<int> RecoveryOrder(int failedPartition) const;
-    void PlanPartitionRecovery(Queue::CEntryQueue& queue, int index, int failedPartition, int32_t attempt);
 
     CLivePartitions& m_partitions;
     CUploadFiles& m_uploads;
