@@ -33,7 +33,8 @@ void CopyText(char (&target)[kTextSize], const std::string& text)
 CFileServer::CFileServer(Tavik::Port::CPortBase* port, int32_t version, CInstrumentContent& content,
                          uint32_t maxMessageSize, std::vector<std::string>& violations)
     : CFileRequestGuard(port, version, maxMessageSize, violations), m_content(content),
-      m_blocks(content, maxMessageSize), m_eraser(content), m_stretched(*this, maxMessageSize)
+      m_blocks(content, maxMessageSize), m_placement(content, m_blocks), m_eraser(content),
+      m_stretched(*this, maxMessageSize)
 {
     m_content.AddListener([this](const CInstrumentContent::SChange& change) { m_notices.Note(change); });
     port->RegisterProtocol(this);

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "sim/blocktransfer.h"
 #include "sim/changenotices.h"
+#include "sim/fileplacement.h"
 #include "sim/filerequestguard.h"
 #include "sim/instrumentcontent.h"
 #include "sim/partitioneraser.h"
@@ -43,7 +43,7 @@ public:
     // The acknowledgement of the next file whose last block arrives is not sent.
     void WithholdFinalWriteAck() { m_blocks.WithholdFinalWriteAck(); }
     // The next file created goes to this location, wherever the request asked.
-    void PlaceNextCreateAt(SFileKey key) { m_placeNextCreate = key; }
+    void PlaceNextCreateAt(SFileKey key) { m_placement.PlaceNextCreateAt(key); }
     // Blocks an erase advances per status poll; 0: a quarter of the erase at a time.
     void SetEraseStep(uint32_t blocks) { m_eraser.SetStep(blocks); }
     // The next clean erases this many deleted blocks more than asked (as far as there are),
@@ -96,19 +96,13 @@ private:
     int32_t Gate(const Tavik::Protocol::FileTransfer::CFileTransferMsg& request, EGate gate);
     void Serve(Tavik::CBitStreamI& stream, const Tavik::Port::SMsgHeader& header) override;
 
-    // File operations, each answering its status.
-    int32_t Create(const Tavik::Protocol::FileTransfer::CReqFileCreate& request, SFileKey& placed);
-    int32_t CopyOrMove(SFileKey from, SFileKey& to, bool move);
-    int32_t Swap(SFileKey first, SFileKey second);
-    int32_t Rename(SFileKey key, const std::string& name);
-    // Whether the name fits the partition and, where names must be unique, is not taken.
-    int32_t CheckName(const std::string& name, std::optional<SFileKey> renamed) const;
     int32_t Iterate(SFileKey after, SFileKey& next) const;
     void FillFileInfo(Tavik::Protocol::FileTransfer::CRpyFileInfo& reply, const SStoredFile& file) const;
 
     CInstrumentContent& m_content;
     int32_t m_partition = -1;
     CBlockTransfer m_blocks;
+    CFilePlacement m_placement;
     CPartitionEraser m_eraser;
     CStretchedReplies m_stretched;
     CChangeNotices m_notices;
@@ -118,7 +112,6 @@ private:
     // The request at hand got its status from the script: a scripted success has no effect
     // either, as an instrument that acknowledges what it did not do.
     bool m_scripted = false;
-    std::optional<SFileKey> m_placeNextCreate;
 };
 
 } // namespace Sim
