@@ -81,36 +81,11 @@ std::string CVirtualInstrument::PersistTo(const wxString& folder)
     return {};
 }
 
-void CVirtualInstrument::ClearLog()
-{
-    m_logDropped += m_log.size();
-    m_log.clear();
-}
-
-std::optional<uint64_t> CVirtualInstrument::AddToLog(EDirection direction, const Bytes& frame)
-{
-    if (!m_logging)
-        return std::nullopt;
-    if (m_log.size() == kLogCapacity) {
-        m_log.pop_front();
-        ++m_logDropped;
-    }
-    m_log.push_back({direction, frame, 0});
-    return m_logDropped + m_log.size() - 1;
-}
-
-void CVirtualInstrument::SetLoggedResult(std::optional<uint64_t> number, int32_t result)
-{
-    // The frame's replies, logged while it was taken, may have pushed it out.
-    if (number && *number >= m_logDropped && *number - m_logDropped < m_log.size())
-        m_log[*number - m_logDropped].receiveResult = result;
-}
-
 void CVirtualInstrument::Receive(const Bytes& frame)
 {
-    const std::optional<uint64_t> entry = AddToLog(FROM_COMPUTER, frame);
+    const std::optional<uint64_t> entry = m_frameLog.Add(CFrameLog::FROM_COMPUTER, frame);
     if (int32_t protocol = 0, code = 0; ReadHeader(frame, protocol, code))
-        ++m_received[{protocol, code}];
+        m_frameLog.Count(protocol, code);
     if (UnplugsAt(frame)) {
         if (m_unplug)
             m_unplug();
@@ -118,21 +93,15 @@ void CVirtualInstrument::Receive(const Bytes& frame)
     }
     if (frame.size() > m_profile.maxMessageSize) {
         m_violations.push_back("a frame of " + std::to_string(frame.size()) + " bytes, more than the instrument takes");
-        SetLoggedResult(entry, Tavik::Port::PORT_BUFFER_SIZE_ERROR);
+        m_frameLog.SetResult(entry, Tavik::Port::PORT_BUFFER_SIZE_ERROR);
         return;
     }
     const int32_t result = m_port->Receive(frame);
-    SetLoggedResult(entry, result);
+    m_frameLog.SetResult(entry, result);
     if (result != Tavik::Port::PORT_OK)
         m_violations.push_back("a frame that fails the frame checks (port error " + std::to_string(result) + ")");
     else
         CheckSlot(frame);
-}
-
-uint64_t CVirtualInstrument::Received(int32_t protocol, int32_t code) const
-{
-    const auto found = m_received.find({protocol, code});
-    return found == m_received.end() ? 0 : found->second;
 }
 
 void CVirtualInstrument::CheckSlot(const Bytes& frame)
@@ -240,7 +209,7 @@ void CVirtualInstrument::SendRaw(const Bytes& frame) { Send(Bytes(frame)); }
 
 void CVirtualInstrument::Send(Bytes&& frame)
 {
-    AddToLog(TO_COMPUTER, frame);
+    m_frameLog.Add(CFrameLog::TO_COMPUTER, frame);
     if (m_output)
         m_output(std::move(frame));
 }

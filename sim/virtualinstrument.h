@@ -2,15 +2,14 @@
 
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include <wx/string.h>
 
 #include "sim/bytes.h"
+#include "sim/framelog.h"
 #include "sim/instrumentprofile.h"
 
 namespace Sim {
@@ -42,12 +41,9 @@ public:
     // Turns one outgoing frame into what actually leaves the instrument: none, one or more.
     using CFault = std::function<std::vector<Bytes>(Bytes)>;
 
-    enum EDirection { FROM_COMPUTER, TO_COMPUTER };
-    struct SLogEntry {
-        EDirection direction;
-        Bytes frame;
-        int32_t receiveResult;  // for frames from the computer: the port's check result
-    };
+    using EDirection = CFrameLog::EDirection;
+    using enum CFrameLog::EDirection;
+    using SLogEntry = CFrameLog::SEntry;
 
     explicit CVirtualInstrument(SInstrumentProfile profile = SInstrumentProfile::Generic());
     ~CVirtualInstrument();
@@ -57,15 +53,13 @@ public:
     void SetOutput(COutput output) { m_output = std::move(output); }
     // A frame from the computer.
     void Receive(const Bytes& frame);
-    // The frame log is off until a test that reads it turns it on; then it holds the last
-    // kLogCapacity frames, oldest first, so that a long exchange keeps no more than those.
-    static constexpr size_t kLogCapacity = 256;
-    void EnableLog() { m_logging = true; }
-    const std::deque<SLogEntry>& Log() const { return m_log; }
-    void ClearLog();
+    // The frame log is off until a test that reads it turns it on (CFrameLog).
+    void EnableLog() { m_frameLog.Enable(); }
+    const std::deque<SLogEntry>& Log() const { return m_frameLog.Entries(); }
+    void ClearLog() { m_frameLog.Clear(); }
     // How many frames of the protocol slot and message code the instrument has received,
     // however long ago: what a test counts when the log has long moved on.
-    uint64_t Received(int32_t protocol, int32_t code) const;
+    uint64_t Received(int32_t protocol, int32_t code) const { return m_frameLog.Received(protocol, code); }
     // What the computer did that the protocols do not allow, in words, in order.
     const std::vector<std::string>& Violations() const { return m_violations; }
 
@@ -119,10 +113,6 @@ public:
     void UnplugAtFrame(int32_t protocol, int32_t code, int nth = 1);
 
 private:
-    // Logs the frame when the log is on: its number among every frame logged so far.
-    std::optional<uint64_t> AddToLog(EDirection direction, const Bytes& frame);
-    // Sets the receive result of a logged frame that is still in the log.
-    void SetLoggedResult(std::optional<uint64_t> number, int32_t result);
     void Emit(Bytes frame);
     // Logs the frame and passes it to the link.
     void Send(Bytes&& frame);
@@ -141,10 +131,7 @@ private:
     std::unique_ptr<CInstrCtrlServer> m_instrCtrl;
     std::unique_ptr<CMIDIXServer> m_midix;
     COutput m_output;
-    bool m_logging = false;
-    std::deque<SLogEntry> m_log;
-    uint64_t m_logDropped = 0; // the entries that have left the front of the log
-    std::map<std::pair<int32_t, int32_t>, uint64_t> m_received;  // by protocol slot and code
+    CFrameLog m_frameLog;
     std::deque<CFault> m_faults;
     bool m_holding = false;
     std::vector<Bytes> m_held;

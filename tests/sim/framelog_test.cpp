@@ -2,6 +2,7 @@
 // never more than its last frames, however long the exchange.
 #include <gtest/gtest.h>
 
+#include "sim/framelog.h"
 #include "tavik/port/porterror.h"
 #include "tests/sim/instrumentscript.h"
 
@@ -27,17 +28,17 @@ TEST(FrameLog, IsEmptyUntilTurnedOnAndHoldsNoMoreThanTheLastFrames)
     EXPECT_EQ(instrument.Log()[1].direction, CVirtualInstrument::TO_COMPUTER);
 
     // Each query and its reply: the log fills to its bound and stays there.
-    for (size_t i = 0; i < CVirtualInstrument::kLogCapacity; ++i) {
+    for (size_t i = 0; i < Sim::CFrameLog::kCapacity; ++i) {
         script.Send(query);
-        ASSERT_LE(instrument.Log().size(), CVirtualInstrument::kLogCapacity) << "after query " << i;
+        ASSERT_LE(instrument.Log().size(), Sim::CFrameLog::kCapacity) << "after query " << i;
     }
-    EXPECT_EQ(instrument.Log().size(), CVirtualInstrument::kLogCapacity);
+    EXPECT_EQ(instrument.Log().size(), Sim::CFrameLog::kCapacity);
 
     // The newest frame is the last entry, with its own check result, also in a full log.
     Bytes corrupt = query;
     corrupt.back() ^= 1;
     EXPECT_TRUE(script.Send(corrupt).empty());
-    EXPECT_EQ(instrument.Log().size(), CVirtualInstrument::kLogCapacity);
+    EXPECT_EQ(instrument.Log().size(), Sim::CFrameLog::kCapacity);
     EXPECT_EQ(instrument.Log().back().frame, corrupt);
     EXPECT_EQ(instrument.Log().back().receiveResult, Tavik::Port::PORT_CRC_ERROR);
     script.Send(query);
