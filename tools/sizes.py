@@ -18,10 +18,6 @@ PRODUCT_FOLDERS = ("orsk", "tavik", "sim", "src")
 # other work is under way, and is split there once that work has landed.
 BUNDLE_WORK = "the bundle, restore and relink work under way in this folder splits it"
 EXCEPTIONS = [
-    ("orsk/feature/bundle/bundlefiletree.cpp", "BuildFromMetaData", BUNDLE_WORK),
-    ("orsk/feature/bundle/bundlefiletree.cpp", "Walk", BUNDLE_WORK),
-    ("orsk/feature/bundle/bundleuploadplan.cpp", "Follow", BUNDLE_WORK),
-    ("orsk/feature/bundle/bundleuploadplan.cpp", "CheckFit", BUNDLE_WORK),
     ("tavik/protocol/filetransfer/filetransferbase.cpp", "Dispatch", BUNDLE_WORK),
 ]
 

@@ -62,50 +62,73 @@ CBundleFileTree::EResult CBundleFileTree::BuildFromMetaData(const std::vector<CB
 {
     m_root = rootFolder;
     // By name, so that a long list is read in one pass rather than searched for every entry.
-    std::map<wxString, CNode*> byName;
+    NodesByName byName;
     for (const auto& node : m_nodes)
         byName.emplace(node->m_name, node.get());
-    const auto findOrAdd = [&](const wxString& name, bool& existed) -> CNode& {
-        CNode*& slot = byName[name];
-        existed = slot != nullptr;
-        if (!existed) {
-            m_nodes.push_back(std::make_unique<CNode>());
-            slot = m_nodes.back().get();
-            slot->m_name = name;
-        }
-        return *slot;
-    };
     std::set<wxString> listed;
     for (const CBundleMetaData::SFile& entry : files) {
-        for (const wxString& name : entry.dependencies)
-            if (!IsSafeRelativeName(name)) {
-                message = "The bundle names a file outside it: \"" + name + "\"";
-                Clear();
-                return TREE_UNSAFE_NAME;
-            }
-        if (!IsSafeRelativeName(entry.name)) {
-            message = "The bundle names a file outside it: \"" + entry.name + "\"";
+        if (const EResult refused = CheckEntry(entry, listed, message); refused != TREE_OK) {
             Clear();
+            return refused;
+        }
+        AddEntry(entry, byName);
+    }
+    DeduplicateDependencies();
+    const EResult walked = CheckChains(message);
+    if (walked != TREE_OK)
+        Clear();
+    return walked;
+}
+
+CBundleFileTree::EResult CBundleFileTree::CheckEntry(const CBundleMetaData::SFile& entry, std::set<wxString>& listed,
+                                                     wxString& message)
+{
+    for (const wxString& name : entry.dependencies)
+        if (!IsSafeRelativeName(name)) {
+            message = "The bundle names a file outside it: \"" + name + "\"";
             return TREE_UNSAFE_NAME;
         }
-        // Two entries of one file would give it two dependency lists: which one it plays
-        // could not be told.
-        if (!listed.insert(entry.name).second) {
-            message = "The bundle lists the file \"" + entry.name + "\" twice";
-            Clear();
-            return TREE_DUPLICATE;
-        }
-        bool existed = false;
-        CNode& node = findOrAdd(entry.name, existed);
-        node.m_kind = existed ? KIND_BOTH : KIND_LISTED;
-        for (const wxString& name : entry.dependencies) {
-            bool known = false;
-            CNode& dependency = findOrAdd(name, known);
-            if (!known)
-                dependency.m_kind = KIND_DEPENDENCY;
-            node.m_dependencies.push_back(&dependency);
-        }
+    if (!IsSafeRelativeName(entry.name)) {
+        message = "The bundle names a file outside it: \"" + entry.name + "\"";
+        return TREE_UNSAFE_NAME;
     }
+    // Two entries of one file would give it two dependency lists: which one it plays could
+    // not be told.
+    if (!listed.insert(entry.name).second) {
+        message = "The bundle lists the file \"" + entry.name + "\" twice";
+        return TREE_DUPLICATE;
+    }
+    return TREE_OK;
+}
+
+CBundleFileTree::CNode& CBundleFileTree::FindOrAddIn(NodesByName& byName, const wxString& name, bool& existed)
+{
+    CNode*& slot = byName[name];
+    existed = slot != nullptr;
+    if (!existed) {
+        m_nodes.push_back(std::make_unique<CNode>());
+        slot = m_nodes.back().get();
+        slot->m_name = name;
+    }
+    return *slot;
+}
+
+void CBundleFileTree::AddEntry(const CBundleMetaData::SFile& entry, NodesByName& byName)
+{
+    bool existed = false;
+    CNode& node = FindOrAddIn(byName, entry.name, existed);
+    node.m_kind = existed ? KIND_BOTH : KIND_LISTED;
+    for (const wxString& name : entry.dependencies) {
+        bool known = false;
+        CNode& dependency = FindOrAddIn(byName, name, known);
+        if (!known)
+            dependency.m_kind = KIND_DEPENDENCY;
+        node.m_dependencies.push_back(&dependency);
+    }
+}
+
+void CBundleFileTree::DeduplicateDependencies()
+{
     // A listed file that another one depends on keeps each of its own dependencies once.
     std::set<CNode*> deduplicated;
     for (const auto& node : m_nodes)
@@ -120,6 +143,10 @@ CBundleFileTree::EResult CBundleFileTree::BuildFromMetaData(const std::vector<CB
                     unique.push_back(own);
             dependency->m_dependencies = std::move(unique);
         }
+}
+
+CBundleFileTree::EResult CBundleFileTree::CheckChains(wxString& message) const
+{
     // Every listed file is a root, so that no part of the document escapes the checks.
     std::vector<CNode*> listedNodes;
     for (const auto& node : m_nodes)
@@ -131,8 +158,6 @@ CBundleFileTree::EResult CBundleFileTree::BuildFromMetaData(const std::vector<CB
     else if (walked == TREE_TOO_DEEP)
         message = wxString::Format("The bundle's files depend on each other too deeply (more than %d levels)",
                                    kMaxLevels);
-    if (walked != TREE_OK)
-        Clear();
     return walked;
 }
 
@@ -227,69 +252,111 @@ void CBundleFileTree::MarkDone(const std::vector<SFileLocation>& locations)
             node->m_done = 1;
 }
 
+namespace {
+
+struct STreeWalkMark {
+    bool done = false;  // else on the path
+    int levels = 1;     // of the longest chain from the node down
+};
+
+struct STreeWalkFrame {
+    CBundleFileTree::CNode* node;
+    std::size_t next = 0;
+    int levels = 1;
+};
+
+// The state of one walk: the marks of the nodes reached, and the path from the root being
+// walked down to the node whose dependencies are taken next.
+template <typename FVisit>
+class CTreeWalk {
+public:
+    using CNode = CBundleFileTree::CNode;
+
+    CTreeWalk(bool preOrder, FVisit& visit) : m_preOrder(preOrder), m_visit(visit) {}
+
+    CBundleFileTree::EResult From(CNode* root)
+    {
+        if (m_marks.contains(root))
+            return CBundleFileTree::TREE_OK;
+        Enter(root);
+        while (!m_path.empty())
+            if (const CBundleFileTree::EResult stepped = Step(); stepped != CBundleFileTree::TREE_OK)
+                return stepped;
+        return CBundleFileTree::TREE_OK;
+    }
+
+private:
+    void Enter(CNode* node)
+    {
+        m_marks[node];
+        if (m_preOrder)
+            m_visit(node);
+        m_path.push_back({node});
+    }
+
+    // The node on top of the path has a chain of levels below it: false when that makes the
+    // chain from the node on top longer than the bound.
+    bool Below(int levels)
+    {
+        STreeWalkFrame& parent = m_path.back();
+        parent.levels = std::max(parent.levels, levels + 1);
+        return parent.levels <= CBundleFileTree::kMaxLevels;
+    }
+
+    // The node on top of the path has no dependency left: it is done.
+    CBundleFileTree::EResult Leave()
+    {
+        const STreeWalkFrame done = m_path.back();
+        m_marks[done.node] = {true, done.levels};
+        m_path.pop_back();
+        if (!m_preOrder)
+            m_visit(done.node);
+        if (!m_path.empty() && !Below(done.levels))
+            return CBundleFileTree::TREE_TOO_DEEP;
+        return CBundleFileTree::TREE_OK;
+    }
+
+    // Takes the next dependency of the node on top of the path.
+    CBundleFileTree::EResult Step()
+    {
+        STreeWalkFrame& frame = m_path.back();
+        const std::vector<CNode*>& dependencies = frame.node->GetDependencies();
+        if (frame.next == dependencies.size())
+            return Leave();
+        CNode* dependency = dependencies[frame.next++];
+        if (const auto found = m_marks.find(dependency); found != m_marks.end()) {
+            if (!found->second.done)
+                return CBundleFileTree::TREE_CYCLE;
+            return Below(found->second.levels) ? CBundleFileTree::TREE_OK : CBundleFileTree::TREE_TOO_DEEP;
+        }
+        if (!dependency->IsListed()) {
+            m_marks[dependency] = {true, 1};
+            m_visit(dependency);
+            return Below(1) ? CBundleFileTree::TREE_OK : CBundleFileTree::TREE_TOO_DEEP;
+        }
+        // The path is as long as the chain above it: a longer one is refused before it could
+        // grow with a hostile document.
+        if (static_cast<int>(m_path.size()) >= CBundleFileTree::kMaxLevels)
+            return CBundleFileTree::TREE_TOO_DEEP;
+        Enter(dependency);
+        return CBundleFileTree::TREE_OK;
+    }
+
+    bool m_preOrder;
+    FVisit& m_visit;
+    std::unordered_map<const CNode*, STreeWalkMark> m_marks;
+    std::vector<STreeWalkFrame> m_path;
+};
+
+} // namespace
+
 template <typename FVisit>
 CBundleFileTree::EResult CBundleFileTree::Walk(const std::vector<CNode*>& roots, bool preOrder, FVisit visit) const
 {
-    struct SMark {
-        bool done = false;  // else on the path
-        int levels = 1;     // of the longest chain from the node down
-    };
-    struct SFrame {
-        CNode* node;
-        std::size_t next = 0;
-        int levels = 1;
-    };
-    std::unordered_map<const CNode*, SMark> marks;
-    std::vector<SFrame> path;
-    const auto below = [&](int levels) {
-        SFrame& parent = path.back();
-        parent.levels = std::max(parent.levels, levels + 1);
-        return parent.levels <= kMaxLevels;
-    };
-    for (CNode* root : roots) {
-        if (marks.contains(root))
-            continue;
-        marks[root];
-        if (preOrder)
-            visit(root);
-        path.push_back({root});
-        while (!path.empty()) {
-            SFrame& frame = path.back();
-            if (frame.next == frame.node->m_dependencies.size()) {
-                const SFrame done = frame;
-                marks[done.node] = {true, done.levels};
-                path.pop_back();
-                if (!preOrder)
-                    visit(done.node);
-                if (!path.empty() && !below(done.levels))
-                    return TREE_TOO_DEEP;
-                continue;
-            }
-            CNode* dependency = frame.node->m_dependencies[frame.next++];
-            if (const auto found = marks.find(dependency); found != marks.end()) {
-                if (!found->second.done)
-                    return TREE_CYCLE;
-                if (!below(found->second.levels))
-                    return TREE_TOO_DEEP;
-                continue;
-            }
-            if (!dependency->IsListed()) {
-                marks[dependency] = {true, 1};
-                visit(dependency);
-                if (!below(1))
-                    return TREE_TOO_DEEP;
-                continue;
-            }
-            // The path is as long as the chain above it: a longer one is refused before it
-            // could grow with a hostile document.
-            if (static_cast<int>(path.size()) >= kMaxLevels)
-                return TREE_TOO_DEEP;
-            marks[dependency];
-            if (preOrder)
-                visit(dependency);
-            path.push_back({dependency});
-        }
-    }
+    CTreeWalk<FVisit> walk(preOrder, visit);
+    for (CNode* root : roots)
+        if (const EResult walked = walk.From(root); walked != TREE_OK)
+            return walked;
     return TREE_OK;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <wx/string.h>
@@ -111,6 +113,16 @@ public:
     static bool IsSafeRelativeName(const wxString& name);
 
 private:
+    using NodesByName = std::map<wxString, CNode*>;
+
+    // TREE_OK, or the refusal of an entry of the meta data with its message: a name leaving
+    // the folder, or a file listed before.
+    static EResult CheckEntry(const CBundleMetaData::SFile& entry, std::set<wxString>& listed, wxString& message);
+    CNode& FindOrAddIn(NodesByName& byName, const wxString& name, bool& existed);
+    void AddEntry(const CBundleMetaData::SFile& entry, NodesByName& byName);
+    void DeduplicateDependencies();
+    // Walks down from every listed file: TREE_CYCLE or TREE_TOO_DEEP with the message.
+    EResult CheckChains(wxString& message) const;
     // Walks the listed dependencies below each root depth first, each node once, without
     // recursion: visit gets every node that it reaches for the first time, before (preOrder)
     // or after its own dependencies.

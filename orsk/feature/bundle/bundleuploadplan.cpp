@@ -65,40 +65,69 @@ CBundleUploadPlan::Locations CBundleUploadPlan::Begin(const Locations& selection
 
 CBundleUploadPlan::EFollowed CBundleUploadPlan::Follow(const SFileLocation& location, CBundleFileTree& tree)
 {
-    const CFile* file = FindFile(m_manager, location);
-    if (!file) {
-        m_run.Fail("Unable to find file dependencies", "Unable to find file dependencies");
+    const CFile* file = nullptr;
+    DepSpecs resolved;
+    DepSpecs missing;
+    if (!ReadList(location, file, resolved, missing))
         return FOLLOWED_ENDED;
-    }
-    if (file->GetDependencyStatus() != CFile::DEPENDENCIES_VALID) {
-        m_run.Fail("File dependencies is invalid", "File dependencies is invalid");
-        return FOLLOWED_ENDED;
-    }
-    std::vector<SDepSpec> resolved;
-    std::vector<SDepSpec> missing;
-    if (Util::SplitDependencies(m_manager, *file, resolved, missing) != Util::SPLIT_DONE) {
-        m_run.Fail("DepWalker failed. File dependencies is invalid", "DepWalker failed. File dependencies is invalid");
-        return FOLLOWED_ENDED;
-    }
     if (!missing.empty()) {
         const bool byLocation = std::any_of(missing.begin(), missing.end(), [](const SDepSpec& entry) {
             return entry.depType == SDepSpec::DEP_BY_LOCATION;
         });
-        if (!byLocation) {
-            m_missingByName.push_back({location, static_cast<int>(missing.size())});
-        } else {
-            wxString text;
-            if (AskDropFile(location, static_cast<int>(missing.size()), tree, text) != Prompt::ANSWER_YES) {
-                m_run.Fail("Bundle Upload Cancelled", text);
-                return FOLLOWED_ENDED;
-            }
-            tree.RemoveListed(location);
-            return ListDone(tree);
-        }
+        if (byLocation)
+            return DropFile(location, static_cast<int>(missing.size()), tree);
+        m_missingByName.push_back({location, static_cast<int>(missing.size())});
     }
-
     Locations dependencies;
     Locations next;
+    if (!Resolve(location, *file, resolved, dependencies, next))
+        return FOLLOWED_ENDED;
+    tree.AddDependencies(location, dependencies, !next.empty());
+    if (!next.empty()) {
+        m_pendingQueries += static_cast<int>(next.size());
+        if (m_manager.GetDependency(next) != ICommand::RESULT_SUCCESS) {
+            const wxString status = "Unable to read the dependencies of the selected files";
+            m_run.Fail(status, m_run.Detail(status));
+            return FOLLOWED_ENDED;
+        }
+    }
+    return ListDone(tree);
+}
+
+bool CBundleUploadPlan::ReadList(const SFileLocation& location, const CFile*& file, DepSpecs& resolved,
+                                 DepSpecs& missing)
+{
+    file = FindFile(m_manager, location);
+    if (!file) {
+        m_run.Fail("Unable to find file dependencies", "Unable to find file dependencies");
+        return false;
+    }
+    if (file->GetDependencyStatus() != CFile::DEPENDENCIES_VALID) {
+        m_run.Fail("File dependencies is invalid", "File dependencies is invalid");
+        return false;
+    }
+    if (Util::SplitDependencies(m_manager, *file, resolved, missing) != Util::SPLIT_DONE) {
+        m_run.Fail("DepWalker failed. File dependencies is invalid", "DepWalker failed. File dependencies is invalid");
+        return false;
+    }
+    return true;
+}
+
+CBundleUploadPlan::EFollowed CBundleUploadPlan::DropFile(const SFileLocation& location, int missing,
+                                                         CBundleFileTree& tree)
+{
+    wxString text;
+    if (AskDropFile(location, missing, tree, text) != Prompt::ANSWER_YES) {
+        m_run.Fail("Bundle Upload Cancelled", text);
+        return FOLLOWED_ENDED;
+    }
+    tree.RemoveListed(location);
+    return ListDone(tree);
+}
+
+bool CBundleUploadPlan::Resolve(const SFileLocation& location, const CFile& file, const DepSpecs& resolved,
+                                Locations& dependencies, Locations& next)
+{
     for (const SDepSpec& entry : resolved) {
         if (entry.status == SDepSpec::STATUS_NONE)
             continue;
@@ -110,9 +139,9 @@ CBundleUploadPlan::EFollowed CBundleUploadPlan::Follow(const SFileLocation& loca
             m_run.Fail("Bundle upload failed.",
                        wxString::Format("The %s \"%s\" uses \"%s\", which the instrument no longer holds.\n\n"
                                         "Nothing was uploaded.",
-                                        model.GetItemNoun(), file->GetName(),
+                                        model.GetItemNoun(), file.GetName(),
                                         Protocol::FromInstrumentText(entry.GetName())));
-            return FOLLOWED_ENDED;
+            return false;
         }
         const SFileLocation where = found->GetFileLocation();
         dependencies.push_back(where);
@@ -120,16 +149,7 @@ CBundleUploadPlan::EFollowed CBundleUploadPlan::Follow(const SFileLocation& loca
         if (HasFlag(m_manager, where.partition, SPartitionInfo::FLAG_DEPENDENCIES) && m_queried.insert(where).second)
             next.push_back(where);
     }
-    tree.AddDependencies(location, dependencies, !next.empty());
-    if (!next.empty()) {
-        m_pendingQueries += static_cast<int>(next.size());
-        if (m_manager.GetDependency(next) != ICommand::RESULT_SUCCESS) {
-            const wxString status = "Unable to read the dependencies of the selected files";
-            m_run.Fail(status, m_run.Detail(status));
-            return FOLLOWED_ENDED;
-        }
-    }
-    return ListDone(tree);
+    return true;
 }
 
 CBundleUploadPlan::EFollowed CBundleUploadPlan::ListDone(const CBundleFileTree& tree)
@@ -267,8 +287,21 @@ bool CBundleUploadPlan::BuildArchiveName(const SFileLocation& location, wxString
 
 bool CBundleUploadPlan::CheckFit(const CBundleFileTree& tree, const SDrop& drop, wxString& message) const
 {
-    std::map<wxString, uint64_t> totals;
-    std::map<wxString, int> indexOf;
+    message = "The " + drop.bundleName + " cannot contain all the selected sounds:\n\n";
+    bool fits = true;
+    for (const auto& [name, use] : SumUse(tree)) {
+        const CPartition* live = m_manager.GetPartition(use.partition);
+        if (!live->GetInfo().HasFlag(SPartitionInfo::FLAG_LOCATION_COUNTED))
+            fits = FitsPartition(name, use, message) && fits;
+        else if (use.partition == drop.partition)
+            fits = FitsBank(use, drop, message) && fits;
+    }
+    return fits;
+}
+
+std::map<wxString, CBundleUploadPlan::SUse> CBundleUploadPlan::SumUse(const CBundleFileTree& tree) const
+{
+    std::map<wxString, SUse> uses;
     Nodes nodes;
     tree.Collect(CBundleFileTree::COLLECT_ALL, nodes);
     for (const CBundleFileTree::CNode* node : nodes) {
@@ -276,11 +309,11 @@ bool CBundleUploadPlan::CheckFit(const CBundleFileTree& tree, const SDrop& drop,
         const CPartition* live = m_manager.GetPartition(index);
         if (!live)
             continue;
-        indexOf[live->GetName()] = index;
-        uint64_t& total = totals[live->GetName()];
+        SUse& use = uses[live->GetName()];
+        use.partition = index;
         const SPartitionInfo& info = live->GetInfo();
         if (info.HasFlag(SPartitionInfo::FLAG_LOCATION_COUNTED)) {
-            ++total;
+            ++use.total;
             continue;
         }
         const CFile* file = FindFile(m_manager, node->GetLocation());
@@ -288,45 +321,44 @@ bool CBundleUploadPlan::CheckFit(const CBundleFileTree& tree, const SDrop& drop,
             continue;
         const uint64_t block = info.eraseBlockSize;
         const uint64_t bytes = static_cast<uint64_t>(std::max<int64_t>(file->GetSize(), 0)) + info.secondProperty;
-        total += block ? (bytes + block - 1) / block * block : bytes;
+        use.total += block ? (bytes + block - 1) / block * block : bytes;
     }
-    message = "The " + drop.bundleName + " cannot contain all the selected sounds:\n\n";
-    bool fits = true;
-    for (const auto& [name, total] : totals) {
-        const int index = indexOf[name];
-        const CPartition* live = m_manager.GetPartition(index);
-        const SPartitionInfo& info = live->GetInfo();
-        const Product::SPartition& model = Util::ModelPartition(m_manager, index);
-        if (info.HasFlag(SPartitionInfo::FLAG_LOCATION_COUNTED)) {
-            if (index != drop.partition)
-                continue;
-            const bool validBank = drop.bank >= 0 && static_cast<size_t>(drop.bank) < info.RealBankCount();
-            const int capacity = info.banks[validBank ? static_cast<size_t>(drop.bank) : 0].size;
-            if (total > static_cast<uint64_t>(std::max(capacity, 0))) {
-                fits = false;
-                message += wxString::Format("You have made a selection of %d %ss.\nA %s can contain up to %d "
-                                            "%ss.\n\nPlease make a smaller selection, and try again.",
-                                            static_cast<int>(total), model.GetItemNoun(), drop.bundleName, capacity,
-                                            model.GetItemNoun());
-            }
-            continue;
-        }
-        const auto& usage = live->GetUsage();
-        // In bytes, a partition of 4 GiB and more does not fit 32 bits.
-        const uint64_t capacity =
-            (static_cast<uint64_t>(static_cast<uint32_t>(usage[1])) + static_cast<uint32_t>(usage[2]) +
-             static_cast<uint32_t>(usage[3])) *
-            static_cast<uint64_t>(info.eraseBlockSize);
-        if (total > capacity) {
-            fits = false;
-            message += wxString::Format("The total size of the %ss from %s partition will be %.1f MB. The maximum size "
-                                        "is %.1f MB.\n\nThis should not be possible. Please contact Ulvo Keyboards "
-                                        "Support.",
-                                        model.GetItemNoun(), name, static_cast<double>(total) / 1048576.0,
-                                        static_cast<double>(capacity) / 1048576.0);
-        }
-    }
-    return fits;
+    return uses;
+}
+
+bool CBundleUploadPlan::FitsBank(const SUse& use, const SDrop& drop, wxString& message) const
+{
+    const SPartitionInfo& info = m_manager.GetPartition(use.partition)->GetInfo();
+    const bool validBank = drop.bank >= 0 && static_cast<size_t>(drop.bank) < info.RealBankCount();
+    const int capacity = info.banks[validBank ? static_cast<size_t>(drop.bank) : 0].size;
+    if (use.total <= static_cast<uint64_t>(std::max(capacity, 0)))
+        return true;
+    const Product::SPartition& model = Util::ModelPartition(m_manager, use.partition);
+    message += wxString::Format("You have made a selection of %d %ss.\nA %s can contain up to %d "
+                                "%ss.\n\nPlease make a smaller selection, and try again.",
+                                static_cast<int>(use.total), model.GetItemNoun(), drop.bundleName, capacity,
+                                model.GetItemNoun());
+    return false;
+}
+
+bool CBundleUploadPlan::FitsPartition(const wxString& name, const SUse& use, wxString& message) const
+{
+    const CPartition* live = m_manager.GetPartition(use.partition);
+    const auto& usage = live->GetUsage();
+    // In bytes, a partition of 4 GiB and more does not fit 32 bits.
+    const uint64_t capacity =
+        (static_cast<uint64_t>(static_cast<uint32_t>(usage[1])) + static_cast<uint32_t>(usage[2]) +
+         static_cast<uint32_t>(usage[3])) *
+        static_cast<uint64_t>(live->GetInfo().eraseBlockSize);
+    if (use.total <= capacity)
+        return true;
+    const Product::SPartition& model = Util::ModelPartition(m_manager, use.partition);
+    message += wxString::Format("The total size of the %ss from %s partition will be %.1f MB. The maximum size "
+                                "is %.1f MB.\n\nThis should not be possible. Please contact Ulvo Keyboards "
+                                "Support.",
+                                model.GetItemNoun(), name, static_cast<double>(use.total) / 1048576.0,
+                                static_cast<double>(capacity) / 1048576.0);
+    return false;
 }
 
 } // namespace Orsk::FileManager::Feature

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -71,10 +73,34 @@ public:
     Locations SelectFetches(const Nodes& nodes, CBundleFileTree& tree, const wxString& root, bool update) const;
 
 private:
+    using DepSpecs = std::vector<Protocol::FileTransfer::SDepSpec>;
+
     struct SMissing {
         SFileLocation file;
         int count = 0;
     };
+    // What the bundle's files take of one partition: places where it counts them, else bytes.
+    struct SUse {
+        int partition = -1;
+        uint64_t total = 0;
+    };
+
+    // The file at location and its dependencies, those the instrument holds and those it
+    // lacks; false with the run ended when the file or its list cannot be read.
+    bool ReadList(const SFileLocation& location, const Protocol::FileTransfer::CFile*& file, DepSpecs& resolved,
+                  DepSpecs& missing);
+    // The file lacks a sound named by its place: the user drops it from the bundle, or the
+    // run ends.
+    EFollowed DropFile(const SFileLocation& location, int missing, CBundleFileTree& tree);
+    // The places of the resolved dependencies, and those whose own lists are still to be
+    // asked for; false with the run ended when one is gone from the instrument.
+    bool Resolve(const SFileLocation& location, const Protocol::FileTransfer::CFile& file, const DepSpecs& resolved,
+                 Locations& dependencies, Locations& next);
+    // The use of every partition the tree's files lie on, by the partition's name.
+    std::map<wxString, SUse> SumUse(const CBundleFileTree& tree) const;
+    // The message grows by why the bundle's files do not fit.
+    bool FitsBank(const SUse& use, const SDrop& drop, wxString& message) const;
+    bool FitsPartition(const wxString& name, const SUse& use, wxString& message) const;
 
     // One list fewer is awaited; when none is, the tree is checked for what is left.
     EFollowed ListDone(const CBundleFileTree& tree);
