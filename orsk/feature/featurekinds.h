@@ -17,7 +17,7 @@ namespace Orsk::FileManager::Feature {
 
 // The entry points through which the session starts each kind of feature. Each feature
 // class derives the one of its kind; the entry points answer the feature's own results
-// (0: started).
+// (0: started), the bundle's as enums of their own.
 
 class CBackupFeature : public CFeatureBase {
 public:
@@ -30,13 +30,38 @@ public:
 
 class CBundleFeature : public CFeatureBase {
 public:
+    // The answers of DownloadBundle.
+    enum EDownloadResult : int {
+        DOWNLOAD_STARTED = 0,
+        DOWNLOAD_UNAVAILABLE,   // the session has no bundle feature now
+        DOWNLOAD_CANCELLED,     // the user declined or cancelled
+        DOWNLOAD_UP_TO_DATE,    // the instrument holds every file of the bundle
+        DOWNLOAD_REFUSED,       // the session refused a command
+        DOWNLOAD_BUSY,          // a run is under way
+        DOWNLOAD_EMPTY,         // no bundle file given
+        DOWNLOAD_FAILED,        // the archive cannot be used (reported)
+        DOWNLOAD_META_REFUSED,  // the meta document was refused (reported)
+        DOWNLOAD_UNREADABLE,    // a listed file cannot be read or placed (reported)
+    };
+    // The answers of UploadBundle.
+    enum EUploadResult : int {
+        UPLOAD_STARTED = 0,
+        UPLOAD_UNAVAILABLE,   // the session has no bundle feature now
+        UPLOAD_CANCELLED,     // the user declined or cancelled
+        UPLOAD_REFUSED,       // the session refused a command
+        UPLOAD_BUSY,          // a run is under way
+        UPLOAD_EMPTY,         // nothing selected
+        UPLOAD_FAILED,        // the archive to update cannot be used (reported)
+        UPLOAD_META_REFUSED,  // the meta document of the archive to update was refused (reported)
+    };
+
     using CFeatureBase::CFeatureBase;
     // The collection receives the local files whose download the bundle asks for.
-    virtual int DownloadBundle(CLocalFilePtr bundle, const Protocol::FileTransfer::SFileLocation& target,
-                               CLocalFileCollection& files) = 0;
+    virtual EDownloadResult DownloadBundle(CLocalFilePtr bundle, const Protocol::FileTransfer::SFileLocation& target,
+                                           CLocalFileCollection& files) = 0;
     // bank: the bank the selection came from, or -1.
-    virtual int UploadBundle(const std::vector<Protocol::FileTransfer::SFileLocation>& locations, CLocalFilePtr bundle,
-                             int bank) = 0;
+    virtual EUploadResult UploadBundle(const std::vector<Protocol::FileTransfer::SFileLocation>& locations,
+                                       CLocalFilePtr bundle, int bank) = 0;
 };
 
 class CReplaceFeature : public CFeatureBase {

@@ -16,16 +16,16 @@ std::unique_ptr<CBackupFeature> CFeatureMaker::MakeBackup(ICommandEx* manager, I
 }
 
 std::unique_ptr<CBundleFeature> CFeatureMaker::MakeBundle(ICommandEx* manager, IFeature* handler,
-                                                          bool hasSoundPartitions)
+                                                          bool /*hasSoundPartitions*/)
 {
-    CBundle::SServices services;
+    SBundleServices services;
     services.prompt = m_backup.prompt;
     services.yield = m_backup.yield;
     services.wizard = m_backup.bundleWizard;
     services.launcher = m_backup.launcher;
     services.creator = m_backup.creator;
     services.library = m_backup.library;
-    return std::make_unique<CBundle>(manager, handler, hasSoundPartitions, services);
+    return std::make_unique<CBundle>(manager, handler, services);
 }
 
 // Both ask the user through the backup's prompt; without one they are not offered.

@@ -177,12 +177,12 @@ CFeatureHandler::CFeatureBase* CFeatureHandler::GetFeature(uint32_t flag) const
 }
 
 // The place of a flag holds only what the maker made for that kind.
-template <class TKind, class TCall>
-int CFeatureHandler::Enter(uint32_t flag, TCall call)
+template <class TKind, class TCall, class TResult>
+TResult CFeatureHandler::Enter(uint32_t flag, TCall call, TResult unavailable)
 {
     auto* feature = static_cast<TKind*>(GetFeature(flag));
     if (!feature)
-        return kUnavailable;
+        return unavailable;
     CCallGuard guard(*this);
     return call(*feature);
 }
@@ -203,17 +203,20 @@ int CFeatureHandler::RestoreFile(const wxString& path)
 }
 
 // The handles passed on are the handler's own, held until the call returns.
-int CFeatureHandler::DownloadBundle(const CLocalFilePtr& bundle, const SFileLocation& target,
-                                    CLocalFileCollection& files)
+CBundleFeature::EDownloadResult CFeatureHandler::DownloadBundle(const CLocalFilePtr& bundle, const SFileLocation& target,
+                                                                CLocalFileCollection& files)
 {
-    return Enter<CBundleFeature>(FEATURE_BUNDLE,
-                                 [&](CBundleFeature& f) { return f.DownloadBundle(bundle, target, files); });
+    return Enter<CBundleFeature>(
+        FEATURE_BUNDLE, [&](CBundleFeature& f) { return f.DownloadBundle(bundle, target, files); },
+        CBundleFeature::DOWNLOAD_UNAVAILABLE);
 }
 
-int CFeatureHandler::UploadBundle(const Locations& locations, const CLocalFilePtr& bundle, int bank)
+CBundleFeature::EUploadResult CFeatureHandler::UploadBundle(const Locations& locations, const CLocalFilePtr& bundle,
+                                                            int bank)
 {
-    return Enter<CBundleFeature>(FEATURE_BUNDLE,
-                                 [&](CBundleFeature& f) { return f.UploadBundle(locations, bundle, bank); });
+    return Enter<CBundleFeature>(
+        FEATURE_BUNDLE, [&](CBundleFeature& f) { return f.UploadBundle(locations, bundle, bank); },
+        CBundleFeature::UPLOAD_UNAVAILABLE);
 }
 
 int CFeatureHandler::SubstituteOrRelink(const Locations& selection)

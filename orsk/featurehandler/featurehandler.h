@@ -8,6 +8,7 @@
 #include <wx/string.h>
 
 #include "orsk/feature/backup/backupsettings.h"
+#include "orsk/feature/featurekinds.h"
 #include "orsk/feature/ifeature.h"
 #include "orsk/filemanager/localfileptr.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
@@ -92,14 +93,18 @@ public:
     // Null when the flag names no feature that exists.
     CFeatureBase* GetFeature(uint32_t flag) const;
 
-    // Entry points; each answers its feature's result, or kUnavailable.
+    // Entry points; each answers its feature's result, or kUnavailable (the bundle's its own
+    // "unavailable").
     int Backup();
     int Restore();
     int RestoreFile(const wxString& path);
     // The collection receives the local files whose download the bundle asks for.
-    int DownloadBundle(const FileManager::CLocalFilePtr& bundle, const SFileLocation& target,
-                       FileManager::CLocalFileCollection& files);
-    int UploadBundle(const Locations& locations, const FileManager::CLocalFilePtr& bundle, int bank);
+    FileManager::Feature::CBundleFeature::EDownloadResult DownloadBundle(const FileManager::CLocalFilePtr& bundle,
+                                                                         const SFileLocation& target,
+                                                                         FileManager::CLocalFileCollection& files);
+    FileManager::Feature::CBundleFeature::EUploadResult UploadBundle(const Locations& locations,
+                                                                     const FileManager::CLocalFilePtr& bundle,
+                                                                     int bank);
     int SubstituteOrRelink(const Locations& selection);
     int Relink(const Locations& programs, unsigned row);
     int Substitute(const SFileLocation& location);
@@ -148,9 +153,9 @@ private:
     static int PlaceOf(uint32_t flag);
     int IndexOf(const CFeatureBase* feature) const;
     void Retire(std::unique_ptr<CFeatureBase> feature);
-    // Calls into the feature of the flag, as its kind; kUnavailable when it does not exist.
-    template <class TKind, class TCall>
-    int Enter(uint32_t flag, TCall call);
+    // Calls into the feature of the flag, as its kind; unavailable when it does not exist.
+    template <class TKind, class TCall, class TResult = int>
+    TResult Enter(uint32_t flag, TCall call, TResult unavailable = kUnavailable);
 
     IFeatureHandler* m_manager;
     uint32_t m_mask;

@@ -2,6 +2,8 @@
 
 #include <wx/string.h>
 
+#include "orsk/feature/progressanswer.h"
+
 namespace Orsk::Zip {
 class IZip;
 }
@@ -15,9 +17,6 @@ namespace Orsk::FileManager::Feature {
 class CProgressSteps;
 struct SBackupServices;
 struct SBackupSettings;
-
-// What the user answered to a progress report.
-enum EProgressAnswer { PROGRESS_GO_ON, PROGRESS_CANCEL };
 
 // How unpacking the archive into the temporary folder ended; a refusal has been shown.
 enum EExtracted { EXTRACTED, EXTRACT_CANCELLED, EXTRACT_REFUSED };

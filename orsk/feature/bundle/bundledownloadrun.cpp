@@ -3,14 +3,21 @@
 // downloaded, sounds before the programs that use them, inside one snapshot of the session's
 // queue. When the last file has arrived, programs are relinked where the model needs it and
 // the sounds the archive lacks are fetched from the sound library.
+#include "orsk/feature/bundle/bundledownloadrun.h"
+
 #include <algorithm>
 #include <set>
 
 #include <wx/dir.h>
 #include <wx/filename.h>
 
+#include "orsk/feature/bundle/bundleservices.h"
+#include "orsk/feature/bundle/ibundlerunhost.h"
+#include "orsk/feature/bundle/ibundlewizard.h"
+#include "orsk/feature/progresssteps.h"
 #include "orsk/filemanager/downloadtarget.h"
-#include "orsk/feature/bundle/bundle.h"
+#include "orsk/filemanager/progressinfo.h"
+#include "orsk/filemanager/queueprogress.h"
 #include "orsk/feature/ifeature.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/localfile.h"
@@ -39,36 +46,46 @@ using Protocol::FileTransfer::SFileLocation;
 
 namespace {
 
-// What the run answers for a plan that sends nothing, or RESULT_STARTED for one to issue.
-CBundle::EResult ResultOf(CBundleDownloadPlan::EPlanned planned)
+// What the run answers for a plan that sends nothing, or DOWNLOAD_STARTED for one to issue.
+CBundleDownloadRun::EResult ResultOf(CBundleDownloadPlan::EPlanned planned)
 {
     switch (planned) {
-    case CBundleDownloadPlan::PLANNED: return CBundle::RESULT_STARTED;
-    case CBundleDownloadPlan::PLANNED_CANCELLED: return CBundle::RESULT_CANCELLED;
-    case CBundleDownloadPlan::PLANNED_UP_TO_DATE: return CBundle::RESULT_UP_TO_DATE;
-    case CBundleDownloadPlan::PLANNED_FAILED: return CBundle::RESULT_REFUSED;
-    case CBundleDownloadPlan::PLANNED_UNPLACED: return CBundle::RESULT_UNREADABLE;
+    case CBundleDownloadPlan::PLANNED: return CBundleFeature::DOWNLOAD_STARTED;
+    case CBundleDownloadPlan::PLANNED_CANCELLED: return CBundleFeature::DOWNLOAD_CANCELLED;
+    case CBundleDownloadPlan::PLANNED_UP_TO_DATE: return CBundleFeature::DOWNLOAD_UP_TO_DATE;
+    case CBundleDownloadPlan::PLANNED_FAILED: return CBundleFeature::DOWNLOAD_REFUSED;
+    case CBundleDownloadPlan::PLANNED_UNPLACED: return CBundleFeature::DOWNLOAD_UNREADABLE;
     }
-    return CBundle::RESULT_FAILED;
+    return CBundleFeature::DOWNLOAD_FAILED;
 }
 
 } // namespace
 
-int CBundle::DownloadBundle(CLocalFilePtr bundle, const SFileLocation& target, CLocalFileCollection& collection)
+CBundleDownloadRun::CBundleDownloadRun(IBundleRunHost& host)
+    : CBundleRun(host),
+      m_plan(host.Manager(), *this, host.Services().prompt, host.Services().library),
+      m_relink(host.Manager()),
+      m_removals(host.Manager())
 {
-    if (bundle.Get() == nullptr || bundle->GetFullPath().empty())
-        return RESULT_EMPTY;
-    // The wizard and the questions run nested event loops: a second drop meanwhile must not
-    // start another run on the same members.
-    if (m_state != STATE_IDLE || m_preparing)
-        return RESULT_BUSY;
-    BeginRun(std::move(bundle), DIRECTION_DOWNLOAD, target);
-    m_preparing = true;
+    const SBundleServices& services = host.Services();
+    if (services.prompt != nullptr) {
+        m_restore = std::make_unique<Util::CRestore>(this, *services.prompt, services.creator, services.library);
+        m_restore->SetCommand(&host.Manager());
+    }
+}
+
+CBundleDownloadRun::~CBundleDownloadRun() = default;
+
+CBundleDownloadRun::EResult CBundleDownloadRun::Start(CLocalFilePtr bundle, const SFileLocation& target,
+                                                      CLocalFileCollection& collection)
+{
+    Begin(std::move(bundle), target);
+    // The wizard and the questions run nested event loops until the downloads are committed.
+    Host().LetEventsThrough(true);
     UpdateBundleName();
-    GetHandler()->Begin(this);
+    Host().BeginRun();
     if (const EResult unpacked = UnpackDownload())
         return unpacked;
-
     int bank = -1;
     bool downloadOnly = false;
     if (const EResult asked = AskWizard(bank, downloadOnly))
@@ -76,14 +93,19 @@ int CBundle::DownloadBundle(CLocalFilePtr bundle, const SFileLocation& target, C
     Locations deletes;
     if (const EResult removed = PlanRemovals(bank, downloadOnly, deletes))
         return removed;
+    return StartDownloads(bank, downloadOnly, deletes, collection);
+}
 
-    m_active = true;
+CBundleDownloadRun::EResult CBundleDownloadRun::StartDownloads(int bank, bool downloadOnly, const Locations& deletes,
+                                                               CLocalFileCollection& collection)
+{
+    SetActive(true);
     m_pendingTransfers = 0;
     CBundleDownloadPlan::SRequest request;
     request.tree = m_tree.get();
-    request.root = m_tempFolder.GetPath();
-    request.bundleName = m_bundleName;
-    request.dropped = m_location;
+    request.root = Host().TempPath();
+    request.bundleName = BundleName();
+    request.dropped = Location();
     request.bank = bank;
     request.replaceBank = m_replaceBank;
     request.downloadOnly = downloadOnly;
@@ -91,153 +113,285 @@ int CBundle::DownloadBundle(CLocalFilePtr bundle, const SFileLocation& target, C
     EResult started = ResultOf(m_plan.Make(request, records));
     // Its questions let events through.
     if (EndIfGone())
-        return RESULT_FAILED;
-    if (started == RESULT_STARTED)
+        return CBundleFeature::DOWNLOAD_FAILED;
+    if (started == CBundleFeature::DOWNLOAD_STARTED)
         started = IssueDownloads(records, deletes, downloadOnly, collection);
-    if (started == RESULT_UP_TO_DATE && deletes.empty() && m_relink.NeedsRepair(*m_tree))
+    if (started == CBundleFeature::DOWNLOAD_UP_TO_DATE && deletes.empty() && m_relink.NeedsRepair(*m_tree))
         return RepairLinks();
-    if (started != RESULT_STARTED)
+    if (started != CBundleFeature::DOWNLOAD_STARTED)
         return EndUnstarted(started);
 
     ShowConversionResult();
     if (EndIfGone())
-        return RESULT_FAILED;
-    m_preparing = false;
+        return CBundleFeature::DOWNLOAD_FAILED;
+    Host().LetEventsThrough(false);
     m_state = STATE_DOWNLOADING;
     // Without the commit nothing is sent and no result would ever end the run.
-    if (!GetManager()->CommitSnapshot()) {
+    if (!Manager().CommitSnapshot()) {
         FailWithDetail("Unable to start the downloads");
-        return RESULT_REFUSED;
+        return CBundleFeature::DOWNLOAD_REFUSED;
     }
-    return RESULT_STARTED;
+    return CBundleFeature::DOWNLOAD_STARTED;
 }
 
-CBundle::EResult CBundle::UnpackDownload()
+// --- Notifications ----------------------------------------------------------------------------
+
+void CBundleDownloadRun::OnOperationStarted(int partition, EFileOperation operation, const wxString& text)
 {
-    CProgressSteps& steps = GetSteps();
+    if (!IsIdle() && operation == OPERATION_DELETE)
+        m_removals.Deleting(partition);
+    CBundleRun::OnOperationStarted(partition, operation, text);
+}
+
+CBundleRun::EPhase CBundleDownloadRun::Phase() const
+{
+    switch (m_state) {
+    case STATE_IDLE: return PHASE_IDLE;
+    case STATE_CANCELLED: return PHASE_CANCELLED;
+    case STATE_FAILING: return PHASE_FAILING;
+    default: return PHASE_GOING;
+    }
+}
+
+void CBundleDownloadRun::OnDone(const SProgressInfo& info)
+{
+    const bool succeeded = info.result == RESULT_KIND_SUCCESS;
+    if (info.operation == OPERATION_DELETE && succeeded)
+        m_removals.Deleted(info.location.partition);
+    switch (info.operation) {
+    case OPERATION_DOWNLOAD:
+    case OPERATION_CLEAN:
+        if (m_state != STATE_DOWNLOADING)
+            return;
+        if (info.result == RESULT_KIND_CANCELLED)
+            m_state = STATE_CANCELLED;
+        else if (!succeeded)
+            FailWhenReady(info.message, Detail(info.message));
+        else if (info.operation == OPERATION_DOWNLOAD)
+            OnFileDownloaded(info.location, info.detail);
+        return;
+    case OPERATION_SET_DEPENDENCY:
+        if (m_state != STATE_RELINKING)
+            return;
+        if (!succeeded)
+            FailWhenReady(info.message, Detail(info.message));
+        else
+            TakeRelinkStep(m_relink.OnProgramRelinked());
+        return;
+    case OPERATION_GET_DEPENDENCY:
+        if (m_state != STATE_READING_LINKS && m_state != STATE_CHECKING)
+            return;
+        if (!succeeded)
+            FailWhenReady(info.message, Detail(info.message));
+        else if (m_state == STATE_READING_LINKS)
+            TakeRelinkStep(m_relink.OnProgramRead());
+        else
+            TakeRelinkStep(m_relink.OnProgramChecked(info.location));
+        return;
+    default: return;
+    }
+}
+
+void CBundleDownloadRun::Step()
+{
+    switch (m_state) {
+    case STATE_DOWNLOADED: {
+        const bool missing = m_plan.HasMissingSounds() && m_restore;
+        End("Bundle downloaded successfully.");
+        if (missing)
+            RestoreMissingSounds();
+        return;
+    }
+    case STATE_CANCELLED: {
+        // Removals and files that came in before the cancel stay: the user is told which.
+        const wxString changed = DescribeStop();
+        End("Bundle download cancelled.");
+        if (!changed.empty() && Host().Services().prompt != nullptr) {
+            Prompt::SMessage notice;
+            notice.caption = BundleName() + " Download";
+            notice.icon = Prompt::ICON_INFORMATION;
+            notice.text = "Bundle download cancelled.\n\n" + changed;
+            Host().Services().prompt->ShowMessage(notice);
+        }
+        return;
+    }
+    default: return;
+    }
+}
+
+void CBundleDownloadRun::ResetRun()
+{
+    m_state = STATE_IDLE;
+    m_tree.reset();
+    m_srcBank = -1;
+    m_replaceBank = false;
+    m_downloaded.clear();
+    m_pendingTransfers = 0;
+    m_relink.Reset();
+    m_removals.Clear();
+    m_awaited.clear();
+}
+
+void CBundleDownloadRun::End(const wxString& text)
+{
+    if (!m_downloaded.empty())
+        Host().RefreshLocations(m_downloaded);
+    Complete(text);
+}
+
+void CBundleDownloadRun::RestoreMissingSounds()
+{
+    const std::map<int, std::set<wxString>> missing = m_plan.TakeMissingSounds();
+    for (const auto& [partition, sources] : missing) {
+        const wxString name = Util::ModelPartition(Manager(), partition).GetName();
+        for (const wxString& source : sources)
+            if (!m_restore->QueueRestore(source, name))
+                Status("Unable to restore " + source);
+    }
+}
+
+void CBundleDownloadRun::OnRestoreMessage(const wxString& text) { Status(text); }
+
+void CBundleDownloadRun::OnRestoreProgress(int percent)
+{
+    SQueueProgress record;
+    record.overallPercent = percent;
+    record.stepPercent = percent;
+    Host().ShowProgress(record);
+}
+
+// --- Steps ------------------------------------------------------------------------------------
+
+CBundleDownloadRun::EResult CBundleDownloadRun::UnpackDownload()
+{
+    CProgressSteps& steps = Host().Steps();
     steps.AddStep(kWeightVerify);
     steps.AddStep(kWeightTransfer);
     steps.AddStep(kWeightDependencies);
-    if (m_services.wizard == nullptr || m_restore == nullptr || m_services.prompt == nullptr) {
+    if (Host().Services().wizard == nullptr || m_restore == nullptr || Host().Services().prompt == nullptr) {
         Fail("Bundle download is not available.", "Bundle download is not available in this version.");
-        return RESULT_REFUSED;
+        return CBundleFeature::DOWNLOAD_REFUSED;
     }
-    if (const EResult verified = Verify(m_tree, m_srcBank))
-        return verified;
+    switch (Verify(m_tree, m_srcBank)) {
+    case VERIFIED: break;
+    case VERIFY_CANCELLED: return CBundleFeature::DOWNLOAD_CANCELLED;
+    case VERIFY_FAILED: return CBundleFeature::DOWNLOAD_FAILED;
+    case VERIFY_META_REFUSED: return CBundleFeature::DOWNLOAD_META_REFUSED;
+    }
     if (!CheckContents())
-        return RESULT_FAILED;
+        return CBundleFeature::DOWNLOAD_FAILED;
     steps.NextStep();
-    GetManager()->SetWorkingFolder(wxFileName(m_bundleFile->GetFullPath()).GetPath());
-    return RESULT_STARTED;
+    Manager().SetWorkingFolder(wxFileName(BundleFile()->GetFullPath()).GetPath());
+    return CBundleFeature::DOWNLOAD_STARTED;
 }
 
-CBundle::EResult CBundle::PlanRemovals(int bank, bool downloadOnly, Locations& deletes)
+CBundleDownloadRun::EResult CBundleDownloadRun::PlanRemovals(int bank, bool downloadOnly, Locations& deletes)
 {
     if (!BuildDeleteList(bank, deletes))
-        return RESULT_REFUSED;
-    if (!GetManager()->BeginSnapshot()) {
+        return CBundleFeature::DOWNLOAD_REFUSED;
+    if (!Manager().BeginSnapshot()) {
         FailWithDetail("Unable to lock queue");
-        return RESULT_REFUSED;
+        return CBundleFeature::DOWNLOAD_REFUSED;
     }
     const size_t suggested = downloadOnly ? 0 : m_restore->GetSuggestedFiles().GetCount();
     if (!deletes.empty() || suggested != 0) {
         const bool confirmed = ConfirmReplace(bank, deletes.size(), suggested);
         if (EndIfGone())
-            return RESULT_FAILED;
+            return CBundleFeature::DOWNLOAD_FAILED;
         if (!confirmed) {
-            GetManager()->RollbackSnapshot();
+            Manager().RollbackSnapshot();
             Stop();
             ReportProgress(0);
             Status("Bundle download cancelled.");
-            return RESULT_CANCELLED;
+            return CBundleFeature::DOWNLOAD_CANCELLED;
         }
-        if (!deletes.empty() && GetManager()->Delete(deletes) != ICommand::RESULT_SUCCESS) {
-            GetManager()->RollbackSnapshot();
+        if (!deletes.empty() && Manager().Delete(deletes) != ICommand::RESULT_SUCCESS) {
+            Manager().RollbackSnapshot();
             FailWithDetail("Unable to perform pre-download delete");
-            return RESULT_REFUSED;
+            return CBundleFeature::DOWNLOAD_REFUSED;
         }
     }
     // The decisions are taken with the removals planned, as the instrument will be.
     if (!downloadOnly && !DeleteSuggested())
-        return RESULT_REFUSED;
-    return RESULT_STARTED;
+        return CBundleFeature::DOWNLOAD_REFUSED;
+    return CBundleFeature::DOWNLOAD_STARTED;
 }
 
-CBundle::EResult CBundle::RepairLinks()
+CBundleDownloadRun::EResult CBundleDownloadRun::RepairLinks()
 {
     // Nothing is sent: the programs the instrument holds are only pointed at their sounds.
-    if (GetManager()->IsSnapshotActive())
-        GetManager()->RollbackSnapshot();
-    m_preparing = false;
+    if (Manager().IsSnapshotActive())
+        Manager().RollbackSnapshot();
+    Host().LetEventsThrough(false);
     m_state = STATE_READING_LINKS;
     TakeRelinkStep(m_relink.ReadDownloadedPrograms(*m_tree));
-    return RESULT_STARTED;
+    return CBundleFeature::DOWNLOAD_STARTED;
 }
 
-CBundle::EResult CBundle::EndUnstarted(EResult started)
+CBundleDownloadRun::EResult CBundleDownloadRun::EndUnstarted(EResult started)
 {
     // Without a snapshot a rollback would abort whatever the session runs next.
-    if (GetManager()->IsSnapshotActive())
-        GetManager()->RollbackSnapshot();
-    const wxString name = m_bundleName;
+    if (Manager().IsSnapshotActive())
+        Manager().RollbackSnapshot();
+    const wxString name = BundleName();
     Prompt::SMessage notice;
     notice.caption = name + " Download";
     notice.icon = Prompt::ICON_INFORMATION;
-    if (started == RESULT_UP_TO_DATE) {
+    if (started == CBundleFeature::DOWNLOAD_UP_TO_DATE) {
         Stop();
         ReportProgress(0);
         Status("Instrument is up to date.");
         notice.text = "All files are already downloaded to instrument.";
-        m_services.prompt->ShowMessage(notice);
-    } else if (started == RESULT_CANCELLED) {
+        Host().Services().prompt->ShowMessage(notice);
+    } else if (started == CBundleFeature::DOWNLOAD_CANCELLED) {
         Stop();
         ReportProgress(0);
         Status("Bundle download cancelled.");
         notice.text = name + " download cancelled.";
-        m_services.prompt->ShowMessage(notice);
+        Host().Services().prompt->ShowMessage(notice);
     }
     // Any other answer ended the run with its own report.
     return started;
 }
 
-CBundle::EResult CBundle::AskWizard(int& bank, bool& downloadOnly)
+CBundleDownloadRun::EResult CBundleDownloadRun::AskWizard(int& bank, bool& downloadOnly)
 {
-    SFileLocation where = m_location;
+    SFileLocation where = Location();
     if (where.bank == -1 || where.bank == SDownloadTarget::kEveryBank)
         where.bank = m_srcBank;
-    const Product::SPartition& model = Util::ModelPartition(*GetManager(), m_location.partition);
+    const Product::SPartition& model = Util::ModelPartition(Manager(), Location().partition);
     IBundleWizard::SRequest request;
-    request.command = GetManager();
+    request.command = &Manager();
     request.restore = m_restore.get();
     request.tree = m_tree.get();
-    request.bundleFile = m_bundleFile->GetFullPath();
-    request.bundleName = m_bundleName;
+    request.bundleFile = BundleFile()->GetFullPath();
+    request.bundleName = BundleName();
     request.itemNoun = model.GetItemNoun();
     request.dependencyNouns = model.GetPluralNoun();
-    request.contentVersion = m_meta.GetContentVersion();
+    request.contentVersion = Meta().GetContentVersion();
     request.target = where;
     request.replaceByDefault = m_srcBank != -1 && m_srcBank != SDownloadTarget::kEveryBank;
-    const IBundleWizard::SAnswer answer = m_services.wizard->Ask(request);
+    const IBundleWizard::SAnswer answer = Host().Services().wizard->Ask(request);
     if (EndIfGone())
-        return RESULT_FAILED;
+        return CBundleFeature::DOWNLOAD_FAILED;
     if (answer.result != IBundleWizard::WIZARD_DOWNLOAD) {
         Stop();
         ReportProgress(0);
         Status(answer.result == IBundleWizard::WIZARD_CANCEL ? "Bundle download cancelled." : "Unknown error occurred");
-        return RESULT_CANCELLED;
+        return CBundleFeature::DOWNLOAD_CANCELLED;
     }
     m_replaceBank = answer.replace;
     bank = answer.bank;
     downloadOnly = answer.downloadOnly;
-    return RESULT_STARTED;
+    return CBundleFeature::DOWNLOAD_STARTED;
 }
 
-bool CBundle::BuildDeleteList(int bank, Locations& deletes)
+bool CBundleDownloadRun::BuildDeleteList(int bank, Locations& deletes)
 {
     std::vector<CBundleFileTree::CNode*> listed;
     m_tree->Collect(CBundleFileTree::COLLECT_LISTED, listed);
     const CPartition* destination =
-        listed.empty() ? nullptr : CBundleDownloadPlan::FindBundlePartition(*GetManager(), listed.front()->GetName());
+        listed.empty() ? nullptr : CBundleDownloadPlan::FindBundlePartition(Manager(), listed.front()->GetName());
     if (destination == nullptr) {
         const wxString text = m_replaceBank ? "Unable to build delete list: Internal error" : "Unable to get partition";
         Fail(text, text);
@@ -258,11 +412,11 @@ bool CBundle::BuildDeleteList(int bank, Locations& deletes)
     return true;
 }
 
-bool CBundle::ConfirmReplace(int bank, size_t deleteCount, size_t suggestedCount)
+bool CBundleDownloadRun::ConfirmReplace(int bank, size_t deleteCount, size_t suggestedCount)
 {
     std::vector<CBundleFileTree::CNode*> listed;
     m_tree->Collect(CBundleFileTree::COLLECT_LISTED, listed);
-    const CPartition* destination = CBundleDownloadPlan::FindBundlePartition(*GetManager(), listed.front()->GetName());
+    const CPartition* destination = CBundleDownloadPlan::FindBundlePartition(Manager(), listed.front()->GetName());
     wxString text;
     if (deleteCount != 0 && bank >= 0) {
         text = wxString::Format("The entire contents of %s will be replaced",
@@ -277,36 +431,36 @@ bool CBundle::ConfirmReplace(int bank, size_t deleteCount, size_t suggestedCount
     text += ".\n\nDo you wish to continue?";
     Prompt::SMessage question;
     question.text = text;
-    question.caption = m_bundleName + " Download";
+    question.caption = BundleName() + " Download";
     question.buttons = Prompt::BUTTONS_YES_NO;
     question.noDefault = true;
     question.icon = Prompt::ICON_QUESTION;
-    return m_services.prompt->ShowMessage(question) == Prompt::ANSWER_YES;
+    return Host().Services().prompt->ShowMessage(question) == Prompt::ANSWER_YES;
 }
 
-bool CBundle::DeleteSuggested()
+bool CBundleDownloadRun::DeleteSuggested()
 {
     // Sounds that changed or went since the wizard suggested them are left alone.
-    const Locations unchanged = m_restore->GetSuggestedFiles().LocationsStillUnchanged(*GetManager());
+    const Locations unchanged = m_restore->GetSuggestedFiles().LocationsStillUnchanged(Manager());
     if (m_restore->DeleteSuggested() == Util::CRestore::DELETE_QUEUED) {
         m_removals.Queued(unchanged);
         return true;
     }
-    GetManager()->RollbackSnapshot();
+    Manager().RollbackSnapshot();
     FailWithDetail("Unable to perform pre-download delete");
     return false;
 }
 
-CBundle::EResult CBundle::RestartSnapshot(const Records& records, const Locations& deletes, bool downloadOnly)
+CBundleDownloadRun::EResult CBundleDownloadRun::RestartSnapshot(const Records& records, const Locations& deletes, bool downloadOnly)
 {
     // The session runs the steps of each partition together, in the order the partitions
     // first appear in its queue: the plan is made again so that the bank's deletion does
     // not take the bundle's own partition ahead of the sounds.
-    GetManager()->RollbackSnapshot();
+    Manager().RollbackSnapshot();
     m_removals.Clear();
-    if (!GetManager()->BeginSnapshot()) {
+    if (!Manager().BeginSnapshot()) {
         FailWithDetail("Unable to lock queue");
-        return RESULT_REFUSED;
+        return CBundleFeature::DOWNLOAD_REFUSED;
     }
     // The files are noted before their removal is queued: the queue's plan already shows
     // them gone.
@@ -315,31 +469,31 @@ CBundle::EResult CBundle::RestartSnapshot(const Records& records, const Location
         for (const Util::SSuggestedFile& suggested : m_restore->GetSuggestedFiles().GetSuggested())
             m_removals.Note({suggested.location});
     if (!downloadOnly && !DeleteSuggested())
-        return RESULT_REFUSED;
+        return CBundleFeature::DOWNLOAD_REFUSED;
     for (const CBundleDownloadPlan::SRecord& record : records)
         if (record.replace)
             m_removals.Note({record.existing});
-    return RESULT_STARTED;
+    return CBundleFeature::DOWNLOAD_STARTED;
 }
 
-CBundle::EResult CBundle::DeleteBank(const Locations& deletes)
+CBundleDownloadRun::EResult CBundleDownloadRun::DeleteBank(const Locations& deletes)
 {
-    if (GetManager()->Delete(deletes) != ICommand::RESULT_SUCCESS)
+    if (Manager().Delete(deletes) != ICommand::RESULT_SUCCESS)
         return RefuseDownloads("Unable to perform pre-download delete");
     m_removals.Queued(deletes);
-    return RESULT_STARTED;
+    return CBundleFeature::DOWNLOAD_STARTED;
 }
 
-CBundle::EResult CBundle::IssueDownloads(const Records& records, const Locations& deletes, bool downloadOnly,
+CBundleDownloadRun::EResult CBundleDownloadRun::IssueDownloads(const Records& records, const Locations& deletes, bool downloadOnly,
                                          CLocalFileCollection& collection)
 {
     if (const EResult restarted = RestartSnapshot(records, deletes, downloadOnly))
         return restarted;
     const Product::CProductBase* model = Product::GetProduct();
-    const bool shortageAllowed = model != nullptr && model->NeedsBundleConversion(m_meta.GetContentVersion());
+    const bool shortageAllowed = model != nullptr && model->NeedsBundleConversion(Meta().GetContentVersion());
     bool bankDeleted = deletes.empty();
     for (const CBundleDownloadPlan::SRecord& record : records) {
-        if (!bankDeleted && record.target.partition == m_location.partition) {
+        if (!bankDeleted && record.target.partition == Location().partition) {
             if (const EResult deleted = DeleteBank(deletes))
                 return deleted;
             bankDeleted = true;
@@ -347,10 +501,10 @@ CBundle::EResult CBundle::IssueDownloads(const Records& records, const Locations
         if (const EResult issued = IssueRecord(record, records, deletes, shortageAllowed, collection))
             return issued;
     }
-    return bankDeleted ? RESULT_STARTED : DeleteBank(deletes);
+    return bankDeleted ? CBundleFeature::DOWNLOAD_STARTED : DeleteBank(deletes);
 }
 
-CBundle::EResult CBundle::IssueRecord(const CBundleDownloadPlan::SRecord& record, const Records& records,
+CBundleDownloadRun::EResult CBundleDownloadRun::IssueRecord(const CBundleDownloadPlan::SRecord& record, const Records& records,
                                       const Locations& deletes, bool shortageAllowed, CLocalFileCollection& collection)
 {
     // A sound the user lets the bundle's copy replace takes the place of the one it
@@ -358,64 +512,64 @@ CBundle::EResult CBundle::IssueRecord(const CBundleDownloadPlan::SRecord& record
     // instrument's own programs that play it still reach it. The bundle's programs go
     // into the bank chosen for them.
     const FileStream::CMetaData* meta = record.download ? record.file->GetMetaData() : nullptr;
-    const bool inPlace = record.replace && meta != nullptr && record.target.partition != m_location.partition &&
+    const bool inPlace = record.replace && meta != nullptr && record.target.partition != Location().partition &&
                          (meta->GetBank() == -1 || meta->GetBank() == record.existing.bank);
     if (record.replace && !inPlace) {
         NoteUsers(record, deletes, records);
-        const ICommand::EResult deleted = GetManager()->Delete({record.existing});
+        const ICommand::EResult deleted = Manager().Delete({record.existing});
         if (deleted != ICommand::RESULT_SUCCESS)
-            return RefuseDownloads("Unable to delete file: " + GetManager()->GetResultText(deleted));
+            return RefuseDownloads("Unable to delete file: " + Manager().GetResultText(deleted));
         m_removals.Queued({record.existing});
     }
     if (!record.download)
-        return RESULT_STARTED;
+        return CBundleFeature::DOWNLOAD_STARTED;
     collection.Add(record.file);
     CLocalFileCollection one;
     one.Add(record.file);
-    const bool anyBank = record.target.partition == m_location.partition && shortageAllowed;
+    const bool anyBank = record.target.partition == Location().partition && shortageAllowed;
     const ICommand::EResult requested =
-        inPlace ? GetManager()->Download(SDownloadTarget(record.existing, 0), one, ICommand::REPLACE_SAME_NAME)
-                : GetManager()->Download(SDownloadTarget(record.target, anyBank ? 1 : 0), one, ICommand::REPLACE_NONE);
+        inPlace ? Manager().Download(SDownloadTarget(record.existing, 0), one, ICommand::REPLACE_SAME_NAME)
+                : Manager().Download(SDownloadTarget(record.target, anyBank ? 1 : 0), one, ICommand::REPLACE_NONE);
     // The user declined the download (a name the instrument spells otherwise): nothing of
     // the snapshot was sent, and the run ends as one cancelled at its questions.
     if (requested == ICommand::RESULT_CANCELLED) {
-        GetManager()->RollbackSnapshot();
-        return RESULT_CANCELLED;
+        Manager().RollbackSnapshot();
+        return CBundleFeature::DOWNLOAD_CANCELLED;
     }
     if (requested != ICommand::RESULT_SUCCESS)
         return RefuseDownloads(wxString::Format("Unable to download %s: %s", record.file->GetFullName(),
-                                                GetManager()->GetResultText(requested)));
+                                                Manager().GetResultText(requested)));
     // The sound it replaces in place is deleted just before it is written.
     if (inPlace)
         m_removals.QueuedInPlace(record.existing);
     ++m_pendingTransfers;
     wxString relative = record.file->GetFullPath();
-    CBundleFileTree::MakeRelative(relative, m_tempFolder.GetPath());
-    const CPartition* live = std::as_const(*GetManager()).GetPartition(record.target.partition);
+    CBundleFileTree::MakeRelative(relative, Host().TempPath());
+    const CPartition* live = std::as_const(Manager()).GetPartition(record.target.partition);
     m_awaited[relative] = Util::DownloadName(record.file->GetName(), live != nullptr && !live->HasUniqueNames()) +
                           " (" + (live != nullptr ? live->GetName() : wxString()) + ")";
-    return RESULT_STARTED;
+    return CBundleFeature::DOWNLOAD_STARTED;
 }
 
-CBundle::EResult CBundle::RefuseDownloads(const wxString& status)
+CBundleDownloadRun::EResult CBundleDownloadRun::RefuseDownloads(const wxString& status)
 {
     // Nothing of the snapshot was sent: the removals planned in it are taken back before the
     // run fails, so that the failure reads the instrument as it still is and names no file
     // as lost that it holds.
     const wxString message = Detail(status);
-    GetManager()->RollbackSnapshot();
+    Manager().RollbackSnapshot();
     Fail(status, message);
-    return RESULT_REFUSED;
+    return CBundleFeature::DOWNLOAD_REFUSED;
 }
 
-bool CBundle::CheckContents()
+bool CBundleDownloadRun::CheckContents()
 {
-    const wxString& root = m_tempFolder.GetPath();
+    const wxString& root = Host().TempPath();
     std::vector<CBundleFileTree::CNode*> nodes;
     m_tree->Collect(CBundleFileTree::COLLECT_ALL, nodes);
     std::set<wxString> known{GetMetaDataPath()};
     // The program converter packs its report beside the meta data of the bundles it makes.
-    if (m_meta.IsConverted())
+    if (Meta().IsConverted())
         known.insert(ConversionReportPath());
     wxString problem;
     for (const CBundleFileTree::CNode* node : nodes) {
@@ -438,17 +592,17 @@ bool CBundle::CheckContents()
     }
     if (problem.empty())
         return true;
-    const wxString text = "Unable to use program bundle " + m_bundleFile->GetFullPath();
+    const wxString text = "Unable to use program bundle " + BundleFile()->GetFullPath();
     Fail(text, text + "\n\n" + problem + "\n\nNothing was changed on the instrument.");
     return false;
 }
 
-void CBundle::OnFileDownloaded(const SFileLocation& location, const wxString& localPath)
+void CBundleDownloadRun::OnFileDownloaded(const SFileLocation& location, const wxString& localPath)
 {
     m_downloaded.push_back(location);
     m_removals.ArrivedInPlace(location);
     wxString relative = localPath;
-    CBundleFileTree::MakeRelative(relative, m_tempFolder.GetPath());
+    CBundleFileTree::MakeRelative(relative, Host().TempPath());
     m_awaited.erase(relative);
     if (CBundleFileTree::CNode* node = m_tree->FindByRelativeName(localPath))
         node->SetLocation(location);
@@ -460,11 +614,11 @@ void CBundle::OnFileDownloaded(const SFileLocation& location, const wxString& lo
     TakeRelinkStep(m_relink.RelinkUsers());
 }
 
-void CBundle::NoteUsers(const CBundleDownloadPlan::SRecord& record, const Locations& deletes, const Records& records)
+void CBundleDownloadRun::NoteUsers(const CBundleDownloadPlan::SRecord& record, const Locations& deletes, const Records& records)
 {
     const CBundleFileTree::CNode* copy = m_tree->FindByRelativeName(record.file->GetFullPath());
     std::vector<SFileLocation> users;
-    if (copy == nullptr || Util::FindReferencingFiles(*GetManager(), record.existing, users) != Util::REFERENCES_DONE)
+    if (copy == nullptr || Util::FindReferencingFiles(Manager(), record.existing, users) != Util::REFERENCES_DONE)
         return;
     const auto removed = [&](const SFileLocation& where) {
         return std::find(deletes.begin(), deletes.end(), where) != deletes.end() ||
@@ -474,7 +628,7 @@ void CBundle::NoteUsers(const CBundleDownloadPlan::SRecord& record, const Locati
     };
     std::vector<CBundleRelink::SUser> staying;
     for (const SFileLocation& user : users) {
-        const CPartition* live = std::as_const(*GetManager()).GetPartition(user.partition);
+        const CPartition* live = std::as_const(Manager()).GetPartition(user.partition);
         Protocol::FileTransfer::CFile* file = nullptr;
         if (!removed(user) && live != nullptr && live->FindFileByLocation(user, file) == CPartition::PARTITION_DONE &&
             file != nullptr)
@@ -483,7 +637,7 @@ void CBundle::NoteUsers(const CBundleDownloadPlan::SRecord& record, const Locati
     m_relink.NoteReplaced(record.existing, *copy, std::move(staying));
 }
 
-void CBundle::StartBundleRelink()
+void CBundleDownloadRun::StartBundleRelink()
 {
     std::vector<CBundleFileTree::CNode*> all;
     m_tree->Collect(CBundleFileTree::COLLECT_ALL, all);
@@ -500,7 +654,7 @@ void CBundle::StartBundleRelink()
     }
 }
 
-wxString CBundle::DescribeStop() const
+wxString CBundleDownloadRun::DescribeStop() const
 {
     wxString text = m_removals.LostFiles();
     const auto paragraph = [&text](const wxString& heading, const std::vector<wxString>& names) {
@@ -525,7 +679,7 @@ wxString CBundle::DescribeStop() const
     return text;
 }
 
-void CBundle::TakeRelinkStep(CBundleRelink::EStep step)
+void CBundleDownloadRun::TakeRelinkStep(CBundleRelink::EStep step)
 {
     switch (step) {
     case CBundleRelink::STEP_WAITING: return;
@@ -543,25 +697,25 @@ void CBundle::TakeRelinkStep(CBundleRelink::EStep step)
     case CBundleRelink::STEP_REFUSED: FailWithDetail("Unable to relink the downloaded files"); return;
     case CBundleRelink::STEP_UNREACHED:
         FailWhenReady("Bundle downloaded, but some sounds could not be placed.",
-                      m_relink.UnreachedText(Util::ModelPartition(*GetManager(), m_location.partition)));
+                      m_relink.UnreachedText(Util::ModelPartition(Manager(), Location().partition)));
         return;
     }
 }
 
-wxString CBundle::ConversionReportPath() const
+wxString CBundleDownloadRun::ConversionReportPath() const
 {
-    return m_tempFolder.GetPath() + wxFILE_SEP_PATH + "conversion-report.html";
+    return Host().TempPath() + wxFILE_SEP_PATH + "conversion-report.html";
 }
 
-void CBundle::ShowConversionResult()
+void CBundleDownloadRun::ShowConversionResult()
 {
     const wxString report = ConversionReportPath();
-    if (!m_meta.IsConverted() || m_services.launcher == nullptr || !FileSystem::FileExists(report))
+    if (!Meta().IsConverted() || Host().Services().launcher == nullptr || !FileSystem::FileExists(report))
         return;
-    const wxString noun = Util::ModelPartition(*GetManager(), m_location.partition).GetItemNoun();
+    const wxString noun = Util::ModelPartition(Manager(), Location().partition).GetItemNoun();
     // Either answer lets the download go on; "View Log" has opened the report already.
-    programConverter::ShowBundleResult(*m_services.prompt, *m_services.launcher, noun, report,
-                                       m_meta.GetConversionCount(), m_meta.GetIssueCount());
+    programConverter::ShowBundleResult(*Host().Services().prompt, *Host().Services().launcher, noun, report,
+                                       Meta().GetConversionCount(), Meta().GetIssueCount());
 }
 
 } // namespace Orsk::FileManager::Feature

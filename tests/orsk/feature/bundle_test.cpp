@@ -53,7 +53,7 @@ protected:
     // Uploads the locations into the bundle file until the feature is idle; the last status.
     std::string Upload(const std::vector<SFileLocation>& locations, const wxString& path, int bank = 0)
     {
-        const int started = m_manager->GetFeatureHandler().UploadBundle(
+        const CBundle::EUploadResult started = m_manager->GetFeatureHandler().UploadBundle(
             locations, Orsk::FileManager::CLocalFile::Create(path), bank);
         EXPECT_TRUE(PumpUntil([&] { return Bundle().GetState() == CBundle::STATE_IDLE && Commands().IsReady(); },
                               60000));
@@ -158,7 +158,7 @@ TEST_F(BundleTest, ABundleHoldsTheProgramsWithEverySoundTheyUse)
     const SFileLocation grand = Where("Program", "Grand Hall");
     const SFileLocation strings = Where("Program", "Strings Pad");
     EXPECT_EQ(Upload({grand, strings}, bundle), "Bundle uploaded successfully.");
-    EXPECT_EQ(m_lastStart, CBundle::RESULT_STARTED);
+    EXPECT_EQ(m_lastStart, CBundle::UPLOAD_STARTED);
     EXPECT_THAT(m_window.m_errors, IsEmpty());
 
     EXPECT_EQ(CheckWithOtherReaders(bundle), "ok");
@@ -382,7 +382,7 @@ TEST_F(BundleTest, DecliningTheUpdateLeavesTheOldBundleAsItWas)
     const std::string before = ReadFile(bundle);
     m_prompt.ExpectMessage("Program Bundle Upload", Orsk::Prompt::ANSWER_NO);
     Upload({Where("Program", "Strings Pad")}, bundle);
-    EXPECT_EQ(m_lastStart, CBundle::RESULT_CANCELLED);
+    EXPECT_EQ(m_lastStart, CBundle::UPLOAD_CANCELLED);
     EXPECT_EQ(ReadFile(bundle), before);
 }
 
@@ -442,7 +442,7 @@ TEST_F(BundleTest, AnArchiveWhoseMetaDataCannotBeUsedIsRefusedAndKept)
         m_window.m_errors.clear();
         m_prompt.ExpectMessage("Program Bundle Upload", Orsk::Prompt::ANSWER_YES);
         EXPECT_EQ(Upload({Where("Program", "Grand Hall")}, archive), c.status);
-        EXPECT_EQ(m_lastStart, CBundle::RESULT_META_REFUSED);
+        EXPECT_EQ(m_lastStart, CBundle::UPLOAD_META_REFUSED);
         ASSERT_EQ(m_window.m_errors.size(), 1u);
         EXPECT_THAT(m_window.m_errors[0].first.ToStdString(), HasSubstr(c.message));
         EXPECT_EQ(ReadFile(archive), before);
@@ -475,7 +475,7 @@ TEST_F(BundleTest, AnArchiveThatIsNoZipIsRefusedAndKept)
     const wxString archive = m_scratch.Write("bundles/Broken.bundle", "PK\x03\x04 this is not a zip archive");
     m_prompt.ExpectMessage("Program Bundle Upload", Orsk::Prompt::ANSWER_YES);
     EXPECT_THAT(Upload({Where("Program", "Grand Hall")}, archive), HasSubstr("Unable to extract program bundle"));
-    EXPECT_EQ(m_lastStart, CBundle::RESULT_FAILED);
+    EXPECT_EQ(m_lastStart, CBundle::UPLOAD_FAILED);
     EXPECT_EQ(ReadFile(archive), "PK\x03\x04 this is not a zip archive");
 }
 
@@ -491,7 +491,7 @@ TEST_F(BundleTest, CallsOutsideARunChangeNothing)
     EXPECT_EQ(bundle.GetState(), CBundle::STATE_IDLE);
     EXPECT_THAT(m_window.m_errors, IsEmpty());
     EXPECT_EQ(m_manager->GetFeatureHandler().UploadBundle({}, Orsk::FileManager::CLocalFile::Create(BundlePath("x")), 0),
-              CBundle::RESULT_EMPTY);
+              CBundle::UPLOAD_EMPTY);
 }
 
 TEST_F(BundleTest, CancellingTheUnpackingOfTheOldBundleEndsQuietlyAndKeepsIt)
@@ -504,7 +504,7 @@ TEST_F(BundleTest, CancellingTheUnpackingOfTheOldBundleEndsQuietlyAndKeepsIt)
     m_window.m_progressAnswer = 1;
     EXPECT_EQ(Upload({Where("Program", "Strings Pad")}, bundle), "Bundle operation cancelled.");
     m_window.m_progressAnswer = 0;
-    EXPECT_EQ(m_lastStart, CBundle::RESULT_CANCELLED);
+    EXPECT_EQ(m_lastStart, CBundle::UPLOAD_CANCELLED);
     EXPECT_THAT(m_window.m_errors, IsEmpty());
     EXPECT_EQ(ReadFile(bundle), before);
 }

@@ -113,10 +113,10 @@ protected:
         Orsk::FileSystem::MakeDir(m_scratch.Path("bundles"));
         const wxString path = m_scratch.Path(
             "bundles/Two." + Orsk::Product::GetProduct()->GetPartition("Program").GetBundleExtension());
-        const int started = m_manager->GetFeatureHandler().UploadBundle(
+        const CBundle::EUploadResult started = m_manager->GetFeatureHandler().UploadBundle(
             {Where("Program", "Grand Hall"), Where("Program", "Strings Pad")}, Orsk::FileManager::CLocalFile::Create(path),
             0);
-        EXPECT_EQ(started, CBundle::RESULT_STARTED);
+        EXPECT_EQ(started, CBundle::UPLOAD_STARTED);
         EXPECT_TRUE(AwaitBundleIdle());
         EXPECT_EQ(Status(), "Bundle uploaded successfully.");
         return path;
@@ -1285,6 +1285,36 @@ TEST_F(BundleDownloadTest, ACancelAnywhereBeforeTheDownloadsChangesNothing)
     }
 }
 
+// The wizard's nested event loop lets the user drop another bundle or start an upload while a
+// download is prepared: neither starts over it, and the download ends as its wizard answers.
+TEST_F(BundleDownloadTest, ADropOrAnUploadWhileTheWizardIsOpenIsRefusedAsBusy)
+{
+    const wxString bundle = UploadFromA();
+    const wxString fresh = m_scratch.Path("bundles/Fresh." + wxFileName(bundle).GetExt());
+    const std::set<std::string> before = Described(*m_device);
+    const size_t asked = m_bundleWizard.m_requests.size();
+    Orsk::FileManager::CLocalFileCollection secondFiles;
+    CBundle::EDownloadResult secondDrop = CBundle::DOWNLOAD_STARTED;
+    CBundle::EUploadResult upload = CBundle::UPLOAD_STARTED;
+    m_bundleWizard.m_script = [&](const IBundleWizard::SRequest&) {
+        secondDrop = m_manager->GetFeatureHandler().DownloadBundle(
+            Orsk::FileManager::CLocalFile::Create(bundle), SFileLocation{Partition("Program"), 0, -1}, secondFiles);
+        upload = m_manager->GetFeatureHandler().UploadBundle({Where("Program", "Grand Hall")},
+                                                             Orsk::FileManager::CLocalFile::Create(fresh), 0);
+        IBundleWizard::SAnswer answer;
+        answer.result = IBundleWizard::WIZARD_CANCEL;
+        return answer;
+    };
+    EXPECT_EQ(Drop(bundle, 0), "Bundle download cancelled.");
+    EXPECT_EQ(secondDrop, CBundle::DOWNLOAD_BUSY);
+    EXPECT_EQ(upload, CBundle::UPLOAD_BUSY);
+    EXPECT_EQ(secondFiles.Size(), 0u);
+    EXPECT_EQ(m_bundleWizard.m_requests.size(), asked + 1) << "one wizard, for the first drop";
+    EXPECT_FALSE(wxFileExists(fresh));
+    EXPECT_THAT(m_window.m_errors, IsEmpty());
+    EXPECT_EQ(Described(*m_device), before);
+}
+
 // A cancel while the files go in, after the bank they replace is gone: the run ends as
 // cancelled, and a box names every file the instrument lost and every file of the bundle
 // it did not receive.
@@ -1451,10 +1481,10 @@ TEST_F(BundleDownloadTest, AnUnplugWhileABundleIsPackedUnpackedOrAskedAboutLeave
         EXPECT_EQ(Described(*m_device), held);
     }
     m_window.m_errors.clear();
-    const int started = m_manager->GetFeatureHandler().UploadBundle(
+    const CBundle::EUploadResult started = m_manager->GetFeatureHandler().UploadBundle(
         {Where("Program", "Grand Hall"), Where("Program", "Strings Pad")}, Orsk::FileManager::CLocalFile::Create(fresh),
         0);
-    EXPECT_EQ(started, CBundle::RESULT_STARTED);
+    EXPECT_EQ(started, CBundle::UPLOAD_STARTED);
     EXPECT_TRUE(AwaitBundleIdle());
     EXPECT_EQ(Status(), "Bundle uploaded successfully.");
     EXPECT_THAT(m_window.m_errors, IsEmpty());

@@ -81,7 +81,7 @@ protected:
                                   Orsk::Product::GetProduct()->GetPartition("Program").GetBundleExtension());
     }
 
-    int StartUpload()
+    CBundle::EUploadResult StartUpload()
     {
         return m_manager->GetFeatureHandler().UploadBundle(
             {Where("Program", "Grand Hall"), Where("Program", "Strings Pad")},
@@ -164,9 +164,9 @@ TEST_P(BundleFaults, TheRunEndsOnceAndTheNextRunCompletes)
     const auto& [step, fault] = GetParam();
     if (step.upload) {
         Arm(step, fault);
-        ASSERT_EQ(StartUpload(), CBundle::RESULT_STARTED);
+        ASSERT_EQ(StartUpload(), CBundle::UPLOAD_STARTED);
     } else {
-        ASSERT_EQ(StartUpload(), CBundle::RESULT_STARTED);
+        ASSERT_EQ(StartUpload(), CBundle::UPLOAD_STARTED);
         ASSERT_TRUE(AwaitEnd());
         ASSERT_EQ(Status(), "Bundle uploaded successfully.");
         SwitchToB();
@@ -215,7 +215,7 @@ TEST_P(BundleFaults, TheRunEndsOnceAndTheNextRunCompletes)
     m_window.m_statusHistory.clear();
     if (step.upload) {
         Orsk::FileSystem::RemoveFile(m_bundle);
-        ASSERT_EQ(StartUpload(), CBundle::RESULT_STARTED);
+        ASSERT_EQ(StartUpload(), CBundle::UPLOAD_STARTED);
     } else {
         m_bank = 1;
         const bool complete = after.contains("Grand Hall") && after.contains("Strings Pad") &&

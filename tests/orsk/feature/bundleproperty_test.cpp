@@ -238,7 +238,7 @@ protected:
         AnswerBoxes(ANSWER_YES);
         EXPECT_EQ(m_manager->GetFeatureHandler().UploadBundle(
                       selection, Orsk::FileManager::CLocalFile::Create(m_bundle), selection.front().bank),
-                  CBundle::RESULT_STARTED);
+                  CBundle::UPLOAD_STARTED);
         EXPECT_TRUE(
             PumpUntil([&] { return Bundle().GetState() == CBundle::STATE_IDLE && Commands().IsReady(); }, 60000));
         EXPECT_EQ(m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField].utf8_string(),

@@ -279,8 +279,8 @@ TEST_F(FeatureHandlerTest, AFeatureThatDoesNotExistIsUnavailable)
         EXPECT_EQ(m_handler.Backup(), kUnavailable);
         EXPECT_EQ(m_handler.Restore(), kUnavailable);
         EXPECT_EQ(m_handler.RestoreFile("/tmp/a.utbackup"), kUnavailable);
-        EXPECT_EQ(m_handler.DownloadBundle(file, target, files), kUnavailable);
-        EXPECT_EQ(m_handler.UploadBundle({target}, file, -1), kUnavailable);
+        EXPECT_EQ(m_handler.DownloadBundle(file, target, files), CBundleFeature::DOWNLOAD_UNAVAILABLE);
+        EXPECT_EQ(m_handler.UploadBundle({target}, file, -1), CBundleFeature::UPLOAD_UNAVAILABLE);
         EXPECT_EQ(m_handler.SubstituteOrRelink({target}), kUnavailable);
         EXPECT_EQ(m_handler.Relink({target}, 0), kUnavailable);
         EXPECT_EQ(m_handler.Substitute(target), kUnavailable);

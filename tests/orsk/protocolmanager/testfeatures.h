@@ -87,15 +87,17 @@ public:
 class CTestBundle : public CTestFeature<CBundleFeature> {
 public:
     using CTestFeature::CTestFeature;
-    int DownloadBundle(CLocalFilePtr bundle, const SFileLocation& target, CLocalFileCollection& files) override
+    EDownloadResult DownloadBundle(CLocalFilePtr bundle, const SFileLocation& target,
+                                   CLocalFileCollection& files) override
     {
         files.Add(bundle);
-        return Entry("download " + std::to_string(target.partition) + " " + bundle->GetFullPath().ToStdString());
+        return EDownloadResult(
+            Entry("download " + std::to_string(target.partition) + " " + bundle->GetFullPath().ToStdString()));
     }
-    int UploadBundle(const std::vector<SFileLocation>& locations, CLocalFilePtr bundle, int bank) override
+    EUploadResult UploadBundle(const std::vector<SFileLocation>& locations, CLocalFilePtr bundle, int bank) override
     {
-        return Entry("upload " + std::to_string(locations.size()) + " " + bundle->GetFullPath().ToStdString() + " " +
-                     std::to_string(bank));
+        return EUploadResult(Entry("upload " + std::to_string(locations.size()) + " " +
+                                   bundle->GetFullPath().ToStdString() + " " + std::to_string(bank)));
     }
 };
 
