@@ -219,7 +219,7 @@ protected:
         AnswerYes();
         EXPECT_EQ(m_manager->GetFeatureHandler().UploadBundle(
                       selection, Orsk::FileManager::CLocalFile::Create(m_bundle), selection.front().bank),
-                  CBundle::RESULT_STARTED);
+                  CBundle::UPLOAD_STARTED);
         EXPECT_TRUE(PumpUntil([&] { return Bundle().GetState() == CBundle::STATE_IDLE && Commands().IsReady(); }));
         EXPECT_TRUE(m_window.m_errors.empty());
         m_bundled.clear();
