@@ -3,7 +3,8 @@
 // next progress report after its answer, or the instrument refusing it. Every such run ends
 // with one box at most, which names what the instrument lost, what of the bundle did not
 // arrive and what it left unfinished; once the instrument is back the next run starts at
-// once, and no unfinished file stays behind.
+// once, and no unfinished file stays behind. Whole runs that nothing stops, of many seeds,
+// leave every program playing what it played or what the user chose.
 #include <algorithm>
 #include <atomic>
 #include <map>
@@ -296,6 +297,10 @@ protected:
         return m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField].utf8_string();
     }
 
+    // A whole run of B, nothing stopped: every program plays what it played, or what the
+    // user chose.
+    void RunWhole(size_t index);
+
     // The run of B stopped at the step as the kind says, then run again once B is back. With
     // whole, also the programs the stop left without a sound are named in its box, and the
     // next run puts the bundle in and leaves every program playing what it played.
@@ -342,12 +347,19 @@ protected:
                     << place << " \"" << file.name << "\" is gone, and the user did not choose it";
                 continue;
             }
-            if (m_bundled.count(file.name) && now->second.self != file.self)
-                continue;  // the bundle's program of that name in its place
+            // The bundle's program of that name in its place, as the user let it replace the
+            // instrument's: programs that differ only in what they play are told apart by that.
+            const auto [first, last] = m_bundled.equal_range(file.name);
+            if (std::any_of(first, last, [&](const auto& bundled) {
+                    return now->second.self != file.self || now->second.sounds == bundled.second;
+                }))
+                continue;
             ASSERT_EQ(now->second.sounds.size(), file.sounds.size()) << place;
             for (size_t i = 0; i < file.sounds.size(); ++i) {
                 const std::string& was = file.sounds[i];
                 const std::string& is = now->second.sounds[i];
+                if (removed.count(was) && !m_removedPlayNothing)
+                    continue;
                 EXPECT_TRUE(is == was || (Identity(is) == Identity(was) && m_carried.count(is)) ||
                             (is == "nothing" && removed.count(was)))
                     << place << " \"" << file.name << "\" played " << was << ", now " << is;
@@ -362,6 +374,9 @@ protected:
         }
     }
 
+    // A program that played a sound the user let go for room plays nothing in its place:
+    // unchecked where that does not yet hold.
+    bool m_removedPlayNothing = true;
     wxString m_bundle;
     int m_partition = -1;
     std::string m_programs;
@@ -502,6 +517,32 @@ void BundleSteps::StopAt(const SStep& step, EStop stop, int bank, bool whole)
     ExpectProgramsPlay(m_placesBefore, WhatPlacesPlay(*m_device));
 }
 
+void BundleSteps::RunWhole(size_t index)
+{
+    const std::string& key = std::get<0>(GetParam());
+    // The seeds and modes of the stopped runs' cases come first.
+    const auto seed = static_cast<uint32_t>(701 + index);
+    m_replace = index % 2 == 0;
+    SCOPED_TRACE(std::string(m_replace ? "replace" : "add") + ", seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    if (!MakeBundle(key, seed, random))
+        GTEST_SKIP() << "the model makes no bundles, or A has no program";
+    m_profileB = GeneratedProfile(key, seed + 1000);
+    ConnectB();
+    AnswerYes();
+    m_placesBefore = WhatPlacesPlay(*m_device);
+    const int banks = static_cast<int>(Commands().GetPartition(m_partition)->GetInfo().RealBankCount());
+    const int bank = static_cast<int>(random() % std::max(banks, 1));
+    std::vector<Request> requests;
+    const std::string status = RecordRun(bank, requests);
+    if (!m_fits)
+        GTEST_SKIP() << "no bank has room for the bundle";
+    ASSERT_TRUE(status == "Bundle downloaded successfully." || status == "Instrument is up to date.") << Story();
+    for (const auto& [text, title] : m_window.m_errors)
+        ADD_FAILURE() << title << ": " << text;
+    ExpectProgramsPlay(m_placesBefore, WhatPlacesPlay(*m_device));
+}
+
 void BundleSteps::StopAtEachStep(bool whole)
 {
     const auto& [key, index] = GetParam();
@@ -548,12 +589,40 @@ TEST_P(BundleSteps, ARunStoppedAtAnyRequestEndsWithOneBoxThatNamesWhatWasLostAnd
 // stop cut a sound from the programs that played it (a sound the bundle's copy replaced, in
 // its place or in another, before the programs were pointed at the copy), the next run does
 // not point them at it; after a refused listing the next run plans on what the session last
-// read and fails; a place a lost sound left may take another sound, which the programs that
-// played the lost one then play.
+// read and fails; a place a lost sound left, or one the user let go for room, may take
+// another sound, which the programs that played the lost one then play.
 TEST_P(BundleSteps, DISABLED_AfterARunStoppedAtAnyRequestTheNextRunPutsTheBundleInAndEveryProgramPlaysWhatItPlayed)
 {
     StopAtEachStep(true);
 }
+
+// Many seeds of one model, mode by mode, each a whole run that nothing stops.
+class BundleWhole : public BundleSteps {};
+
+constexpr size_t kWholeSeeds = 24;
+
+TEST_P(BundleWhole, EveryProgramPlaysWhatItPlayedOrTheBundlesSounds)
+{
+    m_removedPlayNothing = false;
+    RunWhole(std::get<1>(GetParam()));
+}
+
+// Not yet so: a place that a sound the user let go for room leaves may take one of the
+// bundle's sounds, which the instrument's programs that played the one let go by its place
+// then play.
+TEST_P(BundleWhole, DISABLED_AProgramWhoseSoundTheUserLetGoPlaysNothing)
+{
+    RunWhole(std::get<1>(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryModel, BundleWhole,
+                         testing::Combine(testing::ValuesIn(ModelKeys()), testing::Range<size_t>(0, kWholeSeeds)),
+                         [](const auto& info) {
+                             const size_t index = std::get<1>(info.param);
+                             return ModelTestName(std::get<0>(info.param),
+                                                  std::string(index % 2 == 0 ? "Replace" : "Add") +
+                                                      std::to_string(index));
+                         });
 
 // Each model key and case in a test of its own, so that they run side by side.
 INSTANTIATE_TEST_SUITE_P(EveryModel, BundleSteps,
