@@ -59,6 +59,31 @@ CBundleDownloadRun::EResult ResultOf(CBundleDownloadPlan::EPlanned planned)
     return CBundleFeature::DOWNLOAD_FAILED;
 }
 
+// Where a sound of the bundle that the instrument may place freely starts looking: the first
+// place from the one it had where the instrument holds nothing now and that is not given:
+// given holds the places of this run's earlier files and those its deletions leave, which
+// the instrument's programs that played the deleted file by its place would play the
+// newcomer in. The target as it was when there is none.
+SFileLocation UnheldPlace(const CPartition& live, const SFileLocation& target, const FileStream::CMetaData& meta,
+                          std::set<SFileLocation>& given)
+{
+    const Protocol::FileTransfer::SPartitionInfo& info = live.GetInfo();
+    const auto banks = static_cast<int32_t>(info.RealBankCount());
+    const int32_t first = info.HasFlag(Protocol::FileTransfer::SPartitionInfo::FLAG_LOCATIONS_FROM_ONE) ? 1 : 0;
+    const int32_t fromBank = meta.GetBank() >= 0 ? meta.GetBank() : 0;
+    const int32_t lastBank = live.IsBankBound() ? fromBank : banks - 1;
+    for (int32_t bank = fromBank; bank <= lastBank && bank < banks; ++bank) {
+        const int32_t from = bank == fromBank && meta.GetBank() >= 0 ? std::max(meta.GetLocation(), first) : first;
+        for (int32_t location = from; location < info.banks[static_cast<size_t>(bank)].size; ++location) {
+            const SFileLocation here{target.partition, bank, location};
+            Protocol::FileTransfer::CFile* held = nullptr;
+            if (live.FindFileByLocation(here, held) != CPartition::PARTITION_DONE && given.insert(here).second)
+                return here;
+        }
+    }
+    return target;
+}
+
 } // namespace
 
 CBundleDownloadRun::CBundleDownloadRun(IBundleRunHost& host)
@@ -492,20 +517,29 @@ CBundleDownloadRun::EResult CBundleDownloadRun::IssueDownloads(const Records& re
     const Product::CProductBase* model = Product::GetProduct();
     const bool shortageAllowed = model != nullptr && model->NeedsBundleConversion(Meta().GetContentVersion());
     bool bankDeleted = deletes.empty();
+    // The places the run's deletions leave are not given to the bundle's sounds.
+    std::set<SFileLocation> given(deletes.begin(), deletes.end());
+    if (!downloadOnly)
+        for (const Util::SSuggestedFile& suggested : m_restore->GetSuggestedFiles().GetSuggested())
+            given.insert(suggested.location);
+    for (const CBundleDownloadPlan::SRecord& record : records)
+        if (record.replace)
+            given.insert(record.existing);
     for (const CBundleDownloadPlan::SRecord& record : records) {
         if (!bankDeleted && record.target.partition == Location().partition) {
             if (const EResult deleted = DeleteBank(deletes))
                 return deleted;
             bankDeleted = true;
         }
-        if (const EResult issued = IssueRecord(record, records, deletes, shortageAllowed, collection))
+        if (const EResult issued = IssueRecord(record, records, deletes, shortageAllowed, given, collection))
             return issued;
     }
     return bankDeleted ? CBundleFeature::DOWNLOAD_STARTED : DeleteBank(deletes);
 }
 
 CBundleDownloadRun::EResult CBundleDownloadRun::IssueRecord(const CBundleDownloadPlan::SRecord& record, const Records& records,
-                                      const Locations& deletes, bool shortageAllowed, CLocalFileCollection& collection)
+                                      const Locations& deletes, bool shortageAllowed,
+                                      std::set<SFileLocation>& given, CLocalFileCollection& collection)
 {
     // A sound the user lets the bundle's copy replace takes the place of the one it
     // replaces, as in any download that replaces, where its own bank allows: the
@@ -526,10 +560,14 @@ CBundleDownloadRun::EResult CBundleDownloadRun::IssueRecord(const CBundleDownloa
     collection.Add(record.file);
     CLocalFileCollection one;
     one.Add(record.file);
-    const bool anyBank = record.target.partition == Location().partition && shortageAllowed;
+    const bool free = record.target.partition != Location().partition && record.target.bank == -1;
+    const CPartition* target = std::as_const(Manager()).GetPartition(record.target.partition);
+    const bool anyBank = free || (record.target.partition == Location().partition && shortageAllowed);
+    const SFileLocation where =
+        free && target != nullptr && meta != nullptr ? UnheldPlace(*target, record.target, *meta, given) : record.target;
     const ICommand::EResult requested =
         inPlace ? Manager().Download(SDownloadTarget(record.existing, 0), one, ICommand::REPLACE_SAME_NAME)
-                : Manager().Download(SDownloadTarget(record.target, anyBank ? 1 : 0), one, ICommand::REPLACE_NONE);
+                : Manager().Download(SDownloadTarget(where, anyBank ? 1 : 0), one, ICommand::REPLACE_NONE);
     // The user declined the download (a name the instrument spells otherwise): nothing of
     // the snapshot was sent, and the run ends as one cancelled at its questions.
     if (requested == ICommand::RESULT_CANCELLED) {

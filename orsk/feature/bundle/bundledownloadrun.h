@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <memory>
 #include <vector>
 
@@ -94,8 +95,10 @@ private:
     // The deletion of the bank the bundle replaces.
     EResult DeleteBank(const Locations& deletes);
     // One file's download, and the deletion of the file it replaces.
+    // given: the places the run's earlier downloads were given, and those its deletions leave.
     EResult IssueRecord(const CBundleDownloadPlan::SRecord& record, const Records& records, const Locations& deletes,
-                        bool shortageAllowed, CLocalFileCollection& collection);
+                        bool shortageAllowed, std::set<Protocol::FileTransfer::SFileLocation>& given,
+                        CLocalFileCollection& collection);
     EResult IssueDownloads(const Records& records, const Locations& deletes, bool downloadOnly,
                            CLocalFileCollection& collection);
     // A request of the downloads' snapshot the session refused: the run fails, nothing sent.

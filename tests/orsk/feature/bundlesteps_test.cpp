@@ -358,8 +358,6 @@ protected:
             for (size_t i = 0; i < file.sounds.size(); ++i) {
                 const std::string& was = file.sounds[i];
                 const std::string& is = now->second.sounds[i];
-                if (removed.count(was) && !m_removedPlayNothing)
-                    continue;
                 EXPECT_TRUE(is == was || (Identity(is) == Identity(was) && m_carried.count(is)) ||
                             (is == "nothing" && removed.count(was)))
                     << place << " \"" << file.name << "\" played " << was << ", now " << is;
@@ -374,9 +372,6 @@ protected:
         }
     }
 
-    // A program that played a sound the user let go for room plays nothing in its place:
-    // unchecked where that does not yet hold.
-    bool m_removedPlayNothing = true;
     wxString m_bundle;
     int m_partition = -1;
     std::string m_programs;
@@ -589,8 +584,8 @@ TEST_P(BundleSteps, ARunStoppedAtAnyRequestEndsWithOneBoxThatNamesWhatWasLostAnd
 // stop cut a sound from the programs that played it (a sound the bundle's copy replaced, in
 // its place or in another, before the programs were pointed at the copy), the next run does
 // not point them at it; after a refused listing the next run plans on what the session last
-// read and fails; a place a lost sound left, or one the user let go for room, may take
-// another sound, which the programs that played the lost one then play.
+// read and fails; a place a lost sound left may take another sound, which the programs that
+// played the lost one then play.
 TEST_P(BundleSteps, DISABLED_AfterARunStoppedAtAnyRequestTheNextRunPutsTheBundleInAndEveryProgramPlaysWhatItPlayed)
 {
     StopAtEachStep(true);
@@ -602,15 +597,6 @@ class BundleWhole : public BundleSteps {};
 constexpr size_t kWholeSeeds = 24;
 
 TEST_P(BundleWhole, EveryProgramPlaysWhatItPlayedOrTheBundlesSounds)
-{
-    m_removedPlayNothing = false;
-    RunWhole(std::get<1>(GetParam()));
-}
-
-// Not yet so: a place that a sound the user let go for room leaves may take one of the
-// bundle's sounds, which the instrument's programs that played the one let go by its place
-// then play.
-TEST_P(BundleWhole, DISABLED_AProgramWhoseSoundTheUserLetGoPlaysNothing)
 {
     RunWhole(std::get<1>(GetParam()));
 }
