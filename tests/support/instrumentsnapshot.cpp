@@ -1,5 +1,6 @@
 #include "tests/support/instrumentsnapshot.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -181,6 +182,25 @@ size_t FileWrites(Sim::CVirtualUSBDevice& device)
         writes = instrument.Received(kFileTransferSlot, Tavik::Protocol::FileTransfer::CODE_REQ_FILE_CREATE);
     });
     return static_cast<size_t>(writes);
+}
+
+std::vector<std::string> PickPlaces(const std::map<std::string, SPlayedFile>& places, const std::string& partition,
+                                    std::mt19937& random)
+{
+    std::vector<std::string> candidates;
+    for (const auto& [place, file] : places)
+        if (place.substr(0, place.find('/')) == partition)
+            candidates.push_back(place);
+    std::shuffle(candidates.begin(), candidates.end(), random);
+    candidates.resize(std::min<size_t>(candidates.size(), 1 + random() % 3));
+    return candidates;
+}
+
+std::pair<int32_t, int32_t> BankAndLocation(const std::string& place)
+{
+    const size_t first = place.find('/');
+    const size_t second = place.find('/', first + 1);
+    return {std::stoi(place.substr(first + 1, second - first - 1)), std::stoi(place.substr(second + 1))};
 }
 
 } // namespace Sorvel::Test

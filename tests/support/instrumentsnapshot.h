@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -54,6 +56,12 @@ struct SPlayedFile {
 };
 // Every file of the instrument by its place ("partition/bank/location").
 std::map<std::string, SPlayedFile> WhatPlacesPlay(Sim::CVirtualUSBDevice& device);
+// One to three places at random of files of the partition, among the places WhatPlacesPlay
+// names; empty when the partition holds no file.
+std::vector<std::string> PickPlaces(const std::map<std::string, SPlayedFile>& places, const std::string& partition,
+                                    std::mt19937& random);
+// The bank and the location of a place WhatPlacesPlay names.
+std::pair<int32_t, int32_t> BankAndLocation(const std::string& place);
 // WhatFilesPlay of every partition, by the partition's name.
 std::map<std::string, std::multimap<std::string, std::string>> EveryFilePlays(Sim::CVirtualUSBDevice& device);
 

@@ -199,20 +199,13 @@ protected:
             return false;
         m_programs = Commands().GetPartition(m_partition)->GetName().ToStdString();
         const Places onA = WhatPlacesPlay(*m_device);
-        std::vector<std::string> candidates;
-        for (const auto& [place, file] : onA)
-            if (PartitionOf(place) == m_programs)
-                candidates.push_back(place);
+        const std::vector<std::string> candidates = PickPlaces(onA, m_programs, random);
         if (candidates.empty())
             return false;
-        std::shuffle(candidates.begin(), candidates.end(), random);
-        candidates.resize(std::min<size_t>(candidates.size(), 1 + random() % 3));
         std::vector<SFileLocation> selection;
         for (const std::string& place : candidates) {
-            const size_t first = place.find('/');
-            const size_t second = place.find('/', first + 1);
-            selection.push_back({m_partition, std::stoi(place.substr(first + 1, second - first - 1)),
-                                 std::stoi(place.substr(second + 1))});
+            const auto [bank, location] = BankAndLocation(place);
+            selection.push_back({m_partition, bank, location});
         }
         Orsk::FileSystem::MakeDir(m_scratch.Path("bundles"));
         m_bundle = m_scratch.Path(
