@@ -290,6 +290,10 @@ protected:
         return m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField].utf8_string();
     }
 
+    // The case's bundle made on A and downloaded whole into B, nothing stopped: B's files
+    // and what its places played before, and the requests of the run. Skips the case where
+    // the model makes no bundles or no bank has room for it.
+    void DownloadWhole(size_t index, std::vector<Request>& requests);
     // A whole run of B, nothing stopped: every program plays what it played, or what the
     // user chose.
     void RunWhole(size_t index);
@@ -505,43 +509,15 @@ void BundleSteps::StopAt(const SStep& step, EStop stop, int bank, bool whole)
     ExpectProgramsPlay(m_placesBefore, WhatPlacesPlay(*m_device));
 }
 
-void BundleSteps::RunWhole(size_t index)
+void BundleSteps::DownloadWhole(size_t index, std::vector<Request>& requests)
 {
     const std::string& key = std::get<0>(GetParam());
     // The seeds and modes of the stopped runs' cases come first.
     const auto seed = static_cast<uint32_t>(701 + index);
     m_replace = index % 2 == 0;
-    SCOPED_TRACE(std::string(m_replace ? "replace" : "add") + ", seed " + std::to_string(seed));
     std::mt19937 random(seed);
     if (!MakeBundle(key, seed, random))
         GTEST_SKIP() << "the model makes no bundles, or A has no program";
-    m_profileB = GeneratedProfile(key, seed + 1000);
-    ConnectB();
-    AnswerYes();
-    m_placesBefore = WhatPlacesPlay(*m_device);
-    const int banks = static_cast<int>(Commands().GetPartition(m_partition)->GetInfo().RealBankCount());
-    const int bank = static_cast<int>(random() % std::max(banks, 1));
-    std::vector<Request> requests;
-    const std::string status = RecordRun(bank, requests);
-    if (!m_fits)
-        GTEST_SKIP() << "no bank has room for the bundle";
-    ASSERT_TRUE(status == "Bundle downloaded successfully." || status == "Instrument is up to date.") << Story();
-    for (const auto& [text, title] : m_window.m_errors)
-        ADD_FAILURE() << title << ": " << text;
-    ExpectProgramsPlay(m_placesBefore, WhatPlacesPlay(*m_device));
-}
-
-void BundleSteps::StopAtEachStep(bool whole)
-{
-    const auto& [key, index] = GetParam();
-    const auto seed = static_cast<uint32_t>(701 + index);
-    m_replace = index % 2 == 0;
-    SCOPED_TRACE(m_replace ? "replace" : "add");
-    std::mt19937 random(seed);
-    if (!MakeBundle(key, seed, random))
-        GTEST_SKIP() << "the model makes no bundles, or A has no program";
-
-    // B whole: what it holds, and the requests of a run that nothing stops.
     m_profileB = GeneratedProfile(key, seed + 1000);
     ConnectB();
     AnswerYes();
@@ -549,11 +525,32 @@ void BundleSteps::StopAtEachStep(bool whole)
     m_placesBefore = WhatPlacesPlay(*m_device);
     const int banks = static_cast<int>(Commands().GetPartition(m_partition)->GetInfo().RealBankCount());
     const int bank = static_cast<int>(random() % std::max(banks, 1));
-    std::vector<Request> requests;
     const std::string status = RecordRun(bank, requests);
     if (!m_fits)
         GTEST_SKIP() << "no bank has room for the bundle";
     ASSERT_TRUE(status == "Bundle downloaded successfully." || status == "Instrument is up to date.") << Story();
+}
+
+void BundleSteps::RunWhole(size_t index)
+{
+    SCOPED_TRACE(std::string(index % 2 == 0 ? "replace" : "add") + ", seed " + std::to_string(701 + index));
+    std::vector<Request> requests;
+    DownloadWhole(index, requests);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    for (const auto& [text, title] : m_window.m_errors)
+        ADD_FAILURE() << title << ": " << text;
+    ExpectProgramsPlay(m_placesBefore, WhatPlacesPlay(*m_device));
+}
+
+void BundleSteps::StopAtEachStep(bool whole)
+{
+    const size_t index = std::get<1>(GetParam());
+    SCOPED_TRACE(index % 2 == 0 ? "replace" : "add");
+    std::vector<Request> requests;
+    DownloadWhole(index, requests);
+    if (IsSkipped() || HasFatalFailure())
+        return;
     m_arrivals = Beyond(FilesOf(*m_device, true), m_wholeBefore);
     if (whole)
         ExpectProgramsPlay(m_placesBefore, WhatPlacesPlay(*m_device));
