@@ -34,13 +34,16 @@ struct SCase {
     EKind kind;
 };
 
-// Each case runs on a seed of its own, so that every model meets as many instruments.
+// Each case runs on seeds of its own, so that every model meets as many instruments.
 constexpr SCase kCases[] = {
     {"Relink", RELINK},
     {"SubstituteNew", SUBSTITUTE_NEW},
     {"SubstituteNamedYes", SUBSTITUTE_NAMED_YES},
     {"SubstituteNamedNo", SUBSTITUTE_NAMED_NO},
 };
+
+// Seeds per case and model: case i runs on seeds i + 1, i + 1 + std::size(kCases), ...
+constexpr size_t kSeedsPerCase = 3;
 
 using Places = std::map<std::string, SPlayedFile>;
 
@@ -96,7 +99,7 @@ protected:
 TEST_P(ReplaceProperty, EveryProgramPlaysWhatItPlayedOrTheReplacement)
 {
     const auto& [key, index] = GetParam();
-    const SCase& c = kCases[index];
+    const SCase& c = kCases[index % std::size(kCases)];
     const auto seed = static_cast<uint32_t>(1 + index);
     std::mt19937 random(seed);
     Make();
@@ -213,9 +216,12 @@ TEST_P(ReplaceProperty, EveryProgramPlaysWhatItPlayedOrTheReplacement)
 
 // Each model key and case in a test of its own, so that they run side by side.
 INSTANTIATE_TEST_SUITE_P(EveryModel, ReplaceProperty,
-                         testing::Combine(testing::ValuesIn(ModelKeys()), testing::Range<size_t>(0, std::size(kCases))),
+                         testing::Combine(testing::ValuesIn(ModelKeys()),
+                                          testing::Range<size_t>(0, kSeedsPerCase * std::size(kCases))),
                          [](const auto& info) {
-                             return ModelTestName(std::get<0>(info.param), kCases[std::get<1>(info.param)].name);
+                             const size_t index = std::get<1>(info.param);
+                             return ModelTestName(std::get<0>(info.param),
+                                                  kCases[index % std::size(kCases)].name + std::to_string(1 + index));
                          });
 
 } // namespace
