@@ -1,25 +1,26 @@
 #!/usr/bin/env bash
 # How much memory a decode takes beyond the program's own: the peak resident memory a decode
 # adds, as a multiple of the 16-bit PCM it gives (the goal: 1.1 at most), for 50 MB of PCM
-# (the music corpus) held in 1, 16, 48 and 357 samples (one of 5 minutes, of 18 s, of 6 s,
-# of 0.8 s), decoded on 1, 4 and 8 threads. Run by
+# (the music corpus) in the shapes sample files take: one long sample (5 minutes), tens of
+# multi-second ones (16 of 18 s, 48 of 6 s), hundreds of short ones (357 of 0.8 s) and
+# thousands of very short ones (2,853 of 0.1 s), each decoded on 1 and 4 threads. Run by
 # hand after a build (not by CI):
 #   bench/decode_peak.sh [build/dev] [runs]
 # Each run is a process of its own that decodes the file once, since a process's peak only
 # grows; the runs of all files and thread counts are interleaved. One thread runs on one
-# core, four on four; eight are not pinned. The peak on several threads depends on how the
+# core, four on four. The peak on several threads depends on how the
 # threads happen to run, so it is printed as the lowest, the median and the highest of the
 # runs.
 set -euo pipefail
 
-processors=8
+processors=5
 # shellcheck source=bench/decode_rounds.sh
 source "$(dirname "$0")/decode_rounds.sh"
 runs=$rounds
 
-samples=(1 16 48 357)
-threads=(1 4 8)
-declare -A pinning=([1]="taskset -c 1" [4]="taskset -c 1-4" [8]="")
+samples=(1 16 48 357 2853)
+threads=(1 4)
+declare -A pinning=([1]="taskset -c 1" [4]="taskset -c 1-4")
 # The bench program makes and decodes the file under one name in $TMPDIR, and removes it once
 # decoded: each run decodes a copy.
 mkdir "$work/run"
