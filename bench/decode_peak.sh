@@ -10,7 +10,7 @@
 # grows; the runs of all files and thread counts are interleaved. One thread runs on one
 # core, four on four. The peak on several threads depends on how the
 # threads happen to run, so it is printed as the lowest, the median and the highest of the
-# runs.
+# runs, beside the median of what the decode still holds once it has ended.
 set -euo pipefail
 
 processors=5
@@ -34,20 +34,24 @@ for ((r = 1; r <= runs; r++)); do
   for n in "${samples[@]}"; do
     for t in "${threads[@]}"; do
       cp "$work/s$n.usmp4" "$work/run/sorvel-bench-peak.usmp4"
-      TMPDIR="$work/run" ${pinning[$t]} "$bench" --threads="$t" --decode-peak-file |
-        sed -n 's/.*took \([0-9.]*\)x the PCM.*/\1/p' >> "$work/$n.$t"
+      line=$(TMPDIR="$work/run" ${pinning[$t]} "$bench" --threads="$t" --decode-peak-file)
+      sed -n 's/.*took \([0-9.]*\)x the PCM.*/\1/p' <<< "$line" >> "$work/$n.$t"
+      sed -n 's/.*holds \([0-9.]*\)x once done.*/\1/p' <<< "$line" >> "$work/$n.$t.held"
     done
   done
 done
 
 printf '\n%-12s' "samples"
 for t in "${threads[@]}"; do printf '  %-18s' "$t thread(s)"; done
-printf '\n'
+printf '  %s\n' "held once done (medians)"
 for n in "${samples[@]}"; do
   printf '%-12s' "$n"
   for t in "${threads[@]}"; do
     printf '  %-18s' "$(sort -g "$work/$n.$t" | head -n 1) $(median "$work/$n.$t") $(sort -g "$work/$n.$t" | tail -n 1)"
   done
+  for t in "${threads[@]}"; do printf '  %s' "$(median "$work/$n.$t.held")"; done
   printf '\n'
 done
-echo "($runs runs each: lowest, median and highest peak, as a multiple of the 16-bit PCM; 50 MB of PCM)"
+echo "($runs runs each: lowest, median and highest peak, as a multiple of the 16-bit PCM; 50 MB of PCM;"
+echo " held once done: what the decode still holds when it has ended, as a multiple of the PCM, on each"
+echo " thread count: the rest of its peak is what only its units under way held)"

@@ -27,7 +27,7 @@
 //                              their decoded values: any change of the codec's output shows
 //   sorvel_wholefile_bench --make-peak-file-mb=<n>, then [--threads=<n>] --decode-peak-file
 //                              decodes a file of about n MB in a run of its own and prints the
-//                              peak resident memory
+//                              peak resident memory and what the decode holds once done
 //   sorvel_wholefile_bench [--threads=<n>] --touch-fresh-mb=<n>
 //                              prints the wall seconds the threads take to touch n MB of fresh
 //                              memory from the codec's allocator, one byte a page: what a decode
@@ -965,10 +965,14 @@ int DecodePeakFile(int threads)
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const double peak = double(usage.ru_maxrss) / 1024.0;
+    // What the decode still holds once done, besides the values: what the finished run
+    // keeps, apart from what only its units under way held at the peak.
+    const double held = ResidentMB();
+    const double pcm = double(pcmBytes) / 1048576.0;
     std::printf("file %.1f MB, decoded values %.1f MB as held, peak resident %.1f MB, of which %.1f MB before "
-                "decoding: the decode took %.2fx the PCM\n",
+                "decoding: the decode took %.2fx the PCM and holds %.2fx once done\n",
                 double(wxFileName(path).GetSize().GetValue()) / 1048576.0, double(decodedBytes) / 1048576.0, peak,
-                before, (peak - before) / (double(pcmBytes) / 1048576.0));
+                before, (peak - before) / pcm, (held - before) / pcm);
     wxRemoveFile(path);
     return 0;
 }
