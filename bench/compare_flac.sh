@@ -13,8 +13,10 @@
 # program starts it and waits for it, no shell or timing program between), ours either
 # within the process around the run alone ("in-process") or, like FLAC's, from the whole
 # process's resource usage ("whole", which adds starting the program and, for an encode,
-# reading the WAV file). Every round runs each measurement once, all of them interleaved,
-# so that a busy machine slows them alike; the figures are the medians of the rounds.
+# reading the WAV file; a whole encode is sorvel_wav_encode, which links only the codec and
+# must write the same bytes as the bench's encode of the corpus). Every round runs each
+# measurement once, all of them interleaved, so that a busy machine slows them alike; the
+# figures are the medians of the rounds.
 # Each round also starts a program that only loads the toolkit's base library, which the
 # codec links: its CPU time, printed at the end, is what no whole run of ours goes below.
 # Reported per corpus: MB/s of 16-bit PCM per core, ours on one thread as a ratio to FLAC's,
@@ -29,9 +31,10 @@ set -euo pipefail
 build=${1:-build/dev}
 rounds=${2:-7}
 bench="$build/bench/sorvel_wholefile_bench"
+encoder="$build/bench/sorvel_wav_encode"
 floor="$build/bench/sorvel_startfloor"
 command -v flac >/dev/null || { echo "flac is missing (scripts/install-deps installs it)" >&2; exit 1; }
-for program in "$bench" "$floor"; do
+for program in "$bench" "$encoder" "$floor"; do
   [ -x "$program" ] || { echo "build $program first" >&2; exit 1; }
 done
 
@@ -47,6 +50,15 @@ declare -A options=(
   [short]="--corpus=music --samples=714 --frames=8754"
   [many]="--corpus=music --samples=2853 --frames=2190"
   [long]="--corpus=music --samples=1 --frames=13230000"
+)
+# The same samples as sorvel_wav_encode cuts them from the corpus's WAV file: frames a sample,
+# and whether each loops (the music's do).
+declare -A samples=(
+  [music]="--frames=131072 --looped"
+  [speech]="--frames=259087"
+  [short]="--frames=8754 --looped"
+  [many]="--frames=2190 --looped"
+  [long]="--frames=13230000 --looped"
 )
 threads=(1 2 4)
 
@@ -69,6 +81,9 @@ for c in "${corpora[@]}"; do
   "$bench" ${options[$c]} --write-wav="$work/$c.wav"
   # shellcheck disable=SC2086
   "$bench" ${options[$c]} --encode-to="$work/$c.usmp4"
+  # shellcheck disable=SC2086
+  "$encoder" ${samples[$c]} "$work/$c.wav" "$work/whole.usmp4"
+  cmp -s "$work/$c.usmp4" "$work/whole.usmp4" || { echo "sorvel_wav_encode wrote other bytes for $c" >&2; exit 1; }
   flac -5 -f -s -o "$work/$c.flac" "$work/$c.wav"
 done
 
@@ -79,8 +94,7 @@ for ((r = 1; r <= rounds; r++)); do
     record "$work/$c.flac-enc" "$bench" --spawn flac -5 -f -s -o "$work/out.flac" "$work/$c.wav"
     record "$work/$c.flac-dec" "$bench" --spawn flac -d -f -s -o "$work/out.wav" "$work/$c.flac"
     # shellcheck disable=SC2086
-    record "$work/$c.whole-enc" "$bench" --spawn "$bench" ${options[$c]} --threads=1 --from-wav="$work/$c.wav" \
-      --encode-to="$work/out.usmp4"
+    record "$work/$c.whole-enc" "$bench" --spawn "$encoder" ${samples[$c]} --threads=1 "$work/$c.wav" "$work/out.usmp4"
     record "$work/$c.whole-dec" "$bench" --spawn "$bench" --threads=1 --time-decode="$work/$c.usmp4"
     for n in "${threads[@]}"; do
       # shellcheck disable=SC2086

@@ -6,9 +6,9 @@
 //
 //   sorvel_wholefile_bench --corpus=<c> --write-wav=<path>
 //                              writes the corpus's PCM as one WAV file and exits
-//   sorvel_wholefile_bench --corpus=<c> [--threads=<n>] [--from-wav=<wav>] --encode-to=<path>
-//                              writes the corpus (or the WAV file --write-wav made of it) as a
-//                              sample file
+//   sorvel_wholefile_bench --corpus=<c> [--threads=<n>] --encode-to=<path>
+//                              writes the corpus as a sample file (sorvel_wav_encode encodes the
+//                              WAV file --write-wav made of it, as a whole process of its own)
 //   sorvel_wholefile_bench --corpus=<c> --threads=<n> --time-encode
 //   sorvel_wholefile_bench --threads=<n> --time-decode=<path> [--each]
 //                              print the wall and CPU seconds of one whole-file run and the minor
@@ -37,7 +37,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -46,14 +45,12 @@
 #include <map>
 #include <memory>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -508,258 +505,6 @@ int WriteWav(ECorpus corpus, const char* path)
     return out ? 0 : 1;
 }
 
-// A WAV file open for reading; closed when the last stream reading it goes. It is read the
-// way the reference codec reads its own, by copies into a small buffer: mapped whole, each of
-// its pages cost a mapping that took the whole process longer than reading the file did.
-class CWavFile {
-public:
-    explicit CWavFile(const char* path) : m_fd(::open(path, O_RDONLY | O_CLOEXEC))
-    {
-        struct stat status {};
-        if (m_fd >= 0 && ::fstat(m_fd, &status) == 0)
-            m_size = uint64_t(status.st_size);
-    }
-    ~CWavFile()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    CWavFile(const CWavFile&) = delete;
-    CWavFile& operator=(const CWavFile&) = delete;
-
-    bool IsOk() const { return m_fd >= 0; }
-    uint64_t GetSize() const { return m_size; }
-
-    // Reads up to count 16-bit values from byte at; answers how many it read, 0 at the end
-    // of the file or on a failure.
-    size_t Read(int16_t* to, size_t count, uint64_t at) const
-    {
-        size_t done = 0;
-        while (done < count * 2) {
-            const ssize_t got = ::pread(m_fd, reinterpret_cast<char*>(to) + done, count * 2 - done, off_t(at + done));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                break;
-            done += size_t(got);
-        }
-        return done / 2;
-    }
-
-private:
-    int m_fd;
-    uint64_t m_size = 0;
-};
-
-// The values a thread read from a WAV file last. The encoder reads a sample a few thousand
-// values at a time and in order, so that one read of the file serves many of its calls; a
-// window of each thread's own, so that threads sharing a long sample read it apart.
-constexpr size_t kWindowValues = 32 * 1024;
-
-struct SWindow {
-    const CWavFile* file = nullptr;
-    uint64_t at = 0;
-    size_t count = 0;
-    int16_t values[kWindowValues];
-};
-
-thread_local SWindow t_window;
-
-// The values of the file from byte at on, as many as count at most and at least one while
-// the file has any, in the thread's window; their count (0 past the end or on a failure).
-size_t WindowAt(const CWavFile& file, uint64_t at, size_t count, const int16_t*& values)
-{
-    SWindow& window = t_window;
-    if (window.file != &file || at < window.at || at >= window.at + window.count * 2 || (at - window.at) % 2 != 0) {
-        window.file = &file;
-        window.at = at;
-        window.count = file.Read(window.values, kWindowValues, at);
-    }
-    const size_t first = size_t(at - window.at) / 2;
-    values = window.values + first;
-    return std::min(count, window.count - first);
-}
-
-// Calls run (values, count) on the count values of the file from byte at on, a window at a
-// time; false when the file holds fewer.
-template <typename TRun>
-bool ForEachRun(const CWavFile& file, uint64_t at, size_t count, TRun run)
-{
-    while (count > 0) {
-        const int16_t* values = nullptr;
-        const size_t got = WindowAt(file, at, count, values);
-        if (got == 0)
-            return false;
-        run(values, got);
-        at += got * 2;
-        count -= got;
-    }
-    return true;
-}
-
-// The loops over a sample's values run in runs of this many, which the compiler turns into
-// vector code at the optimisation the benchmarks are built with, and the rest one by one.
-constexpr size_t kRun = 64;
-
-// 16-bit PCM as the 14-bit values it was written from.
-void Narrow(const int16_t* from, int32_t* to, size_t count)
-{
-    size_t at = 0;
-    for (; at + kRun <= count; at += kRun) {
-        for (size_t i = 0; i < kRun; ++i)
-            to[at + i] = int16_t(from[at + i] / 4);
-    }
-    for (; at < count; ++at)
-        to[at] = int16_t(from[at] / 4);
-}
-
-// A sample's 16-bit PCM where the WAV file holds it, read as the 14-bit values it was
-// written from. The encoder reads a sample through ReadAt alone, so the PCM is never held
-// whole: a copy went into fresh memory, and the kernel clearing those pages for it cost the
-// whole process more than the encode did. Nothing may change it.
-class CWavPcmStream : public CSmpStream {
-public:
-    CWavPcmStream(std::shared_ptr<const CWavFile> file, uint64_t at, uint32_t count)
-        : m_file(std::move(file)), m_at(at), m_count(count)
-    {
-    }
-
-    uint32_t GetCursor() const override { return m_cursor; }
-    void SetCursor(uint32_t cursor) override { m_cursor = cursor; }
-    int32_t* At(uint32_t) override { throw std::logic_error("a WAV sample is read-only"); }
-    void Push(int32_t) override { throw std::logic_error("a WAV sample is read-only"); }
-    uint32_t GetSize() const override { return m_count; }
-    void Append(const int32_t*, uint32_t) override { throw std::logic_error("a WAV sample is read-only"); }
-    void WriteAt(uint32_t, const int32_t*, uint32_t) override
-    {
-        throw std::logic_error("a WAV sample is read-only");
-    }
-    uint32_t ReadAt(int32_t* dst, uint32_t n, uint32_t pos) const override
-    {
-        if (pos >= m_count)
-            return 0;
-        n = std::min(n, m_count - pos);
-        uint32_t done = 0;
-        ForEachRun(*m_file, m_at + uint64_t(pos) * 2, n, [&](const int16_t* values, size_t count) {
-            Narrow(values, dst + done, count);
-            done += uint32_t(count);
-        });
-        return done;
-    }
-    uint32_t Read(int32_t* dst, uint32_t n) override
-    {
-        const uint32_t copied = ReadAt(dst, n, m_cursor);
-        m_cursor += copied;
-        return copied;
-    }
-    const int32_t* GetValues() const override { return nullptr; }
-
-private:
-    std::shared_ptr<const CWavFile> m_file;
-    uint64_t m_at;
-    uint32_t m_count;
-    uint32_t m_cursor = 0;
-};
-
-// The least and most of a run of 16-bit values, kept in accumulators of the caller's: plain
-// minima and maxima in runs of a fixed length, which the compiler turns into vector code.
-// Kept value by value, the loop stayed scalar and took a third of a whole encode of one long
-// sample.
-void RangeOfRun(const int16_t* values, size_t count, int16_t& low, int16_t& high)
-{
-    size_t at = 0;
-    for (; at + kRun <= count; at += kRun) {
-        const int16_t* run = values + at;
-        int16_t runLow = run[0];
-        int16_t runHigh = run[0];
-        for (size_t i = 0; i < kRun; ++i) {
-            runLow = std::min(runLow, run[i]);
-            runHigh = std::max(runHigh, run[i]);
-        }
-        low = std::min(low, runLow);
-        high = std::max(high, runHigh);
-    }
-    for (; at < count; ++at) {
-        low = std::min(low, values[at]);
-        high = std::max(high, values[at]);
-    }
-}
-
-// The peak of a sample's values, 14-bit as its stream reads them: the first value of the
-// largest size, as the corpus's own is, counting from 0; false when the file holds fewer
-// values. The division that makes a 16-bit value 14-bit keeps the order, so the range of
-// the 16-bit values gives the size; only a tie between a positive and a negative value
-// needs the values again, to find which comes first.
-bool PeakOf14Bits(const CWavFile& file, uint64_t at, size_t count, int32_t& peak)
-{
-    int16_t low = 0;
-    int16_t high = 0;
-    if (!ForEachRun(file, at, count, [&](const int16_t* values, size_t n) { RangeOfRun(values, n, low, high); }))
-        return false;
-    const auto least = int16_t(low / 4);
-    const auto most = int16_t(high / 4);
-    peak = most >= -least ? most : least;
-    if (most != -least || most == 0)
-        return true;
-    bool found = false;
-    return ForEachRun(file, at, count, [&](const int16_t* values, size_t n) {
-        for (size_t i = 0; i < n && !found; ++i) {
-            const auto value = int16_t(values[i] / 4);
-            if (value == most || value == least) {
-                peak = value;
-                found = true;
-            }
-        }
-    });
-}
-
-// A WAV file of WriteWav read back as the corpus it was written from, the samples cut
-// from it as --samples and --frames say: for timing a whole encoding process that starts
-// from PCM on disk, as the reference codec's does. Each sample reads its PCM from the file
-// as the encoder asks for it.
-std::unique_ptr<SSet> ReadWav(ECorpus corpus, const char* path)
-{
-    constexpr uint64_t kWavHeader = 44;
-    const auto file = std::make_shared<const CWavFile>(path);
-    const SCorpusShape& shape = kShapes[corpus];
-    const int32_t frames = g_frames != 0 ? g_frames : shape.framesPerStroke;
-    const uint32_t values = uint32_t(frames * shape.channels);
-    if (!file->IsOk() || file->GetSize() < kWavHeader ||
-        (file->GetSize() - kWavHeader) / 2 < uint64_t(values) * uint64_t(g_strokes))
-        return nullptr;
-    auto set = std::make_unique<SSet>();
-    const int32_t perZone = (g_strokes + kMaxBenchZones - 1) / kMaxBenchZones;
-    for (int32_t s = 0; s < g_strokes; ++s) {
-        if (s % perZone == 0)
-            set->file.AddZone(SMapZone(30 + s / perZone % 90));
-        SMapEntry entry;
-        entry.m_sampleId = uint32_t(s + 1);
-        set->file.AddEntry(entry);
-        const uint64_t at = kWavHeader + uint64_t(s) * values * 2;
-        int32_t peak = 0;
-        if (!PeakOf14Bits(*file, at, values, peak))
-            return nullptr;
-        auto stream = std::make_unique<CWavPcmStream>(file, at, values);
-        SSmpHeader header;
-        header.rate = kRate;
-        header.channels = shape.channels;
-        header.bits = 14;
-        header.end = int32_t(values);
-        header.loopStart = shape.looped ? int32_t(values / 2 / uint32_t(shape.channels) * uint32_t(shape.channels))
-                                        : header.end;
-        header.level = std::abs(peak);
-        header.peak = peak;
-        stream->SetHeader(header);
-        Util::SStrokeData stroke;
-        stroke.info.m_id = entry.m_sampleId;
-        stroke.info.m_loop = shape.looped;
-        stroke.stream = std::move(stream);
-        set->pcmBytes += int64_t(values) * 2;
-        set->strokes.push_back(std::move(stroke));
-    }
-    return set;
-}
-
 double Seconds(const std::chrono::steady_clock::time_point& start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -1026,13 +771,8 @@ int main(int argc, char** argv)
     const int threads = Threads(threadsText ? std::atoi(threadsText) : 0);
     if (const char* path = Option(argc, argv, "--write-wav"))
         return WriteWav(corpus, path);
-    if (const char* path = Option(argc, argv, "--encode-to")) {
-        const char* wav = Option(argc, argv, "--from-wav");
-        if (wav == nullptr)
-            return Encode(SharedSet(corpus), wxString::FromUTF8(path), threads);
-        const std::unique_ptr<SSet> set = ReadWav(corpus, wav);
-        return set ? Encode(*set, wxString::FromUTF8(path), threads) : 1;
-    }
+    if (const char* path = Option(argc, argv, "--encode-to"))
+        return Encode(SharedSet(corpus), wxString::FromUTF8(path), threads);
     const char* repeatText = Option(argc, argv, "--repeat");
     const int repeat = repeatText ? std::max(1, std::atoi(repeatText)) : 1;
     if (Option(argc, argv, "--time-encode"))

@@ -1,0 +1,384 @@
+// Encodes a 16-bit WAV file into a sample file, as a whole process of its own: what
+// bench/compare_flac.sh times beside the reference codec's command, which also starts, reads
+// its WAV file and writes its output. It links only the codec, so that it starts no more
+// than the codec needs; the WAV file is cut into samples of --frames frames each, in its
+// order, as sorvel_wholefile_bench --write-wav wrote them, and the output is the same bytes
+// as that program's encode of its corpus.
+//
+//   sorvel_wav_encode [--threads=<n>] --frames=<n> [--looped] <wav> <output>
+//                              --looped gives each sample a loop over its second half, as the
+//                              music corpus has; --threads the jobs at once (all processors
+//                              when left out)
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/init.h>
+#include <wx/thread.h>
+
+#include "orsk/codec/codecformat.h"
+#include "orsk/codec/samplefile.h"
+#include "orsk/codec/smpstream.h"
+#include "orsk/codec/util/encodebundle.h"
+#include "orsk/codec/util/inotifyencode.h"
+#include "orsk/codec/util/strokedata.h"
+
+using namespace Orsk::Codec;
+
+namespace {
+
+constexpr int32_t kMaxZones = 255;
+const SCodecFormat kFormat(4, 0, 2, 5);
+
+// A WAV file open for reading; closed when the last stream reading it goes. It is read the
+// way the reference codec reads its own, by copies into a small buffer: mapped whole, each of
+// its pages cost a mapping that took the whole process longer than reading the file did.
+class CWavFile {
+public:
+    explicit CWavFile(const char* path) : m_fd(::open(path, O_RDONLY | O_CLOEXEC))
+    {
+        struct stat status {};
+        if (m_fd >= 0 && ::fstat(m_fd, &status) == 0)
+            m_size = uint64_t(status.st_size);
+    }
+    ~CWavFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    CWavFile(const CWavFile&) = delete;
+    CWavFile& operator=(const CWavFile&) = delete;
+
+    bool IsOk() const { return m_fd >= 0; }
+    uint64_t GetSize() const { return m_size; }
+
+    // Reads up to count 16-bit values from byte at; answers how many it read, 0 at the end
+    // of the file or on a failure.
+    size_t Read(int16_t* to, size_t count, uint64_t at) const
+    {
+        size_t done = 0;
+        while (done < count * 2) {
+            const ssize_t got = ::pread(m_fd, reinterpret_cast<char*>(to) + done, count * 2 - done, off_t(at + done));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            done += size_t(got);
+        }
+        return done / 2;
+    }
+
+private:
+    int m_fd;
+    uint64_t m_size = 0;
+};
+
+// The values a thread read from a WAV file last. The encoder reads a sample a few thousand
+// values at a time and in order, so that one read of the file serves many of its calls; a
+// window of each thread's own, so that threads sharing a long sample read it apart.
+constexpr size_t kWindowValues = 32 * 1024;
+
+struct SWindow {
+    const CWavFile* file = nullptr;
+    uint64_t at = 0;
+    size_t count = 0;
+    int16_t values[kWindowValues];
+};
+
+thread_local SWindow t_window;
+
+// The values of the file from byte at on, as many as count at most and at least one while
+// the file has any, in the thread's window; their count (0 past the end or on a failure).
+size_t WindowAt(const CWavFile& file, uint64_t at, size_t count, const int16_t*& values)
+{
+    SWindow& window = t_window;
+    if (window.file != &file || at < window.at || at >= window.at + window.count * 2 || (at - window.at) % 2 != 0) {
+        window.file = &file;
+        window.at = at;
+        window.count = file.Read(window.values, kWindowValues, at);
+    }
+    const size_t first = size_t(at - window.at) / 2;
+    values = window.values + first;
+    return std::min(count, window.count - first);
+}
+
+// Calls run (values, count) on the count values of the file from byte at on, a window at a
+// time; false when the file holds fewer.
+template <typename TRun>
+bool ForEachRun(const CWavFile& file, uint64_t at, size_t count, TRun run)
+{
+    while (count > 0) {
+        const int16_t* values = nullptr;
+        const size_t got = WindowAt(file, at, count, values);
+        if (got == 0)
+            return false;
+        run(values, got);
+        at += got * 2;
+        count -= got;
+    }
+    return true;
+}
+
+// The loops over a sample's values run in runs of this many, which the compiler turns into
+// vector code at the optimisation the benchmarks are built with, and the rest one by one.
+constexpr size_t kRun = 64;
+
+// 16-bit PCM as the 14-bit values it was written from.
+void Narrow(const int16_t* from, int32_t* to, size_t count)
+{
+    size_t at = 0;
+    for (; at + kRun <= count; at += kRun) {
+        for (size_t i = 0; i < kRun; ++i)
+            to[at + i] = int16_t(from[at + i] / 4);
+    }
+    for (; at < count; ++at)
+        to[at] = int16_t(from[at] / 4);
+}
+
+// A sample's 16-bit PCM where the WAV file holds it, read as the 14-bit values it was
+// written from. The encoder reads a sample through ReadAt alone, so the PCM is never held
+// whole: a copy went into fresh memory, and the kernel clearing those pages for it cost the
+// whole process more than the encode did. Nothing may change it.
+class CWavPcmStream : public CSmpStream {
+public:
+    CWavPcmStream(std::shared_ptr<const CWavFile> file, uint64_t at, uint32_t count)
+        : m_file(std::move(file)), m_at(at), m_count(count)
+    {
+    }
+
+    uint32_t GetCursor() const override { return m_cursor; }
+    void SetCursor(uint32_t cursor) override { m_cursor = cursor; }
+    int32_t* At(uint32_t) override { throw std::logic_error("a WAV sample is read-only"); }
+    void Push(int32_t) override { throw std::logic_error("a WAV sample is read-only"); }
+    uint32_t GetSize() const override { return m_count; }
+    void Append(const int32_t*, uint32_t) override { throw std::logic_error("a WAV sample is read-only"); }
+    void WriteAt(uint32_t, const int32_t*, uint32_t) override
+    {
+        throw std::logic_error("a WAV sample is read-only");
+    }
+    uint32_t ReadAt(int32_t* dst, uint32_t n, uint32_t pos) const override
+    {
+        if (pos >= m_count)
+            return 0;
+        n = std::min(n, m_count - pos);
+        uint32_t done = 0;
+        ForEachRun(*m_file, m_at + uint64_t(pos) * 2, n, [&](const int16_t* values, size_t count) {
+            Narrow(values, dst + done, count);
+            done += uint32_t(count);
+        });
+        return done;
+    }
+    uint32_t Read(int32_t* dst, uint32_t n) override
+    {
+        const uint32_t copied = ReadAt(dst, n, m_cursor);
+        m_cursor += copied;
+        return copied;
+    }
+    const int32_t* GetValues() const override { return nullptr; }
+
+private:
+    std::shared_ptr<const CWavFile> m_file;
+    uint64_t m_at;
+    uint32_t m_count;
+    uint32_t m_cursor = 0;
+};
+
+// The least and most of a run of 16-bit values, kept in accumulators of the caller's: plain
+// minima and maxima in runs of a fixed length, which the compiler turns into vector code.
+// Kept value by value, the loop stayed scalar and took a third of a whole encode of one long
+// sample.
+void RangeOfRun(const int16_t* values, size_t count, int16_t& low, int16_t& high)
+{
+    size_t at = 0;
+    for (; at + kRun <= count; at += kRun) {
+        const int16_t* run = values + at;
+        int16_t runLow = run[0];
+        int16_t runHigh = run[0];
+        for (size_t i = 0; i < kRun; ++i) {
+            runLow = std::min(runLow, run[i]);
+            runHigh = std::max(runHigh, run[i]);
+        }
+        low = std::min(low, runLow);
+        high = std::max(high, runHigh);
+    }
+    for (; at < count; ++at) {
+        low = std::min(low, values[at]);
+        high = std::max(high, values[at]);
+    }
+}
+
+// The peak of a sample's values, 14-bit as its stream reads them: the first value of the
+// largest size, as the corpus's own is, counting from 0; false when the file holds fewer
+// values. The division that makes a 16-bit value 14-bit keeps the order, so the range of
+// the 16-bit values gives the size; only a tie between a positive and a negative value
+// needs the values again, to find which comes first.
+bool PeakOf14Bits(const CWavFile& file, uint64_t at, size_t count, int32_t& peak)
+{
+    int16_t low = 0;
+    int16_t high = 0;
+    if (!ForEachRun(file, at, count, [&](const int16_t* values, size_t n) { RangeOfRun(values, n, low, high); }))
+        return false;
+    const auto least = int16_t(low / 4);
+    const auto most = int16_t(high / 4);
+    peak = most >= -least ? most : least;
+    if (most != -least || most == 0)
+        return true;
+    bool found = false;
+    return ForEachRun(file, at, count, [&](const int16_t* values, size_t n) {
+        for (size_t i = 0; i < n && !found; ++i) {
+            const auto value = int16_t(values[i] / 4);
+            if (value == most || value == least) {
+                peak = value;
+                found = true;
+            }
+        }
+    });
+}
+
+// The canonical 44-byte header of a 16-bit PCM WAV file, as the bench writes it.
+struct SWavShape {
+    int32_t channels = 0;
+    int32_t rate = 0;
+    uint64_t dataBytes = 0;
+};
+
+constexpr uint64_t kWavHeader = 44;
+
+bool ReadWavShape(const CWavFile& file, SWavShape& shape)
+{
+    int16_t words[kWavHeader / 2];
+    const auto* header = reinterpret_cast<const uint8_t*>(words);
+    if (file.Read(words, kWavHeader / 2, 0) != kWavHeader / 2 ||
+        std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WAVEfmt ", 8) != 0 ||
+        std::memcmp(header + 36, "data", 4) != 0 || header[34] != 16)
+        return false;
+    const auto word = [&](size_t at, int bytes) {
+        uint32_t value = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            value = value << 8 | header[at + size_t(i)];
+        return value;
+    };
+    shape.channels = int32_t(word(22, 2));
+    shape.rate = int32_t(word(24, 4));
+    shape.dataBytes = std::min<uint64_t>(word(40, 4), file.GetSize() - kWavHeader);
+    return shape.channels > 0;
+}
+
+// One sample of the WAV file: its stroke, read where the file holds it.
+Util::SStrokeData MakeStroke(const std::shared_ptr<const CWavFile>& file, const SWavShape& shape, uint64_t at,
+                             uint32_t values, uint32_t id, bool looped, int32_t peak)
+{
+    auto stream = std::make_unique<CWavPcmStream>(file, at, values);
+    SSmpHeader header;
+    header.rate = shape.rate;
+    header.channels = shape.channels;
+    header.bits = 14;
+    header.end = int32_t(values);
+    header.loopStart =
+        looped ? int32_t(values / 2 / uint32_t(shape.channels) * uint32_t(shape.channels)) : header.end;
+    header.level = std::abs(peak);
+    header.peak = peak;
+    stream->SetHeader(header);
+    Util::SStrokeData stroke;
+    stroke.info.m_id = id;
+    stroke.info.m_loop = looped;
+    stroke.stream = std::move(stream);
+    return stroke;
+}
+
+// The WAV file cut into samples of frames frames each, a zone a sample up to the zones a map
+// holds and beyond them the zones taking turns; false when the file is no 16-bit WAV file
+// or holds no whole sample.
+bool ReadSamples(const char* path, int32_t frames, bool looped, SSampleFile& file,
+                 std::vector<Util::SStrokeData>& strokes)
+{
+    const auto wav = std::make_shared<const CWavFile>(path);
+    SWavShape shape;
+    if (!wav->IsOk() || !ReadWavShape(*wav, shape))
+        return false;
+    const uint32_t values = uint32_t(frames) * uint32_t(shape.channels);
+    const auto count = int32_t(shape.dataBytes / 2 / values);
+    if (count == 0)
+        return false;
+    const int32_t perZone = (count + kMaxZones - 1) / kMaxZones;
+    for (int32_t s = 0; s < count; ++s) {
+        if (s % perZone == 0)
+            file.AddZone(SMapZone(30 + s / perZone % 90));
+        SMapEntry entry;
+        entry.m_sampleId = uint32_t(s + 1);
+        file.AddEntry(entry);
+        const uint64_t at = kWavHeader + uint64_t(s) * values * 2;
+        int32_t peak = 0;
+        if (!PeakOf14Bits(*wav, at, values, peak))
+            return false;
+        strokes.push_back(MakeStroke(wav, shape, at, values, entry.m_sampleId, looped, peak));
+    }
+    return true;
+}
+
+struct CWaiter : Util::INotifyEncode {
+    void OnEncodeFinished(int r) override { result = r; }
+    // The pool's reports wake the loop; the timeout only bounds a missed wake-up.
+    void Wait()
+    {
+        while (result < 0) {
+            wxEventLoopBase::GetActive()->DispatchTimeout(50);
+            wxAppConsole::GetInstance()->ProcessPendingEvents();
+        }
+    }
+    int result = -1;
+};
+
+const char* Option(int argc, char** argv, const char* name)
+{
+    const size_t length = std::strlen(name);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], name, length) == 0 && (argv[i][length] == '=' || argv[i][length] == 0))
+            return argv[i][length] == '=' ? argv[i] + length + 1 : "";
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const char* framesText = Option(argc, argv, "--frames");
+    if (argc < 3 || framesText == nullptr || std::atoi(framesText) <= 0) {
+        std::fprintf(stderr, "usage: %s [--threads=<n>] --frames=<n> [--looped] <wav> <output>\n", argv[0]);
+        return 2;
+    }
+    wxInitializer toolkit;
+    if (!toolkit.IsOk())
+        return 2;
+    wxConsoleEventLoop loop;
+    wxEventLoopActivator activate(&loop);
+    SSampleFile file;
+    std::vector<Util::SStrokeData> strokes;
+    if (!ReadSamples(argv[argc - 2], std::atoi(framesText), Option(argc, argv, "--looped") != nullptr, file, strokes)) {
+        std::fprintf(stderr, "%s: not a 16-bit WAV file of whole samples of that length\n", argv[argc - 2]);
+        return 1;
+    }
+    const char* threadsText = Option(argc, argv, "--threads");
+    CWaiter waiter;
+    Util::CEncodeBundle bundle(kFormat, wxString::FromUTF8(argv[argc - 1]), nullptr, waiter);
+    bundle.SetMaxThreads(threadsText ? std::max(1, std::atoi(threadsText)) : wxThread::GetCPUCount());
+    if (bundle.Start(file, strokes) != 0)
+        return 1;
+    waiter.Wait();
+    if (waiter.result != 0)
+        std::fprintf(stderr, "%s: the encode failed (%d)\n", argv[argc - 1], waiter.result);
+    return waiter.result == 0 ? 0 : 1;
+}
