@@ -10,6 +10,7 @@
 //                              music corpus has; --threads the jobs at once (all processors
 //                              when left out)
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -63,6 +64,8 @@ public:
 
     bool IsOk() const { return m_fd >= 0; }
     uint64_t GetSize() const { return m_size; }
+    // Tells this file from every other the process opens, as long as it runs.
+    uint64_t GetSerial() const { return m_serial; }
 
     // Reads up to count 16-bit values from byte at; answers how many it read, 0 at the end
     // of the file or on a failure.
@@ -81,8 +84,11 @@ public:
     }
 
 private:
+    static inline std::atomic<uint64_t> s_opened{0};
+
     int m_fd;
     uint64_t m_size = 0;
+    const uint64_t m_serial = ++s_opened;
 };
 
 // The values a thread read from a WAV file last. The encoder reads a sample a few thousand
@@ -91,21 +97,25 @@ private:
 constexpr size_t kWindowValues = 32 * 1024;
 
 struct SWindow {
-    const CWavFile* file = nullptr;
+    uint64_t file = 0;
     uint64_t at = 0;
     size_t count = 0;
     int16_t values[kWindowValues];
 };
 
-thread_local SWindow t_window;
+// Made by the threads that read: every thread's block of thread-local storage is cleared
+// when the thread starts, and the toolkit's and the writer's threads never read the file.
+thread_local std::unique_ptr<SWindow> t_window;
 
 // The values of the file from byte at on, as many as count at most and at least one while
 // the file has any, in the thread's window; their count (0 past the end or on a failure).
 size_t WindowAt(const CWavFile& file, uint64_t at, size_t count, const int16_t*& values)
 {
-    SWindow& window = t_window;
-    if (window.file != &file || at < window.at || at >= window.at + window.count * 2 || (at - window.at) % 2 != 0) {
-        window.file = &file;
+    if (!t_window)
+        t_window = std::make_unique_for_overwrite<SWindow>();
+    SWindow& window = *t_window;
+    if (window.file != file.GetSerial() || at < window.at || at >= window.at + window.count * 2 || (at - window.at) % 2 != 0) {
+        window.file = file.GetSerial();
         window.at = at;
         window.count = file.Read(window.values, kWindowValues, at);
     }
