@@ -61,7 +61,9 @@ bool CRecoveryPlan::PlanPartition(Queue::CEntryQueue& queue, int index, int fail
     bool begun = false;
     bool readable = true;
     if (attempt == 1) {
-        if (live.IsValid()) {
+        // A partition whose last read was refused was read before: it is read again, not
+        // taken for one the session never lists.
+        if (live.IsValid() || live.NeedsFileList()) {
             // The failed step's bracket is closed and opened again: that closes a file the
             // step left open, and a late reply of the step then meets a request it cannot be
             // taken for.

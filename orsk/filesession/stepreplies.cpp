@@ -354,12 +354,15 @@ void CStepReplies::OnPartitionState(EStatus status, const CFileMap& files, const
         return;
     const EResultKind kind = ResultKindOfStatus(status);
     live->SetValid(status == STATUS_DONE);
-    // A failed read keeps the picture as it was; the recovery reads it again.
+    // A failed read keeps the picture as it was, marked stale: the recovery that follows
+    // reads it again before the next run plans on it.
     if (status == STATUS_DONE) {
         live->SetInfo(partition);
         live->SetFiles(files);
         live->SetSynced(true);
         live->ClearNeedsFileList();
+    } else {
+        live->MarkNeedsFileList();
     }
     live->SetChanged(false);
     m_runner.GetListener().OnPartitionUpdated(entry->GetPartition(), kind, live->GetInfo(), live->GetFiles(), text,
@@ -384,6 +387,8 @@ void CStepReplies::OnPartitionState(EStatus status, const SPartitionInfo& partit
     if (kind == RESULT_KIND_SUCCESS) {
         live->SetInfo(partition);
         live->SetSynced(true);
+    } else {
+        live->MarkNeedsFileList();
     }
     live->SetChanged(false);
     m_runner.GetListener().OnPartitionUpdated(entry->GetPartition(), kind, live->GetInfo(), live->GetFiles(), text,
