@@ -14,6 +14,7 @@
 
 #include "orsk/filelistmodel/efilelistcolumn.h"
 #include "orsk/filelistmodel/filelistmodel.h"
+#include "orsk/filelistmodel/rowlookup.h"
 #include "orsk/filelistmodel/ifilelistowner.h"
 #include "orsk/viewrecords/iformatter.h"
 #include "orsk/filelistmodel/programselection.h"
@@ -152,7 +153,7 @@ void BM_FindSelectedRows(benchmark::State& state)
     for (size_t row = 0; row < fixture.model.GetRowCount(); ++row)
         selected.emplace_back(1, fixture.model.Row(row).GetBank(), fixture.model.Row(row).GetLocation());
     for (auto _ : state)
-        benchmark::DoNotOptimize(fixture.model.FindRows(selected));
+        benchmark::DoNotOptimize(FindRows(fixture.model, selected));
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_FindSelectedRows)

@@ -1,30 +1,20 @@
 #include "orsk/filelistmodel/filelistmodel.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "orsk/filelistmodel/efilelistcolumn.h"
 #include "orsk/filelistmodel/ifilelistowner.h"
 #include "orsk/filelistmodel/locationkey.h"
-#include "orsk/product/webaddress.h"
 #include "orsk/protocol/filetransfer/filemap.h"
 
 namespace Orsk::FileManager::View {
 
 namespace {
 
-const wxString kMarkUp = wxString::FromUTF8("\u25B4");
-const wxString kMarkDown = wxString::FromUTF8("\u25BE");
-
 uint64_t RowKey(const CItem& row)
 {
     return LocationKey(row.GetBank(), row.GetLocation());
-}
-
-bool HasNonAsciiCharacter(const wxString& name)
-{
-    return std::any_of(name.begin(), name.end(), [](wxUniChar c) { return c.GetValue() >= 128; });
 }
 
 bool IsTimeSet(const wxDateTime& time)
@@ -34,7 +24,10 @@ bool IsTimeSet(const wxDateTime& time)
 
 } // namespace
 
-CFileListModel::CFileListModel(IFileListOwner& owner) : m_owner(owner) {}
+CFileListModel::CFileListModel(IFileListOwner& owner)
+    : m_owner(owner), m_columns(owner, m_setup, m_features), m_statusTexts(owner, m_features)
+{
+}
 
 CFileListModel::~CFileListModel() = default;
 
@@ -65,13 +58,12 @@ CFileListModel::ShownFiles CFileListModel::EveryFile(const CFileMap& files)
 void CFileListModel::Rebuild(const ShownFiles& files, bool organize, bool filtered)
 {
     if (m_queueResetPending) {
-        m_completed.clear();
+        m_statusTexts.ForgetCompleted();
         m_queueResetPending = false;
         m_sorter.SetStatusByTransfer(false);
     }
     m_showEmpty = organize && !filtered;
-    m_dropHighlightFirst = -1;
-    m_dropHighlightCount = 0;
+    m_dropHighlight.Clear();
 
     m_sorter.ClearRows();
     m_items.clear();
@@ -169,7 +161,7 @@ wxString CFileListModel::MakeCellText(const CItem& row, int column)
     const IFormatter& formatter = *m_features.formatter;
     switch (column) {
     case COLUMN_BANK:
-        return IsBankColumnShown() ? m_owner.GetBankLabel(row.GetBank()) : wxString();
+        return m_columns.IsBankColumnShown() ? m_owner.GetBankLabel(row.GetBank()) : wxString();
     case COLUMN_LOCATION:
         return formatter.FormatLocation(static_cast<uint32_t>(row.GetLocation()));
     default:
@@ -198,7 +190,7 @@ wxString CFileListModel::MakeCellText(const CItem& row, int column)
             return wxString();
         return formatter.FormatSize(m_owner.BlockAlignedSize(static_cast<uint32_t>(row.GetSize())));
     case COLUMN_DATE:
-        return IsDateColumnShown() && IsTimeSet(row.GetTime()) ? row.GetTime().Format("%c") : wxString();
+        return m_columns.IsDateColumnShown() && IsTimeSet(row.GetTime()) ? row.GetTime().Format("%c") : wxString();
     case COLUMN_STATUS:
         return GetStatusText(row);
     default:
@@ -206,84 +198,16 @@ wxString CFileListModel::MakeCellText(const CItem& row, int column)
     }
 }
 
-bool CFileListModel::IsCompleted(const CItem& row) const
-{
-    const SFileLocation where = row.GetFileLocation();
-    return std::any_of(m_completed.begin(), m_completed.end(),
-                       [&](const auto& done) { return done->GetFileLocation() == where; });
-}
-
-wxString CFileListModel::MakeFileStatusText(const CItem& row)
-{
-    switch (row.GetFileStatus()) {
-    case CFile::FILE_OK:
-        break;
-    case CFile::FILE_STATUS_UNKNOWN:
-        return "Unknown file status";
-    case CFile::FILE_BROKEN:
-        return "Broken - Invalid checksum";
-    case CFile::FILE_UNSUPPORTED_VERSION:
-        return "Unsupported version";
-    case CFile::FILE_UNSUPPORTED_TYPE:
-        return "Unsupported type";
-    case CFile::FILE_UNSUPPORTED_FORMAT:
-        return "Unsupported format";
-    case CFile::FILE_NAME_ERROR:
-        return "Name error";
-    case CFile::FILE_MEMORY_POOL_EXHAUSTED:
-        return "Memory pool is exhausted";
-    default:
-        return "Unknown state";
-    }
-    wxString text;
-    int count = 0;
-    if (IsCompleted(row))
-        text = "Completed";
-    else if (m_features.hasDependencies)
-        text = m_owner.GetDependencyText(row, count);
-    else if (m_features.localDependencies)
-        text = m_owner.GetUsageText(row, count);
-    const wxString selection = m_owner.GetSelectionText(row);
-    if (!selection.empty())
-        text = selection + " " + text;
-    return text;
-}
-
 wxString CFileListModel::GetStatusText(const CItem& row)
 {
-    if (row.HasStatusText())
-        return row.GetStatusText();
-    if (row.IsPlaceholder())
-        return wxString();
-    const int32_t flag = row.GetTransferFlag();
-    if ((flag == CFile::TRANSFER_COMPLETED || flag == CFile::TRANSFER_DOWNLOADING) && !IsCompleted(row))
-        m_completed.push_back(std::make_unique<CItem>(row));
-
-    wxString text = m_enabled && flag != CFile::TRANSFER_NONE ? row.TransferFlagText(flag) : MakeFileStatusText(row);
-    if (HasNonAsciiCharacter(row.GetName())) {
-        if (!text.empty())
-            text += ", ";
-        text += "Please Substitute this file with a new one from " + Product::GetMakerWebAddress() + ".";
-    }
-    if (m_enabled)
-        row.SetStatusText(text);
-    return text;
-}
-
-bool CFileListModel::HasMissingDependencies(const CItem& row) const
-{
-    if (!m_features.hasDependencies && !m_features.localDependencies)
-        return false;
-    int count = 0;
-    m_owner.GetDependencyText(row, count);
-    return count > 0;
+    return m_statusTexts.Text(row, m_enabled);
 }
 
 CFileListModel::ERowLook CFileListModel::GetRowLook(long row)
 {
     if (!m_enabled)
         return LOOK_DISABLED;
-    if (m_dropHighlightFirst >= 0 && row >= m_dropHighlightFirst && row < m_dropHighlightFirst + m_dropHighlightCount)
+    if (m_dropHighlight.Contains(row))
         return LOOK_HIGHLIGHT;
     if (row < 0 || static_cast<size_t>(row) >= GetRowCount())
         return LOOK_NORMAL;
@@ -294,12 +218,12 @@ CFileListModel::ERowLook CFileListModel::GetRowLook(long row)
         return LOOK_ERROR;
     if (!m_owner.GetSelectionText(item).empty())
         return LOOK_HIGHLIGHT;
-    if (HasMissingDependencies(item))
+    if (m_statusTexts.HasMissingDependencies(item))
         return LOOK_MISSING_DEPENDENCY;
     if (!m_queueMode && !m_queueResetPending)
         return LOOK_NORMAL;
     const int32_t flag = item.GetTransferFlag();
-    if ((flag >= CFile::TRANSFER_QUEUED && flag <= CFile::TRANSFER_COMPLETED) || IsCompleted(item))
+    if ((flag >= CFile::TRANSFER_QUEUED && flag <= CFile::TRANSFER_COMPLETED) || m_statusTexts.IsCompleted(item))
         return LOOK_TRANSFER;
     return m_queueMode ? LOOK_QUEUE : LOOK_NORMAL;
 }
@@ -327,18 +251,6 @@ void CFileListModel::Resort()
 {
     m_sorter.Sort();
     m_textCache.InvalidateAll();
-}
-
-wxString CFileListModel::DecorateTitle(const wxString& title, int column, bool& changed) const
-{
-    wxString plain = title;
-    if (plain.EndsWith(kMarkUp) || plain.EndsWith(kMarkDown))
-        plain.RemoveLast();
-    wxString result = plain;
-    if (column == m_sorter.GetKind())
-        result += m_sorter.GetDescending() == 0 ? kMarkUp : kMarkDown;
-    changed = result != title;
-    return result;
 }
 
 bool CFileListModel::SetQueueMode(bool on)
@@ -398,108 +310,6 @@ long CFileListModel::UpdateFile(const CFile& file)
         return static_cast<long>(i);
     }
     return -1;
-}
-
-long CFileListModel::FindRow(const SFileLocation& where) const
-{
-    for (size_t i = 0; i < GetRowCount(); ++i) {
-        const CItem& row = Row(i);
-        if (row.GetBank() == where.bank && row.GetLocation() == where.location)
-            return static_cast<long>(i);
-    }
-    return -1;
-}
-
-std::vector<long> CFileListModel::FindRows(const std::vector<SFileLocation>& locations) const
-{
-    std::unordered_map<uint64_t, long> rows;
-    rows.reserve(GetRowCount());
-    for (size_t i = 0; i < GetRowCount(); ++i)
-        rows.emplace(RowKey(Row(i)), static_cast<long>(i));
-    std::vector<long> found;
-    for (const SFileLocation& where : locations) {
-        const auto it = rows.find(LocationKey(where.bank, where.location));
-        if (it != rows.end())
-            found.push_back(it->second);
-    }
-    return found;
-}
-
-bool CFileListModel::FindRowItem(const SFileLocation& where, CItem*& row) const
-{
-    const long index = FindRow(where);
-    row = index < 0 ? nullptr : &Row(static_cast<size_t>(index));
-    return row != nullptr;
-}
-
-bool CFileListModel::IsMultiLocationHeadAt(const SFileLocation& where) const
-{
-    CItem* row = nullptr;
-    return FindRowItem(where, row) && row->IsGroupStart();
-}
-
-bool CFileListModel::IsContinuationAt(const SFileLocation& where) const
-{
-    CItem* row = nullptr;
-    return FindRowItem(where, row) && row->IsContinuation();
-}
-
-bool CFileListModel::IsBankColumnShown() const
-{
-    return m_owner.IsAllBanksShown() && !m_setup.hideBank;
-}
-
-bool CFileListModel::IsDateColumnShown() const
-{
-    return m_setup.hasDates && m_features.modelFlag1;
-}
-
-int CFileListModel::GetDefaultColumnWidth(int column)
-{
-    // The bank column gives the size column the room its title "Space Used" needs; a bank's
-    // name ("Bank A") fits in what is left.
-    static constexpr int kWidths[COLUMN_COUNT] = {80, 80, 190, 80, 70, 100, 90, 105, 300, 0};
-    return column >= 0 && column < COLUMN_COUNT ? kWidths[column] : 0;
-}
-
-int CFileListModel::GetColumnWidth(int column) const
-{
-    switch (column) {
-    case COLUMN_BANK:
-        return IsBankColumnShown() ? GetDefaultColumnWidth(column) : 0;
-    case COLUMN_INFO:
-        return m_features.modelFlag2 ? GetDefaultColumnWidth(column) : 0;
-    case COLUMN_CATEGORY:
-        return m_features.searchCategories ? GetDefaultColumnWidth(column) : 0;
-    case COLUMN_SIZE:
-        return m_setup.hideSize ? 0 : GetDefaultColumnWidth(column);
-    case COLUMN_DATE:
-        return IsDateColumnShown() ? GetDefaultColumnWidth(column) : 0;
-    default:
-        return GetDefaultColumnWidth(column);
-    }
-}
-
-bool CFileListModel::IsColumnResizable(int column) const
-{
-    switch (column) {
-    case COLUMN_BANK:
-        return IsBankColumnShown();
-    case COLUMN_CATEGORY:
-        return m_features.searchCategories;
-    case COLUMN_SIZE:
-        return !m_setup.hideSize;
-    case COLUMN_DATE:
-        return IsDateColumnShown();
-    default:
-        return true;
-    }
-}
-
-void CFileListModel::SetDropHighlight(long first, long count)
-{
-    m_dropHighlightFirst = first;
-    m_dropHighlightCount = first < 0 ? 0 : count;
 }
 
 } // namespace Orsk::FileManager::View

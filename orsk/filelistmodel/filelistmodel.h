@@ -8,6 +8,9 @@
 
 #include "orsk/filelistmodel/citem.h"
 #include "orsk/filelistmodel/crowtextcache.h"
+#include "orsk/filelistmodel/drophighlight.h"
+#include "orsk/filelistmodel/filelistcolumns.h"
+#include "orsk/filelistmodel/rowstatustexts.h"
 #include "orsk/filelistmodel/sfilelistsetup.h"
 #include "orsk/filelistmodel/sitemsorter.h"
 #include "orsk/viewrecords/spartitionfeatures.h"
@@ -96,9 +99,6 @@ public:
     int GetSortColumn() const { return m_sorter.GetKind(); }
     int GetSortDirection() const { return m_sorter.GetDescending(); }
     SItemSorter& GetSorter() { return m_sorter; }
-    // The title without a sort mark, with the mark of the present direction on the sort
-    // column. changed is set when the result differs from the title given.
-    wxString DecorateTitle(const wxString& title, int column, bool& changed) const;
 
     // The download-queue view: transfer states, rows in transfer first. True when the
     // rows were re-sorted or the view changed, so the control is to redraw.
@@ -112,36 +112,17 @@ public:
 
     // Replaces the row of a changed file; its row, or -1 when the list has none.
     long UpdateFile(const CFile& file);
-    // The first row in display order with that bank and location (the partition is not
-    // compared); -1 when none.
-    long FindRow(const SFileLocation& where) const;
-    bool FindRowItem(const SFileLocation& where, CItem*& row) const;
-    // The row of each location found (by bank and location), in the locations' order.
-    std::vector<long> FindRows(const std::vector<SFileLocation>& locations) const;
-    bool IsMultiLocationHeadAt(const SFileLocation& where) const;
-    bool IsContinuationAt(const SFileLocation& where) const;
     bool HasMultiLocationFiles() const { return m_features.modelFlag6; }
 
-    // Columns: their width at 96 DPI (0 while hidden) and whether the user may resize
-    // them (a hidden column may not be).
-    bool IsBankColumnShown() const;
-    bool IsDateColumnShown() const;
-    static int GetDefaultColumnWidth(int column);
-    int GetColumnWidth(int column) const;
-    bool IsColumnResizable(int column) const;
-
-    // The rows shown as the target of a drag; first -1 for none.
-    void SetDropHighlight(long first, long count);
-    long GetDropHighlightFirst() const { return m_dropHighlightFirst; }
-    long GetDropHighlightCount() const { return m_dropHighlightCount; }
+    // Which columns are shown, their widths and titles.
+    const CFileListColumns& GetColumns() const { return m_columns; }
+    // The rows shown as the target of a drag.
+    CDropHighlight& GetDropHighlight() { return m_dropHighlight; }
 
 private:
     void AddFileRows(const ShownFiles& files, std::vector<CItem*>& rows);
     void AddEmptyRows(std::vector<CItem*>& rows);
     wxString MakeCellText(const CItem& row, int column);
-    wxString MakeFileStatusText(const CItem& row);
-    bool IsCompleted(const CItem& row) const;
-    bool HasMissingDependencies(const CItem& row) const;
 
     IFileListOwner& m_owner;
     SFileListSetup m_setup;
@@ -152,14 +133,12 @@ private:
     bool m_queueMode = false;
     bool m_queueResetPending = false;
     bool m_resortPending = false;
-    long m_dropHighlightFirst = -1;
-    long m_dropHighlightCount = 0;
+    CDropHighlight m_dropHighlight;
     std::vector<std::unique_ptr<CItem>> m_items;  // in location order
     SItemSorter m_sorter;
     CRowTextCache m_textCache;
-    // Rows whose transfer reached downloading or completed while the download-queue view
-    // was on: they show "Completed" until the view is switched off.
-    std::vector<std::unique_ptr<CItem>> m_completed;
+    CFileListColumns m_columns;
+    CRowStatusTexts m_statusTexts;
 };
 
 } // namespace Orsk::FileManager::View

@@ -116,7 +116,7 @@ void CFileListCtrl::SetupColumns(const wxArrayString& titles)
     if (!inPlace)
         DeleteAllColumns();
     for (int i = 0; i < count; ++i) {
-        int width = i < COLUMN_COUNT ? DpiScale(m_model->GetColumnWidth(i)) : GetClientSize().x / count;
+        int width = i < COLUMN_COUNT ? DpiScale(m_model->GetColumns().GetColumnWidth(i)) : GetClientSize().x / count;
         if (!inPlace) {
             InsertColumn(i, titles[static_cast<size_t>(i)], ColumnAlignment(i), width);
             continue;
@@ -142,7 +142,8 @@ void CFileListCtrl::UpdateSortIndicators()
         item.SetMask(wxLIST_MASK_TEXT);
         GetColumn(i, item);
         bool changed = false;
-        const wxString title = m_model->DecorateTitle(item.GetText(), i, changed);
+        const wxString title = CFileListColumns::DecorateTitle(item.GetText(), i, m_model->GetSortColumn(),
+                                                               m_model->GetSortDirection(), changed);
         if (i != sortColumn && !changed)
             continue;
         item.SetMask(wxLIST_MASK_TEXT);
@@ -192,13 +193,13 @@ void CFileListCtrl::Rebuild(const wxArrayString& titles, const CFileListModel::S
         }
     } else {
         // The rows may have gone with the selection's record in the toolkit's list.
-        m_selection->ReplaceSelection(m_model->FindRows(saved), true);
+        m_selection->ReplaceSelection(FindRows(*m_model, saved), true);
     }
 
-    if (m_model->IsBankColumnShown()) {
+    if (m_model->GetColumns().IsBankColumnShown()) {
         SetColumnWidth(COLUMN_BANK, wxLIST_AUTOSIZE_USEHEADER);
-        if (GetColumnWidth(COLUMN_BANK) < DpiScale(CFileListModel::GetDefaultColumnWidth(COLUMN_BANK)))
-            SetColumnWidth(COLUMN_BANK, DpiScale(CFileListModel::GetDefaultColumnWidth(COLUMN_BANK)));
+        if (GetColumnWidth(COLUMN_BANK) < DpiScale(CFileListColumns::GetDefaultColumnWidth(COLUMN_BANK)))
+            SetColumnWidth(COLUMN_BANK, DpiScale(CFileListColumns::GetDefaultColumnWidth(COLUMN_BANK)));
     }
     Thaw();
 }
@@ -283,11 +284,11 @@ long CFileListCtrl::HitRow(wxCoord x, wxCoord y) const
 
 void CFileListCtrl::ClearDropHighlight()
 {
-    const long first = m_model->GetDropHighlightFirst();
+    const long first = m_model->GetDropHighlight().GetFirst();
     if (first < 0)
         return;
-    const long last = first + m_model->GetDropHighlightCount() - 1;
-    m_model->SetDropHighlight(-1, 0);
+    const long last = first + m_model->GetDropHighlight().GetCount() - 1;
+    m_model->GetDropHighlight().Set(-1, 0);
     RefreshRows(first, last);
 }
 
@@ -314,10 +315,10 @@ wxDragResult CFileListCtrl::OnDragOver(wxCoord x, wxCoord y, wxDragResult sugges
             ClearDropHighlight();
             return wxDragNone;
         }
-        if (row != m_model->GetDropHighlightFirst()) {
+        if (row != m_model->GetDropHighlight().GetFirst()) {
             ClearDropHighlight();
             if (row + marked <= count) {
-                m_model->SetDropHighlight(row, marked);
+                m_model->GetDropHighlight().Set(row, marked);
                 RefreshRows(row, row + marked - 1);
             }
         }
@@ -375,7 +376,7 @@ void CFileListCtrl::OnHeaderClick(wxListEvent& event)
 
 void CFileListCtrl::OnColumnBeginDrag(wxListEvent& event)
 {
-    if (!m_model->IsColumnResizable(event.GetColumn()))
+    if (!m_model->GetColumns().IsColumnResizable(event.GetColumn()))
         event.Veto();
     else
         event.Skip();

@@ -6,6 +6,7 @@
 #include <wx/listctrl.h>
 
 #include "orsk/filelistmodel/filelistmodel.h"
+#include "orsk/filelistmodel/rowlookup.h"
 #include "orsk/fileview/ifilelistrows.h"
 #include "orsk/fileview/irecvdropcontrol.h"
 
@@ -66,9 +67,9 @@ public:
     bool HasBankOrder() const { return m_model->HasBankOrder(); }
     int MapBank(int index) const { return m_model->MapBank(index); }
     bool HasMultiLocationFiles() const { return m_model->HasMultiLocationFiles(); }
-    bool FindRowItem(const SFileLocation& where, CItem*& row) const { return m_model->FindRowItem(where, row); }
-    bool IsMultiLocationHeadAt(const SFileLocation& where) const { return m_model->IsMultiLocationHeadAt(where); }
-    bool IsContinuationAt(const SFileLocation& where) const { return m_model->IsContinuationAt(where); }
+    bool FindRowItem(const SFileLocation& where, CItem*& row) const { return View::FindRowItem(*m_model, where, row); }
+    bool IsMultiLocationHeadAt(const SFileLocation& where) const { return View::IsMultiLocationHeadAt(*m_model, where); }
+    bool IsContinuationAt(const SFileLocation& where) const { return View::IsContinuationAt(*m_model, where); }
     CFileListModel& GetModel() const override { return *m_model; }
 
     wxListView& GetListWindow() override { return *this; }

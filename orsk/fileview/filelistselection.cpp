@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "orsk/filelistmodel/filelistmodel.h"
+#include "orsk/filelistmodel/rowlookup.h"
 #include "orsk/filelistmodel/ifilelistowner.h"
 #include "orsk/fileview/filelistevents.h"
 
@@ -96,7 +97,7 @@ void CFileListSelection::GetSelectedLocations(std::vector<SFileLocation>& locati
 
 void CFileListSelection::ReselectLocations(const std::vector<SFileLocation>& locations)
 {
-    ReplaceSelection(m_model.FindRows(locations), m_list.GetSelectedItemCount() > 0);
+    ReplaceSelection(FindRows(m_model, locations), m_list.GetSelectedItemCount() > 0);
 }
 
 // Thousands of rows may be selected again after a rebuild or a sort: the list's own report

@@ -2,6 +2,7 @@
 
 #include "orsk/filelistmodel/efilelistcolumn.h"
 #include "orsk/filelistmodel/filelistmodel.h"
+#include "orsk/filelistmodel/rowlookup.h"
 #include "orsk/product/webaddress.h"
 #include "orsk/protocol/filetransfer/filemap.h"
 #include "tests/orsk/filelistmodel/fakelistowner.h"
@@ -73,10 +74,10 @@ TEST_F(FileListModel, FilesOfFourLocationsGetContinuationRows)
     EXPECT_EQ(follower.GetOwnerBank(), 0);
     EXPECT_EQ(follower.GetOwnerLocation(), 3);
     EXPECT_EQ(follower.GetLocationCount(), 0);
-    EXPECT_TRUE(m_model.IsMultiLocationHeadAt(SFileLocation(1, 0, 3)));
-    EXPECT_TRUE(m_model.IsContinuationAt(SFileLocation(7, 0, 5))) << "the partition is not compared";
-    EXPECT_FALSE(m_model.IsMultiLocationHeadAt(SFileLocation(1, 0, 0)));
-    EXPECT_FALSE(m_model.IsContinuationAt(SFileLocation(1, 0, 9)));
+    EXPECT_TRUE(IsMultiLocationHeadAt(m_model, SFileLocation(1, 0, 3)));
+    EXPECT_TRUE(IsContinuationAt(m_model, SFileLocation(7, 0, 5))) << "the partition is not compared";
+    EXPECT_FALSE(IsMultiLocationHeadAt(m_model, SFileLocation(1, 0, 0)));
+    EXPECT_FALSE(IsContinuationAt(m_model, SFileLocation(1, 0, 9)));
 }
 
 TEST_F(FileListModel, OrganizeModeFillsTheEmptyLocationsOfTheShownBanks)
@@ -150,11 +151,12 @@ TEST_F(FileListModel, CellTextsOfFileEmptyAndContinuationRows)
     m_model.InvalidateTexts();
     for (const long column : {COLUMN_BANK, COLUMN_VERSION, COLUMN_CATEGORY, COLUMN_SIZE, COLUMN_DATE}) {
         EXPECT_EQ(m_model.GetCellText(0, column), "") << column;
-        EXPECT_EQ(m_model.GetColumnWidth(static_cast<int>(column)), column == COLUMN_VERSION ? 70 : 0) << column;
+        EXPECT_EQ(m_model.GetColumns().GetColumnWidth(static_cast<int>(column)), column == COLUMN_VERSION ? 70 : 0)
+            << column;
     }
-    EXPECT_FALSE(m_model.IsColumnResizable(COLUMN_BANK));
-    EXPECT_FALSE(m_model.IsColumnResizable(COLUMN_SIZE));
-    EXPECT_TRUE(m_model.IsColumnResizable(COLUMN_NAME));
+    EXPECT_FALSE(m_model.GetColumns().IsColumnResizable(COLUMN_BANK));
+    EXPECT_FALSE(m_model.GetColumns().IsColumnResizable(COLUMN_SIZE));
+    EXPECT_TRUE(m_model.GetColumns().IsColumnResizable(COLUMN_NAME));
 }
 
 TEST_F(FileListModel, StatusTexts)
@@ -267,7 +269,7 @@ TEST_F(FileListModel, RowLooks)
     EXPECT_EQ(m_model.GetRowLook(4 - 0), L::LOOK_TRANSFER);
     EXPECT_EQ(m_model.GetRowLook(5), L::LOOK_NORMAL) << "an empty location";
 
-    m_model.SetDropHighlight(1, 2);
+    m_model.GetDropHighlight().Set(1, 2);
     EXPECT_EQ(m_model.GetRowLook(0), L::LOOK_QUEUE);
     EXPECT_EQ(m_model.GetRowLook(1), L::LOOK_HIGHLIGHT) << "the drop target before the error";
     EXPECT_EQ(m_model.GetRowLook(2), L::LOOK_HIGHLIGHT);
@@ -288,14 +290,14 @@ TEST_F(FileListModel, TheQueueViewRemembersFinishedDownloadsUntilItEnds)
     // The instrument reports the file as an ordinary one now: still "Completed" and bold.
     m_files.Find(SFileLocation(1, 0, 1))->SetTransferFlag(CFile::TRANSFER_NONE);
     m_model.Rebuild(m_files, false, false);
-    const long done = m_model.FindRow(SFileLocation(1, 0, 1));
+    const long done = FindRow(m_model, SFileLocation(1, 0, 1));
     EXPECT_EQ(m_model.GetCellText(done, COLUMN_STATUS), "Completed");
     EXPECT_EQ(m_model.GetRowLook(done), CFileListModel::LOOK_TRANSFER);
 
     EXPECT_TRUE(m_model.SetQueueMode(false));
     EXPECT_EQ(m_model.GetRowLook(done), CFileListModel::LOOK_TRANSFER) << "until the next rebuild";
     m_model.Rebuild(m_files, false, false);
-    EXPECT_EQ(m_model.GetCellText(m_model.FindRow(SFileLocation(1, 0, 1)), COLUMN_STATUS), "");
+    EXPECT_EQ(m_model.GetCellText(FindRow(m_model, SFileLocation(1, 0, 1)), COLUMN_STATUS), "");
     EXPECT_FALSE(m_model.GetSorter().IsStatusByTransfer());
 }
 
@@ -306,14 +308,18 @@ TEST_F(FileListModel, SortMarksAndStatusSort)
     m_model.Rebuild(m_files, false, false);
 
     bool changed = false;
-    EXPECT_EQ(m_model.DecorateTitle("Bank", COLUMN_BANK, changed), wxString::FromUTF8("Bank\u25B4"));
+    const auto decorate = [this, &changed](const wxString& title, int column) {
+        return CFileListColumns::DecorateTitle(title, column, m_model.GetSortColumn(), m_model.GetSortDirection(),
+                                               changed);
+    };
+    EXPECT_EQ(decorate("Bank", COLUMN_BANK), wxString::FromUTF8("Bank\u25B4"));
     EXPECT_TRUE(changed);
     m_model.SortByColumn(COLUMN_BANK);
-    EXPECT_EQ(m_model.DecorateTitle(wxString::FromUTF8("Bank\u25B4"), COLUMN_BANK, changed),
+    EXPECT_EQ(decorate(wxString::FromUTF8("Bank\u25B4"), COLUMN_BANK),
               wxString::FromUTF8("Bank\u25BE"));
-    EXPECT_EQ(m_model.DecorateTitle(wxString::FromUTF8("Name\u25BE"), COLUMN_NAME, changed), "Name");
+    EXPECT_EQ(decorate(wxString::FromUTF8("Name\u25BE"), COLUMN_NAME), "Name");
     EXPECT_TRUE(changed);
-    EXPECT_EQ(m_model.DecorateTitle("Size", COLUMN_SIZE, changed), "Size");
+    EXPECT_EQ(decorate("Size", COLUMN_SIZE), "Size");
     EXPECT_FALSE(changed);
 
     for (int round = 0; round < 2; ++round) {

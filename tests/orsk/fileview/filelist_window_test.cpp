@@ -137,9 +137,9 @@ TEST(FileList, ShowsStatusTextsColoursAndContinuationRows)
 
     list->Rebuild(CSessionLibrarian::Titles(), live.GetFiles(), false, false);
     CFileListModel& rows = list->GetModel();
-    const long broken = rows.FindRow(SFileLocation(p, 0, 20));
-    const long foreign = rows.FindRow(SFileLocation(p, 0, 21));
-    const long quad = rows.FindRow(SFileLocation(p, 0, 23));
+    const long broken = FindRow(rows, SFileLocation(p, 0, 20));
+    const long foreign = FindRow(rows, SFileLocation(p, 0, 21));
+    const long quad = FindRow(rows, SFileLocation(p, 0, 23));
     ASSERT_GE(broken, 0);
     ASSERT_GE(foreign, 0);
     ASSERT_GE(quad, 0);
@@ -150,7 +150,7 @@ TEST(FileList, ShowsStatusTextsColoursAndContinuationRows)
         CItem* row = nullptr;
         ASSERT_TRUE(list->FindRowItem(SFileLocation(p, 0, 23 + i), row));
         EXPECT_TRUE(row->IsContinuation());
-        EXPECT_EQ(list->GetItemText(rows.FindRow(SFileLocation(p, 0, 23 + i)), COLUMN_NAME), "Quad Grand");
+        EXPECT_EQ(list->GetItemText(FindRow(rows, SFileLocation(p, 0, 23 + i)), COLUMN_NAME), "Quad Grand");
     }
     EXPECT_TRUE(list->IsMultiLocationHeadAt(SFileLocation(p, 0, 23)));
     list->SortByColumn(COLUMN_NAME);
@@ -160,8 +160,8 @@ TEST(FileList, ShowsStatusTextsColoursAndContinuationRows)
     list->Rebuild(CSessionLibrarian::Titles(), live.GetFiles(), true, false);
     EXPECT_TRUE(list->HasFlag(wxLC_HRULES));
     EXPECT_EQ(list->GetSortColumn(), COLUMN_LOCATION);
-    list->EnsureVisible(rows.FindRow(SFileLocation(p, 0, 30)));
-    list->GetSelection().SelectRows({rows.FindRow(SFileLocation(p, 0, 23))}, true);
+    list->EnsureVisible(FindRow(rows, SFileLocation(p, 0, 30)));
+    list->GetSelection().SelectRows({FindRow(rows, SFileLocation(p, 0, 23))}, true);
     Sorvel::Test::SaveScreenshot(&instrument.Frame(), "filelist_organize");
 
     // The selection survives a rebuild, by location.
@@ -331,8 +331,8 @@ TEST(FileList, DragsOverAndDropsOnTheList)
     list->Rebuild(CSessionLibrarian::Titles(), live.GetFiles(), true, false);
     page.count = 3;
     EXPECT_EQ(list->OnDragOver(300, RowY(*list.get(), 2), wxDragMove), wxDragMove);
-    EXPECT_EQ(rows.GetDropHighlightFirst(), 2);
-    EXPECT_EQ(rows.GetDropHighlightCount(), 3);
+    EXPECT_EQ(rows.GetDropHighlight().GetFirst(), 2);
+    EXPECT_EQ(rows.GetDropHighlight().GetCount(), 3);
     EXPECT_EQ(list->OnDragOver(300, RowY(*list.get(), 2), wxDragCopy), wxDragMove) << "no duplicate on this partition";
     SFileListSetup duplicating = owner.MakeSetup();
     duplicating.canDuplicateOnDrop = true;
@@ -345,17 +345,17 @@ TEST(FileList, DragsOverAndDropsOnTheList)
     EXPECT_EQ(list->OnDragOver(300, RowY(*list.get(), 4), wxDragCopy), wxDragCopy) << "Ctrl copies";
     keys.KeyUp(WXK_CONTROL);
     EXPECT_TRUE(Sorvel::Test::PumpUntil([] { return !wxGetKeyState(WXK_CONTROL); }));
-    EXPECT_EQ(rows.GetDropHighlightFirst(), 4);
+    EXPECT_EQ(rows.GetDropHighlight().GetFirst(), 4);
     Sorvel::Test::SaveScreenshot(&instrument.Frame(), "filelist_drop_highlight");
 
     const long last = list->GetItemCount() - 1;
     list->EnsureVisible(last);
     list->OnDragOver(300, RowY(*list.get(), last - 1), wxDragMove);
-    EXPECT_EQ(rows.GetDropHighlightFirst(), -1) << "two rows left for three locations";
+    EXPECT_EQ(rows.GetDropHighlight().GetFirst(), -1) << "two rows left for three locations";
     list->EnsureVisible(0);
     list->OnDragOver(300, RowY(*list.get(), 1), wxDragMove);
     list->OnLeave();
-    EXPECT_EQ(rows.GetDropHighlightFirst(), -1);
+    EXPECT_EQ(rows.GetDropHighlight().GetFirst(), -1);
 
     page.count = 0;
     EXPECT_EQ(list->OnDragOver(300, RowY(*list.get(), 1), wxDragMove), wxDragCopy) << "files of the desktop";
@@ -414,9 +414,9 @@ TEST(FileList, DropTargetForwardsToItsList)
 
     CLibrarianDropTarget target(*list.get());
     EXPECT_EQ(target.OnDragOver(300, RowY(*list.get(), 0), wxDragMove), wxDragMove);
-    EXPECT_EQ(list->GetModel().GetDropHighlightCount(), 2);
+    EXPECT_EQ(list->GetModel().GetDropHighlight().GetCount(), 2);
     target.OnLeave();
-    EXPECT_EQ(list->GetModel().GetDropHighlightFirst(), -1);
+    EXPECT_EQ(list->GetModel().GetDropHighlight().GetFirst(), -1);
     EXPECT_TRUE(target.OnDrop(0, 0));
 
     // Below the rows of a partition of several banks, with one bank shown: that bank.

@@ -113,7 +113,7 @@ TEST(FileListInput, SelectingAnyRowOfAFileOfFourLocationsSelectsItWholeBeforeThe
     CFileListCtrl& list = on.List();
     list.Rebuild(on.Titles(), on.Files(), true, false);
     CHeard heard(on.Frame());
-    const long head = list.GetModel().FindRow(SFileLocation(on.Index(), 0, 23));
+    const long head = FindRow(list.GetModel(), SFileLocation(on.Index(), 0, 23));
     std::vector<long> whenHeard;
     heard.onHeard = [&] { whenHeard = Selected(list); };
 
@@ -221,8 +221,8 @@ TEST(FileListInput, Keys)
     CFileListCtrl& list = on.List();
     list.Rebuild(on.Titles(), on.Files(), true, false);
     CHeard heard(on.Frame());
-    const long empty = list.GetModel().FindRow(SFileLocation(on.Index(), 0, 30));
-    const long file = list.GetModel().FindRow(SFileLocation(on.Index(), 0, 20));
+    const long empty = FindRow(list.GetModel(), SFileLocation(on.Index(), 0, 30));
+    const long file = FindRow(list.GetModel(), SFileLocation(on.Index(), 0, 20));
 
     EXPECT_TRUE(Key(list, WXK_ESCAPE)) << "Escape passes on";
     EXPECT_EQ(heard.Take(), std::vector<std::string>{"deselected 0"}) << "even with nothing selected";
@@ -243,7 +243,7 @@ TEST(FileListInput, Keys)
     std::vector<SFileLocation> chosen;
     list.GetSelection().GetSelectedLocations(chosen);
     list.SetQueueMode(true);
-    std::vector<long> rows = list.GetModel().FindRows(chosen);
+    std::vector<long> rows = FindRows(list.GetModel(), chosen);
     std::sort(rows.begin(), rows.end());
     EXPECT_EQ(Selected(list), rows);
     heard.Take();
@@ -290,7 +290,7 @@ TEST(FileListInput, ContextMenuCommands)
     CFileListCtrl& list = on.List();
     list.Rebuild(on.Titles(), on.Files(), true, false);
     CHeard heard(on.Frame());
-    const long empty = list.GetModel().FindRow(SFileLocation(on.Index(), 0, 30));
+    const long empty = FindRow(list.GetModel(), SFileLocation(on.Index(), 0, 30));
 
     list.Select(empty);
     heard.Take();
@@ -336,7 +336,7 @@ TEST(FileListInput, DragsAreRefusedOutsideOrganizeModeAndWhileTransferring)
     list.UpdateFile(queued);
     list.SetQueueMode(true);
     list.GetSelection().DeselectAll();
-    list.Select(list.GetModel().FindRow(SFileLocation(on.Index(), 0, 20)));
+    list.Select(FindRow(list.GetModel(), SFileLocation(on.Index(), 0, 20)));
     refusal.clear();
     EXPECT_FALSE(list.GetRowDrag().MakeDragData(refusal));
     EXPECT_EQ(refusal, "Only downloaded " + list.GetModel().GetFeatures().itemNoun + "s are allowed to be moved.");
@@ -353,7 +353,7 @@ TEST(FileListInput, RelinkSubmenusNameTheDependencies)
     ASSERT_TRUE(list.GetModel().GetFeatures().hasDependencies);
     list.Rebuild(on.Titles(), on.Files(), false, false);
     CHeard heard(on.Frame());
-    const long grandHall = list.GetModel().FindRow(SFileLocation(on.Index(), 0, 0));
+    const long grandHall = FindRow(list.GetModel(), SFileLocation(on.Index(), 0, 0));
     ASSERT_EQ(list.GetItemText(grandHall, COLUMN_NAME), "Grand Hall");
 
     const auto slotLabels = [&] {

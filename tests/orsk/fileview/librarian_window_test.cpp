@@ -181,7 +181,10 @@ protected:
     const CPartition& Live() { return *Commands().GetPartition(m_index); }
     const Orsk::Product::SPartition& Model() { return Orsk::Product::GetProduct()->GetPartition(Live().GetName()); }
     CFileListCtrl& List() { return m_pane->GetList(); }
-    long RowOf(int32_t bank, int32_t location) { return List().GetModel().FindRow(SFileLocation(m_index, bank, location)); }
+    long RowOf(int32_t bank, int32_t location)
+    {
+        return FindRow(List().GetModel(), SFileLocation(m_index, bank, location));
+    }
     void Select(int32_t bank, int32_t location)
     {
         List().GetSelection().DeselectAll();
@@ -1369,7 +1372,7 @@ TEST_F(LibrarianWithPrograms, TheSamplesOfSelectedProgramsAreMarked)
     programPane->SetPartitionIndex(programs);
     const CPartition& live = *Commands().GetPartition(programs);
     programPane->OnPartitionUpdated(programs, 0, live.GetInfo(), live.GetFiles(), wxString(), false);
-    const long row = programPane->GetList().GetModel().FindRow(SFileLocation(programs, 0, 3));
+    const long row = FindRow(programPane->GetList().GetModel(), SFileLocation(programs, 0, 3));
     ASSERT_GE(row, 0);
     programPane->GetList().Select(row);
     Sorvel::Test::Drain();
@@ -1608,7 +1611,7 @@ TEST_F(PaneTexts, APartitionCountedInLocationsShowsNoSize)
         EXPECT_EQ(size.GetText(), "Space Used");
         EXPECT_EQ(list.GetColumnWidth(COLUMN_SIZE) == 0, each.locationCounted) << each.partition;
         const CFile& first = *pane->GetFiles().begin()->second;
-        const long row = list.GetModel().FindRow(first.GetFileLocation());
+        const long row = FindRow(list.GetModel(), first.GetFileLocation());
         ASSERT_GE(row, 0);
         EXPECT_EQ(list.GetItemText(row, COLUMN_SIZE).empty(), each.locationCounted) << each.partition;
         wxListItem status;

@@ -175,8 +175,8 @@ TEST_F(PartitionPage, ADropOnTheOtherPaneMovesTheFileOnTheInstrument)
     EXPECT_TRUE(Differences(*m_device).empty());
     for (CLibrarianCtrl* pane : {&m_page->GetLeft(), &m_page->GetRight()}) {
         CFileListCtrl& list = pane->GetList();
-        EXPECT_EQ(list.GetItemText(list.GetModel().FindRow(SFileLocation(m_index, 4, 7)), COLUMN_NAME), "Warm Strings");
-        EXPECT_EQ(list.GetItemText(list.GetModel().FindRow(SFileLocation(m_index, 0, 0)), COLUMN_NAME), "");
+        EXPECT_EQ(list.GetItemText(FindRow(list.GetModel(), SFileLocation(m_index, 4, 7)), COLUMN_NAME), "Warm Strings");
+        EXPECT_EQ(list.GetItemText(FindRow(list.GetModel(), SFileLocation(m_index, 0, 0)), COLUMN_NAME), "");
     }
     Sorvel::Test::SaveScreenshot(m_frame, "partition_after_drop");
 }
