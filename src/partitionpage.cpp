@@ -34,7 +34,7 @@ void CPartitionPage::SetFeatures(const SPartitionFeatures& features) { CPartitio
 std::vector<SFileLocation> CPartitionPage::GetSelection() const
 {
     std::vector<SFileLocation> locations;
-    GetActiveLibrarian().GetList().GetSelection().GetSelectedFileLocations(locations);
+    GetPanes().GetActiveLibrarian().GetList().GetSelection().GetSelectedFileLocations(locations);
     return locations;
 }
 
@@ -44,12 +44,15 @@ void CPartitionPage::SelectLocations(const std::vector<SFileLocation>& locations
     for (const SFileLocation& location : locations)
         if (location.partition == GetPartitionIndex())
             mine.push_back(location);
-    GetActiveLibrarian().SelectLocations(mine);
+    GetPanes().GetActiveLibrarian().SelectLocations(mine);
 }
 
-int CPartitionPage::GetCurrentBank() const { return GetActiveLibrarian().GetCurrentBank(); }
+int CPartitionPage::GetCurrentBank() const { return GetPanes().GetActiveLibrarian().GetCurrentBank(); }
 
-const Orsk::FileManager::View::IFileListCtrl& CPartitionPage::GetActiveFileList() const { return GetActiveLibrarian(); }
+const Orsk::FileManager::View::IFileListCtrl& CPartitionPage::GetActiveFileList() const
+{
+    return GetPanes().GetActiveLibrarian().GetListOwner();
+}
 
 void CPartitionPage::SetPartitionNotice(const wxString& message, bool offerConversion)
 {
@@ -86,7 +89,7 @@ bool CPartitionPage::IsTransferMode() const { return GetPartitionState() == Orsk
 
 std::size_t CPartitionPage::GetSelectionCount() const
 {
-    return GetActiveLibrarian().GetList().GetSelection().Summary().Files();
+    return GetPanes().GetActiveLibrarian().GetList().GetSelection().Summary().Files();
 }
 
 // The list knows which rows hold files, whether it shows its download queue and what uses
@@ -94,27 +97,27 @@ std::size_t CPartitionPage::GetSelectionCount() const
 // click, so nothing here walks a large selection.
 bool CPartitionPage::CanReplaceSelection() const
 {
-    return GetActiveLibrarian().GetList().GetSelection().OnlyRow().CanReplace();
+    return GetPanes().GetActiveLibrarian().GetList().GetSelection().OnlyRow().CanReplace();
 }
 
 bool CPartitionPage::CanRelinkSelection() const
 {
-    return GetActiveLibrarian().GetList().GetSelection().OnlyRow().CanRelink();
+    return GetPanes().GetActiveLibrarian().GetList().GetSelection().OnlyRow().CanRelink();
 }
 
 std::uint64_t CPartitionPage::GetSelectionSize() const
 {
-    return GetActiveLibrarian().GetList().GetSelection().Summary().StorageSize();
+    return GetPanes().GetActiveLibrarian().GetList().GetSelection().Summary().StorageSize();
 }
 
-void CPartitionPage::DeleteSelection() { GetActiveLibrarian().GetCommands().DeleteSelection(); }
+void CPartitionPage::DeleteSelection() { GetPanes().GetActiveLibrarian().GetCommands().DeleteSelection(); }
 
-void CPartitionPage::Rename() { GetActiveLibrarian().GetCommands().RenameSelection(); }
+void CPartitionPage::Rename() { GetPanes().GetActiveLibrarian().GetCommands().RenameSelection(); }
 
-void CPartitionPage::DuplicateSelection() { GetActiveLibrarian().GetCommands().DuplicateSelection(); }
+void CPartitionPage::DuplicateSelection() { GetPanes().GetActiveLibrarian().GetCommands().DuplicateSelection(); }
 
-void CPartitionPage::InvertSelection() { GetActiveLibrarian().GetList().GetSelection().InvertSelection(); }
+void CPartitionPage::InvertSelection() { GetPanes().GetActiveLibrarian().GetList().GetSelection().InvertSelection(); }
 
-void CPartitionPage::Find() { GetActiveLibrarian().GetSearch().Find(); }
+void CPartitionPage::Find() { GetPanes().GetActiveLibrarian().GetSearch().Find(); }
 
-void CPartitionPage::FocusActiveList() { GetActiveLibrarian().GetList().SetFocus(); }
+void CPartitionPage::FocusActiveList() { GetPanes().GetActiveLibrarian().GetList().SetFocus(); }

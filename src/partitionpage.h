@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "orsk/fileview/panepair.h"
 #include "orsk/fileview/partitionctrl.h"
 #include "src/ipartitionpage.h"
 
@@ -38,7 +39,7 @@ public:
     std::vector<Orsk::Protocol::FileTransfer::SFileLocation> GetSelection() const override;
     std::size_t GetSelectionCount() const override;
     void SelectLocations(const std::vector<Orsk::Protocol::FileTransfer::SFileLocation>& locations) override;
-    void SelectBank(int bank) override { CPartitionCtrl::SelectBank(bank); }
+    void SelectBank(int bank) override { GetPanes().SelectBank(bank); }
     void AttachBankSelector() override { CPartitionCtrl::AttachBankSelector(); }
     int GetCurrentBank() const override;
     const Orsk::FileManager::View::IFileListCtrl& GetActiveFileList() const override;
@@ -62,17 +63,17 @@ public:
     void DeleteSelection() override;
     void Rename() override;
     void DuplicateSelection() override;
-    void SelectAll(bool select) override { CPartitionCtrl::SelectAll(select); }
+    void SelectAll(bool select) override { GetPanes().SelectAll(select); }
     void InvertSelection() override;
     void Find() override;
     void SetLocationMap(const std::uint32_t* banks, int count) override { CPartitionCtrl::SetLocationMap(banks, count); }
     void FocusActiveList() override;
     void Clean() override { CPartitionCtrl::Clean(); }
     void Format() override { CPartitionCtrl::Format(); }
-    void Repair() override { CPartitionCtrl::Repair(); }
-    void ActivateSoundLibrary() override { CPartitionCtrl::ActivateSoundLibrary(); }
-    bool IsSoundLibraryActive() const override { return GetActivePane() == 2; }
-    void UpdateActiveHighlight() override { CPartitionCtrl::UpdateActiveHighlight(); }
+    void Repair() override { GetPanes().Repair(); }
+    void ActivateSoundLibrary() override { GetPanes().ActivateSoundLibrary(); }
+    bool IsSoundLibraryActive() const override { return GetPanes().GetActivePane() == 2; }
+    void UpdateActiveHighlight() override { GetPanes().UpdateActiveHighlight(); }
 
 private:
     std::unique_ptr<Orsk::Prompt::CWxPrompt> m_prompt;

@@ -9,10 +9,6 @@
 #include <wx/stattext.h>
 
 #include "orsk/application/dpiscale.h"
-#include "orsk/filemanager/icommandex.h"
-#include "orsk/filemanager/progressinfo.h"
-#include "orsk/transfercheck/dependencies.h"
-#include "orsk/depinfo/depinfo.h"
 #include "orsk/fileview/filelistctrl.h"
 #include "orsk/fileview/filelistevents.h"
 #include "orsk/fileview/librarianevents.h"
@@ -36,7 +32,7 @@ CLibrarianCtrl::CLibrarianCtrl(wxWindow* parent, wxWindowID id, const wxPoint& p
     m_instrumentName->SetFont(font);
     m_banks = std::make_unique<CPaneBanks>(*this, m_services);
     m_search = std::make_unique<CPaneSearch>(*this, m_services);
-    m_list = new CFileListCtrl(this, this);
+    m_list = new CFileListCtrl(&m_listOwner, this);
 
     auto* names = new wxBoxSizer(wxVERTICAL);
     names->Add(m_instrumentName, 0);
@@ -86,7 +82,7 @@ void CLibrarianCtrl::SetOrganizeMode(bool on)
 
 const Product::CProductBase* CLibrarianCtrl::ConnectedProduct() const
 {
-    return m_connected ? Product::GetProduct() : nullptr;
+    return m_contents.IsConnected() ? Product::GetProduct() : nullptr;
 }
 
 wxString CLibrarianCtrl::GetInstrumentName() const
@@ -103,160 +99,6 @@ int CLibrarianCtrl::GetCurrentBank() const
 bool CLibrarianCtrl::IsAllBanksShown() const
 {
     return m_banks->GetSelection().IsAllBanksShown();
-}
-
-wxString CLibrarianCtrl::GetBankLabel(int bank) const
-{
-    if (bank < 0 || static_cast<size_t>(bank) >= m_info.RealBankCount())
-        return wxString();
-    return m_info.banks[static_cast<size_t>(bank)].GetLabel();
-}
-
-uint32_t CLibrarianCtrl::BlockAlignedSize(uint32_t size) const
-{
-    const uint64_t block = m_info.eraseBlockSize;
-    if (block == 0)
-        return size;
-    const uint64_t aligned = (static_cast<uint64_t>(size) + m_info.secondProperty + block - 1) / block * block;
-    return static_cast<uint32_t>(std::min<uint64_t>(aligned, UINT32_MAX));
-}
-
-wxString CLibrarianCtrl::GetDependencyText(const CFile& file, int& count) const
-{
-    count = 0;
-    if (!IsShown() || m_services.manager == nullptr)
-        return wxString();
-    if (file.GetDependencyStatus() == CFile::DEPENDENCIES_FAILED) {
-        count = 1;
-        return "An error occurred while retrieving dependencies.";
-    }
-    std::vector<Protocol::FileTransfer::SDepSpec> resolved;
-    std::vector<Protocol::FileTransfer::SDepSpec> missing;
-    if (Util::SplitDependencies(*m_services.manager, file, resolved, missing) >= 2)
-        return "An error occurred retrieving file info.";
-    count = static_cast<int>(missing.size());
-    wxString text;
-    for (const auto& dependency : missing) {
-        wxString partitionName;
-        const wxString shown = m_restore.MissingText(dependency, partitionName);
-        text += (text.empty() ? "Not found: " : ", ") + wxString::Format("%s - %s", partitionName, shown);
-    }
-    if (!missing.empty() || !m_features.isListPartition)
-        return text;
-    for (const auto& dependency : resolved) {
-        const Util::CDepInfo info(*m_services.manager, dependency, m_info.name, wxString());
-        if (!info.IsPartitionListed() || info.IsResolvedDeep())
-            continue;
-        text += (text.empty() ? "" : ", ") + ("Program " + info.GetText() + " is missing a piano/sample");
-        ++count;
-    }
-    return text;
-}
-
-wxString CLibrarianCtrl::GetUsageText(const CFile& file, int& count) const
-{
-    count = 0;
-    if (!IsShown() || m_services.manager == nullptr)
-        return wxString();
-    std::vector<SFileLocation> users;
-    if (Util::FindReferencingFiles(*m_services.manager, file.GetFileLocation(), users) != Util::REFERENCES_DONE)
-        return "An error occurred retrieving file info.";
-    count = static_cast<int>(users.size());
-    return count == 0 ? wxString("Unused") : wxString();
-}
-
-wxString CLibrarianCtrl::GetSelectionText(const CFile& file) const
-{
-    return CProgramSelection::Get().Names(file) ? wxString("Included in current Program/Preset selection") : wxString();
-}
-
-void CLibrarianCtrl::OnStateChanged(int, EState state, const wxString&)
-{
-    if (state == STATE_READY) {
-        m_drop.ReleaseUnpackFolders();
-        if (m_pendingSelectionSet) {
-            SelectLocations(m_pendingSelection);
-            ClearPendingSelection();
-        }
-        m_list->Refresh();
-    } else if (state == STATE_CONNECTED) {
-        ClearPendingSelection();
-    } else if (state == STATE_DISCONNECTED) {
-        m_connected = false;
-        m_drop.ReleaseUnpackFolders();
-        ClearPendingSelection();
-        m_files.Clear();
-        m_banks->ForgetCounts();
-        Rebuild();
-    }
-}
-
-void CLibrarianCtrl::OnOperationStarted(int, EFileOperation, const wxString&) {}
-
-int CLibrarianCtrl::OnProgress(int, EFileOperation, const SQueueProgress&)
-{
-    return 0;
-}
-
-void CLibrarianCtrl::OnOperationDone(const SProgressInfo& info)
-{
-    m_drop.ReleaseUnpackFolders();
-    if (info.result != RESULT_KIND_SUCCESS)
-        return;
-    switch (info.operation) {
-    case OPERATION_DOWNLOAD:
-    case OPERATION_SWAP:
-    case OPERATION_MOVE:
-    case OPERATION_RENAME:
-    case OPERATION_COPY:
-        QueueSelection(info.location);
-        break;
-    case OPERATION_DELETE:
-        if (IsShown())
-            SendUpward(EVT_LIBRARIAN_UPDATED, GetId());
-        break;
-    default:
-        break;
-    }
-}
-
-void CLibrarianCtrl::QueueSelection(const SFileLocation& location)
-{
-    if (!m_banks->GetSelection().ShowsBank(location.bank))
-        return;
-    m_pendingSelection.push_back(location);
-    m_pendingSelectionSet = true;
-}
-
-void CLibrarianCtrl::ClearPendingSelection()
-{
-    m_pendingSelection.clear();
-    m_pendingSelectionSet = false;
-}
-
-void CLibrarianCtrl::OnPartitionUpdated(int partition, int resultKind, const Protocol::FileTransfer::SPartitionInfo& info,
-                                        const Protocol::FileTransfer::CFileMap& files, const wxString&, bool)
-{
-    if (partition != m_partition)
-        return;
-    if (resultKind == 0) {
-        m_connected = true;
-        m_info = info;
-        m_files.AssignFrom(files);
-        m_banks->Update();
-    } else {
-        m_files.Clear();
-    }
-    Rebuild();
-}
-
-void CLibrarianCtrl::OnFileChanged(int partition, const Protocol::FileTransfer::CFile& file)
-{
-    if (partition != m_partition)
-        return;
-    if (CFile* kept = m_files.Find(file.GetFileLocation()))
-        *kept = file;
-    m_list->UpdateFile(file);
 }
 
 void CLibrarianCtrl::Rebuild(bool columnsOnly)
@@ -299,8 +141,8 @@ CFileListModel::ShownFiles CLibrarianCtrl::ShownFiles(const wxString& search) co
         };
     const std::vector<int32_t> filter = banks.CategoryFilter(related);
     CFileListModel::ShownFiles shown;
-    shown.reserve(m_files.Size());
-    for (const auto& [where, file] : m_files) {
+    shown.reserve(GetFiles().Size());
+    for (const auto& [where, file] : GetFiles()) {
         if (!banks.Shows(where.bank, file->GetCategory(), filter, m_organize))
             continue;
         if (!search.empty() && !m_search->Matches(*file, search))
@@ -312,12 +154,13 @@ CFileListModel::ShownFiles CLibrarianCtrl::ShownFiles(const wxString& search) co
 
 SFileListSetup CLibrarianCtrl::ListSetup() const
 {
+    const Protocol::FileTransfer::SPartitionInfo& info = GetPartitionInfo();
     const bool allBanks = IsAllBanksShown();
     SFileListSetup setup;
-    for (size_t bank = 0; bank < m_info.RealBankCount(); ++bank) {
+    for (size_t bank = 0; bank < info.RealBankCount(); ++bank) {
         if (!allBanks && static_cast<int>(bank) != GetCurrentBank() && !(IsSingleBank() && bank == 0))
             continue;
-        const auto count = static_cast<uint32_t>(std::max(m_info.banks[bank].size, 0));
+        const auto count = static_cast<uint32_t>(std::max(info.banks[bank].size, 0));
         setup.banks.push_back({static_cast<int32_t>(bank), std::min(count, CFileListModel::kMaxBankLocations)});
     }
     setup.canDelete = true;
@@ -326,8 +169,8 @@ SFileListSetup CLibrarianCtrl::ListSetup() const
     setup.hasDates = true;
     setup.canDuplicateOnDrop = true;
     // A partition counted in locations has no sizes worth showing.
-    setup.hideSize = m_info.HasFlag(Protocol::FileTransfer::SPartitionInfo::FLAG_LOCATION_COUNTED);
-    setup.descriptionValue = static_cast<int32_t>(m_info.maxNameLength);
+    setup.hideSize = info.HasFlag(Protocol::FileTransfer::SPartitionInfo::FLAG_LOCATION_COUNTED);
+    setup.descriptionValue = static_cast<int32_t>(info.maxNameLength);
     return setup;
 }
 
@@ -337,11 +180,6 @@ void CLibrarianCtrl::SendUpward(wxEventType type, int value)
     event.SetInt(value);
     event.SetEventObject(this);
     GetEventHandler()->ProcessEvent(event);
-}
-
-void CLibrarianCtrl::GetInstruments(std::vector<SoundLibrary::SBankCategory>& out) const
-{
-    m_banks->GetInstruments(out);
 }
 
 void CLibrarianCtrl::OnListSelection(wxCommandEvent& event)
@@ -365,19 +203,20 @@ void CLibrarianCtrl::OnProgramSelection(wxCommandEvent&)
     m_list->GetSelection().GetSelectedFileLocations(locations);
     std::vector<const CFile*> selected;
     for (const SFileLocation& where : locations)
-        selected.push_back(m_files.Find(where));
+        selected.push_back(GetFiles().Find(where));
     CProgramSelection::Get().Update(m_partition, selected);
 }
 
 void CLibrarianCtrl::SelectLocations(const std::vector<SFileLocation>& locations)
 {
+    const Protocol::FileTransfer::SPartitionInfo& info = GetPartitionInfo();
     std::vector<SFileLocation> shown;
     for (const SFileLocation& where : locations) {
         if (where.partition != m_partition || !m_banks->GetSelection().ShowsBank(where.bank))
             continue;
-        const bool beyond = where.bank >= 0 && static_cast<size_t>(where.bank) < m_info.RealBankCount() &&
-                            where.location >= m_info.banks[static_cast<size_t>(where.bank)].size;
-        if (m_files.Find(where) != nullptr || beyond)
+        const bool beyond = where.bank >= 0 && static_cast<size_t>(where.bank) < info.RealBankCount() &&
+                            where.location >= info.banks[static_cast<size_t>(where.bank)].size;
+        if (GetFiles().Find(where) != nullptr || beyond)
             shown.push_back(where);
     }
     m_list->GetSelection().ReselectLocations(shown);

@@ -5,14 +5,15 @@
 
 #include <wx/panel.h>
 
-#include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/icommand.h"
 #include "orsk/fileview/ifilelistctrl.h"
 #include "orsk/fileview/inuse.h"
 #include "orsk/fileview/ipanecommand.h"
 #include "orsk/fileview/ipanehost.h"
+#include "orsk/fileview/panecontents.h"
 #include "orsk/fileview/panecommands.h"
 #include "orsk/fileview/panedrop.h"
+#include "orsk/fileview/panelistowner.h"
 #include "orsk/fileview/panerestore.h"
 #include "orsk/fileview/spaneservices.h"
 #include "orsk/filelistmodel/sfilelistsetup.h"
@@ -44,19 +45,23 @@ class CPaneBanks;
 class CPaneSearch;
 
 // The view of one instrument partition's files: the model's name, a bank choice, a search
-// field and the file list. It keeps its own copy of the partition's description and files,
-// listens to the file layer for them, and hands the user's commands, the choice of bank,
-// the search and the drops of the computer's files to helpers of its own. Questions go
-// through the prompt, status texts and errors through the progress interface.
-class CLibrarianCtrl : public wxPanel, public ICallback, public IFileListCtrl, public IPaneHost {
+// field and the file list. It hands its copy of the partition's description and files (kept
+// from the file layer's notifications), the texts and drops of its list, the user's
+// commands, the choice of bank, the search and the drops of the computer's files to helpers
+// of its own. Questions go through the prompt, status texts and errors through the progress
+// interface.
+class CLibrarianCtrl : public wxPanel, public IPaneHost {
 public:
+    using CFile = Protocol::FileTransfer::CFile;
+    using SFileLocation = Protocol::FileTransfer::SFileLocation;
+
     CLibrarianCtrl(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
                    const wxSize& size = wxDefaultSize, long style = wxTAB_TRAVERSAL,
                    const wxString& name = "LibrarianCtrl");
     ~CLibrarianCtrl() override;
 
     // What the pane commands the instrument through. It does not listen to the partition
-    // itself: whoever holds the pane hands it the partition's notifications (ICallback).
+    // itself: whoever holds the pane hands the partition's notifications to its contents.
     void SetCommand(IPaneCommand* command) { m_services.command = command; }
     void SetManagerCommand(ICommandEx* command) { m_services.manager = command; }
     void SetProgress(Progress::IProgress* progress) { m_services.progress = progress; }
@@ -73,15 +78,16 @@ public:
     bool IsOrganizeMode() const override { return m_organize; }
     // Selects the rows of those locations that this partition shows and that hold a file.
     void SelectLocations(const std::vector<SFileLocation>& locations) override;
-    bool HasPendingSelection() const { return m_pendingSelectionSet; }
-    void ClearPendingSelection();
-    // Selects the location once the instrument is ready again, when the bank shown holds it.
-    void QueueSelection(const SFileLocation& location);
 
     CFileListCtrl& GetList() const override { return *m_list; }
     // The pane's copy of the partition's description and files.
-    const Protocol::FileTransfer::SPartitionInfo& GetPartitionInfo() const override { return m_info; }
-    const Protocol::FileTransfer::CFileMap& GetFiles() const override { return m_files; }
+    const Protocol::FileTransfer::SPartitionInfo& GetPartitionInfo() const override { return m_contents.GetInfo(); }
+    const Protocol::FileTransfer::CFileMap& GetFiles() const override { return m_contents.GetFiles(); }
+    // The copy of the partition, kept from the notifications that whoever holds the pane hands
+    // it, and the files the pane selects once the instrument is ready again.
+    CPaneContents& GetContents() { return m_contents; }
+    // The pane as its file list sees it: the files' texts and the drops on the list.
+    CPaneListOwner& GetListOwner() { return m_listOwner; }
     // Whether the pane's own bank choice picks the bank (else the main window's bank list does).
     bool UsesBankChoice() const { return !m_features.isSampleLibrary && !m_features.isPiano; }
     // "Not Connected" once the instrument has gone.
@@ -107,39 +113,16 @@ public:
     bool IsInUse() const { return m_inUse > 0; }
     // Whether the pane lists a connected instrument's partition, and that instrument's
     // model (null after a disconnection, although the program still knows the last model).
-    bool IsConnected() const override { return m_connected; }
+    bool IsConnected() const override { return m_contents.IsConnected(); }
     const Product::CProductBase* ConnectedProduct() const override;
 
     // IPaneHost
     wxWindow& GetWindow() override { return *this; }
 
-    // ICallback
-    void OnStateChanged(int partition, EState state, const wxString& text) override;
-    void OnOperationStarted(int partition, EFileOperation operation, const wxString& text) override;
-    int OnProgress(int partition, EFileOperation operation, const SQueueProgress& progress) override;
-    void OnOperationDone(const SProgressInfo& info) override;
-    void OnPartitionUpdated(int partition, int resultKind, const Protocol::FileTransfer::SPartitionInfo& info,
-                            const Protocol::FileTransfer::CFileMap& files, const wxString& text,
-                            bool localUpdate) override;
-    void OnFileChanged(int partition, const Protocol::FileTransfer::CFile& file) override;
-
-    // IFileListCtrl
-    wxDragResult OnFilesDropped(const SFileLocation& target, const wxArrayString& files, wxDragResult suggested) override;
-    wxDragResult OnIdListDropped(const SFileLocation& target, const IDListDataObject& ids,
-                                 wxDragResult suggested) override;
     int GetPartitionIndex() const override { return m_partition; }
-    wxString GetPartitionName() const override { return m_info.name; }
     int GetCurrentBank() const override;
-    wxString GetBankLabel(int bank) const override;
     bool IsAllBanksShown() const override;
-    bool IsSingleBank() const override { return m_info.RealBankCount() == 1; }
-    void ShowTip(const wxString& text) override { m_services.SetStatus(text); }
-    uint32_t BlockAlignedSize(uint32_t size) const override;
-    wxString GetDependencyText(const CFile& file, int& count) const override;
-    wxString GetUsageText(const CFile& file, int& count) const override;
-    wxString GetSelectionText(const CFile& file) const override;
-    ICommandEx* GetManagerCommand() override { return m_services.manager; }
-    void GetInstruments(std::vector<SoundLibrary::SBankCategory>& out) const override;
+    bool IsSingleBank() const override { return GetPartitionInfo().RealBankCount() == 1; }
 
 private:
     // The files the bank, the categories and the search (lower case) let the list show.
@@ -152,17 +135,14 @@ private:
     CPaneRestore m_restore{*this, m_services};
     CPaneCommands m_commands{*this, m_services};
     CPaneDrop m_drop{*this, m_services};
+    CPaneContents m_contents{*this, m_drop};
+    CPaneListOwner m_listOwner{*this, m_services, m_contents, m_drop, m_restore};
     int m_partition = -1;
-    Protocol::FileTransfer::SPartitionInfo m_info;
-    Protocol::FileTransfer::CFileMap m_files;
     SPartitionFeatures m_features;
     bool m_organize = false;
     size_t m_matches = 0;
-    std::vector<SFileLocation> m_pendingSelection;
-    bool m_pendingSelectionSet = false;
     // A program-selection update waits in the queue.
     bool m_programSelectionQueued = false;
-    bool m_connected = false;
     int m_inUse = 0;
 
     wxStaticText* m_instrumentName;

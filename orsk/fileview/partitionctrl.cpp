@@ -13,6 +13,7 @@
 #include "orsk/fileview/librarianctrl.h"
 #include "orsk/fileview/librarianevents.h"
 #include "orsk/fileview/panebanks.h"
+#include "orsk/fileview/panepair.h"
 #include "orsk/fileview/pagecommands.h"
 #include "orsk/fileview/pageprogress.h"
 #include "orsk/fileview/partitionevents.h"
@@ -38,7 +39,9 @@ CPartitionCtrl::CPartitionCtrl(bool compact, wxWindow* parent, wxWindowID id)
     m_right->GetList().SetParentDragDrop(this);
     m_strip = new CPartitionStrip(compact, this);
     Arrange();
-    BindEvents();
+    m_panes = std::make_unique<CPanePair>(*this, *m_left, *m_right, m_paneCommands, m_report);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_panes->Post(EVT_PARTITION_BUTTON1); }, CPartitionStrip::kButton1Id);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_panes->Post(EVT_PARTITION_BUTTON2); }, CPartitionStrip::kButton2Id);
 
     SetViewMode(VIEW_NOT_AVAILABLE);
     m_strip->ResetUsage(m_partitionInfo, "No synth connected");
@@ -56,26 +59,6 @@ void CPartitionCtrl::Arrange()
     main->AddSpacer(DpiScale(10));
     main->Add(strip, 0, wxEXPAND);
     SetSizer(main);
-}
-
-void CPartitionCtrl::BindEvents()
-{
-    Bind(EVT_FILE_LIST_SELECTED, &CPartitionCtrl::OnListSelected, this);
-    Bind(EVT_FILE_LIST_DESELECTED, [this](wxCommandEvent&) { NotifyActivePane(); });
-    Bind(EVT_FILE_LIST_REFRESH, &CPartitionCtrl::OnListRefresh, this);
-    Bind(EVT_LIBRARIAN_ACTIVATED, &CPartitionCtrl::OnLibrarianActivated, this);
-    Bind(EVT_LIBRARIAN_UPDATED, [this](wxCommandEvent&) { NotifyActivePane(); });
-    Bind(EVT_LIBRARIAN_SUBSTITUTE, &CPartitionCtrl::OnLibrarianRelay, this);
-    Bind(EVT_LIBRARIAN_RELINK, &CPartitionCtrl::OnLibrarianRelay, this);
-    Bind(EVT_LIBRARIAN_RELINK_DEPENDENCY, &CPartitionCtrl::OnLibrarianRelay, this);
-    Bind(EVT_LIBRARIAN_REPLACE_WITH_FILE, [this](wxCommandEvent& event) {
-        auto* replace = new wxCommandEvent(EVT_PARTITION_REPLACE_WITH_FILE, 0);
-        replace->SetString(event.GetString());
-        replace->SetEventObject(this);
-        GetEventHandler()->QueueEvent(replace);
-    });
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Post(EVT_PARTITION_BUTTON1); }, CPartitionStrip::kButton1Id);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Post(EVT_PARTITION_BUTTON2); }, CPartitionStrip::kButton2Id);
 }
 
 CPartitionCtrl::~CPartitionCtrl() = default;
@@ -196,35 +179,6 @@ bool CPartitionCtrl::Format()
     return false;
 }
 
-void CPartitionCtrl::Repair()
-{
-    // The same request as the list's own Restore command, so that the pane restores in
-    // one place.
-    wxCommandEvent restore(EVT_FILE_LIST_RESTORE, GetActiveLibrarian().GetId());
-    restore.SetEventObject(&GetActiveLibrarian().GetList());
-    GetActiveLibrarian().GetEventHandler()->ProcessEvent(restore);
-}
-
-void CPartitionCtrl::SelectBank(int bank)
-{
-    CLibrarianCtrl& pane = GetActiveLibrarian();
-    pane.GetBanks().SelectBank(bank < 0 ? pane.GetCurrentBank() : bank);
-}
-
-void CPartitionCtrl::ActivateSoundLibrary()
-{
-    m_activePane = 2;
-    NotifyActivePane();
-}
-
-void CPartitionCtrl::UpdateActiveHighlight()
-{
-    if (m_activePane == 2)
-        return;
-    m_left->GetList().GetSelection().SetKeepSelection(m_activePane == 0);
-    m_right->GetList().GetSelection().SetKeepSelection(m_activePane == 1);
-}
-
 void CPartitionCtrl::AttachBankSelector()
 {
     if (m_bankList == nullptr)
@@ -240,17 +194,6 @@ void CPartitionCtrl::AttachBankSelector()
     // The list's last row stands for every bank.
     const int current = m_left->IsAllBanksShown() ? static_cast<int>(banks) : m_left->GetCurrentBank();
     m_bankList->Fill(info, m_left->GetFiles(), current);
-}
-
-void CPartitionCtrl::SelectAll(bool all)
-{
-    CFileListSelection& chosen = (m_activePane == 1 ? m_right : m_left)->GetList().GetSelection();
-    CFileListSelection& other = (m_activePane == 1 ? m_left : m_right)->GetList().GetSelection();
-    if (all)
-        chosen.SelectAll();
-    else
-        chosen.DeselectAll();
-    other.DeselectAll();
 }
 
 void CPartitionCtrl::SetAutoSelect(bool on)
@@ -275,19 +218,6 @@ uint64_t CPartitionCtrl::GetFreeBytes() const
     return SPartitionUsage::FreeBytes(m_partitionInfo);
 }
 
-void CPartitionCtrl::Post(wxEventType type, int value)
-{
-    auto* event = new wxCommandEvent(type, 0);
-    event->SetInt(value);
-    event->SetEventObject(this);
-    GetEventHandler()->QueueEvent(event);
-}
-
-void CPartitionCtrl::NotifyActivePane()
-{
-    Post(EVT_PARTITION_ACTIVE_PANE);
-}
-
 // --- The file layer's notifications -------------------------------------------------------
 
 void CPartitionCtrl::OnStateChanged(int partition, EState state, const wxString& text)
@@ -304,7 +234,7 @@ void CPartitionCtrl::OnStateChanged(int partition, EState state, const wxString&
         break;
     case STATE_BUSY_DOWNLOAD:
         SetViewMode(VIEW_TRANSFER);
-        Post(EVT_PARTITION_TRANSFER_MODE);
+        m_panes->Post(EVT_PARTITION_TRANSFER_MODE);
         break;
     case STATE_DISCONNECTED:
         m_report.OnDisconnected();
@@ -320,21 +250,21 @@ void CPartitionCtrl::OnStateChanged(int partition, EState state, const wxString&
     default:
         break;
     }
-    m_left->OnStateChanged(partition, state, text);
-    m_right->OnStateChanged(partition, state, text);
+    m_left->GetContents().OnStateChanged(partition, state, text);
+    m_right->GetContents().OnStateChanged(partition, state, text);
 }
 
 void CPartitionCtrl::ArbitratePendingSelections()
 {
     const bool sameFiles = m_left->IsAllBanksShown() || m_right->IsAllBanksShown() ||
                            m_left->GetCurrentBank() == m_right->GetCurrentBank();
-    const SPendingSelection keep = SPendingSelection::Arbitrate(m_dualView, sameFiles, m_activePane,
-                                                                m_left->HasPendingSelection(),
-                                                                m_right->HasPendingSelection());
+    const SPendingSelection keep = SPendingSelection::Arbitrate(m_dualView, sameFiles, m_panes->GetActivePane(),
+                                                                m_left->GetContents().HasPendingSelection(),
+                                                                m_right->GetContents().HasPendingSelection());
     if (keep.dropLeft)
-        m_left->ClearPendingSelection();
+        m_left->GetContents().ClearPendingSelection();
     if (keep.dropRight)
-        m_right->ClearPendingSelection();
+        m_right->GetContents().ClearPendingSelection();
 }
 
 void CPartitionCtrl::OnOperationStarted(int partition, EFileOperation operation, const wxString& text)
@@ -343,15 +273,15 @@ void CPartitionCtrl::OnOperationStarted(int partition, EFileOperation operation,
     const bool erase = (operation == OPERATION_CLEAN || operation == OPERATION_FORMAT) && m_features.protocolAbove4;
     if (transfer || erase)
         m_report.OnTransferStarted(CountsLocations());
-    m_left->OnOperationStarted(partition, operation, text);
-    m_right->OnOperationStarted(partition, operation, text);
+    m_left->GetContents().OnOperationStarted(partition, operation, text);
+    m_right->GetContents().OnOperationStarted(partition, operation, text);
     m_report.SetStatus(text);
 }
 
 int CPartitionCtrl::OnProgress(int partition, EFileOperation operation, const SQueueProgress& progress)
 {
-    m_left->OnProgress(partition, operation, progress);
-    m_right->OnProgress(partition, operation, progress);
+    m_left->GetContents().OnProgress(partition, operation, progress);
+    m_right->GetContents().OnProgress(partition, operation, progress);
     return 0;
 }
 
@@ -359,8 +289,8 @@ void CPartitionCtrl::OnOperationDone(const SProgressInfo& info)
 {
     if (info.operation >= OPERATION_DOWNLOAD && info.operation <= OPERATION_DELETE)
         m_report.OnTransferEnded(CountsLocations());
-    m_left->OnOperationDone(info);
-    m_right->OnOperationDone(info);
+    m_left->GetContents().OnOperationDone(info);
+    m_right->GetContents().OnOperationDone(info);
     m_report.OnOperationDone(info, CountsLocations());
 }
 
@@ -381,16 +311,16 @@ void CPartitionCtrl::OnPartitionUpdated(int partition, int resultKind,
         m_strip->ShowUsage(info, files.Size());
         m_canClean = info.usage[Protocol::FileTransfer::SPartitionInfo::USAGE_DELETED_BLOCKS] != 0;
     }
-    m_left->OnPartitionUpdated(partition, resultKind, info, files, text, localUpdate);
+    m_left->GetContents().OnPartitionUpdated(partition, resultKind, info, files, text, localUpdate);
     if (m_features.dualViewAllowed)
-        m_right->OnPartitionUpdated(partition, resultKind, info, files, text, localUpdate);
+        m_right->GetContents().OnPartitionUpdated(partition, resultKind, info, files, text, localUpdate);
 }
 
 void CPartitionCtrl::OnFileChanged(int partition, const Protocol::FileTransfer::CFile& file)
 {
-    m_left->OnFileChanged(partition, file);
+    m_left->GetContents().OnFileChanged(partition, file);
     if (m_features.dualViewAllowed)
-        m_right->OnFileChanged(partition, file);
+        m_right->GetContents().OnFileChanged(partition, file);
 }
 
 bool CPartitionCtrl::IsDragging() const
@@ -402,49 +332,6 @@ int CPartitionCtrl::GetDragCount() const
 {
     const CRowDrag& left = m_left->GetList().GetRowDrag();
     return left.IsDragging() ? left.GetDragCount() : m_right->GetList().GetRowDrag().GetDragCount();
-}
-
-// --- The panes' events ------------------------------------------------------------------
-
-void CPartitionCtrl::OnListSelected(wxCommandEvent& event)
-{
-    if (event.GetId() == kLeftId) {
-        m_activePane = 0;
-        m_right->GetList().GetSelection().DeselectAll();
-    } else if (event.GetId() == kRightId) {
-        m_activePane = 1;
-        m_left->GetList().GetSelection().DeselectAll();
-    }
-    NotifyActivePane();
-}
-
-void CPartitionCtrl::OnListRefresh(wxCommandEvent&)
-{
-    ICommand* command = m_paneCommands.GetCommand();
-    const ICommand::EResult result = command == nullptr ? ICommand::RESULT_NOT_CONNECTED
-                                                        : command->RefreshPartition(m_left->GetPartitionIndex());
-    if (result != ICommand::RESULT_SUCCESS)
-        m_report.SetStatus(wxString::Format("Refresh failed: %s", m_paneCommands.GetResultText(result)));
-}
-
-void CPartitionCtrl::OnLibrarianActivated(wxCommandEvent& event)
-{
-    if (event.GetEventObject() == m_left || event.GetEventObject() == m_right) {
-        m_activePane = event.GetEventObject() == m_left ? 0 : 1;
-        UpdateActiveHighlight();
-    }
-    NotifyActivePane();
-}
-
-void CPartitionCtrl::OnLibrarianRelay(wxCommandEvent& event)
-{
-    const wxEventType type = event.GetEventType();
-    if (type == EVT_LIBRARIAN_SUBSTITUTE)
-        Post(EVT_PARTITION_SUBSTITUTE);
-    else if (type == EVT_LIBRARIAN_RELINK)
-        Post(EVT_PARTITION_SUBSTITUTE_WITH_CHOICE);
-    else
-        Post(EVT_PARTITION_RELINK, event.GetInt());
 }
 
 } // namespace Orsk::FileManager::View

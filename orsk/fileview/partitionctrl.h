@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <wx/panel.h>
@@ -28,6 +29,7 @@ namespace Orsk::FileManager::View {
 
 class CBankListCtrl;
 class CLibrarianCtrl;
+class CPanePair;
 class CPartitionStrip;
 
 // One notebook page of the main window: a partition's files in one or two librarian
@@ -66,20 +68,9 @@ public:
     // pane when the partition is one whose banks are chosen there (pianos and samples).
     void AttachBankSelector();
 
-    // Commands of the main window on the active pane.
+    // Commands of the main window on the whole partition.
     bool Clean();
     bool Format();
-    // The active pane restores the files its partition's files miss.
-    void Repair();
-    // The active pane shows the bank; -1 and -2 show its current bank again.
-    void SelectBank(int bank);
-    // The sound library beside the pages becomes the active pane.
-    void ActivateSoundLibrary();
-    // Only the active pane's list keeps its files selected when its rows are rebuilt; with
-    // the sound library active both lists stay as they are.
-    void UpdateActiveHighlight();
-    // Pane 0 or 1: that list selects every row (or none) and the other none.
-    void SelectAll(bool all);
     void SetAutoSelect(bool on);
     void SetLocationMap(const uint32_t* banks, int count);
     bool CanClean() const { return m_canClean; }
@@ -92,12 +83,10 @@ public:
     bool IsDualView() const { return m_dualView; }
     // Whether a command of the page or of one of its panes waits for the user's answer.
     bool IsInUse() const;
-    int GetActivePane() const { return m_activePane; }
     CLibrarianCtrl& GetLeft() const { return *m_left; }
     CLibrarianCtrl& GetRight() const { return *m_right; }
-    // The pane the main window's commands act on: the left one while the sound library is
-    // active.
-    CLibrarianCtrl& GetActiveLibrarian() const { return m_activePane == 1 ? *m_right : *m_left; }
+    // Which pane the main window's commands act on, and those commands.
+    CPanePair& GetPanes() const { return *m_panes; }
     // The usage and the notice below the panes.
     CPartitionStrip& GetStrip() const { return *m_strip; }
     // The only commands the panes may give.
@@ -121,15 +110,8 @@ public:
 
 private:
     void Arrange();
-    void BindEvents();
     bool CountsLocations() const;
-    void NotifyActivePane();
-    void Post(wxEventType type, int value = 0);
     void ArbitratePendingSelections();
-    void OnListSelected(wxCommandEvent& event);
-    void OnListRefresh(wxCommandEvent& event);
-    void OnLibrarianActivated(wxCommandEvent& event);
-    void OnLibrarianRelay(wxCommandEvent& event);
 
     SPartitionFeatures m_features;
     int m_partition = -1;
@@ -139,7 +121,6 @@ private:
     bool m_canClean = false;
     bool m_canRename = false;
     Prompt::IPrompt* m_prompt = nullptr;
-    int m_activePane = 0;
     bool m_dualView = false;
     int m_partitionState = STATE_DISCONNECTED;
     int m_inUse = 0;
@@ -149,6 +130,7 @@ private:
     CLibrarianCtrl* m_left;
     CLibrarianCtrl* m_right;
     CPartitionStrip* m_strip;
+    std::unique_ptr<CPanePair> m_panes;
 };
 
 } // namespace Orsk::FileManager::View

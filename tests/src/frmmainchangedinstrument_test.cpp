@@ -127,8 +127,8 @@ protected:
         auto* page = dynamic_cast<CPartitionPage*>(Frame().GetCurrentPage());
         ASSERT_NE(page, nullptr);
         wxCommandEvent event(type);
-        event.SetEventObject(&page->GetActiveLibrarian());
-        page->GetActiveLibrarian().GetEventHandler()->ProcessEvent(event);
+        event.SetEventObject(&page->GetPanes().GetActiveLibrarian());
+        page->GetPanes().GetActiveLibrarian().GetEventHandler()->ProcessEvent(event);
         PumpPending();
     }
 

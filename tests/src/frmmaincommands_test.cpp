@@ -27,7 +27,7 @@
 namespace {
 
 // Rows of the page's active list.
-int Rows(const CPartitionPage& page) { return page.GetActiveLibrarian().GetList().GetItemCount(); }
+int Rows(const CPartitionPage& page) { return page.GetPanes().GetActiveLibrarian().GetList().GetItemCount(); }
 
 // The keyboard focus is in the page's search field (or the native entry inside it). Asked
 // right after the command, before any event is handled: the window's record of where it put
@@ -35,7 +35,7 @@ int Rows(const CPartitionPage& page) { return page.GetActiveLibrarian().GetList(
 // another program's window may take the focus away in the meantime.
 bool SearchHasFocus(const CPartitionPage& page)
 {
-    const wxWindow* search = &page.GetActiveLibrarian().GetSearch().GetCtrl();
+    const wxWindow* search = &page.GetPanes().GetActiveLibrarian().GetSearch().GetCtrl();
     for (const wxWindow* window = wxWindow::FindFocus(); window; window = window->GetParent())
         if (window == search)
             return true;

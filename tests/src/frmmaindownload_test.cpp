@@ -126,7 +126,7 @@ protected:
     {
         Frame().SelectPartitionTab(Frame().GetTabRow().FindTabIndex("Program"));
         auto* page = dynamic_cast<CPartitionPage*>(Frame().GetCurrentPage());
-        if (page == nullptr || page->GetLeft().GetPartitionName() != "Program")
+        if (page == nullptr || page->GetLeft().GetListOwner().GetPartitionName() != "Program")
             return nullptr;
         m_programs = page->GetPartitionIndex();
         return page;
@@ -282,7 +282,8 @@ TEST_F(MainWindowDownloads, ADroppedFolderOfOlderProgramsIsConvertedByTheBankDow
 
     wxArrayString dropped;
     dropped.push_back(m_scratch.Path("old"));
-    EXPECT_EQ(page->GetLeft().OnFilesDropped(SFileLocation(m_programs, 0, -1), dropped, wxDragCopy), wxDragCopy);
+    EXPECT_EQ(page->GetLeft().GetListOwner().OnFilesDropped(SFileLocation(m_programs, 0, -1), dropped, wxDragCopy),
+              wxDragCopy);
     wxTEST_DIALOG(drop->Notify(),
                   CExpectConversionResult("Done!\n\n2 programs converted with minor issues.\n\nView log for details",
                                           wxID_NO, "program-converter-result-two"),
@@ -318,7 +319,8 @@ TEST_F(MainWindowDownloads, AnOlderProgramDroppedOnThePageArrivesAfterItsConvers
 
     wxArrayString dropped;
     dropped.push_back(program);
-    EXPECT_EQ(page->GetLeft().OnFilesDropped(SFileLocation(m_programs, 0, -1), dropped, wxDragCopy), wxDragCopy);
+    EXPECT_EQ(page->GetLeft().GetListOwner().OnFilesDropped(SFileLocation(m_programs, 0, -1), dropped, wxDragCopy),
+              wxDragCopy);
     wxTEST_DIALOG(drop->Notify(),
                   CExpectConversionResult("Done!\n\n1 program converted with minor issues.\n\nView log for details",
                                           wxID_NO, "program-converter-result"));

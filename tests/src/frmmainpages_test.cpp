@@ -44,7 +44,7 @@ using Sorvel::Test::CRecordedMessage;
 using Sorvel::Test::SMessageRecord;
 
 // Rows of the page's active list.
-int ActiveRows(const CPartitionPage& page) { return page.GetActiveLibrarian().GetList().GetItemCount(); }
+int ActiveRows(const CPartitionPage& page) { return page.GetPanes().GetActiveLibrarian().GetList().GetItemCount(); }
 
 
 using Orsk::Protocol::FileTransfer::SFileLocation;

@@ -362,7 +362,7 @@ TEST_F(MainWindowWiring, SubstituteAndRelinkFollowTheListsChecks)
     auto device = Connect("brallo4");
     CPartitionPage* programs = Page("Program");
     ASSERT_NE(programs, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return programs->GetActiveLibrarian().GetList().GetItemCount() == 8; }));
+    ASSERT_TRUE(PumpUntil([&] { return programs->GetPanes().GetActiveLibrarian().GetList().GetItemCount() == 8; }));
     const int partition = programs->GetPartitionIndex();
     struct SCase {
         const char* what;
@@ -381,7 +381,7 @@ TEST_F(MainWindowWiring, SubstituteAndRelinkFollowTheListsChecks)
         PumpPending();
         EXPECT_EQ(Enabled("ID_MENUITEM_RELINK"), c.relink) << c.what;
         EXPECT_EQ(Frame().GetDrawnToolBar()->GetButton(8)->IsEnabled(), c.relink) << c.what;
-        const Orsk::FileManager::View::CFileListSelection& selection = programs->GetActiveLibrarian().GetList().GetSelection();
+        const Orsk::FileManager::View::CFileListSelection& selection = programs->GetPanes().GetActiveLibrarian().GetList().GetSelection();
         EXPECT_EQ(Enabled("ID_MENUITEM_RELINK"), selection.Rows().CanRelink()) << c.what;
         EXPECT_FALSE(Enabled("ID_MENUITEM_REPLACE")) << c.what << ": programs are not substituted";
     }
@@ -389,7 +389,7 @@ TEST_F(MainWindowWiring, SubstituteAndRelinkFollowTheListsChecks)
     ShowPage("Piano");
     CPartitionPage* piano = Page("Piano");
     ASSERT_NE(piano, nullptr);
-    Orsk::FileManager::View::CFileListCtrl& list = piano->GetActiveLibrarian().GetList();
+    Orsk::FileManager::View::CFileListCtrl& list = piano->GetPanes().GetActiveLibrarian().GetList();
     ASSERT_TRUE(PumpUntil([&] { return list.GetItemCount() > 1; }));
     list.Select(0);
     PumpPending();
@@ -419,11 +419,11 @@ TEST_F(MainWindowWiring, AShortcutWorksRightAfterATabClick)
     auto device = Connect("brallo4");
     CPartitionPage* programs = Page("Program");
     ASSERT_NE(programs, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return programs->GetActiveLibrarian().GetList().GetItemCount() == 8; }));
+    ASSERT_TRUE(PumpUntil([&] { return programs->GetPanes().GetActiveLibrarian().GetList().GetItemCount() == 8; }));
     ShowPage("Piano");
     Frame().Raise();
     ShowPage("Program");
-    EXPECT_TRUE(FocusIn(programs->GetActiveLibrarian().GetList()));
+    EXPECT_TRUE(FocusIn(programs->GetPanes().GetActiveLibrarian().GetList()));
     // The X server is shared with other test programs, whose windows may take the keyboard
     // for a moment: the click and the keys are given again until they reach this window.
     wxUIActionSimulator keys;
@@ -465,9 +465,9 @@ TEST_F(MainWindowWiring, F2AndCtrlNRenameTheSelectedFile)
     auto device = Connect("brallo4");
     CPartitionPage* programs = Page("Program");
     ASSERT_NE(programs, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return programs->GetActiveLibrarian().GetList().GetItemCount() == 8; }));
+    ASSERT_TRUE(PumpUntil([&] { return programs->GetPanes().GetActiveLibrarian().GetList().GetItemCount() == 8; }));
     ShowPage("Program");
-    Orsk::FileManager::View::CFileListCtrl& list = programs->GetActiveLibrarian().GetList();
+    Orsk::FileManager::View::CFileListCtrl& list = programs->GetPanes().GetActiveLibrarian().GetList();
     list.Select(0);
     PumpPending();
     ASSERT_TRUE(Enabled("ID_MENUITEM_RENAME"));
@@ -502,7 +502,7 @@ TEST_F(MainWindowWiring, TheBankChoiceFollowsTheModelsLocationMap)
     const Orsk::Product::SPartition& described = model.GetPartitionByIndex(static_cast<unsigned>(piano->GetPartitionIndex()));
     ASSERT_TRUE(described.GetFlags().hasLocationTable);
     ShowPage("Piano");
-    Orsk::FileManager::View::CLibrarianCtrl& pane = piano->GetActiveLibrarian();
+    Orsk::FileManager::View::CLibrarianCtrl& pane = piano->GetPanes().GetActiveLibrarian();
     const auto& info = std::as_const(*Frame().GetSession()->GetCommand()).GetPartition(piano->GetPartitionIndex())->GetInfo();
     const size_t banks = info.RealBankCount();
     ASSERT_TRUE(PumpUntil([&] { return pane.GetBanks().GetChoice().GetCount() == banks + 1; }));

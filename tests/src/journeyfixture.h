@@ -104,7 +104,7 @@ protected:
     void ListCommand(CPartitionPage& page, int id)
     {
         wxCommandEvent menu(wxEVT_MENU, id);
-        page.GetActiveLibrarian().GetList().GetEventHandler()->ProcessEvent(menu);
+        page.GetPanes().GetActiveLibrarian().GetList().GetEventHandler()->ProcessEvent(menu);
         PumpPending();
     }
     // Idle once more: the file manager has run all it queued and the commands are back. The
@@ -202,11 +202,12 @@ protected:
     // here.
     void DropFiles(CPartitionPage& page, const wxArrayString& paths)
     {
-        Orsk::FileManager::View::CLibrarianCtrl& pane = page.GetActiveLibrarian();
+        Orsk::FileManager::View::CLibrarianCtrl& pane = page.GetPanes().GetActiveLibrarian();
         auto timer = std::make_unique<CManualTimer>();
         CManualTimer& delay = *timer;
         pane.GetDrop().SetTimer(std::move(timer));
-        EXPECT_EQ(pane.OnFilesDropped(Orsk::Protocol::FileTransfer::SFileLocation(page.GetPartitionIndex(), -1, -1), paths, wxDragCopy), wxDragCopy);
+        const Orsk::Protocol::FileTransfer::SFileLocation anywhere(page.GetPartitionIndex(), -1, -1);
+        EXPECT_EQ(pane.GetListOwner().OnFilesDropped(anywhere, paths, wxDragCopy), wxDragCopy);
         delay.Notify();
         PumpPending();
     }
@@ -214,7 +215,7 @@ protected:
     static std::set<wxString> Listed(CPartitionPage& page)
     {
         std::set<wxString> names;
-        const Orsk::FileManager::View::CFileListCtrl& list = page.GetActiveLibrarian().GetList();
+        const Orsk::FileManager::View::CFileListCtrl& list = page.GetPanes().GetActiveLibrarian().GetList();
         for (long row = 0; row < list.GetItemCount(); ++row)
             if (const wxString name = list.GetItemText(row, Orsk::FileManager::View::COLUMN_NAME); !name.empty())
                 names.insert(name);

@@ -35,7 +35,7 @@ protected:
     {
         std::multiset<std::string> shown;
         std::multiset<std::string> held;
-        const CFileListCtrl& list = page.GetActiveLibrarian().GetList();
+        const CFileListCtrl& list = page.GetPanes().GetActiveLibrarian().GetList();
         for (long row = 0; row < list.GetItemCount(); ++row) {
             const wxString name = list.GetItemText(row, Orsk::FileManager::View::COLUMN_NAME);
             const Orsk::FileManager::View::CItem& item = list.GetModel().Row(static_cast<size_t>(row));
@@ -89,9 +89,8 @@ protected:
     {
         Orsk::FileManager::View::IDListDataObject dragged(page.GetPartitionIndex());
         dragged.AddLocation(from.bank, from.location);
-        EXPECT_EQ(page.GetActiveLibrarian().OnIdListDropped(SFileLocation(page.GetPartitionIndex(), to.bank, to.location),
-                                                            dragged, kind),
-                  kind);
+        const SFileLocation target(page.GetPartitionIndex(), to.bank, to.location);
+        EXPECT_EQ(page.GetPanes().GetActiveLibrarian().GetListOwner().OnIdListDropped(target, dragged, kind), kind);
         PumpPending();
     }
 };
@@ -173,7 +172,7 @@ TEST_F(OrganizeJourney, TheListShowsEveryProgramAfterEachCommandWhenTwoShareANam
     // A refresh (F5 in the list) reads the whole partition again.
     wxKeyEvent f5(wxEVT_CHAR);
     f5.m_keyCode = WXK_F5;
-    programs.GetActiveLibrarian().GetList().GetEventHandler()->ProcessEvent(f5);
+    programs.GetPanes().GetActiveLibrarian().GetList().GetEventHandler()->ProcessEvent(f5);
     PumpPending();
     check("refreshed");
     Send("ID_MENUITEM_SHOW_EMPTY", false);

@@ -54,7 +54,7 @@ protected:
     // The status column of the row of that name in the page's list; empty when no row has it.
     wxString RowStatus(const wxString& name)
     {
-        const Orsk::FileManager::View::CFileListCtrl& list = m_samples->GetActiveLibrarian().GetList();
+        const Orsk::FileManager::View::CFileListCtrl& list = m_samples->GetPanes().GetActiveLibrarian().GetList();
         for (long row = 0; row < list.GetItemCount(); ++row)
             if (list.GetItemText(row, COLUMN_NAME) == name)
                 return list.GetItemText(row, COLUMN_STATUS);

@@ -65,7 +65,7 @@ TEST_F(Journey, ConnectBrowseDownloadOrganizeAndDisconnect)
         CPartitionPage& page = ShowPartition(name);
         const size_t held = FilesOn(*device, name.ToStdString()).size();
         EXPECT_TRUE(PumpUntil([&] {
-            return page.GetActiveLibrarian().GetList().GetItemCount() == static_cast<int>(held);
+            return page.GetPanes().GetActiveLibrarian().GetList().GetItemCount() == static_cast<int>(held);
         })) << name;
         Step(("browse-" + name.Lower()).c_str());
     }
@@ -101,8 +101,8 @@ TEST_F(Journey, ConnectBrowseDownloadOrganizeAndDisconnect)
     const auto drag = [&](const Sim::SFileKey& to) {
         Orsk::FileManager::View::IDListDataObject dragged(samples.GetPartitionIndex());
         dragged.AddLocation(from.bank, from.location);
-        samples.GetActiveLibrarian().OnIdListDropped(SFileLocation(samples.GetPartitionIndex(), to.bank, to.location),
-                                                     dragged, wxDragMove);
+        const SFileLocation target(samples.GetPartitionIndex(), to.bank, to.location);
+        samples.GetPanes().GetActiveLibrarian().GetListOwner().OnIdListDropped(target, dragged, wxDragMove);
         PumpPending();
     };
     wxTEST_DIALOG(drag({0, 7}), Sorvel::Test::CExpectMessage(wxString::Format("The file \"Soft Pad\" is not allowed to "
@@ -130,7 +130,7 @@ TEST_F(Journey, ConnectBrowseDownloadOrganizeAndDisconnect)
     EXPECT_EQ(held.count("Low Drone"), 0u);
     EXPECT_EQ(held.count("Tubular Bells"), 1u);
     EXPECT_EQ(held.count("Soft Pad"), 1u);
-    EXPECT_EQ(samples.GetActiveLibrarian().GetList().GetItemCount(), static_cast<int>(held.size()));
+    EXPECT_EQ(samples.GetPanes().GetActiveLibrarian().GetList().GetItemCount(), static_cast<int>(held.size()));
     Step("deleted");
 
     // The cable goes: the window says so and keeps nothing of the instrument.
@@ -200,7 +200,7 @@ TEST_F(Journey, UnplugInTheMiddleOfADownloadReconnectAndFinish)
         EXPECT_TRUE(file->IsComplete());
         EXPECT_GE(file->size, 600u * 1024);
     });
-    EXPECT_EQ(samples->GetActiveLibrarian().GetList().GetItemCount(), static_cast<int>(held.size()));
+    EXPECT_EQ(samples->GetPanes().GetActiveLibrarian().GetList().GetItemCount(), static_cast<int>(held.size()));
     Step("finished");
 }
 

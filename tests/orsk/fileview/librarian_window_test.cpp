@@ -89,7 +89,7 @@ public:
     {
         m_manager = &manager;
         pane.SetCommand(this);
-        manager.AddCallback(pane.GetPartitionIndex(), &pane);
+        manager.AddCallback(pane.GetPartitionIndex(), &pane.GetContents());
     }
 
     EResult DownloadFiles(const Orsk::FileManager::SDownloadTarget& target,
@@ -160,7 +160,7 @@ protected:
         auto timer = std::make_unique<CLibrarianTimer>();
         m_searchTimer = timer.get();
         m_pane->GetSearch().SetTimer(std::move(timer));
-        m_pane->OnPartitionUpdated(m_index, 0, live.GetInfo(), live.GetFiles(), wxString(), false);
+        m_pane->GetContents().OnPartitionUpdated(m_index, 0, live.GetInfo(), live.GetFiles(), wxString(), false);
         m_frame->Show();
         m_pane->SetSize(m_frame->GetClientSize());
         m_pane->Layout();
@@ -590,11 +590,11 @@ TEST_F(Librarian, DropsOfInstrumentFilesMoveCopyAndSwap)
 {
     IDListDataObject first(m_index);
     first.AddLocation(0, 0);
-    EXPECT_EQ(m_pane->OnIdListDropped(SFileLocation(m_index, 0, 5), first, wxDragMove), wxDragNone)
+    EXPECT_EQ(m_pane->GetListOwner().OnIdListDropped(SFileLocation(m_index, 0, 5), first, wxDragMove), wxDragNone)
         << "only in organize mode";
     m_pane->SetOrganizeMode(true);
 
-    EXPECT_EQ(m_pane->OnIdListDropped(SFileLocation(m_index, 0, 5), first, wxDragMove), wxDragMove);
+    EXPECT_EQ(m_pane->GetListOwner().OnIdListDropped(SFileLocation(m_index, 0, 5), first, wxDragMove), wxDragMove);
     Settle();
     EXPECT_EQ(NameAt(Live(), 0, 5), "Warm Strings");
     EXPECT_EQ(NameAt(Live(), 0, 0), "");
@@ -602,14 +602,14 @@ TEST_F(Librarian, DropsOfInstrumentFilesMoveCopyAndSwap)
 
     IDListDataObject second(m_index);
     second.AddLocation(0, 1);
-    EXPECT_EQ(m_pane->OnIdListDropped(SFileLocation(m_index, 1, 10), second, wxDragCopy), wxDragCopy);
+    EXPECT_EQ(m_pane->GetListOwner().OnIdListDropped(SFileLocation(m_index, 1, 10), second, wxDragCopy), wxDragCopy);
     Settle();
     EXPECT_EQ(CountNamed("Brass Section"), 2u);
     EXPECT_TRUE(ListShowsTheInstrument());
 
     IDListDataObject third(m_index);
     third.AddLocation(0, 2);
-    EXPECT_EQ(m_pane->OnIdListDropped(SFileLocation(m_index, 1, 0), third, wxDragMove), wxDragMove);
+    EXPECT_EQ(m_pane->GetListOwner().OnIdListDropped(SFileLocation(m_index, 1, 0), third, wxDragMove), wxDragMove);
     Settle();
     EXPECT_EQ(NameAt(Live(), 1, 0), "Nylon Guitar");
     EXPECT_EQ(NameAt(Live(), 0, 2), "Choir Aahs");
@@ -626,7 +626,7 @@ TEST_F(Librarian, MovesOfSeveralFilesGoInAnOrderThatFrees)
     IDListDataObject pair(m_index);
     pair.AddLocation(0, 1);
     pair.AddLocation(0, 2);
-    EXPECT_EQ(m_pane->OnIdListDropped(SFileLocation(m_index, 0, 2), pair, wxDragMove), wxDragMove);
+    EXPECT_EQ(m_pane->GetListOwner().OnIdListDropped(SFileLocation(m_index, 0, 2), pair, wxDragMove), wxDragMove);
     Settle();
     EXPECT_EQ(NameAt(Live(), 0, 1), "");
     EXPECT_EQ(NameAt(Live(), 0, 2), "Brass Section");
@@ -638,7 +638,7 @@ TEST_F(Librarian, MovesOfSeveralFilesGoInAnOrderThatFrees)
     three.AddLocation(1, 0);
     three.AddLocation(1, 1);
     three.AddLocation(1, 2);
-    EXPECT_EQ(m_pane->OnIdListDropped(SFileLocation(m_index, 2, 30), three, wxDragMove), wxDragMove);
+    EXPECT_EQ(m_pane->GetListOwner().OnIdListDropped(SFileLocation(m_index, 2, 30), three, wxDragMove), wxDragMove);
     Settle();
     EXPECT_EQ(NameAt(Live(), 2, 30), "Choir Aahs");
     EXPECT_EQ(NameAt(Live(), 2, 31), "Fretless Bass");
@@ -679,7 +679,7 @@ TEST_F(Librarian, EveryRefusedDropSaysWhyAndSendsNothing)
         IDListDataObject ids(m_index);
         for (const auto& [bank, location] : c.sources)
             ids.AddLocation(bank, location);
-        EXPECT_EQ(m_pane->OnIdListDropped(c.target, ids, c.drag), wxDragNone);
+        EXPECT_EQ(m_pane->GetListOwner().OnIdListDropped(c.target, ids, c.drag), wxDragNone);
         EXPECT_EQ(Status(), c.status);
         if (*c.boxTitle == '\0') {
             EXPECT_TRUE(m_window.m_errors.empty());
@@ -700,14 +700,14 @@ TEST_F(Librarian, RefusedDropsSendNothing)
     IDListDataObject forged(m_index);
     forged.AddLocation(0, 1);
     forged.AddLocation(40, 3);
-    EXPECT_EQ(m_pane->OnIdListDropped(SFileLocation(m_index, 1, 20), forged, wxDragMove), wxDragNone);
+    EXPECT_EQ(m_pane->GetListOwner().OnIdListDropped(SFileLocation(m_index, 1, 20), forged, wxDragMove), wxDragNone);
     IDListDataObject elsewhere(m_index + 1);
     elsewhere.AddLocation(0, 1);
-    EXPECT_EQ(m_pane->OnIdListDropped(SFileLocation(m_index, 1, 20), elsewhere, wxDragMove), wxDragNone);
+    EXPECT_EQ(m_pane->GetListOwner().OnIdListDropped(SFileLocation(m_index, 1, 20), elsewhere, wxDragMove), wxDragNone);
 
     IDListDataObject copy(m_index);
     copy.AddLocation(0, 0);
-    EXPECT_EQ(m_pane->OnIdListDropped(SFileLocation(m_index, 1, 1), copy, wxDragCopy), wxDragNone);
+    EXPECT_EQ(m_pane->GetListOwner().OnIdListDropped(SFileLocation(m_index, 1, 1), copy, wxDragCopy), wxDragNone);
     EXPECT_EQ(Status(), "Duplicate failed: The destination is occupied.");
     ASSERT_EQ(m_window.m_errors.size(), 1u);
     EXPECT_EQ(m_window.m_errors.front().second, "Duplicate Failed");
@@ -716,7 +716,7 @@ TEST_F(Librarian, RefusedDropsSendNothing)
     IDListDataObject cycle(m_index);
     cycle.AddLocation(0, 1);
     cycle.AddLocation(0, 0);
-    EXPECT_EQ(m_pane->OnIdListDropped(SFileLocation(m_index, 0, 0), cycle, wxDragMove), wxDragNone);
+    EXPECT_EQ(m_pane->GetListOwner().OnIdListDropped(SFileLocation(m_index, 0, 0), cycle, wxDragMove), wxDragNone);
     EXPECT_EQ(Status(), "Move failed.");
 
     Sorvel::Test::Drain();
@@ -730,7 +730,8 @@ TEST_F(Librarian, FilesOfTheComputerDroppedOnTheListGoInAfterTheDropReturns)
     CLibrarianTimer& delay = *timer;
     m_pane->GetDrop().SetTimer(std::move(timer));
     const wxString sample = LocalSample("Dropped Pad");
-    EXPECT_EQ(m_pane->OnFilesDropped(SFileLocation(m_index, -1, -1), wxArrayString(1, sample), wxDragCopy), wxDragCopy);
+    EXPECT_EQ(m_pane->GetListOwner().OnFilesDropped(SFileLocation(m_index, -1, -1), wxArrayString(1, sample), wxDragCopy),
+              wxDragCopy);
     EXPECT_EQ(delay.starts, 1);
     Sorvel::Test::Drain();
     EXPECT_FALSE(m_window.Has("BusyStart")) << "not before the delay";
@@ -747,7 +748,8 @@ TEST_F(Librarian, APaneThatGoesTakesItsWaitingDropWithIt)
     auto timer = std::make_unique<CLibrarianTimer>();
     const wxTimer* delay = timer.get();
     m_pane->GetDrop().SetTimer(std::move(timer));
-    m_pane->OnFilesDropped(SFileLocation(m_index, -1, -1), wxArrayString(1, LocalSample("Late Pad")), wxDragCopy);
+    m_pane->GetListOwner().OnFilesDropped(SFileLocation(m_index, -1, -1), wxArrayString(1, LocalSample("Late Pad")),
+                                          wxDragCopy);
     EXPECT_EQ(delay->GetOwner(), m_pane) << "the pane owns the delay";
     delete m_pane;
     m_pane = nullptr;
@@ -934,7 +936,7 @@ TEST_F(Librarian, EveryRefusalNamesTheFileAndTheReasonInPlainWords)
     const auto drop = [&](SFileLocation from, SFileLocation to, wxDragResult kind) {
         IDListDataObject dragged(m_index);
         dragged.AddLocation(from.bank, from.location);
-        m_pane->OnIdListDropped(SFileLocation(m_index, to.bank, to.location), dragged, kind);
+        m_pane->GetListOwner().OnIdListDropped(SFileLocation(m_index, to.bank, to.location), dragged, kind);
     };
     struct SCase {
         const char* command;
@@ -1039,7 +1041,7 @@ TEST(LibrarianSelection, TenThousandSelectedRowsSurviveAListingAndASortWithOneNo
     pane->SetPartitionIndex(1);
     frame->Show();
     pane->SetSize(frame->GetClientSize());
-    pane->OnPartitionUpdated(1, 0, info, files, wxString(), false);
+    pane->GetContents().OnPartitionUpdated(1, 0, info, files, wxString(), false);
     pane->GetBanks().SelectBank(-2);
     pane->GetList().GetSelection().SelectAll();
     Sorvel::Test::Drain();
@@ -1057,7 +1059,7 @@ TEST(LibrarianSelection, TenThousandSelectedRowsSurviveAListingAndASortWithOneNo
     pane->Bind(EVT_FILE_LIST_PROGRAM_SELECTION, count("gathered"));
     const std::map<std::string, int> once{{"gathered", 1}, {"selected", 1}};
 
-    pane->OnPartitionUpdated(1, 0, info, files, wxString(), false);
+    pane->GetContents().OnPartitionUpdated(1, 0, info, files, wxString(), false);
     Sorvel::Test::Drain();
     EXPECT_EQ(heard, once) << "a new listing";
     EXPECT_EQ(pane->GetList().GetSelectedItemCount(), kFiles);
@@ -1229,7 +1231,10 @@ protected:
         Sorvel::Test::WaitIdle(m_library.Library());
     }
     // The pane reads the partition afresh, as after a refresh.
-    void Refresh() { m_pane->OnPartitionUpdated(m_index, 0, Live().GetInfo(), Live().GetFiles(), wxString(), false); }
+    void Refresh()
+    {
+        m_pane->GetContents().OnPartitionUpdated(m_index, 0, Live().GetInfo(), Live().GetFiles(), wxString(), false);
+    }
 
     Sorvel::Test::CLibraryFixture m_library;
 };
@@ -1242,7 +1247,8 @@ TEST_F(LibrarianRestore, RestoreLooksUpWhatTheProgramsLack)
     const CPaneRestore::Missing expected{{"Violin", Live().GetFiles().begin()->second->GetDependencies()[0].partition}};
     EXPECT_EQ(m_pane->GetRestore().GetMissing(), expected);
     int count = 0;
-    EXPECT_EQ(m_pane->GetDependencyText(*Live().GetFiles().begin()->second, count), "Not found: Samp Lib - Violin");
+    EXPECT_EQ(m_pane->GetListOwner().GetDependencyText(*Live().GetFiles().begin()->second, count),
+              "Not found: Samp Lib - Violin");
     EXPECT_EQ(count, 1);
     Sorvel::Test::SaveScreenshot(m_frame, "librarian_missing_sample");
 
@@ -1371,7 +1377,7 @@ TEST_F(LibrarianWithPrograms, TheSamplesOfSelectedProgramsAreMarked)
     programPane->SetManagerCommand(&Commands());
     programPane->SetPartitionIndex(programs);
     const CPartition& live = *Commands().GetPartition(programs);
-    programPane->OnPartitionUpdated(programs, 0, live.GetInfo(), live.GetFiles(), wxString(), false);
+    programPane->GetContents().OnPartitionUpdated(programs, 0, live.GetInfo(), live.GetFiles(), wxString(), false);
     const long row = FindRow(programPane->GetList().GetModel(), SFileLocation(programs, 0, 3));
     ASSERT_GE(row, 0);
     programPane->GetList().Select(row);
@@ -1381,14 +1387,14 @@ TEST_F(LibrarianWithPrograms, TheSamplesOfSelectedProgramsAreMarked)
     CFile* strings = nullptr;
     ASSERT_EQ(Live().FindFileByName("Brass Section", brass, false), CPartition::PARTITION_DONE);
     ASSERT_EQ(Live().FindFileByName("Warm Strings", strings, false), CPartition::PARTITION_DONE);
-    EXPECT_EQ(m_pane->GetSelectionText(*brass), "Included in current Program/Preset selection");
-    EXPECT_EQ(m_pane->GetSelectionText(*strings), "");
+    EXPECT_EQ(m_pane->GetListOwner().GetSelectionText(*brass), "Included in current Program/Preset selection");
+    EXPECT_EQ(m_pane->GetListOwner().GetSelectionText(*strings), "");
 
     programPane->GetList().GetSelection().DeselectAll();
     wxCommandEvent deselected(EVT_FILE_LIST_DESELECTED, programPane->GetList().GetId());
     programPane->GetList().GetEventHandler()->ProcessEvent(deselected);
     Sorvel::Test::Drain();
-    EXPECT_EQ(m_pane->GetSelectionText(*brass), "") << "no program selected any more";
+    EXPECT_EQ(m_pane->GetListOwner().GetSelectionText(*brass), "") << "no program selected any more";
     programPane->Destroy();
 }
 
@@ -1419,7 +1425,7 @@ protected:
     {
         Librarian::SetUp();
         m_pane->SetSoundLibrary(&m_library.Library());
-        m_pane->OnPartitionUpdated(m_index, 0, Live().GetInfo(), Live().GetFiles(), wxString(), false);
+        m_pane->GetContents().OnPartitionUpdated(m_index, 0, Live().GetInfo(), Live().GetFiles(), wxString(), false);
     }
     void TearDown() override
     {
@@ -1474,7 +1480,7 @@ TEST_F(LibrarianCategories, TheSoundLibraryBanksFollowTheChosenCategory)
 {
     auto banks = [&] {
         std::vector<Orsk::SoundLibrary::SBankCategory> entries;
-        m_pane->GetInstruments(entries);
+        m_pane->GetListOwner().GetInstruments(entries);
         std::vector<std::string> texts;
         for (const auto& entry : entries)
             texts.push_back(wxString::Format("%s %d,%d", entry.m_name, entry.m_categoryHigh, entry.m_categoryLow).ToStdString());
@@ -1567,7 +1573,7 @@ protected:
         pane->SetPartitionIndex(index);
         pane->SetFeatures(features);
         m_commands.Attach(*pane, Commands());
-        pane->OnPartitionUpdated(index, 0, live.GetInfo(), live.GetFiles(), wxString(), false);
+        pane->GetContents().OnPartitionUpdated(index, 0, live.GetInfo(), live.GetFiles(), wxString(), false);
         return pane;
     }
 
@@ -1628,21 +1634,21 @@ TEST_F(PaneTexts, WhatAFileMissesAndWhoUsesIt)
 {
     CLibrarianCtrl* programs = MakePane("Program");
     int count = -1;
-    const wxString missing = programs->GetDependencyText(FileNamed(*programs, "Grand Hall"), count);
+    const wxString missing = programs->GetListOwner().GetDependencyText(FileNamed(*programs, "Grand Hall"), count);
     EXPECT_EQ(count, 1);
     EXPECT_TRUE(missing.StartsWith("Not found: Piano - ")) << missing;
     EXPECT_EQ(missing.Find(", "), wxNOT_FOUND) << "one part per missing dependency";
-    EXPECT_EQ(programs->GetDependencyText(FileNamed(*programs, "Upright Ballad"), count), "");
+    EXPECT_EQ(programs->GetListOwner().GetDependencyText(FileNamed(*programs, "Upright Ballad"), count), "");
     EXPECT_EQ(count, 0);
 
     CLibrarianCtrl* pianos = MakePane("Piano");
-    EXPECT_EQ(pianos->GetUsageText(FileNamed(*pianos, "Studio Upright"), count), "Unused");
+    EXPECT_EQ(pianos->GetListOwner().GetUsageText(FileNamed(*pianos, "Studio Upright"), count), "Unused");
     EXPECT_EQ(count, 0);
-    EXPECT_EQ(pianos->GetUsageText(FileNamed(*pianos, "Bright Grand"), count), "");
+    EXPECT_EQ(pianos->GetListOwner().GetUsageText(FileNamed(*pianos, "Bright Grand"), count), "");
     EXPECT_EQ(count, 1) << "Upright Ballad uses it";
 
     // A pane out of sight works nothing out.
     programs->Hide();
-    EXPECT_EQ(programs->GetDependencyText(FileNamed(*programs, "Grand Hall"), count), "");
+    EXPECT_EQ(programs->GetListOwner().GetDependencyText(FileNamed(*programs, "Grand Hall"), count), "");
     EXPECT_EQ(count, 0);
 }

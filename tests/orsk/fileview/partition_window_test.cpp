@@ -21,6 +21,7 @@
 #include "orsk/fileview/librarianctrl.h"
 #include "orsk/fileview/panebanks.h"
 #include "orsk/fileview/librarianevents.h"
+#include "orsk/fileview/panepair.h"
 #include "orsk/fileview/partitionctrl.h"
 #include "orsk/fileview/partitionstrip.h"
 #include "orsk/fileview/partitionevents.h"
@@ -152,7 +153,7 @@ TEST_F(PartitionPage, ShowsOneOrTwoPanesWithTheUsage)
     Sorvel::Test::Drain();
     m_page->GetRight().GetList().Select(0);
     Sorvel::Test::Drain();
-    EXPECT_EQ(m_page->GetActivePane(), 1);
+    EXPECT_EQ(m_page->GetPanes().GetActivePane(), 1);
     EXPECT_EQ(m_page->GetLeft().GetList().GetSelectedItemCount(), 0);
     EXPECT_GT(m_activePane, 0);
 }
@@ -165,11 +166,12 @@ TEST_F(PartitionPage, ADropOnTheOtherPaneMovesTheFileOnTheInstrument)
     m_page->SetOrganizeMode(true);
     m_page->GetLeft().GetList().Select(0);
     Sorvel::Test::Drain();
-    ASSERT_EQ(m_page->GetActivePane(), 0);
+    ASSERT_EQ(m_page->GetPanes().GetActivePane(), 0);
     IDListDataObject dragged(m_index);
     dragged.AddLocation(0, 0);
-    EXPECT_EQ(m_page->GetRight().OnIdListDropped(SFileLocation(m_index, 4, 7), dragged, wxDragMove), wxDragMove);
-    EXPECT_EQ(m_page->GetActivePane(), 1);
+    EXPECT_EQ(m_page->GetRight().GetListOwner().OnIdListDropped(SFileLocation(m_index, 4, 7), dragged, wxDragMove),
+              wxDragMove);
+    EXPECT_EQ(m_page->GetPanes().GetActivePane(), 1);
     ASSERT_TRUE(m_window.Await("BusyEnd 0"));
     Sorvel::Test::Drain();
     EXPECT_TRUE(Differences(*m_device).empty());
@@ -309,37 +311,37 @@ TEST_F(PartitionPage, TheWindowsRequestsReachTheActivePane)
     m_page->SetDualView(true);
     m_page->GetRight().GetList().Select(0);
     Sorvel::Test::Drain();
-    ASSERT_EQ(m_page->GetActivePane(), 1);
+    ASSERT_EQ(m_page->GetPanes().GetActivePane(), 1);
 
     int leftRestores = 0;
     int rightRestores = 0;
     m_page->GetLeft().Bind(EVT_FILE_LIST_RESTORE, [&](wxCommandEvent&) { ++leftRestores; });
     m_page->GetRight().Bind(EVT_FILE_LIST_RESTORE, [&](wxCommandEvent&) { ++rightRestores; });
-    m_page->Repair();
+    m_page->GetPanes().Repair();
     EXPECT_EQ(leftRestores, 0);
     EXPECT_EQ(rightRestores, 1);
 
-    m_page->SelectBank(3);
+    m_page->GetPanes().SelectBank(3);
     EXPECT_EQ(m_page->GetRight().GetCurrentBank(), 3);
     EXPECT_EQ(m_page->GetLeft().GetCurrentBank(), -2);
-    m_page->SelectBank(-1);
-    EXPECT_EQ(m_page->GetActiveLibrarian().GetCurrentBank(), 3) << "the current bank again";
+    m_page->GetPanes().SelectBank(-1);
+    EXPECT_EQ(m_page->GetPanes().GetActiveLibrarian().GetCurrentBank(), 3) << "the current bank again";
 
     // A pane that takes a drop becomes the active one: its list alone keeps its selection.
     wxCommandEvent activated(EVT_LIBRARIAN_ACTIVATED, CPartitionCtrl::kLeftId);
     activated.SetEventObject(&m_page->GetLeft());
     m_page->GetLeft().GetEventHandler()->ProcessEvent(activated);
-    EXPECT_EQ(m_page->GetActivePane(), 0);
+    EXPECT_EQ(m_page->GetPanes().GetActivePane(), 0);
     EXPECT_TRUE(m_page->GetLeft().GetList().GetSelection().IsKeepSelection());
     EXPECT_FALSE(m_page->GetRight().GetList().GetSelection().IsKeepSelection());
 
     const int notified = m_activePane;
-    m_page->ActivateSoundLibrary();
+    m_page->GetPanes().ActivateSoundLibrary();
     Sorvel::Test::Drain();
-    EXPECT_EQ(m_page->GetActivePane(), 2);
+    EXPECT_EQ(m_page->GetPanes().GetActivePane(), 2);
     EXPECT_GT(m_activePane, notified);
-    EXPECT_EQ(&m_page->GetActiveLibrarian(), &m_page->GetLeft()) << "the library's pane acts as the left one";
-    m_page->UpdateActiveHighlight();
+    EXPECT_EQ(&m_page->GetPanes().GetActiveLibrarian(), &m_page->GetLeft()) << "the library's pane acts as the left one";
+    m_page->GetPanes().UpdateActiveHighlight();
     EXPECT_TRUE(m_page->GetLeft().GetList().GetSelection().IsKeepSelection()) << "the lists stay as they were";
     EXPECT_FALSE(m_page->GetRight().GetList().GetSelection().IsKeepSelection());
 }
@@ -396,12 +398,12 @@ TEST_F(PartitionPage, CommandsOnTheActivePane)
     m_page->SetDualView(true);
     m_page->GetRight().GetList().Select(0);
     Sorvel::Test::Drain();
-    ASSERT_EQ(m_page->GetActivePane(), 1);
+    ASSERT_EQ(m_page->GetPanes().GetActivePane(), 1);
     m_page->GetLeft().GetList().SetFocus();
-    m_page->SelectAll(true);
+    m_page->GetPanes().SelectAll(true);
     EXPECT_EQ(m_page->GetRight().GetList().GetSelectedItemCount(), m_page->GetRight().GetList().GetItemCount());
     EXPECT_EQ(m_page->GetLeft().GetList().GetSelectedItemCount(), 0);
-    EXPECT_GT(m_page->GetActiveLibrarian().GetList().GetSelection().Rows().StorageSize(), 0u);
+    EXPECT_GT(m_page->GetPanes().GetActiveLibrarian().GetList().GetSelection().Rows().StorageSize(), 0u);
 
     EXPECT_TRUE(m_page->Clean());
     EXPECT_TRUE(m_window.Await("BusyEnd 0"));
