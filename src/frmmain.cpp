@@ -1,14 +1,10 @@
 #include "src/frmmain.h"
 
 #include <wx/accel.h>
-#include <wx/bookctrl.h>
 #include <wx/menu.h>
-#include <wx/statusbr.h>
 #include <wx/wupdlock.h>
 #include <wx/xrc/xmlres.h>
 
-#include "orsk/fileview/filelistevents.h"
-#include "orsk/fileview/librarianevents.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/prompt/wxlauncher.h"
 #include "orsk/promptbox/wxprompt.h"
@@ -31,9 +27,11 @@
 #include "src/menuhandler.h"
 #include "src/ipartitionpage.h"
 #include "src/notebook.h"
+#include "src/pageswitch.h"
 #include "src/partitionpages.h"
 #include "src/resourcepanel.h"
-#include "src/windowlogic/partitionpageplan.h"
+#include "src/sessionevents.h"
+#include "src/statusbartexts.h"
 #include "orsk/libraryview/soundlibrarypanel.h"
 #include "src/soundlibraryconnection.h"
 #include "src/soundlibrarypanes.h"
@@ -43,29 +41,16 @@
 #include "src/viewpanes.h"
 #include "src/updatebannerpanel.h"
 
-wxDEFINE_EVENT(EVT_FRAME_STATUS_TEXT, wxCommandEvent);
-
 wxBEGIN_EVENT_TABLE(CFrmMain, wxFrame)
     EVT_MENU(wxID_EXIT, CFrmMain::OnExit)
-    EVT_COMMAND(wxID_ANY, EVT_PARTITION_ACTIVE_PANE, CFrmMain::OnPageSelectionChanged)
-    EVT_COMMAND(wxID_ANY, Orsk::FileManager::View::EVT_PARTITION_TRANSFER_MODE, CFrmMain::OnPageTransferMode)
-    EVT_BOOKCTRL_PAGE_CHANGED(wxID_ANY, CFrmMain::OnPageChanged)
-    EVT_MENU_RANGE(SPartitionPagePlan::kFirstMenuId, SPartitionPagePlan::kFirstMenuId + SPartitionPagePlan::kMaxPages - 1,
-                   CFrmMain::OnPartitionMenu)
     EVT_CLOSE(CFrmMain::OnClose)
     EVT_SYS_COLOUR_CHANGED(CFrmMain::OnSysColourChanged)
-    EVT_COMMAND(wxID_ANY, EVT_FRAME_STATUS_TEXT, CFrmMain::OnStatusText)
 wxEND_EVENT_TABLE()
 
 CFrmMain::CFrmMain(const wxString& title)
 {
     wxXmlResource::Get()->LoadFrame(this, nullptr, "ID_CFRMMAIN");
     SetTitle(title);
-    if (wxStatusBar* bar = GetStatusBar())
-        bar->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-            FitStatusFields();
-            event.Skip();
-        });
     BuildPanels();
     SetIcons(MakeAppIcons());
     m_prompt = std::make_unique<Orsk::Prompt::CWxPrompt>(this);
@@ -123,6 +108,21 @@ std::vector<const CWindowCommand*> CFrmMain::GetCommands() const
 
 Orsk::Prompt::IPrompt* CFrmMain::GetPrompt() const { return m_prompt.get(); }
 
+CNotebook* CFrmMain::GetNotebook() const { return m_panes->GetNotebook(); }
+
+std::vector<IPartitionPage*> CFrmMain::GetPages() const { return m_pages->GetPages(); }
+
+IPartitionPage* CFrmMain::GetCurrentPage() const { return m_pages->GetCurrent(); }
+
+void CFrmMain::SelectPartitionTab(int index) { m_pageSwitch->SelectPartitionTab(index); }
+
+bool CFrmMain::IsMenuChecked(const char* name) const
+{
+    const int id = wxXmlResource::GetXRCID(name);
+    const wxMenuBar* menuBar = GetMenuBar();
+    return menuBar && menuBar->FindItem(id) && menuBar->IsChecked(id);
+}
+
 Orsk::SoundLibrary::CSoundLibrary* CFrmMain::GetSoundLibrary() const
 {
     return m_library ? &m_library->GetLibrary() : nullptr;
@@ -170,7 +170,7 @@ void CFrmMain::BuildPanels()
 {
     m_toolBar = std::make_unique<CToolBar>(this);
     m_tabRow = std::make_unique<CTabRow>(*this, *FindResourcePanel(*this, "ID_PANEL_NOTEBOOK_BUTTONS", true),
-                                         [this](int index) { OnTabButton(index); }, [this] {
+                                         [this](int index) { m_pageSwitch->OnTabButton(index); }, [this] {
                                              wxWindowUpdateLocker frozen(this);
                                              m_panes->ShowDownloads(!IsMenuChecked("ID_MENUITEM_DOWNLOADS"));
                                          });
@@ -178,6 +178,10 @@ void CFrmMain::BuildPanels()
                                            CViewPanes::SIds{ID_NOTEBOOK, ID_REFRESH_TIMER, ID_WELCOME_TIMER});
     m_pages = std::make_unique<CPartitionPages>(*this, *m_panes, *m_tabRow);
     m_progress = std::make_unique<CTransferProgress>(*this, *FindResourcePanel(*this, "ID_PROGRESS", true), ID_CANCEL);
+    m_status = std::make_unique<CStatusBarTexts>(*this);
+    m_pageSwitch = std::make_unique<CPageSwitch>(*this, *this, *m_panes, *m_tabRow, *m_pages);
+    m_sessionEvents = std::make_unique<CSessionEvents>(*this, *this, *m_panes, *m_tabRow, *m_pages, *m_progress,
+                                                       *m_pageSwitch, *m_status);
     m_tabRow->ApplyColours();
 }
 
@@ -190,24 +194,13 @@ void CFrmMain::OnSysColourChanged(wxSysColourChangedEvent& event)
         m_tabRow->ApplyColours();
 }
 
-void CFrmMain::OnPageChanged(wxBookCtrlEvent& event)
+void CFrmMain::SetStatusText(const wxString& text, int field) { m_status->Post(text, field); }
+
+void CFrmMain::SetStatus(const wxString& text, int field) { m_status->Set(text, field); }
+
+void CFrmMain::ShowError(const wxString& message, const wxString& caption)
 {
-    event.Skip();
-    HandlePageChanged();
+    m_sessionEvents->ShowError(message, caption);
 }
 
-void CFrmMain::SetStatusText(const wxString& text, int field)
-{
-    // The text travels in the event, so a report from another thread shares nothing with
-    // the GUI thread.
-    auto* event = new wxCommandEvent(EVT_FRAME_STATUS_TEXT, GetId());
-    event->SetEventObject(this);
-    event->SetString(wxString(text.wc_str()));
-    event->SetInt(field);
-    wxQueueEvent(this, event);
-}
-
-void CFrmMain::OnStatusText(wxCommandEvent& event)
-{
-    SetStatus(event.GetString(), event.GetInt());
-}
+void CFrmMain::ReselectAfterOperation() { m_sessionEvents->ReselectAfterOperation(); }

@@ -9,6 +9,8 @@
 #include "src/commands/commandhost.h"
 #include "src/instrumentsession.h"
 #include "src/commandline/startupoptions.h"
+#include "src/pageswitchhost.h"
+#include "src/sessioneventshost.h"
 
 namespace Orsk::FileManager {
 class CPartition;
@@ -25,7 +27,6 @@ class CMenuHandler;
 class CWindowCommand;
 class CSoundLibraryPanes;
 class IPartitionPage;
-class wxBookCtrlEvent;
 class CNotebook;
 class CPartitionPages;
 class CSoundLibraryConnection;
@@ -34,16 +35,18 @@ class CTabRow;
 class CTransferProgress;
 class CViewPanes;
 class CUpdateBannerPanel;
-
-// Posted by the window to itself to write a status text on the GUI thread.
-wxDECLARE_EVENT(EVT_FRAME_STATUS_TEXT, wxCommandEvent);
+class CPageSwitch;
+class CSessionEvents;
+class CStatusBarTexts;
 
 // The program's only top-level window, built from the resource's ID_CFRMMAIN. It owns the
 // session with the instrument for its whole life, receives the sound library's status texts,
-// progress and messages, reads the settings at start-up and writes them when it closes.
+// progress and messages, reads the settings at start-up and writes them when it closes. What
+// the session tells it goes to its session events, the change of page to its page switch.
 class CFrmMain : public wxFrame,
-                 public ISessionEvents,
                  public ICommandHost,
+                 public IPageSwitchHost,
+                 public ISessionEventsHost,
                  public Orsk::SoundLibrary::IStatusBarDispatcher {
 public:
     enum {
@@ -80,10 +83,10 @@ public:
     void StartUp(const wxSize& size, const wxPoint& pos);
 
     void SetOptions(const SStartupOptions& options);
-    const SStartupOptions& GetOptions() const { return m_options; }
+    const SStartupOptions& GetOptions() const override { return m_options; }
     // The window keeps the handler and deletes it.
     void SetMenuHandler(std::unique_ptr<CMenuHandler> handler);
-    CMenuHandler* GetMenuHandler() const { return m_menuHandler.get(); }
+    CMenuHandler* GetMenuHandler() const override { return m_menuHandler.get(); }
     // The commands of the menus and the toolbar; the menu handler enables their items.
     std::vector<const CWindowCommand*> GetCommands() const;
     CNotebook* GetNotebook() const;
@@ -92,7 +95,7 @@ public:
     CSoundLibraryPanes* GetSoundLibraryPanes() const override;
     // The session, null when there is none.
     IInstrumentSession* GetSession() const override { return m_manager.get(); }
-    bool IsStartUpDone() const { return m_startupDone; }
+    bool IsStartUpDone() const override { return m_startupDone; }
     int GetCloseAttempts() const { return m_closeAttempts; }
     // The folder operations start in: the session's, or the one found at start-up.
     wxString GetWorkingFolder() const;
@@ -101,7 +104,7 @@ public:
     void SetStatusText(const wxString& text, int field = 0) override;
     // The progress bar and its Cancel button.
     CTransferProgress& GetTransferProgress() const { return *m_progress; }
-    CUpdateBannerPanel* GetUpdateBanner() const { return m_updateBanner.get(); }
+    CUpdateBannerPanel* GetUpdateBanner() const override { return m_updateBanner.get(); }
     // Opens folders and pages on the desktop; tests put a recording one in.
     void SetLauncher(std::unique_ptr<Orsk::Prompt::ILauncher> launcher);
     // The drawn toolbar (the toolkit's own GetToolBar is the native one, which the window has not).
@@ -109,8 +112,6 @@ public:
 
     // The panes around the pages and the View menu's switches.
     CViewPanes& GetViewPanes() const { return *m_panes; }
-    // The selection summary of the status bar's field 3.
-    wxString GetSelectionSummary() const;
 
     // The pages in the book, in tab order; the current one, null when there is none.
     std::vector<IPartitionPage*> GetPages() const override;
@@ -122,50 +123,30 @@ public:
     // Brings the page of the tab forward; an index outside the tabs does nothing.
     void SelectPartitionTab(int index);
 
-    // ISessionEvents
-    void BuildPartitionViews() override;
-    void OnPartitionUpdated(int partition) override;
-    void OnPartitionContentCheck(int partition, EContentCheck state, const wxString& message) override;
-    void SelectFiles(const std::vector<Orsk::Protocol::FileTransfer::SFileLocation>& locations) override;
-    void ShowPartition(int partition, int bank) override;
-    void OnInstrumentReady(bool keepStatus) override;
-    void OnInstrumentDisconnected() override;
-    void OnOperationStart() override;
-    void OnOperationEnd() override;
-    void CloseWindow() override;
-    void SetStatus(const wxString& text, int field) override;
-    void ShowError(const wxString& message, const wxString& caption) override;
-    void SetCancellable(bool cancellable) override;
-    bool OnTransferProgress(const STransferProgress& progress) override;
+    // What the session tells the window.
+    CSessionEvents& GetSessionEvents() const { return *m_sessionEvents; }
 
     // ICommandHost
     wxFrame& GetCommandWindow() override { return *this; }
     Orsk::Prompt::IPrompt* GetPrompt() const override;
     Orsk::SoundLibrary::CSoundLibrary* GetSoundLibrary() const override;
     bool IsMenuChecked(const char* name) const override;
-    void ReselectAfterOperation() override { m_reselectPaneAfterBusy = true; }
+    void SetStatus(const wxString& text, int field) override;
+    void ShowError(const wxString& message, const wxString& caption) override;
+    void ReselectAfterOperation() override;
+
+    // ISessionEventsHost
+    void ForgetCloseAttempts() override { m_closeAttempts = 0; }
 
 private:
     void BuildPanels();
     void StartSession(const SSessionSettings& settings);
     // The commands of the menus and the toolbar, each binding its own items.
     void MakeCommands();
-    // Gives the status bar's activity field the room its welcome text needs.
-    void FitStatusFields();
 
     void OnClose(wxCloseEvent& event);
     void OnExit(wxCommandEvent& event);
-    bool IsConnected() const;
-    void OnStatusText(wxCommandEvent& event);
     void OnSysColourChanged(wxSysColourChangedEvent& event);
-    void OnPageChanged(wxBookCtrlEvent& event);
-    // What follows a change of the current page, also after a rebuild or a notice.
-    void HandlePageChanged();
-    void OnPartitionMenu(wxCommandEvent& event);
-    void OnTabButton(int index);
-    void OnPageSelectionChanged(wxCommandEvent& event);
-    // The current page's lists switched to their download queue.
-    void OnPageTransferMode(wxCommandEvent& event);
 
     std::unique_ptr<IInstrumentSession> m_manager;
     // The box that asks over this window, for the session, the library and the conversions.
@@ -173,11 +154,8 @@ private:
     // Null once the library has been let go.
     std::unique_ptr<CSoundLibraryConnection> m_library;
     std::unique_ptr<CTransferProgress> m_progress;
-    bool m_reselectPaneAfterBusy = false;
     bool m_startupDone = false;
     int m_closeAttempts = 0;
-    // The error the running operation reported last: why its library transfers failed.
-    wxString m_operationError;
     SStartupOptions m_options;
     std::unique_ptr<CMenuHandler> m_menuHandler;
     std::unique_ptr<CToolBar> m_toolBar;
@@ -185,6 +163,10 @@ private:
     // After the toolbar and the tab row, which it reaches.
     std::unique_ptr<CViewPanes> m_panes;
     std::unique_ptr<CPartitionPages> m_pages;
+    std::unique_ptr<CStatusBarTexts> m_status;
+    std::unique_ptr<CPageSwitch> m_pageSwitch;
+    // After the parts it reaches; before the session, which tells it.
+    std::unique_ptr<CSessionEvents> m_sessionEvents;
     wxString m_workingFolder;
     std::unique_ptr<Orsk::Prompt::ILauncher> m_launcher;
     std::unique_ptr<CUpdateBannerPanel> m_updateBanner;

@@ -1,15 +1,12 @@
-// The main window's start-up, its close sequence and what the session tells it.
+// The main window's start-up and its close sequence.
 #include <wx/button.h>
 #include <wx/config.h>
 #include <wx/panel.h>
 #include <wx/filefn.h>
-#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
-#include <wx/statusbr.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
-#include <wx/wupdlock.h>
 #include <wx/xrc/xmlres.h>
 
 #include "orsk/application/application.h"
@@ -19,26 +16,22 @@
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "orsk/libraryview/soundlibraryunconnectedselectorpanel.h"
 #include "orsk/usb/startupfilter.h"
-#include "orsk/util/util.h"
-#include "orsk/fileview/inspector.h"
 #include "programconverter/service/programconverter.h"
 #include "src/frmmain.h"
 #include "src/ipartitionpage.h"
 #include "src/menuhandler.h"
 #include "src/notebook.h"
-#include "src/partitionpages.h"
+#include "src/sessionevents.h"
 #include "src/settings.h"
+#include "src/statusbartexts.h"
 #include "src/soundlibrarypanes.h"
 #include "src/tabrow.h"
 #include "src/viewpanes.h"
 #include "src/transferprogress.h"
-#include "src/windowlogic/statusfields.h"
 #include "src/updatebannerpanel.h"
 
 namespace {
 
-constexpr const char* kNotConnected = "Please connect your Ulvo instrument to the USB port.";
-constexpr const char* kLongSelection = "999 programs selected (999.9 MB)";
 // What the cache size is when the store has none.
 constexpr long kDefaultCacheSizeMB = 10240;
 
@@ -68,7 +61,7 @@ void CFrmMain::StartUp(const wxSize& size, const wxPoint& pos)
     if (CSoundLibraryPanes* library = GetSoundLibraryPanes())
         library->GetSelector()->SelectInstrument(
             static_cast<int>(Settings::ReadInteger(Config(), Settings::INT_LATEST_INSTRUMENT_ID, -1)));
-    SetStatus(kNotConnected, 0);
+    SetStatus(CStatusBarTexts::kNotConnected, 0);
 
     Orsk::Product::SetGenericMode(m_options.generic);
     Orsk::Product::AllowGenericProduct(m_options.generic);
@@ -102,7 +95,7 @@ void CFrmMain::StartSession(const SSessionSettings& settings)
         return;
     wxString reason;
     try {
-        m_manager = maker(settings, *this);
+        m_manager = maker(settings, *m_sessionEvents);
         // A conversion shows its progress in the window and hears its Cancel button.
         programConverter::CProgramConverter::GetInstance().SetProgress(m_manager->GetProgress());
         return;
@@ -161,7 +154,7 @@ void CFrmMain::OnClose(wxCloseEvent& event)
         // Without a session nothing is connected: the window goes at once, as a session
         // with no instrument would have it.
         if (!m_manager)
-            CloseWindow();
+            Destroy();
     }
 
     // Downloads are cancelled and the worker has ended before anything is written.
@@ -184,129 +177,5 @@ void CFrmMain::OnClose(wxCloseEvent& event)
     Config().Flush();
 
     if (forced)
-        CloseWindow();
-}
-
-void CFrmMain::CloseWindow()
-{
-    Destroy();
-}
-
-void CFrmMain::OnInstrumentReady(bool keepStatus)
-{
-    wxWindowUpdateLocker frozen(this);
-    if (!keepStatus)
-        SetStatus(wxEmptyString, 0);
-    if (m_menuHandler)
-        m_menuHandler->EnableCommands(true);
-    if (m_updateBanner)
-        m_updateBanner->ShowUpdateBanner();
-    // The pages were built before the contents arrived; now the book comes forward.
-    HandlePageChanged();
-    m_panes->LayoutMainPanel();
-    // For timing a start to the content (WXTRACE=content; bench/startup.sh).
-    wxLogTrace("content", "The instrument's content is shown.");
-}
-
-void CFrmMain::OnInstrumentDisconnected()
-{
-    wxWindowUpdateLocker frozen(this);
-    SetStatus(wxEmptyString, 0);
-    SetStatus(wxEmptyString, 3);
-    SetStatus(wxEmptyString, 2);
-    if (m_menuHandler)
-        m_menuHandler->EnableCommands(false);
-    if (m_options.multiple)
-        if (wxMenuBar* menuBar = GetMenuBar(); menuBar && menuBar->FindItem(XRCID("ID_MENUITEM_SELECT_DEVICE")))
-            menuBar->Enable(XRCID("ID_MENUITEM_SELECT_DEVICE"), true);
-    if (IsMenuChecked("ID_MENUITEM_SHOW_EMPTY")) {
-        m_panes->CheckMenu("ID_MENUITEM_SHOW_EMPTY", false);
-        m_panes->SetToolToggle(3, false);
-        m_panes->SetOrganizeModeAll(false);
-    }
-    m_progress->OnInstrumentDisconnected();
-    m_panes->UpdateBankSelector();
-    m_panes->HidePages();
-    m_tabRow->ShowLibraryTabs();
-    m_panes->UpdateSoundLibraryAvailability();
-    m_tabRow->ShowRow(IsMenuChecked("ID_MENUITEM_SOUND_LIBRARY"));
-    m_pages->ForgetConversions();
-    m_panes->GetInspector()->ShowSelection({});
-    if (m_updateBanner)
-        m_updateBanner->ShowUpdateBanner();
-    m_panes->UpdateWelcomeScreen();
-    m_panes->LayoutMainPanel();
-}
-
-void CFrmMain::OnOperationStart()
-{
-    Orsk::Util::AllowSystemSleep(false);
-    m_operationError.clear();
-    m_progress->OnOperationStart();
-    if (m_menuHandler)
-        m_menuHandler->EnableCommands(false);
-    SetStatus(wxEmptyString, 3);
-}
-
-void CFrmMain::OnOperationEnd()
-{
-    Orsk::Util::AllowSystemSleep(true);
-    m_closeAttempts = 0;
-    // The Downloads pane tells of every library file sent in the operation what came of it.
-    if (Orsk::SoundLibrary::CSoundLibrary* library = GetSoundLibrary())
-        library->SettleTransfers(m_progress->IsCancelRequested(), m_operationError);
-    m_progress->OnOperationEnd();
-    if (m_reselectPaneAfterBusy && GetCurrentPage()) {
-        wxCommandEvent changed(EVT_PARTITION_ACTIVE_PANE);
-        changed.SetEventObject(GetCurrentPage()->GetWindow());
-        OnPageSelectionChanged(changed);
-    }
-    m_reselectPaneAfterBusy = false;
-    if (m_menuHandler)
-        m_menuHandler->EnableCommands(true);
-    const SConversionState::ERestriction settled = m_pages->SettleRestriction();
-    if (settled == SConversionState::RESTRICTION_UNCHANGED)
-        return;
-    const bool bundles =
-        settled == SConversionState::RESTRICTION_LIFT && m_manager && m_manager->GetFileTransferVersion() >= 6;
-    if (m_menuHandler)
-        m_menuHandler->SetBundleEnabled(bundles);
-    if (IsMenuChecked("ID_MENUITEM_INSPECTOR"))
-        m_panes->ShowInspector(bundles);
-    if (m_menuHandler)
-        m_menuHandler->EnableCommands(true);
-}
-
-void CFrmMain::FitStatusFields()
-{
-    wxStatusBar* bar = GetStatusBar();
-    if (!bar || bar->GetFieldsCount() != kStatusFieldCount)
-        return;
-    // A field draws its text inside its borders, with a margin on either side. The selection
-    // field is measured on a long selection of programs of a partition not kept in banks.
-    const auto needs = [bar](const wxString& text) {
-        return bar->GetTextExtent(text).x + 2 * bar->GetBorderX() + Orsk::DpiScale(16);
-    };
-    const std::array<int, kStatusFieldCount> widths = StatusFieldWidths(
-        bar->GetSize().x, {needs(kNotConnected), 0, 0, needs(kLongSelection), 0});
-    bar->SetStatusWidths(kStatusFieldCount, widths.data());
-}
-
-void CFrmMain::SetStatus(const wxString& text, int field)
-{
-    if (wxStatusBar* bar = GetStatusBar(); bar && field >= 0 && field < bar->GetFieldsCount())
-        bar->SetStatusText(text, field);
-}
-
-void CFrmMain::SetCancellable(bool cancellable) { m_progress->SetCancellable(cancellable); }
-
-bool CFrmMain::OnTransferProgress(const STransferProgress& progress) { return m_progress->OnTransferProgress(progress); }
-
-void CFrmMain::ShowError(const wxString& message, const wxString& caption)
-{
-    if (message.empty() || caption.empty())
-        return;
-    m_operationError = message;
-    wxMessageDialog box(this, message, caption, wxOK | wxICON_ERROR | wxCENTRE);
-    box.ShowModal();
+        Destroy();
 }

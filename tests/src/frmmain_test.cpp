@@ -40,6 +40,7 @@
 #include "sim/virtualusbdevice.h"
 #include "src/session/protocolsession.h"
 #include "src/frmmain.h"
+#include "src/sessionevents.h"
 #include "src/menuhandler.h"
 #include "src/updatebannerpanel.h"
 #include "tests/src/editprefs.h"
@@ -335,7 +336,7 @@ TEST_F(MainWindow, AnOperationEndingBetweenRefusalsResetsTheCount)
     maker.session->busy = true;
     Close();
     Close();
-    Frame().OnOperationEnd();
+    Frame().GetSessionEvents().OnOperationEnd();
     EXPECT_EQ(Frame().GetCloseAttempts(), 0);
     Close();
     EXPECT_EQ(maker.session->quitRequests, 3);
@@ -493,7 +494,7 @@ TEST_F(MainWindow, FollowsWhatTheSessionReports)
 {
     CScriptedSessionMaker maker;
     Open();
-    ISessionEvents& events = Frame();
+    ISessionEvents& events = Frame().GetSessionEvents();
     events.SetStatus("Connected to Ulvo Brallo 4 v1.00", 4);
     events.OnInstrumentReady(true);
     EXPECT_EQ(Status(4), "Connected to Ulvo Brallo 4 v1.00");
@@ -804,7 +805,7 @@ TEST_F(MainWindowWithInstrument, AnInstrumentWithoutTheProtocolsIsReportedOverTh
 TEST_F(MainWindowWithInstrument, ShowsTheProgressOfTheSessionsOperations)
 {
     Open();
-    ISessionEvents& events = Frame();
+    ISessionEvents& events = Frame().GetSessionEvents();
     events.SetCancellable(true);
     EXPECT_TRUE(Frame().GetTransferProgress().GetCancelButton()->IsEnabled());
     events.SetStatus("About 2 minutes", 2);
@@ -826,7 +827,7 @@ TEST_F(MainWindowWithInstrument, AConversionHearsTheWindowsCancelButton)
     Open();
     programConverter::CProgramConverter& converter = programConverter::CProgramConverter::GetInstance();
     EXPECT_EQ(converter.OnProgress(50), 0);
-    Frame().SetCancellable(true);
+    Frame().GetSessionEvents().SetCancellable(true);
     wxCommandEvent cancel(wxEVT_BUTTON, Frame().GetTransferProgress().GetCancelButton()->GetId());
     cancel.SetEventObject(Frame().GetTransferProgress().GetCancelButton());
     Frame().GetTransferProgress().GetCancelButton()->GetEventHandler()->ProcessEvent(cancel);

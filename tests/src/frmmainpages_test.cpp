@@ -250,7 +250,7 @@ TEST_F(MainWindowPages, TheTimeLeftIsWrittenOnceASecondWithTheRateWhenAsked)
         Open(options);
         long now = 0;
         Frame().GetTransferProgress().SetTimeLeftClock([&] { return now; });
-        ISessionEvents& events = Frame();
+        ISessionEvents& events = Frame().GetSessionEvents();
         EXPECT_FALSE(events.OnTransferProgress({10, 1234.56, true, 95}));
         EXPECT_EQ(Status(2), "") << "the first second has no estimate";
         now = 1500;
@@ -271,7 +271,7 @@ TEST_F(MainWindowPages, TheTimeLeftIsWrittenOnceASecondWithTheRateWhenAsked)
 TEST_F(MainWindowPages, ACancelRequestIsAnsweredWithoutTouchingTheBar)
 {
     Open();
-    ISessionEvents& events = Frame();
+    ISessionEvents& events = Frame().GetSessionEvents();
     events.SetCancellable(true);
     EXPECT_FALSE(events.OnTransferProgress({30, 100, false, 0}));
     Frame().GetTransferProgress().RequestCancel();
@@ -327,7 +327,7 @@ TEST_F(MainWindowPages, AContentCheckShowsItsNoticeAndRemembersWhatToConvert)
 {
     Open();
     auto device = Connect("brallo4");
-    ISessionEvents& events = Frame();
+    ISessionEvents& events = Frame().GetSessionEvents();
     IPartitionPage* program = Frame().GetCurrentPage();
     ASSERT_NE(program, nullptr);
     const int index = program->GetPartitionIndex();
@@ -417,10 +417,10 @@ TEST_F(MainWindowPages, ReconnectingKeepsALaterPageAndOtherwiseShowsThePrograms)
     Frame().SelectPartitionTab(2);
     const wxString third = CurrentTitle();
     // The instrument's content layout changes: the pages are built again.
-    Frame().BuildPartitionViews();
+    Frame().GetSessionEvents().BuildPartitionViews();
     EXPECT_EQ(CurrentTitle(), third);
     Frame().SelectPartitionTab(0);
-    Frame().BuildPartitionViews();
+    Frame().GetSessionEvents().BuildPartitionViews();
     EXPECT_EQ(CurrentTitle(), "Program");
 }
 
@@ -434,7 +434,7 @@ TEST_F(MainWindowPages, TheSoundLibraryPanesFollowTheInstrumentAndTheLibraryTabs
     EXPECT_EQ(panes->GetCurrentPage(), nullptr);
     EXPECT_EQ(panes->GetCurrentPartitionName(), "Piano");
     // As after an instrument went: the library tabs are shown.
-    Frame().OnInstrumentDisconnected();
+    Frame().GetSessionEvents().OnInstrumentDisconnected();
     ASSERT_EQ(TabLabels(), (std::vector<wxString>{"piano", "samp lib"}));
     Frame().SelectPartitionTab(1);
     EXPECT_EQ(panes->GetCurrentPartitionName(), "Samp Lib");

@@ -69,27 +69,27 @@ TEST_F(MainWindowTransfers, ACancelHoldsUntilTheOperationEnds)
     STransferProgress progress;
     progress.percent = 40;
 
-    Frame().OnOperationStart();
-    Frame().SetCancellable(true);
+    Frame().GetSessionEvents().OnOperationStart();
+    Frame().GetSessionEvents().SetCancellable(true);
     ASSERT_TRUE(cancel.IsEnabled());
-    EXPECT_FALSE(Frame().OnTransferProgress(progress));
+    EXPECT_FALSE(Frame().GetSessionEvents().OnTransferProgress(progress));
     wxQueueEvent(Frame().GetEventHandler(), new wxCommandEvent(wxEVT_BUTTON, CFrmMain::ID_CANCEL));
     PumpPending();
     EXPECT_FALSE(cancel.IsEnabled());
 
     // The next file of the same operation.
-    Frame().SetCancellable(false);
-    Frame().SetCancellable(true);
+    Frame().GetSessionEvents().SetCancellable(false);
+    Frame().GetSessionEvents().SetCancellable(true);
     EXPECT_FALSE(cancel.IsEnabled()) << "Cancel offered again for a request already given";
-    EXPECT_TRUE(Frame().OnTransferProgress(progress)) << "the request was forgotten";
+    EXPECT_TRUE(Frame().GetSessionEvents().OnTransferProgress(progress)) << "the request was forgotten";
     Sorvel::Test::SaveScreenshot(&Frame(), "cancel-holds-for-the-next-file");
 
-    Frame().OnOperationEnd();
-    Frame().OnOperationStart();
-    Frame().SetCancellable(true);
+    Frame().GetSessionEvents().OnOperationEnd();
+    Frame().GetSessionEvents().OnOperationStart();
+    Frame().GetSessionEvents().SetCancellable(true);
     EXPECT_TRUE(cancel.IsEnabled());
-    EXPECT_FALSE(Frame().OnTransferProgress(progress));
-    Frame().OnOperationEnd();
+    EXPECT_FALSE(Frame().GetSessionEvents().OnTransferProgress(progress));
+    Frame().GetSessionEvents().OnOperationEnd();
 }
 
 } // namespace

@@ -308,7 +308,7 @@ TEST_F(MainWindowWiring, AHiddenPartitionsPageComesForwardWithANoticeAboutIt)
     Frame().GetEventHandler()->ProcessEvent(item);
     EXPECT_EQ(Frame().GetNotebook()->GetPageText(static_cast<size_t>(Frame().GetNotebook()->GetSelection())), before);
 
-    Frame().OnPartitionContentCheck(hidden, CONTENT_FAILED, "A file of this partition is damaged.");
+    Frame().GetSessionEvents().OnPartitionContentCheck(hidden, CONTENT_FAILED, "A file of this partition is damaged.");
     PumpPending();
     EXPECT_NE(Frame().GetNotebook()->FindPage(page->GetWindow()), wxNOT_FOUND) << "in the book";
     EXPECT_NE(Frame().GetCurrentPage(), page) << "the user stays where he is";

@@ -24,6 +24,7 @@
 #include "sim/virtualusbdevice.h"
 #include "orsk/widget/progressbar.h"
 #include "src/frmmain.h"
+#include "src/sessionevents.h"
 #include "src/tabrow.h"
 #include "src/transferprogress.h"
 #include "src/viewpanes.h"

@@ -18,6 +18,7 @@
 #include "orsk/soundlibrary/listaddress.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "src/frmmain.h"
+#include "src/sessionevents.h"
 #include "src/updatebannerpanel.h"
 #include "tests/src/windowtestapp.h"
 #include "tests/support/eventpump.h"
@@ -144,6 +145,6 @@ TEST_F(UpdateBanner, StaysHiddenOnceDismissed)
     Press(XRCCTRL(*m_frame, "ID_UPDATE_MESSAGE_DISMISS_BUTTON", wxButton));
     EXPECT_FALSE(m_panel->IsShown());
     m_frame->GetUpdateBanner()->OnLibraryUpdated();
-    m_frame->OnInstrumentDisconnected();
+    m_frame->GetSessionEvents().OnInstrumentDisconnected();
     EXPECT_FALSE(m_panel->IsShown());
 }

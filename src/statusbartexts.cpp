@@ -1,0 +1,69 @@
+#include "src/statusbartexts.h"
+
+#include <array>
+
+#include <wx/frame.h>
+#include <wx/statusbr.h>
+
+#include "orsk/application/dpiscale.h"
+#include "src/windowlogic/statusfields.h"
+
+wxDEFINE_EVENT(EVT_FRAME_STATUS_TEXT, wxCommandEvent);
+
+namespace {
+
+constexpr const char* kLongSelection = "999 programs selected (999.9 MB)";
+
+} // namespace
+
+CStatusBarTexts::CStatusBarTexts(wxFrame& window) : m_window(window)
+{
+    if (wxStatusBar* bar = m_window.GetStatusBar())
+        bar->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+            Fit();
+            event.Skip();
+        });
+    m_window.Bind(EVT_FRAME_STATUS_TEXT, &CStatusBarTexts::OnStatusText, this);
+}
+
+CStatusBarTexts::~CStatusBarTexts()
+{
+    m_window.Unbind(EVT_FRAME_STATUS_TEXT, &CStatusBarTexts::OnStatusText, this);
+}
+
+void CStatusBarTexts::Fit()
+{
+    wxStatusBar* bar = m_window.GetStatusBar();
+    if (!bar || bar->GetFieldsCount() != kStatusFieldCount)
+        return;
+    // A field draws its text inside its borders, with a margin on either side. The selection
+    // field is measured on a long selection of programs of a partition not kept in banks.
+    const auto needs = [bar](const wxString& text) {
+        return bar->GetTextExtent(text).x + 2 * bar->GetBorderX() + Orsk::DpiScale(16);
+    };
+    const std::array<int, kStatusFieldCount> widths = StatusFieldWidths(
+        bar->GetSize().x, {needs(kNotConnected), 0, 0, needs(kLongSelection), 0});
+    bar->SetStatusWidths(kStatusFieldCount, widths.data());
+}
+
+void CStatusBarTexts::Set(const wxString& text, int field)
+{
+    if (wxStatusBar* bar = m_window.GetStatusBar(); bar && field >= 0 && field < bar->GetFieldsCount())
+        bar->SetStatusText(text, field);
+}
+
+void CStatusBarTexts::Post(const wxString& text, int field)
+{
+    // The text travels in the event, so a report from another thread shares nothing with
+    // the GUI thread.
+    auto* event = new wxCommandEvent(EVT_FRAME_STATUS_TEXT, m_window.GetId());
+    event->SetEventObject(&m_window);
+    event->SetString(wxString(text.wc_str()));
+    event->SetInt(field);
+    wxQueueEvent(&m_window, event);
+}
+
+void CStatusBarTexts::OnStatusText(wxCommandEvent& event)
+{
+    Set(event.GetString(), event.GetInt());
+}

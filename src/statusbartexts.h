@@ -1,0 +1,35 @@
+#pragma once
+
+#include <wx/event.h>
+#include <wx/string.h>
+
+class wxFrame;
+
+// Posted by the window to itself to write a status text on the GUI thread.
+wxDECLARE_EVENT(EVT_FRAME_STATUS_TEXT, wxCommandEvent);
+
+// The texts of the main window's status bar: written at once on the GUI thread, or posted
+// from any thread; and the fields' widths, fitted whenever the bar changes size so that the
+// activity field holds its welcome text and the selection field a long selection.
+class CStatusBarTexts {
+public:
+    // The activity field's text while no instrument is connected, the widest it shows.
+    static constexpr const char* kNotConnected = "Please connect your Ulvo instrument to the USB port.";
+
+    explicit CStatusBarTexts(wxFrame& window);
+    ~CStatusBarTexts();
+    CStatusBarTexts(const CStatusBarTexts&) = delete;
+    CStatusBarTexts& operator=(const CStatusBarTexts&) = delete;
+
+    // Through a posted event, so that any thread may call it.
+    void Post(const wxString& text, int field);
+    // At once; a field the bar has not is left alone.
+    void Set(const wxString& text, int field);
+
+private:
+    // Gives the status bar's activity field the room its widest text needs.
+    void Fit();
+    void OnStatusText(wxCommandEvent& event);
+
+    wxFrame& m_window;
+};
