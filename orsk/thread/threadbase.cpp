@@ -1,14 +1,12 @@
 #include "orsk/thread/threadbase.h"
 
-#include "orsk/thread/threadhandler.h"
-
 namespace Orsk::Thread {
 
 CThreadBase::CThreadBase() : wxThread(wxTHREAD_JOINABLE) {}
 
-void CThreadBase::Attach(CThreadHandler* handler, std::uint32_t slot)
+void CThreadBase::Attach(wxEvtHandler* inbox, std::uint32_t slot)
 {
-    m_handler = handler;
+    m_inbox = inbox;
     m_slot = slot;
 }
 
@@ -17,7 +15,7 @@ void CThreadBase::Post(EEventId id, int result)
     auto* event = new wxThreadEvent(wxEVT_THREAD, id);
     event->SetInt(result);
     event->SetPayload(this);
-    wxQueueEvent(m_handler, event);
+    wxQueueEvent(m_inbox, event);
 }
 
 wxThread::ExitCode CThreadBase::Entry()

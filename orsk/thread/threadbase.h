@@ -3,14 +3,14 @@
 #include <atomic>
 #include <cstdint>
 
+#include <wx/event.h>
 #include <wx/thread.h>
 
 namespace Orsk::Thread {
 
-class CThreadHandler;
-
 // A worker thread that runs one job (DoWork) and reports to its CThreadHandler on the GUI
-// thread: a started event, then a finished event carrying the job's result. The handler
+// thread: a started event, then a finished event carrying the job's result, both posted to
+// the handler's inbox (so the thread knows nothing of the pool that runs it). The handler
 // owns it: it joins the thread and deletes it after its listener has read the job's
 // results, or when the handler itself goes away.
 class CThreadBase : public wxThread {
@@ -26,8 +26,9 @@ public:
     // CMultiThreadBase run job after job this way.
     int RunHere() { return DoWork(); }
 
-    // Called by the handler on the GUI thread before the thread runs.
-    void Attach(CThreadHandler* handler, std::uint32_t slot);
+    // Called by the handler on the GUI thread before the thread runs: where the thread posts
+    // its events, and the handler's slot for it.
+    void Attach(wxEvtHandler* inbox, std::uint32_t slot);
     std::uint32_t GetSlot() const { return m_slot; }
 
     enum EEventId { EVENT_STARTED = 201, EVENT_FINISHED = 204 };
@@ -42,7 +43,7 @@ private:
     void Post(EEventId id, int result);
 
     std::atomic<bool> m_stop{false};
-    CThreadHandler* m_handler = nullptr;
+    wxEvtHandler* m_inbox = nullptr;
     std::uint32_t m_slot = 0;
 };
 
