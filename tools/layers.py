@@ -70,7 +70,6 @@ KNOWN_CIRCLES = [
     ("orsk/protocol/filetransfer/clientendpoint", "orsk/protocol/filetransfer/downloadrun",
      "orsk/protocol/filetransfer/eraserun", "orsk/protocol/filetransfer/listing",
      "orsk/protocol/filetransfer/uploadrun"),
-    ("orsk/usb/completionbatch", "orsk/usb/factory", "orsk/usb/streamduplex"),
     ("programconverter/service/programconverter", "programconverter/service/resultbox"),
     ("sim/virtualusbdevice", "sim/virtualusbhandle"),
     ("tavik/port/msgbase", "tavik/port/portbase", "tavik/port/protocolbase", "tavik/port/protocoldummy"),

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "orsk/usb/streamduplex.h"
+#include "orsk/usb/ireportwaker.h"
 
 namespace Orsk::USB {
 
@@ -20,16 +20,16 @@ CCompletionBatch::~CCompletionBatch()
     if (--state.depth > 0)
         return;
     // A stream's wake may run another batch's completions on this thread: take the list.
-    std::vector<CStreamDuplex*> deferred;
+    std::vector<IReportWaker*> deferred;
     deferred.swap(state.deferred);
-    for (CStreamDuplex* stream : deferred)
+    for (IReportWaker* stream : deferred)
         stream->WakeForReports();
     deferred.clear();
     if (state.deferred.empty())
         state.deferred.swap(deferred);
 }
 
-bool CCompletionBatch::Defer(CStreamDuplex* stream)
+bool CCompletionBatch::Defer(IReportWaker* stream)
 {
     SState& state = State();
     if (state.depth == 0)

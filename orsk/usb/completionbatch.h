@@ -4,7 +4,7 @@
 
 namespace Orsk::USB {
 
-class CStreamDuplex;
+class IReportWaker;
 
 // Transfers that a backend completes together on one I/O thread, such as a request's
 // write and the reply that follows it: while a batch is open, a stream that needs the GUI
@@ -19,12 +19,12 @@ public:
     CCompletionBatch& operator=(const CCompletionBatch&) = delete;
 
     // False when no batch is open on this thread: the stream wakes the GUI thread itself.
-    static bool Defer(CStreamDuplex* stream);
+    static bool Defer(IReportWaker* stream);
 
 private:
     struct SState {
         int depth = 0;
-        std::vector<CStreamDuplex*> deferred;
+        std::vector<IReportWaker*> deferred;
     };
     static SState& State();
 };

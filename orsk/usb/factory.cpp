@@ -43,11 +43,11 @@ std::unique_ptr<CStreamDuplex> CFactory::OpenStream(const SUSBDeviceFilter& filt
         const auto port = static_cast<std::uint8_t>(i);
         const SUSBDeviceInfo* record = m_manager->GetDeviceInfo(port);
         if (record && record->Matches(filter) && !record->IsBusy() && !m_manager->IsOpen(port))
-            return std::make_unique<CStreamDuplex>(this, port, handler, id);
+            return std::make_unique<CStreamDuplex>(*this, *m_manager, port, handler, id);
     }
     if (noWait)
         return nullptr;
-    return std::make_unique<CStreamDuplex>(this, filter, handler, id);
+    return std::make_unique<CStreamDuplex>(*this, *m_manager, filter, handler, id);
 }
 
 void CFactory::SetDeviceBusy(std::uint8_t port) { m_manager->SetBusy(port, true); }

@@ -1,7 +1,6 @@
 #include "orsk/usb/streamduplex.h"
 
 #include "orsk/usb/completionbatch.h"
-#include "orsk/usb/factory.h"
 #include "orsk/usb/internal/streaminbox.h"
 #include "orsk/usb/ioevent.h"
 #include "orsk/usb/usbdeviceinfo.h"
@@ -17,8 +16,9 @@ std::atomic<std::uint32_t> g_nextSession{1};
 
 } // namespace
 
-CStreamDuplex::CStreamDuplex(CFactory* factory, std::uint8_t port, wxEvtHandler* handler, int id)
-    : CEventHandlerEx(id), m_factory(factory), m_port(port), m_manager(&factory->GetManager()),
+CStreamDuplex::CStreamDuplex(CEventHandlerEx& deviceReports, CUSBMan& manager, std::uint8_t port,
+                             wxEvtHandler* handler, int id)
+    : CEventHandlerEx(id), m_deviceReports(deviceReports), m_port(port), m_manager(&manager),
       m_filter(-1, SUSBDeviceInfo::INTERFACE_MAIN), m_inbox(std::make_unique<CStreamInbox>()), m_nextTurn(this)
 {
     Bind(wxEVT_TIMER, &CStreamDuplex::OnNextTurn, this);
@@ -26,23 +26,24 @@ CStreamDuplex::CStreamDuplex(CFactory* factory, std::uint8_t port, wxEvtHandler*
     Bind(EVT_USB_DEVICE_ARRIVED, &CStreamDuplex::OnDeviceArrived, this);
     NewSession();
     OpenPort();
-    m_factory->PushDelegate(this);
+    m_deviceReports.PushDelegate(this);
 }
 
-CStreamDuplex::CStreamDuplex(CFactory* factory, const SUSBDeviceFilter& filter, wxEvtHandler* handler, int id)
-    : CEventHandlerEx(id), m_factory(factory), m_port(SUSBDeviceInfo::kNoPort), m_manager(&factory->GetManager()),
+CStreamDuplex::CStreamDuplex(CEventHandlerEx& deviceReports, CUSBMan& manager, const SUSBDeviceFilter& filter,
+                             wxEvtHandler* handler, int id)
+    : CEventHandlerEx(id), m_deviceReports(deviceReports), m_port(SUSBDeviceInfo::kNoPort), m_manager(&manager),
       m_filter(filter), m_inbox(std::make_unique<CStreamInbox>()), m_nextTurn(this)
 {
     Bind(wxEVT_TIMER, &CStreamDuplex::OnNextTurn, this);
     NewSession();
     SetDelegate(handler);
     Bind(EVT_USB_DEVICE_ARRIVED, &CStreamDuplex::OnDeviceArrived, this);
-    m_factory->PushDelegate(this);
+    m_deviceReports.PushDelegate(this);
 }
 
 CStreamDuplex::~CStreamDuplex()
 {
-    m_factory->RemoveDelegate(this);
+    m_deviceReports.RemoveDelegate(this);
     Close();
 }
 

@@ -9,13 +9,13 @@
 #include <wx/timer.h>
 
 #include "orsk/core/eventhandlerex.h"
+#include "orsk/usb/ireportwaker.h"
 #include "orsk/usb/istreamcallback.h"
 #include "orsk/usb/usbdevicefilter.h"
 
 namespace Orsk::USB {
 
 class CEvent;
-class CFactory;
 class CStreamInbox;
 class CUSBMan;
 struct SResult;
@@ -31,12 +31,15 @@ struct SUSBDeviceInfo;
 //
 // Each open of the stream is a session with a process-wide unique number, stamped on the
 // events it posts: a handler drops events of a session that has ended.
-class CStreamDuplex : public CEventHandlerEx, public IStreamCallback {
+class CStreamDuplex : public CEventHandlerEx, public IStreamCallback, public IReportWaker {
 public:
+    // The stream joins the chain that announces the manager's device arrivals (the factory's)
+    // for as long as it lives, and does its I/O through the manager.
     // Opens the port at once (EVT_USB_STREAM_OPENED, or EVT_USB_STREAM_ERROR).
-    CStreamDuplex(CFactory* factory, std::uint8_t port, wxEvtHandler* handler, int id);
+    CStreamDuplex(CEventHandlerEx& deviceReports, CUSBMan& manager, std::uint8_t port, wxEvtHandler* handler, int id);
     // A waiting stream, without a port.
-    CStreamDuplex(CFactory* factory, const SUSBDeviceFilter& filter, wxEvtHandler* handler, int id);
+    CStreamDuplex(CEventHandlerEx& deviceReports, CUSBMan& manager, const SUSBDeviceFilter& filter,
+                  wxEvtHandler* handler, int id);
     ~CStreamDuplex() override;
 
     // Closes the port if it holds a device; the port index stays. After it returns no
@@ -66,7 +69,7 @@ public:
     void OnError(const SResult& result) override;
     void OnRemoved() override;
     // Any thread: asks the GUI thread to hand out the waiting reports (CCompletionBatch).
-    void WakeForReports();
+    void WakeForReports() override;
 
     // The reports one wake-up hands out at most before the event loop runs again.
     static constexpr int kReportsPerTurn = 64;
@@ -83,7 +86,7 @@ private:
     // GUI thread: hands every waiting report to the port handler.
     void DeliverReports();
 
-    CFactory* m_factory;
+    CEventHandlerEx& m_deviceReports;
     std::atomic<std::uint8_t> m_port;
     CUSBMan* m_manager;
     SUSBDeviceFilter m_filter;
