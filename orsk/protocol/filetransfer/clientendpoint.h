@@ -10,6 +10,7 @@
 #include "orsk/port/timeouthandlerex.h"
 #include "orsk/protocol/filetransfer/ifiletransfer.h"
 #include "orsk/protocol/filetransfer/ifiletransferclient.h"
+#include "orsk/protocol/filetransfer/irequesthost.h"
 #include "orsk/protocol/filetransfer/partitiontable.h"
 #include "tavik/protocol/filetransfer/filetransferbase.h"
 
@@ -29,58 +30,10 @@ class CUploadRun;
 //
 // The listener may delete the client inside any completion, error or connection callback:
 // nothing here touches the endpoint after calling the listener.
-class CClientEndpoint : public Tavik::Protocol::FileTransfer::CFileTransferBase, public Port::CTimeoutHandlerEx {
+class CClientEndpoint : public Tavik::Protocol::FileTransfer::CFileTransferBase,
+                        public Port::CTimeoutHandlerEx,
+                        public IRequestHost {
 public:
-    // The states; the number appears in the malformed-message text.
-    enum EState {
-        STATE_IDLE = 0,
-        STATE_FAILED = 2,
-        STATE_DISCONNECTED = 4,
-        STATE_RESET = 5,
-        STATE_CONTENT_VERSION = 6,
-        STATE_BEGIN = 7,
-        STATE_END = 8,
-        STATE_PARTITION_LIST = 9,
-        STATE_BANK_LIST = 10,
-        STATE_PARTITION_STATE = 11,
-        STATE_PARTITION_STATE_AND_FILES = 12,
-        STATE_FILE_ITERATE = 14,
-        STATE_LIST_FILE_INFO = 15,
-        STATE_FILE_INFO = 16,
-        STATE_UPLOAD_INFO = 17,
-        STATE_UPLOAD_OPEN = 18,
-        STATE_DOWNLOAD_CREATE = 19,
-        STATE_UPLOAD_READ = 20,
-        STATE_DOWNLOAD_WRITE = 21,
-        STATE_UPLOAD_CLOSE = 22,
-        STATE_DOWNLOAD_CLOSE = 23,
-        STATE_UPLOAD_CANCEL_CLOSE = 24,
-        STATE_DOWNLOAD_CANCEL_CLOSE = 25,
-        STATE_DOWNLOAD_FAILED_CLOSE = 26,
-        STATE_DELETE = 27,
-        STATE_DOWNLOAD_CANCEL_DELETE = 28,
-        STATE_DOWNLOAD_FAILED_DELETE = 29,
-        STATE_ERASE_BLOCK = 30,
-        STATE_ERASE_BLOCK_POLL = 31,
-        STATE_ERASE_ALL_POLL = 32,
-        STATE_ERASE_CANCEL = 33,
-        STATE_ERASE_ALL = 34,
-        STATE_MOVE = 35,
-        STATE_RENAME = 36,
-        STATE_SWAP = 37,
-        STATE_GET_DEPENDENCY = 38,
-        STATE_LIST_FILE_DEPENDENCY = 39,
-        STATE_FILE_INFO_DEPENDENCY = 40,
-        STATE_SET_DEPENDENCY = 41,
-        STATE_INVALIDATE_ENABLE = 42,
-        STATE_SET_FOCUS = 43,
-        STATE_GET_FOCUS = 44,
-        STATE_SET_CATEGORY = 45,
-        STATE_COPY = 46,
-        STATE_CONVERT = 47,
-    };
-
-    using ERequestResult = IFileTransferClient::ERequestResult;
     // Milliseconds from a steady clock; the rates are computed from it.
     using CClock = std::function<int64_t()>;
 
@@ -101,27 +54,17 @@ public:
 
     void Attach(const SRuns& runs) { m_runs = runs; }
 
-    // A request that does not fit what the device accepts, or that the port could not
-    // start writing, fails at once instead of waiting for a reply that cannot come.
-    ERequestResult SendRequest(Tavik::Protocol::FileTransfer::CFileTransferMsg& request, EState state);
-    // A follow-up message of a running request; false when the port did not take it, in
-    // which case the caller ends its request.
-    bool SendNext(Tavik::Protocol::FileTransfer::CFileTransferMsg& request, EState state);
-    // Writes and hands a message to the port without awaiting a reply: the sequence of its
-    // send completion, or -1 when it did not fit or the port did not take it.
-    int32_t SendFrame(Tavik::Protocol::FileTransfer::CFileTransferMsg& message);
-    // Whether the reply answers the request outstanding: one is owed, the state awaits its
-    // kind, and its own fields do not show it answers an earlier request. Taking it stops
-    // the reply timer; any other reply is to be dropped.
-    bool Expect(const Tavik::Protocol::FileTransfer::CFileTransferMsg& reply, bool answersThisRequest = true);
-    // One reply answers a whole series of messages sent without waiting (a download's
-    // blocks): it is owed from now on.
-    void AwaitReply() { m_replyOwed = true; }
+    Tavik::Port::CProtocolBase* GetEndpoint() override { return this; }
+    ERequestResult SendRequest(Tavik::Protocol::FileTransfer::CFileTransferMsg& request, EState state) override;
+    bool SendNext(Tavik::Protocol::FileTransfer::CFileTransferMsg& request, EState state) override;
+    int32_t SendFrame(Tavik::Protocol::FileTransfer::CFileTransferMsg& message) override;
+    bool Expect(const Tavik::Protocol::FileTransfer::CFileTransferMsg& reply, bool answersThisRequest = true) override;
+    void AwaitReply() override { m_replyOwed = true; }
     // The state a single-step acknowledgement leaves, with its status and text.
     IFileTransfer::EStatus Conclude(int32_t status, const char* failure, wxString& text);
 
-    EState GetState() const { return m_state; }
-    void SetState(EState state) { m_state = state; }
+    EState GetState() const override { return m_state; }
+    void SetState(EState state) override { m_state = state; }
     // Accepts requests again after a failure, dropping what an interrupted request left;
     // a disconnected endpoint stays disconnected.
     void ResetState();
@@ -129,9 +72,12 @@ public:
     // for that reply or its time-out.
     bool HasBrokenFrame() const { return m_frameError.has_value(); }
     uint32_t GetMaxBlockSize() const { return m_maxBlockSize; }
-    CPartitionTable& Partitions() { return m_partitions; }
+    CPartitionTable& Partitions() override { return m_partitions; }
     const CPartitionTable& Partitions() const { return m_partitions; }
-    int64_t Now() const { return m_clock(); }
+    int64_t Now() const override { return m_clock(); }
+    void StartReplyTimer() override { StartTimeout(kReplyTimeoutMs); }
+    bool StartPollTimer() override { return StartSecondTimer(kPollIntervalMs); }
+    void StopPollTimer() override { StopSecondTimer(); }
     void SetClock(CClock clock) { m_clock = std::move(clock); }
 
     void OnSendComplete(uint32_t sequence) override;

@@ -7,6 +7,7 @@
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/filetransfertexts.h"
 #include "orsk/protocol/filetransfer/ifiletransfer.h"
+#include "orsk/protocol/filetransfer/partitiontable.h"
 #include "orsk/stream/iinput.h"
 
 namespace Orsk::Protocol::FileTransfer {
@@ -14,7 +15,7 @@ namespace Orsk::Protocol::FileTransfer {
 using namespace Tavik::Protocol::FileTransfer;
 using enum IFileTransfer::EStatus;
 using enum IFileTransfer::EProgressAnswer;
-using enum CClientEndpoint::EState;
+using enum IRequestHost::EState;
 
 namespace {
 
@@ -52,7 +53,7 @@ CDownloadRun::ERequestResult CDownloadRun::Start(const CFile& file, Stream::IInp
     download.total = static_cast<uint32_t>(file.GetSize());
     download.input = &input;
 
-    CReqFileCreate request(&m_endpoint);
+    CReqFileCreate request(m_endpoint.GetEndpoint());
     request.m_bank = file.GetBank();
     request.m_location = file.GetLocation();
     request.m_size = download.total;
@@ -114,7 +115,7 @@ void CDownloadRun::SendNextWrite()
         CloseAfterWriteFailure("Read from stream failed");
         return;
     }
-    CReqFileWrite request(&m_endpoint);
+    CReqFileWrite request(m_endpoint.GetEndpoint());
     request.m_bank = download.location.bank;
     request.m_location = download.location.location;
     request.m_offset = download.sent;
@@ -150,7 +151,7 @@ void CDownloadRun::OnSendComplete(uint32_t sequence)
     } else {
         // The whole file is on its way: the instrument's acknowledgement must come in time,
         // or a lost one would leave the download waiting for ever.
-        m_endpoint.StartTimeout(CClientEndpoint::kReplyTimeoutMs);
+        m_endpoint.StartReplyTimer();
     }
 }
 
@@ -184,12 +185,12 @@ void CDownloadRun::CloseAfterWriteFailure(const wxString& text)
     SendClose(STATE_DOWNLOAD_FAILED_CLOSE);
 }
 
-void CDownloadRun::SendClose(CClientEndpoint::EState state)
+void CDownloadRun::SendClose(IRequestHost::EState state)
 {
     SendAboutFile<CReqFileClose>(state, STATE_DOWNLOAD_FAILED_CLOSE);
 }
 
-void CDownloadRun::SendDelete(CClientEndpoint::EState state)
+void CDownloadRun::SendDelete(IRequestHost::EState state)
 {
     SendAboutFile<CReqFileDelete>(state, STATE_DOWNLOAD_FAILED_DELETE);
 }
@@ -197,9 +198,9 @@ void CDownloadRun::SendDelete(CClientEndpoint::EState state)
 // A request about the file being written; when it cannot be sent the run ends, saying the
 // write's own error where the request was the way out of that error.
 template <class TRequest>
-void CDownloadRun::SendAboutFile(CClientEndpoint::EState state, CClientEndpoint::EState afterWriteError)
+void CDownloadRun::SendAboutFile(IRequestHost::EState state, IRequestHost::EState afterWriteError)
 {
-    TRequest request(&m_endpoint);
+    TRequest request(m_endpoint.GetEndpoint());
     request.m_bank = m_record->location.bank;
     request.m_location = m_record->location.location;
     if (m_endpoint.SendNext(request, state))

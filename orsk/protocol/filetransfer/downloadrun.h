@@ -6,8 +6,11 @@
 
 #include <wx/string.h>
 
-#include "orsk/protocol/filetransfer/clientendpoint.h"
 #include "orsk/protocol/filetransfer/filetransferrecords.h"
+#include "orsk/protocol/filetransfer/ifiletransfer.h"
+#include "orsk/protocol/filetransfer/irequesthost.h"
+#include "tavik/protocol/filetransfer/filemessages.h"
+#include "tavik/protocol/filetransfer/transfermessages.h"
 
 namespace Orsk::Protocol::FileTransfer {
 
@@ -18,7 +21,7 @@ class CDownloadRun {
 public:
     using ERequestResult = IFileTransferClient::ERequestResult;
 
-    CDownloadRun(CClientEndpoint& endpoint, IFileTransfer& listener) : m_endpoint(endpoint), m_listener(listener) {}
+    CDownloadRun(IRequestHost& endpoint, IFileTransfer& listener) : m_endpoint(endpoint), m_listener(listener) {}
 
     // Once admitted, in blocks of blockSize: file's record is read now, input until the end.
     ERequestResult Start(const CFile& file, Stream::IInput& input, uint32_t blockSize);
@@ -38,13 +41,13 @@ public:
 private:
     void SendNextWrite();
     void CloseAfterWriteFailure(const wxString& text);
-    void SendClose(CClientEndpoint::EState state);
-    void SendDelete(CClientEndpoint::EState state);
+    void SendClose(IRequestHost::EState state);
+    void SendDelete(IRequestHost::EState state);
     template <class TRequest>
-    void SendAboutFile(CClientEndpoint::EState state, CClientEndpoint::EState afterWriteError);
+    void SendAboutFile(IRequestHost::EState state, IRequestHost::EState afterWriteError);
     void Finish(IFileTransfer::EStatus status, const wxString& text);
 
-    CClientEndpoint& m_endpoint;
+    IRequestHost& m_endpoint;
     IFileTransfer& m_listener;
     std::unique_ptr<CDownload> m_record;
     std::vector<uint8_t> m_block;

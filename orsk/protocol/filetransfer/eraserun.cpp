@@ -4,22 +4,24 @@
 
 #include <wx/utils.h>
 
+#include "orsk/port/timeouthandlerex.h"
 #include "orsk/protocol/filetransfer/filetransfertexts.h"
 #include "orsk/protocol/filetransfer/ifiletransfer.h"
+#include "orsk/protocol/filetransfer/partitiontable.h"
 
 namespace Orsk::Protocol::FileTransfer {
 
 using namespace Tavik::Protocol::FileTransfer;
 using enum IFileTransfer::EStatus;
 using enum IFileTransfer::EProgressAnswer;
-using enum CClientEndpoint::EState;
+using enum IRequestHost::EState;
 
 CEraseRun::ERequestResult CEraseRun::EraseBlock(uint32_t blocks)
 {
     m_listener.OnEraseStarted();
     // Only the status polls can cancel a clean: this first answer is not examined.
     m_listener.OnEraseProgress(0, kUnknownRate);
-    CReqEraseBlock request(&m_endpoint);
+    CReqEraseBlock request(m_endpoint.GetEndpoint());
     request.m_blocks = blocks;
     return Start(false, request, STATE_ERASE_BLOCK);
 }
@@ -27,17 +29,17 @@ CEraseRun::ERequestResult CEraseRun::EraseBlock(uint32_t blocks)
 CEraseRun::ERequestResult CEraseRun::EraseAll()
 {
     m_listener.OnEraseStarted();
-    CReqEraseAll request(&m_endpoint);
+    CReqEraseAll request(m_endpoint.GetEndpoint());
     return Start(true, request, STATE_ERASE_ALL);
 }
 
 CEraseRun::ERequestResult CEraseRun::Await()
 {
-    CQryEraseStatus request(&m_endpoint);
+    CQryEraseStatus request(m_endpoint.GetEndpoint());
     return Start(false, request, STATE_ERASE_BLOCK_POLL);
 }
 
-CEraseRun::ERequestResult CEraseRun::Start(bool wholePartition, CFileTransferMsg& request, CClientEndpoint::EState state)
+CEraseRun::ERequestResult CEraseRun::Start(bool wholePartition, CFileTransferMsg& request, IRequestHost::EState state)
 {
     m_record = std::make_unique<CErase>();
     CErase& erase = *m_record;
@@ -79,9 +81,9 @@ void CEraseRun::OnReply(CAckEraseAll& reply)
 // Between two polls only the poll timer runs; the reply timer guards each poll.
 void CEraseRun::SchedulePoll()
 {
-    if (m_endpoint.StartSecondTimer(CClientEndpoint::kPollIntervalMs))
+    if (m_endpoint.StartPollTimer())
         return;
-    wxMilliSleep(CClientEndpoint::kPollIntervalMs);
+    wxMilliSleep(Port::CTimeoutHandlerEx::kPollIntervalMs);
     SendPoll();
 }
 
@@ -94,7 +96,7 @@ void CEraseRun::OnPollTimer()
 
 void CEraseRun::SendPoll()
 {
-    CQryEraseStatus request(&m_endpoint);
+    CQryEraseStatus request(m_endpoint.GetEndpoint());
     if (!m_endpoint.SendNext(request, m_endpoint.GetState())) {
         m_endpoint.SetState(STATE_FAILED);
         Finish(STATUS_FAILED, m_record->total, m_record->done, kSendFailed);
@@ -119,7 +121,7 @@ void CEraseRun::OnReply(CRpyEraseStatus& reply)
         Finish(STATUS_DONE, reply.m_toErase, reply.m_erased, wxString::Format("%s completed successfully.", "Erase"));
         return;
     }
-    const CClientEndpoint::EState state = m_endpoint.GetState();
+    const IRequestHost::EState state = m_endpoint.GetState();
     const IFileTransfer::EProgressAnswer answer = m_listener.OnEraseProgress(erase.Percent(), erase.GetRate());
     if (m_endpoint.GetState() != state || !m_record)
         return;  // the listener ended the erase meanwhile
@@ -147,8 +149,8 @@ void CEraseRun::OnReply(CAckEraseCancel& reply)
 // The listener answered a progress callback with cancel.
 void CEraseRun::Cancel()
 {
-    m_endpoint.StopSecondTimer();
-    CReqEraseCancel request(&m_endpoint);
+    m_endpoint.StopPollTimer();
+    CReqEraseCancel request(m_endpoint.GetEndpoint());
     if (!m_endpoint.SendNext(request, STATE_ERASE_CANCEL)) {
         m_endpoint.SetState(STATE_FAILED);
         Finish(STATUS_FAILED, m_record->total, m_record->done, kSendFailed);

@@ -5,8 +5,10 @@
 
 #include <wx/string.h>
 
-#include "orsk/protocol/filetransfer/clientendpoint.h"
 #include "orsk/protocol/filetransfer/filetransferrecords.h"
+#include "orsk/protocol/filetransfer/ifiletransfer.h"
+#include "orsk/protocol/filetransfer/irequesthost.h"
+#include "tavik/protocol/filetransfer/partitionmessages.h"
 
 namespace Orsk::Protocol::FileTransfer {
 
@@ -17,7 +19,7 @@ class CEraseRun {
 public:
     using ERequestResult = IFileTransferClient::ERequestResult;
 
-    CEraseRun(CClientEndpoint& endpoint, IFileTransfer& listener) : m_endpoint(endpoint), m_listener(listener) {}
+    CEraseRun(IRequestHost& endpoint, IFileTransfer& listener) : m_endpoint(endpoint), m_listener(listener) {}
 
     // Once admitted: a clean of a number of blocks of the open partition, or a format of it.
     ERequestResult EraseBlock(uint32_t blocks);
@@ -38,13 +40,13 @@ public:
 
 private:
     ERequestResult Start(bool wholePartition, Tavik::Protocol::FileTransfer::CFileTransferMsg& request,
-                         CClientEndpoint::EState state);
+                         IRequestHost::EState state);
     void SchedulePoll();
     void SendPoll();
     void Cancel();
     void Finish(IFileTransfer::EStatus status, uint32_t total, uint32_t done, const wxString& text);
 
-    CClientEndpoint& m_endpoint;
+    IRequestHost& m_endpoint;
     IFileTransfer& m_listener;
     std::unique_ptr<CErase> m_record;
 };

@@ -8,14 +8,16 @@
 #include "orsk/protocol/filetransfer/fileinforeply.h"
 #include "orsk/protocol/filetransfer/filetransfertexts.h"
 #include "orsk/protocol/filetransfer/ifiletransfer.h"
+#include "orsk/protocol/filetransfer/partitiontable.h"
 #include "tavik/port/portbase.h"
+#include "tavik/port/protocolbase.h"
 
 namespace Orsk::Protocol::FileTransfer {
 
 using namespace Tavik::Protocol::FileTransfer;
 using enum IFileTransfer::EStatus;
 using enum IFileTransfer::EFileInfo;
-using enum CClientEndpoint::EState;
+using enum IRequestHost::EState;
 
 namespace {
 
@@ -38,7 +40,7 @@ constexpr std::pair<size_t, size_t> kPassedFlags[] = {
 
 CListing::ERequestResult CListing::QueryPartitionList()
 {
-    CQryPartList request(&m_endpoint);
+    CQryPartList request(m_endpoint.GetEndpoint());
     return m_endpoint.SendRequest(request, STATE_PARTITION_LIST);
 }
 
@@ -73,11 +75,11 @@ void CListing::ApplyPartitionRecord(size_t index, const SPartitionRecord& record
     for (const auto& [to, from] : kPassedFlags)
         info.flags[to] = record.flags[from];
 
-    const int32_t version = m_endpoint.GetVersion();
+    const int32_t version = m_endpoint.GetEndpoint()->GetVersion();
     bool deletedAwaitsClean = record.flags[SPartitionRecord::FLAG_DELETED_AWAITS_CLEAN];
     if (version < kVersionPartitionFlags) {
         deletedAwaitsClean = !record.flags[SPartitionRecord::FLAG_BASIC_10] ||
-                             (m_endpoint.GetPort()->GetDeviceProduct() == kDeletedSpaceProduct && info.name == kDeletedSpacePartition);
+                             (m_endpoint.GetEndpoint()->GetPort()->GetDeviceProduct() == kDeletedSpaceProduct && info.name == kDeletedSpacePartition);
     }
     info.flags[SPartitionInfo::FLAG_DELETED_AWAITS_CLEAN] = deletedAwaitsClean;
     // Version 5 sends the dependency flag but cannot serve dependency queries.
@@ -87,7 +89,7 @@ void CListing::ApplyPartitionRecord(size_t index, const SPartitionRecord& record
 void CListing::QueryBankList(int32_t partition)
 {
     m_bankListPartition = partition;
-    CQryBankList request(&m_endpoint);
+    CQryBankList request(m_endpoint.GetEndpoint());
     request.m_partition = partition;
     if (!m_endpoint.SendNext(request, STATE_BANK_LIST))
         FinishPartitionList(STATUS_FAILED, kSendFailed);
@@ -132,7 +134,7 @@ void CListing::FinishPartitionList(IFileTransfer::EStatus status, const wxString
 
 CListing::ERequestResult CListing::QueryPartitionState(int partition, bool withFiles)
 {
-    CQryPartState request(&m_endpoint);
+    CQryPartState request(m_endpoint.GetEndpoint());
     request.m_partition = partition;
     return m_endpoint.SendRequest(request, withFiles ? STATE_PARTITION_STATE_AND_FILES : STATE_PARTITION_STATE);
 }
@@ -168,7 +170,7 @@ void CListing::SendIterate(int32_t bank, int32_t location)
 {
     m_iterateBank = bank;
     m_iterateLocation = location;
-    CQryFileIterate request(&m_endpoint);
+    CQryFileIterate request(m_endpoint.GetEndpoint());
     request.m_bank = bank;
     request.m_location = location;
     if (!m_endpoint.SendNext(request, STATE_FILE_ITERATE))
@@ -203,16 +205,16 @@ void CListing::OnReply(CRpyFileIterate& reply)
 
 void CListing::SendListFileInfo(int32_t bank, int32_t location)
 {
-    CQryFileInfo request(&m_endpoint);
+    CQryFileInfo request(m_endpoint.GetEndpoint());
     request.m_bank = bank;
     request.m_location = location;
     if (!m_endpoint.SendNext(request, STATE_LIST_FILE_INFO))
         FinishFileList(STATUS_FAILED, kSendFailed);
 }
 
-void CListing::SendDependencyQuery(int32_t bank, int32_t location, CClientEndpoint::EState state)
+void CListing::SendDependencyQuery(int32_t bank, int32_t location, IRequestHost::EState state)
 {
-    CQryFileGetDependency request(&m_endpoint);
+    CQryFileGetDependency request(m_endpoint.GetEndpoint());
     request.m_bank = bank;
     request.m_location = location;
     if (m_endpoint.SendNext(request, state))
@@ -236,7 +238,7 @@ CListing::ERequestResult CListing::GetFileInfo(const SFileLocation& location)
 {
     m_fileRecord.reset();
     m_fileInfoResult = FILE_INFO_FAILED;
-    CQryFileInfo request(&m_endpoint);
+    CQryFileInfo request(m_endpoint.GetEndpoint());
     request.m_bank = location.bank;
     request.m_location = location.location;
     return m_endpoint.SendRequest(request, STATE_FILE_INFO);
@@ -244,7 +246,7 @@ CListing::ERequestResult CListing::GetFileInfo(const SFileLocation& location)
 
 CListing::ERequestResult CListing::GetDependency(const SFileLocation& location)
 {
-    CQryFileGetDependency request(&m_endpoint);
+    CQryFileGetDependency request(m_endpoint.GetEndpoint());
     request.m_bank = location.bank;
     request.m_location = location.location;
     return m_endpoint.SendRequest(request, STATE_GET_DEPENDENCY);

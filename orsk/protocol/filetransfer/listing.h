@@ -5,9 +5,12 @@
 
 #include <wx/string.h>
 
-#include "orsk/protocol/filetransfer/clientendpoint.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/filemap.h"
+#include "orsk/protocol/filetransfer/ifiletransfer.h"
+#include "orsk/protocol/filetransfer/irequesthost.h"
+#include "tavik/protocol/filetransfer/filemessages.h"
+#include "tavik/protocol/filetransfer/partitionmessages.h"
 
 namespace Orsk::Protocol::FileTransfer {
 
@@ -19,7 +22,7 @@ class CListing {
 public:
     using ERequestResult = IFileTransferClient::ERequestResult;
 
-    CListing(CClientEndpoint& endpoint, IFileTransfer& listener) : m_endpoint(endpoint), m_listener(listener) {}
+    CListing(IRequestHost& endpoint, IFileTransfer& listener) : m_endpoint(endpoint), m_listener(listener) {}
 
     // The requests, once admitted.
     ERequestResult QueryPartitionList();
@@ -43,14 +46,14 @@ private:
     void FinishPartitionList(IFileTransfer::EStatus status, const wxString& text);
     void SendIterate(int32_t bank, int32_t location);
     void SendListFileInfo(int32_t bank, int32_t location);
-    void SendDependencyQuery(int32_t bank, int32_t location, CClientEndpoint::EState state);
+    void SendDependencyQuery(int32_t bank, int32_t location, IRequestHost::EState state);
     void NextAfterListedFile();
     void FinishFileList(IFileTransfer::EStatus status, const wxString& text);
     void FinishFileInfo(IFileTransfer::EFileInfo result, const wxString& text);
     // The record a file-info reply describes, or a placeholder named "(Unknown name)".
     std::unique_ptr<CFile> MakeFileRecord(const Tavik::Protocol::FileTransfer::CRpyFileInfo& reply, bool found) const;
 
-    CClientEndpoint& m_endpoint;
+    IRequestHost& m_endpoint;
     IFileTransfer& m_listener;
     uint32_t m_partitionCount = 0;
     int32_t m_bankListPartition = -1;

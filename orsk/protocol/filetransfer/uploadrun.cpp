@@ -6,6 +6,7 @@
 #include "orsk/protocol/filetransfer/fileinforeply.h"
 #include "orsk/protocol/filetransfer/filetransfertexts.h"
 #include "orsk/protocol/filetransfer/ifiletransfer.h"
+#include "orsk/protocol/filetransfer/partitiontable.h"
 #include "orsk/stream/ioutput.h"
 
 namespace Orsk::Protocol::FileTransfer {
@@ -13,7 +14,7 @@ namespace Orsk::Protocol::FileTransfer {
 using namespace Tavik::Protocol::FileTransfer;
 using enum IFileTransfer::EStatus;
 using enum IFileTransfer::EProgressAnswer;
-using enum CClientEndpoint::EState;
+using enum IRequestHost::EState;
 
 CUploadRun::ERequestResult CUploadRun::Start(const SFileLocation& location, CFile& target, Stream::IOutput& output,
                                              uint32_t blockSize)
@@ -26,7 +27,7 @@ CUploadRun::ERequestResult CUploadRun::Start(const SFileLocation& location, CFil
     upload.output = &output;
     upload.target = &target;
 
-    CQryFileInfo request(&m_endpoint);
+    CQryFileInfo request(m_endpoint.GetEndpoint());
     request.m_bank = location.bank;
     request.m_location = location.location;
     const ERequestResult result = m_endpoint.SendRequest(request, STATE_UPLOAD_INFO);
@@ -47,7 +48,7 @@ void CUploadRun::OnInfo(const CRpyFileInfo& reply)
     m_listener.OnUploadStarted();
     upload.total = reply.m_size;
     upload.done = 0;
-    CReqFileOpen request(&m_endpoint);
+    CReqFileOpen request(m_endpoint.GetEndpoint());
     request.m_bank = upload.location.bank;
     request.m_location = upload.location.location;
     if (!m_endpoint.SendNext(request, STATE_UPLOAD_OPEN)) {
@@ -73,7 +74,7 @@ void CUploadRun::SendNextRead()
 {
     CUpload& upload = *m_record;
     upload.requested = std::min(upload.total - upload.done, m_blockSize);
-    CReqFileRead request(&m_endpoint);
+    CReqFileRead request(m_endpoint.GetEndpoint());
     request.m_bank = upload.location.bank;
     request.m_location = upload.location.location;
     request.m_offset = upload.done;
@@ -129,9 +130,9 @@ void CUploadRun::OnReply(CAckFileRead& reply)
         SendClose(STATE_UPLOAD_CLOSE);
 }
 
-void CUploadRun::SendClose(CClientEndpoint::EState state)
+void CUploadRun::SendClose(IRequestHost::EState state)
 {
-    CReqFileClose request(&m_endpoint);
+    CReqFileClose request(m_endpoint.GetEndpoint());
     request.m_bank = m_record->location.bank;
     request.m_location = m_record->location.location;
     if (!m_endpoint.SendNext(request, state)) {

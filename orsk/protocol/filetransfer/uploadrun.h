@@ -5,8 +5,11 @@
 
 #include <wx/string.h>
 
-#include "orsk/protocol/filetransfer/clientendpoint.h"
 #include "orsk/protocol/filetransfer/filetransferrecords.h"
+#include "orsk/protocol/filetransfer/ifiletransfer.h"
+#include "orsk/protocol/filetransfer/irequesthost.h"
+#include "tavik/protocol/filetransfer/filemessages.h"
+#include "tavik/protocol/filetransfer/transfermessages.h"
 
 namespace Orsk::Protocol::FileTransfer {
 
@@ -16,7 +19,7 @@ class CUploadRun {
 public:
     using ERequestResult = IFileTransferClient::ERequestResult;
 
-    CUploadRun(CClientEndpoint& endpoint, IFileTransfer& listener) : m_endpoint(endpoint), m_listener(listener) {}
+    CUploadRun(IRequestHost& endpoint, IFileTransfer& listener) : m_endpoint(endpoint), m_listener(listener) {}
 
     // Once admitted, in blocks of blockSize: target and output must outlive the upload.
     ERequestResult Start(const SFileLocation& location, CFile& target, Stream::IOutput& output, uint32_t blockSize);
@@ -34,10 +37,10 @@ public:
 
 private:
     void SendNextRead();
-    void SendClose(CClientEndpoint::EState state);
+    void SendClose(IRequestHost::EState state);
     void Finish(IFileTransfer::EStatus status, const wxString& text);
 
-    CClientEndpoint& m_endpoint;
+    IRequestHost& m_endpoint;
     IFileTransfer& m_listener;
     std::unique_ptr<CUpload> m_record;
     uint32_t m_blockSize = 0;
