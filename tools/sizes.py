@@ -14,12 +14,9 @@ import sys
 MAX_LINES = 60
 PRODUCT_FOLDERS = ("orsk", "tavik", "sim", "src")
 
-# (file, function, why): functions that may stay longer for now. Each is in a folder where
-# other work is under way, and is split there once that work has landed.
-BUNDLE_WORK = "the bundle, restore and relink work under way in this folder splits it"
-EXCEPTIONS = [
-    ("tavik/protocol/filetransfer/filetransferbase.cpp", "Dispatch", BUNDLE_WORK),
-]
+# (file, function, why): functions that may stay longer for now, each until the work that
+# splits it has landed. The list only shrinks.
+EXCEPTIONS = []
 
 
 def long_functions(source, folders=PRODUCT_FOLDERS, limit=MAX_LINES):

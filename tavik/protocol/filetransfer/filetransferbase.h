@@ -1,7 +1,10 @@
 #pragma once
 
+#include <array>
+
 #include "tavik/port/protocolbase.h"
 #include "tavik/protocol/filetransfer/filemessages.h"
+#include "tavik/protocol/filetransfer/filetransferdefs.h"
 #include "tavik/protocol/filetransfer/partitionmessages.h"
 #include "tavik/protocol/filetransfer/replyhandler.h"
 #include "tavik/protocol/filetransfer/requesthandler.h"
@@ -30,8 +33,15 @@ public:
     using CReplyHandler::OnMessage;
 
 private:
+    using Handler = void (CFileTransferBase::*)(CBitStreamI& stream);
+    using CHandlers = std::array<Handler, kCodeCount>;
+
+    // Reads a message of class M and hands it to its handler, or reports it malformed.
     template <class M>
     void Handle(CBitStreamI& stream);
+
+    // Each message code's reader, at the code's index.
+    static const CHandlers kHandlers;
 };
 
 } // namespace Tavik::Protocol::FileTransfer
