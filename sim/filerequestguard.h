@@ -14,7 +14,9 @@ namespace Sim {
 // only an instrument sends, a request shorter than its fields or with bytes after them) and
 // answers a request too short to read with the size error in the reply it expects. What is
 // left, a request that can be read, goes to Serve.
-class CFileRequestGuard : public Tavik::Protocol::FileTransfer::CFileTransferBase {
+class CFileRequestGuard : public Tavik::Protocol::FileTransfer::CFileTransferBase,
+                          public Tavik::Protocol::FileTransfer::CRequestHandler,
+                          public Tavik::Protocol::FileTransfer::CReplyHandler {
 public:
     CFileRequestGuard(Tavik::Port::CPortBase* port, int32_t version, uint32_t maxMessageSize,
                       std::vector<std::string>& violations);
@@ -58,6 +60,9 @@ public:
     void OnMessage(Tavik::Protocol::FileTransfer::CRpyPartList& message) override { Unexpected(message); }
 
 protected:
+    // The guard handles both: what it serves, and what only an instrument sends.
+    Tavik::Protocol::FileTransfer::CRequestHandler& Requests() override { return *this; }
+    Tavik::Protocol::FileTransfer::CReplyHandler& Replies() override { return *this; }
     // A frame of the instrument's version and a known code, the request at hand until it
     // returns.
     virtual void Serve(Tavik::CBitStreamI& stream, const Tavik::Port::SMsgHeader& header) = 0;

@@ -29,9 +29,14 @@ namespace Sorvel::Test {
 // received frame is still alive, so blocks pointing into it are valid), so that a test can
 // compare what was read with what was sent; it also keeps the codes of malformed frames.
 // Header-only: the fuzz targets use it too.
-class CFtRecorder : public Tavik::Protocol::FileTransfer::CFileTransferBase {
+class CFtRecorder : public Tavik::Protocol::FileTransfer::CFileTransferBase,
+                    public Tavik::Protocol::FileTransfer::CRequestHandler,
+                    public Tavik::Protocol::FileTransfer::CReplyHandler {
 public:
     using CFileTransferBase::CFileTransferBase;
+
+    Tavik::Protocol::FileTransfer::CRequestHandler& Requests() override { return *this; }
+    Tavik::Protocol::FileTransfer::CReplyHandler& Replies() override { return *this; }
 
 #define SORVEL_FT_RECORD(M) \
     void OnMessage(Tavik::Protocol::FileTransfer::M& message) override { Record(message); }

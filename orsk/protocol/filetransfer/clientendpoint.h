@@ -31,6 +31,7 @@ class CUploadRun;
 // The listener may delete the client inside any completion, error or connection callback:
 // nothing here touches the endpoint after calling the listener.
 class CClientEndpoint : public Tavik::Protocol::FileTransfer::CFileTransferBase,
+                        public Tavik::Protocol::FileTransfer::CReplyHandler,
                         public Port::CTimeoutHandlerEx,
                         public IRequestHost {
 public:
@@ -121,6 +122,7 @@ public:
     void OnMessage(Tavik::Protocol::FileTransfer::CRpyPartList& reply) override;
 
 protected:
+    Tavik::Protocol::FileTransfer::CReplyHandler& Replies() override { return *this; }
     void OnTimeout() override;
     void OnSecondTimer() override;
 

@@ -33,10 +33,24 @@ template <class M>
 void CFileTransferBase::Handle(CBitStreamI& stream)
 {
     M message(this);
-    if (ReadMessage(message, stream) && !message.IsMalformed())
-        OnMessage(message);
-    else
+    if (!ReadMessage(message, stream) || message.IsMalformed())
         OnMalformedMessage(message.GetCode());
+    else if constexpr (requires(CRequestHandler& handler, M& read) { handler.OnMessage(read); })
+        Requests().OnMessage(message);
+    else
+        Replies().OnMessage(message);
+}
+
+CRequestHandler& CFileTransferBase::Requests()
+{
+    static CRequestHandler dropped;
+    return dropped;
+}
+
+CReplyHandler& CFileTransferBase::Replies()
+{
+    static CReplyHandler dropped;
+    return dropped;
 }
 
 // The handler of every message code, in the order of the codes; ByCode refuses to compile

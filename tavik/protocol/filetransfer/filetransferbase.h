@@ -14,10 +14,11 @@
 namespace Tavik::Protocol::FileTransfer {
 
 // The file-transfer protocol's endpoint: reads each received message of a version from 3
-// to 10 in the layout of this endpoint's own version and hands it to its handler. Frames of
+// to 10 in the layout of this endpoint's own version and hands it to its handler, the
+// request handler's or the reply handler's (either may be the endpoint itself). Frames of
 // another version or of an unknown code are dropped. A frame too short for its fields, or
 // one that breaks a message's limits, reaches OnMalformedMessage instead of a handler.
-class CFileTransferBase : public Port::CProtocolBase, public CRequestHandler, public CReplyHandler {
+class CFileTransferBase : public Port::CProtocolBase {
 public:
     explicit CFileTransferBase(Port::CPortBase* port) : CProtocolBase(port, kMaxVersion) {}
 
@@ -27,10 +28,12 @@ public:
     // A malformed frame of a known code arrived; nothing of it is handed on.
     virtual void OnMalformedMessage(int32_t /*code*/) {}
 
-    // A message an endpoint has no handler for is dropped: a computer's end handles the
-    // replies and notices, an instrument's the requests and queries.
-    using CRequestHandler::OnMessage;
-    using CReplyHandler::OnMessage;
+protected:
+    // A computer's end handles the replies and notices, an instrument's the requests and
+    // queries; by default each hands them to a handler that drops them. Asked on every
+    // message, so the handler may live in a member of the endpoint.
+    virtual CRequestHandler& Requests();
+    virtual CReplyHandler& Replies();
 
 private:
     using Handler = void (CFileTransferBase::*)(CBitStreamI& stream);
