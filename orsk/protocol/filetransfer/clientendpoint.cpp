@@ -21,7 +21,6 @@
 namespace Orsk::Protocol::FileTransfer {
 
 using namespace Tavik::Protocol::FileTransfer;
-using enum IFileTransfer::EStatus;
 
 namespace {
 
@@ -39,9 +38,6 @@ struct SReplyRule {
 };
 
 using S = CClientEndpoint;
-
-// A single-step acknowledgement ends done or failed, never cancelled.
-IFileTransfer::EStatus Ended(bool done) { return done ? STATUS_DONE : STATUS_FAILED; }
 
 const SReplyRule kReplyRules[] = {
     {CODE_RPY_PART_LIST, "CRpyPartList", {S::STATE_PARTITION_LIST}},
@@ -143,7 +139,7 @@ wxString FromNameField(const char (&field)[kTextSize])
 }
 
 CClientEndpoint::CClientEndpoint(Tavik::Port::CPortBase* port, IFileTransfer* listener)
-    : CFileTransferBase(port), m_listener(listener), m_clock(SteadyMilliseconds)
+    : CFileTransferBase(port), m_listener(listener), m_replies(*this, *listener), m_clock(SteadyMilliseconds)
 {}
 
 CClientEndpoint::~CClientEndpoint()
@@ -194,18 +190,6 @@ bool CClientEndpoint::SendNext(CFileTransferMsg& request, EState state)
 {
     m_state = STATE_IDLE;
     return SendRequest(request, state) == IFileTransferClient::RESULT_SENT;
-}
-
-IFileTransfer::EStatus CClientEndpoint::Conclude(int32_t status, const char* failure, wxString& text)
-{
-    if (status == STATUS_SUCCESS) {
-        m_state = STATE_IDLE;
-        text = kSuccess;
-        return STATUS_DONE;
-    }
-    m_state = STATE_FAILED;
-    text = StatusFailure(failure, status);
-    return STATUS_FAILED;
 }
 
 // Replies come in the order of the requests, and nothing on the wire tells which request
@@ -311,114 +295,7 @@ void CClientEndpoint::ForgetOwedReply()
     m_frameError.reset();
 }
 
-
-void CClientEndpoint::OnMessage(CInvalidateFile& notice)
-{
-    m_listener->OnInvalidateFile(notice.m_partition, notice.m_bank, notice.m_location);
-}
-
-void CClientEndpoint::OnMessage(CInvalidateBank& notice) { m_listener->OnInvalidateBank(notice.m_partition, notice.m_bank); }
-
-void CClientEndpoint::OnMessage(CInvalidatePart& notice) { m_listener->OnInvalidatePartition(notice.m_partition); }
-
-void CClientEndpoint::OnMessage(CAckReset& reply)
-{
-    if (!Expect(reply))
-        return;
-    const bool done = reply.m_status == STATUS_SUCCESS;
-    m_state = done ? STATE_IDLE : STATE_FAILED;
-    m_listener->OnResetSent(Ended(done), kSuccess);
-}
-
-void CClientEndpoint::OnMessage(CRpyContentVersion& reply)
-{
-    if (!Expect(reply))
-        return;
-    m_state = STATE_IDLE;
-    m_listener->OnContentVersion(reply.m_contentVersion);
-}
-
-void CClientEndpoint::OnMessage(CAckBegin& reply)
-{
-    if (!Expect(reply))
-        return;
-    // A partition outside the 32 the client keeps records for cannot be opened.
-    const bool done = reply.m_status == STATUS_SUCCESS && static_cast<uint32_t>(reply.m_partition) < CPartitionTable::kCount;
-    m_state = done ? STATE_IDLE : STATE_FAILED;
-    m_partitions.SetCurrent(done ? reply.m_partition : -1);
-    m_listener->OnBeginSent(Ended(done), reply.m_partition, kSuccess);
-}
-
-void CClientEndpoint::OnMessage(CAckEnd& reply)
-{
-    if (!Expect(reply))
-        return;
-    const bool done = reply.m_status == STATUS_SUCCESS;
-    const int partition = m_partitions.Current();
-    m_state = done ? STATE_IDLE : STATE_FAILED;
-    m_partitions.SetCurrent(-1);
-    m_listener->OnEndSent(Ended(done), partition, kSuccess);
-}
-
-// A refusal does not fail the client: the notices of that partition just stay off.
-void CClientEndpoint::OnMessage(CAckInvalidateEnable& reply)
-{
-    if (!Expect(reply))
-        return;
-    m_state = STATE_IDLE;
-    m_listener->OnInvalidateEnable(Ended(reply.m_status == STATUS_SUCCESS), reply.m_partition);
-}
-
-// The runs take their replies themselves, each checking that it answers the request
-// outstanding; the replies several runs await are taken here and handed on by state.
-
-void CClientEndpoint::OnMessage(CRpyPartList& reply) { m_runs.listing->OnReply(reply); }
-
-void CClientEndpoint::OnMessage(CRpyBankList& reply) { m_runs.listing->OnReply(reply); }
-
-void CClientEndpoint::OnMessage(CRpyPartState& reply) { m_runs.listing->OnReply(reply); }
-
-void CClientEndpoint::OnMessage(CRpyFileIterate& reply) { m_runs.listing->OnReply(reply); }
-
-void CClientEndpoint::OnMessage(CRpyFileGetDependency& reply) { m_runs.listing->OnReply(reply); }
-
-void CClientEndpoint::OnMessage(CRpyFileInfo& reply)
-{
-    if (!Expect(reply))
-        return;
-    if (m_state == STATE_UPLOAD_INFO)
-        m_runs.upload->OnInfo(reply);
-    else
-        m_runs.listing->OnFileInfo(reply);
-}
-
-void CClientEndpoint::OnMessage(CAckFileCreate& reply) { m_runs.download->OnReply(reply); }
-
-void CClientEndpoint::OnMessage(CAckFileWrite& reply) { m_runs.download->OnReply(reply); }
-
 void CClientEndpoint::OnSendComplete(uint32_t sequence) { m_runs.download->OnSendComplete(sequence); }
-
-void CClientEndpoint::OnMessage(CAckFileOpen& reply) { m_runs.upload->OnReply(reply); }
-
-void CClientEndpoint::OnMessage(CAckFileRead& reply) { m_runs.upload->OnReply(reply); }
-
-void CClientEndpoint::OnMessage(CAckFileClose& reply)
-{
-    if (!Expect(reply))
-        return;
-    if (m_state == STATE_UPLOAD_CLOSE || m_state == STATE_UPLOAD_CANCEL_CLOSE)
-        m_runs.upload->OnClosed(reply);
-    else
-        m_runs.download->OnClosed(reply);
-}
-
-void CClientEndpoint::OnMessage(CAckEraseBlock& reply) { m_runs.erase->OnReply(reply); }
-
-void CClientEndpoint::OnMessage(CAckEraseAll& reply) { m_runs.erase->OnReply(reply); }
-
-void CClientEndpoint::OnMessage(CRpyEraseStatus& reply) { m_runs.erase->OnReply(reply); }
-
-void CClientEndpoint::OnMessage(CAckEraseCancel& reply) { m_runs.erase->OnReply(reply); }
 
 void CClientEndpoint::OnSecondTimer() { m_runs.erase->OnPollTimer(); }
 

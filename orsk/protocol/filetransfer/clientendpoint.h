@@ -8,43 +8,31 @@
 #include <wx/string.h>
 
 #include "orsk/port/timeouthandlerex.h"
+#include "orsk/protocol/filetransfer/clientreplies.h"
 #include "orsk/protocol/filetransfer/ifiletransfer.h"
 #include "orsk/protocol/filetransfer/ifiletransferclient.h"
 #include "orsk/protocol/filetransfer/irequesthost.h"
 #include "orsk/protocol/filetransfer/partitiontable.h"
+#include "orsk/protocol/filetransfer/runs.h"
 #include "tavik/protocol/filetransfer/filetransferbase.h"
 
 namespace Orsk::Protocol::FileTransfer {
 
-class CDownloadRun;
-class CEraseRun;
-class CListing;
-class CUploadRun;
-
 // The client's end of the link. It keeps the state of the one request outstanding: a
 // request moves it from idle into the request's state, the matching reply is taken only in
 // that state, and a 60 s reply timer guards the wait. A reply it does not await is dropped;
-// one it takes goes to the run of its request (the listing, a transfer, an erase), the
-// single-step acknowledgements are answered here. After a failure (a failure status, a
+// its replies part (CClientReplies) hands one it takes to the run of its request, or
+// answers it when it is a single-step acknowledgement. After a failure (a failure status, a
 // malformed reply, a time-out) the state stays failed until ResetState.
 //
 // The listener may delete the client inside any completion, error or connection callback:
 // nothing here touches the endpoint after calling the listener.
 class CClientEndpoint : public Tavik::Protocol::FileTransfer::CFileTransferBase,
-                        public Tavik::Protocol::FileTransfer::CReplyHandler,
                         public Port::CTimeoutHandlerEx,
                         public IRequestHost {
 public:
     // Milliseconds from a steady clock; the rates are computed from it.
     using CClock = std::function<int64_t()>;
-
-    // The runs the replies go to; all outlive the endpoint's traffic.
-    struct SRuns {
-        CListing* listing = nullptr;
-        CDownloadRun* download = nullptr;
-        CUploadRun* upload = nullptr;
-        CEraseRun* erase = nullptr;
-    };
 
     // A write block leaves room for the header, the trailer and the request's own fields.
     static constexpr uint32_t kBlockOverhead = 24;
@@ -53,7 +41,11 @@ public:
     CClientEndpoint(Tavik::Port::CPortBase* port, IFileTransfer* listener);
     ~CClientEndpoint() override;
 
-    void Attach(const SRuns& runs) { m_runs = runs; }
+    void Attach(const SRuns& runs)
+    {
+        m_runs = runs;
+        m_replies.Attach(runs);
+    }
 
     Tavik::Port::CProtocolBase* GetEndpoint() override { return this; }
     ERequestResult SendRequest(Tavik::Protocol::FileTransfer::CFileTransferMsg& request, EState state) override;
@@ -61,8 +53,6 @@ public:
     int32_t SendFrame(Tavik::Protocol::FileTransfer::CFileTransferMsg& message) override;
     bool Expect(const Tavik::Protocol::FileTransfer::CFileTransferMsg& reply, bool answersThisRequest = true) override;
     void AwaitReply() override { m_replyOwed = true; }
-    // The state a single-step acknowledgement leaves, with its status and text.
-    IFileTransfer::EStatus Conclude(int32_t status, const char* failure, wxString& text);
 
     EState GetState() const override { return m_state; }
     void SetState(EState state) override { m_state = state; }
@@ -87,42 +77,8 @@ public:
     void OnPortError(const Tavik::Port::SPortError& error) override;
     void OnMalformedMessage(int32_t code) override;
 
-    void OnMessage(Tavik::Protocol::FileTransfer::CInvalidateFile& notice) override;
-    void OnMessage(Tavik::Protocol::FileTransfer::CInvalidateBank& notice) override;
-    void OnMessage(Tavik::Protocol::FileTransfer::CInvalidatePart& notice) override;
-    void OnMessage(Tavik::Protocol::FileTransfer::CRpyContentVersion& reply) override;
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckFileConvert& reply) override;
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckFileSetDependency& reply) override;
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckFileSetCategory& reply) override;
-    void OnMessage(Tavik::Protocol::FileTransfer::CRpyFileGetFocus& reply) override;
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckFileSetFocus& reply) override;
-    void OnMessage(Tavik::Protocol::FileTransfer::CRpyFileGetDependency& reply) override;
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckInvalidateEnable& reply) override;
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckReset& reply) override;
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckEraseCancel& reply) override;
-    void OnMessage(Tavik::Protocol::FileTransfer::CRpyEraseStatus& reply) override;
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckEraseAll& reply) override;
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckEraseBlock& reply) override;
-    void OnMessage(Tavik::Protocol::FileTransfer::CRpyFileInfo& reply) override;
-    void OnMessage(Tavik::Protocol::FileTransfer::CRpyFileIterate& reply) override;
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckFileRename& reply) override;
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckFileSwap& reply) override;
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckFileMove& reply) override;
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckFileCopy& reply) override;
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckFileDelete& reply) override;
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckFileRead& reply) override;
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckFileWrite& reply) override;
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckFileClose& reply) override;
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckFileOpen& reply) override;
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckFileCreate& reply) override;
-    void OnMessage(Tavik::Protocol::FileTransfer::CRpyPartState& reply) override;
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckEnd& reply) override;
-    void OnMessage(Tavik::Protocol::FileTransfer::CAckBegin& reply) override;
-    void OnMessage(Tavik::Protocol::FileTransfer::CRpyBankList& reply) override;
-    void OnMessage(Tavik::Protocol::FileTransfer::CRpyPartList& reply) override;
-
 protected:
-    Tavik::Protocol::FileTransfer::CReplyHandler& Replies() override { return *this; }
+    Tavik::Protocol::FileTransfer::CReplyHandler& Replies() override { return m_replies; }
     void OnTimeout() override;
     void OnSecondTimer() override;
 
@@ -136,6 +92,7 @@ private:
     EState m_state = STATE_DISCONNECTED;
     IFileTransfer* m_listener;
     SRuns m_runs;
+    CClientReplies m_replies;
     std::vector<uint8_t> m_transmit;
     uint32_t m_maxBlockSize = 0;
     CPartitionTable m_partitions;

@@ -1,14 +1,12 @@
 // The single-step file operations: one request, one acknowledgement, one completion. The
-// client sends the requests; the endpoint answers the acknowledgements.
+// client sends the requests; the endpoint's replies part answers the acknowledgements.
 #include "orsk/protocol/filetransfer/filetransfer.h"
-#include "orsk/protocol/filetransfer/downloadrun.h"
 #include "orsk/protocol/filetransfer/filetransfertexts.h"
 #include "orsk/protocol/filetransfer/ifiletransfer.h"
 
 namespace Orsk::Protocol::FileTransfer {
 
 using namespace Tavik::Protocol::FileTransfer;
-using enum IFileTransfer::EStatus;
 using enum CClientEndpoint::EState;
 
 namespace {
@@ -123,102 +121,6 @@ CFileTransfer::ERequestResult CFileTransfer::SetCategory(const SFileLocation& lo
     Address(request, location);
     request.m_category = category;
     return m_endpoint.SendRequest(request, STATE_SET_CATEGORY);
-}
-
-void CClientEndpoint::OnMessage(CAckFileDelete& reply)
-{
-    if (!Expect(reply))
-        return;
-    if (m_state != STATE_DELETE) {
-        m_runs.download->OnDeleted(reply);
-        return;
-    }
-    wxString text;
-    const IFileTransfer::EStatus status = Conclude(reply.m_status, "The instrument could not delete the file", text);
-    m_listener->OnDeleteCompleted(status, text);
-}
-
-void CClientEndpoint::OnMessage(CAckFileCopy& reply)
-{
-    if (!Expect(reply))
-        return;
-    wxString text;
-    const IFileTransfer::EStatus status = Conclude(reply.m_status, "The instrument could not duplicate the file", text);
-    m_listener->OnCopyCompleted(status, m_partitions.InOpen(reply.m_targetBank, reply.m_targetLocation), text);
-}
-
-void CClientEndpoint::OnMessage(CAckFileMove& reply)
-{
-    if (!Expect(reply))
-        return;
-    wxString text;
-    const IFileTransfer::EStatus status = Conclude(reply.m_status, "The instrument could not move the file", text);
-    m_listener->OnMoveCompleted(status, m_partitions.InOpen(reply.m_targetBank, reply.m_targetLocation), text);
-}
-
-void CClientEndpoint::OnMessage(CAckFileSwap& reply)
-{
-    if (!Expect(reply))
-        return;
-    wxString text;
-    const IFileTransfer::EStatus status = Conclude(reply.m_status, "The instrument could not swap the files", text);
-    m_listener->OnSwapCompleted(status, text);
-}
-
-void CClientEndpoint::OnMessage(CAckFileRename& reply)
-{
-    if (!Expect(reply))
-        return;
-    wxString text;
-    const IFileTransfer::EStatus status = Conclude(reply.m_status, "The instrument could not rename the file", text);
-    m_listener->OnRenameCompleted(status, m_partitions.InOpen(reply.m_bank, reply.m_location), text);
-}
-
-void CClientEndpoint::OnMessage(CAckFileConvert& reply)
-{
-    if (!Expect(reply))
-        return;
-    wxString text;
-    const IFileTransfer::EStatus status = Conclude(reply.m_status, "The instrument could not convert the file", text);
-    m_listener->OnConvertCompleted(status, m_partitions.InOpen(reply.m_bank, reply.m_location), text);
-}
-
-void CClientEndpoint::OnMessage(CAckFileSetDependency& reply)
-{
-    if (!Expect(reply))
-        return;
-    wxString text;
-    const IFileTransfer::EStatus status = Conclude(reply.m_status, "The instrument could not relink the file", text);
-    m_listener->OnSetDependency(status, m_partitions.InOpen(reply.m_bank, reply.m_location), text);
-}
-
-void CClientEndpoint::OnMessage(CAckFileSetFocus& reply)
-{
-    if (!Expect(reply))
-        return;
-    wxString text;
-    const IFileTransfer::EStatus status = Conclude(reply.m_status, "The instrument could not select the file", text);
-    m_listener->OnSetFocusCompleted(status, text);
-}
-
-void CClientEndpoint::OnMessage(CRpyFileGetFocus& reply)
-{
-    if (!Expect(reply))
-        return;
-    wxString text;
-    const IFileTransfer::EStatus status =
-        Conclude(reply.m_status, "The instrument could not tell which file is selected", text);
-    m_listener->OnGetFocusCompleted(status, m_partitions.InOpen(reply.m_bank, reply.m_location), text);
-}
-
-void CClientEndpoint::OnMessage(CAckFileSetCategory& reply)
-{
-    if (!Expect(reply))
-        return;
-    wxString text;
-    const IFileTransfer::EStatus status =
-        Conclude(reply.m_status, "The instrument could not change the category of the file", text);
-    m_listener->OnSetCategoryCompleted(status, text);
 }
 
 } // namespace Orsk::Protocol::FileTransfer
