@@ -26,9 +26,9 @@ int RowPortIndex(const SUSBDeviceInfo& device) { return static_cast<std::int8_t>
 
 wxString VersionText(const SUSBDeviceInfo& device)
 {
-    wxString text = wxString::Format("v%.2f", device.GetOsVersion() / 100.0);
-    if (device.GetOsVersion() % 2 != 0)
-        text += wxString::Format(" b%d", device.GetBuildNumber());
+    wxString text = wxString::Format("v%.2f", device.GetFirmware().GetOsVersion() / 100.0);
+    if (device.GetFirmware().GetOsVersion() % 2 != 0)
+        text += wxString::Format(" b%d", device.GetFirmware().GetBuildNumber());
     return text;
 }
 

@@ -127,10 +127,10 @@ void CManager::OnConnected()
     const USB::SPortDeviceInfo& device = m_portManager->GetDeviceDescription();
     Product::SCaps caps;
     caps.productId = static_cast<uint32_t>(device.GetProductId());
-    caps.osVersion = device.GetOsVersion();
-    caps.osBuild = device.GetBuildNumber();
+    caps.osVersion = device.GetFirmware().GetOsVersion();
+    caps.osBuild = device.GetFirmware().GetBuildNumber();
     caps.fileTransferVersion = static_cast<uint32_t>(device.GetProtocolVersion(CProtocolClients::kSlotFileTransfer));
-    caps.variant = device.GetVariant();
+    caps.variant = device.GetFirmware().GetVariant();
 
     // What a refused instrument's checks made goes with it: letting it go reports no
     // disconnection, and the next instrument may open on the same port.
@@ -149,9 +149,9 @@ void CManager::OnConnected()
     }
 
     wxString connected = wxString::Format("Connected to %s v%.02f", device.GetProductName(),
-                                          device.GetOsVersion() / 100.0);
-    if (device.GetOsVersion() % 2 != 0)
-        connected += wxString::Format(" b%d", static_cast<int>(device.GetBuildNumber()));
+                                          device.GetFirmware().GetOsVersion() / 100.0);
+    if (device.GetFirmware().GetOsVersion() % 2 != 0)
+        connected += wxString::Format(" b%d", static_cast<int>(device.GetFirmware().GetBuildNumber()));
     m_callback->SetStatusText(connected, ProtocolManager::ICallback::kConnectionField);
     m_callback->SetStatusText("Synchronizing...", ProtocolManager::ICallback::kActivityField);
     StartSession();

@@ -30,7 +30,7 @@ bool CProtocolClients::Check(const USB::SPortDeviceInfo& device, Port::CPortUSB*
                              const std::function<void(int version)>& makeFileManager)
 {
     wxString report = wxString::Format("The connected %s (v%.2f) does not support required protocols:\n\n",
-                                       device.GetProductName(), device.GetOsVersion() / 100.0);
+                                       device.GetProductName(), device.GetFirmware().GetOsVersion() / 100.0);
     bool passed = true;
     if (HasOption(OPTION_FILE_TRANSFER))
         passed = CheckFileTransfer(device, report, makeFileManager) && passed;

@@ -247,12 +247,14 @@ bool AskTheDriver(CAsker& asker, SDescription& d)
 void Fill(SUSBDeviceInfo& record, const SDescription& d, const SUSBInterfaceClass& row)
 {
     record.SetDriverTooOld(d.driverTooOld);
-    record.SetVariant(d.vendorValues[VENDOR_VARIANT]);
-    record.SetVendorValue1(d.vendorValues[VENDOR_VALUE1]);
-    record.SetImageKind(d.vendorValues[VENDOR_IMAGE_KIND]);
-    record.SetBuildKind(d.vendorValues[VENDOR_BUILD_KIND]);
-    record.SetOsVersion(d.vendorValues[VENDOR_OS_VERSION]);
-    record.SetBuildNumber(d.vendorValues[VENDOR_OS_BUILD]);
+    SFirmwareInfo firmware;
+    firmware.SetVariant(d.vendorValues[VENDOR_VARIANT]);
+    firmware.SetVendorValue1(d.vendorValues[VENDOR_VALUE1]);
+    firmware.SetImageKind(d.vendorValues[VENDOR_IMAGE_KIND]);
+    firmware.SetBuildKind(d.vendorValues[VENDOR_BUILD_KIND]);
+    firmware.SetOsVersion(d.vendorValues[VENDOR_OS_VERSION]);
+    firmware.SetBuildNumber(d.vendorValues[VENDOR_OS_BUILD]);
+    record.SetFirmware(firmware);
     record.SetMaxMessageSize(d.maxMessageSize);
     record.SetVendorId(d.vendorId);
     record.SetProductId(d.productId);

@@ -4,6 +4,8 @@
 
 #include <wx/string.h>
 
+#include "orsk/usb/firmwareinfo.h"
+
 namespace Orsk::USB {
 
 struct SUSBDeviceFilter;
@@ -18,8 +20,6 @@ struct SUSBDeviceInfo {
         INTERFACE_TRACE = 1,
         INTERFACE_DSP_MONITOR = 2,
     };
-    enum EImageKind : std::uint16_t { IMAGE_OS = 0, IMAGE_TEST = 1, IMAGE_UPDATE = 4 };
-    enum EBuildKind : std::uint16_t { BUILD_RELEASE = 0, BUILD_DEBUG = 1, BUILD_CHECKED = 2 };
 
     // The port index of the shared record returned while a port holds no device.
     static constexpr std::uint8_t kNoPort = 255;
@@ -36,15 +36,10 @@ struct SUSBDeviceInfo {
     std::uint8_t GetPortIndex() const { return m_portIndex; }
     std::int32_t GetInterfaceKind() const { return m_interfaceKind; }
     std::uint16_t GetInterfaceNumber() const { return m_interfaceNumber; }
-    std::uint16_t GetVariant() const { return m_variant; }
-    std::uint16_t GetVendorValue1() const { return m_vendorValue1; }
-    std::uint16_t GetImageKind() const { return m_imageKind; }
-    std::uint16_t GetBuildKind() const { return m_buildKind; }
+    const SFirmwareInfo& GetFirmware() const { return m_firmware; }
     wxString GetVendorText() const { return m_vendorText; }
     std::uint16_t GetVendorId() const { return m_vendorId; }
     std::int32_t GetProductId() const { return m_productId; }
-    std::uint16_t GetOsVersion() const { return m_osVersion; }
-    std::uint16_t GetBuildNumber() const { return m_osBuild; }
     std::uint32_t GetMaxMessageSize() const { return m_maxMessageSize; }
     bool UsesNotifyEvent() const { return m_usesNotifyEvent; }
     wxString GetInterfaceName() const { return m_interfaceName; }
@@ -56,15 +51,10 @@ struct SUSBDeviceInfo {
 
     void SetInterfaceKind(std::int32_t kind) { m_interfaceKind = kind; }
     void SetInterfaceNumber(std::uint16_t number) { m_interfaceNumber = number; }
-    void SetVariant(std::uint16_t variant) { m_variant = variant; }
-    void SetVendorValue1(std::uint16_t value) { m_vendorValue1 = value; }
-    void SetImageKind(std::uint16_t kind) { m_imageKind = kind; }
-    void SetBuildKind(std::uint16_t kind) { m_buildKind = kind; }
+    void SetFirmware(const SFirmwareInfo& firmware) { m_firmware = firmware; }
     void SetVendorText(const wxString& text) { m_vendorText = text; }
     void SetVendorId(std::uint16_t id) { m_vendorId = id; }
     void SetProductId(std::int32_t id) { m_productId = id; }
-    void SetOsVersion(std::uint16_t version) { m_osVersion = version; }
-    void SetBuildNumber(std::uint16_t build) { m_osBuild = build; }
     void SetMaxMessageSize(std::uint32_t size) { m_maxMessageSize = size; }
     void SetUsesNotifyEvent(bool uses) { m_usesNotifyEvent = uses; }
     void SetInterfaceName(const wxString& name) { m_interfaceName = name; }
@@ -78,15 +68,10 @@ struct SUSBDeviceInfo {
 private:
     std::int32_t m_interfaceKind = INTERFACE_UNKNOWN;
     std::uint16_t m_interfaceNumber = 0;
-    std::uint16_t m_variant = 0;
-    std::uint16_t m_vendorValue1 = 0;
-    std::uint16_t m_imageKind = 0;
-    std::uint16_t m_buildKind = 0;
+    SFirmwareInfo m_firmware;
     wxString m_vendorText;
     std::uint16_t m_vendorId = 0;
     std::int32_t m_productId = -1;
-    std::uint16_t m_osVersion = 0;
-    std::uint16_t m_osBuild = 0;
     std::uint32_t m_maxMessageSize = 0;
     bool m_usesNotifyEvent = false;
     wxString m_interfaceName;

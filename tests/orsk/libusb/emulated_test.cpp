@@ -149,11 +149,11 @@ TEST_F(LibUSBEmulatedTest, TheCapabilityQueryReadsTheInstrumentsIdentity)
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->GetVendorId(), kMakerVendorId);
     EXPECT_EQ(record->GetProductId(), 3);
-    EXPECT_EQ(record->GetOsVersion(), 250);
-    EXPECT_EQ(record->GetBuildNumber(), 17);
-    EXPECT_EQ(record->GetVariant(), 2);
-    EXPECT_EQ(record->GetImageKind(), 1);
-    EXPECT_EQ(record->GetBuildKind(), 2);
+    EXPECT_EQ(record->GetFirmware().GetOsVersion(), 250);
+    EXPECT_EQ(record->GetFirmware().GetBuildNumber(), 17);
+    EXPECT_EQ(record->GetFirmware().GetVariant(), 2);
+    EXPECT_EQ(record->GetFirmware().GetImageKind(), 1);
+    EXPECT_EQ(record->GetFirmware().GetBuildKind(), 2);
     EXPECT_EQ(record->GetMaxMessageSize(), 0x8000u);
     EXPECT_EQ(record->GetInterfaceKind(), 0);
     EXPECT_EQ(record->GetInterfaceNumber(), 0);

@@ -51,12 +51,12 @@ void ExpectFullDescription(const SUSBDeviceInfo& r)
 {
     EXPECT_EQ(r.GetVendorId(), kMakerVendorId);
     EXPECT_EQ(r.GetProductId(), 12);
-    EXPECT_EQ(r.GetOsVersion(), 250);
-    EXPECT_EQ(r.GetBuildNumber(), 77);
-    EXPECT_EQ(r.GetVariant(), 2);
-    EXPECT_EQ(r.GetImageKind(), 4);
-    EXPECT_EQ(r.GetBuildKind(), 1);
-    EXPECT_EQ(r.GetVendorValue1(), 9);
+    EXPECT_EQ(r.GetFirmware().GetOsVersion(), 250);
+    EXPECT_EQ(r.GetFirmware().GetBuildNumber(), 77);
+    EXPECT_EQ(r.GetFirmware().GetVariant(), 2);
+    EXPECT_EQ(r.GetFirmware().GetImageKind(), 4);
+    EXPECT_EQ(r.GetFirmware().GetBuildKind(), 1);
+    EXPECT_EQ(r.GetFirmware().GetVendorValue1(), 9);
     EXPECT_EQ(r.GetMaxMessageSize(), 0x8000u);
     EXPECT_EQ(r.GetProductName(), "Varro 4");
     EXPECT_EQ(r.GetSerialNumber(), "4711");
@@ -78,7 +78,7 @@ const SCase kCases[] = {
      [](Sim::SInstrumentProfile& p) { p.usb.manufacturer.clear(); }, CAPS_INCOMPLETE,
      [](const SUSBDeviceInfo& r) {
          EXPECT_EQ(r.GetManufacturer(), "");
-         EXPECT_EQ(r.GetOsVersion(), 0xFFFF);
+         EXPECT_EQ(r.GetFirmware().GetOsVersion(), 0xFFFF);
          EXPECT_EQ(r.GetMaxMessageSize(), 0u);
          EXPECT_EQ(r.GetInterfaceKind(), SUSBDeviceInfo::INTERFACE_MAIN);
      }},
@@ -92,8 +92,8 @@ const SCase kCases[] = {
     {"WinUSB, maximum message size answers 2 bytes: stop there", kGuidWinUSB,
      [](Sim::SInstrumentProfile& p) { p.usb.vendorAnswers[8] = {0, 0x80}; }, CAPS_INCOMPLETE,
      [](const SUSBDeviceInfo& r) {
-         EXPECT_EQ(r.GetOsVersion(), 250);
-         EXPECT_EQ(r.GetBuildNumber(), 0xFFFF);
+         EXPECT_EQ(r.GetFirmware().GetOsVersion(), 250);
+         EXPECT_EQ(r.GetFirmware().GetBuildNumber(), 0xFFFF);
      }},
     {"WinUSB, an odd-length string is not taken", kGuidWinUSB,
      [](Sim::SInstrumentProfile& p) { p.usb.stringDescriptors[2] = {5, 3, 'V', 0, 'a'}; }, CAPS_INCOMPLETE,
@@ -122,7 +122,7 @@ const SCase kCases[] = {
      [](const SUSBDeviceInfo& r) {
          EXPECT_EQ(r.GetVendorId(), 0);
          EXPECT_EQ(r.GetProductId(), 3);
-         EXPECT_EQ(r.GetOsVersion(), 250) << "the other requests are still made";
+         EXPECT_EQ(r.GetFirmware().GetOsVersion(), 250) << "the other requests are still made";
      }},
     {"kernel driver, older generation", kGuidGenericDriver,
      [](Sim::SInstrumentProfile& p) { p.usb.driverName = "MORVAUSB 1.2"; }, CAPS_COMPLETE,
@@ -137,9 +137,9 @@ const SCase kCases[] = {
          EXPECT_EQ(r.GetProductName(), "Ulvo Fennik");
          EXPECT_EQ(r.GetProductId(), 1);
          EXPECT_EQ(r.GetInterfaceKind(), SUSBDeviceInfo::INTERFACE_UNKNOWN);
-         EXPECT_EQ(r.GetVariant(), 0xFFFF);
-         EXPECT_EQ(r.GetOsVersion(), 0xFFFF);
-         EXPECT_EQ(r.GetBuildNumber(), 0xFFFF);
+         EXPECT_EQ(r.GetFirmware().GetVariant(), 0xFFFF);
+         EXPECT_EQ(r.GetFirmware().GetOsVersion(), 0xFFFF);
+         EXPECT_EQ(r.GetFirmware().GetBuildNumber(), 0xFFFF);
          EXPECT_TRUE(r.IsDriverTooOld());
          EXPECT_FALSE(r.UsesNotifyEvent());
      }},

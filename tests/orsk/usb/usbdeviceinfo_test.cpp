@@ -17,8 +17,8 @@ TEST(USBDeviceInfo, FreshRecord)
     EXPECT_EQ(device.GetInterfaceKind(), -1);
     EXPECT_EQ(device.GetProductId(), -1);
     EXPECT_EQ(device.GetInterfaceNumber(), 0);
-    EXPECT_EQ(device.GetVariant(), 0);
-    EXPECT_EQ(device.GetOsVersion(), 0);
+    EXPECT_EQ(device.GetFirmware().GetVariant(), 0);
+    EXPECT_EQ(device.GetFirmware().GetOsVersion(), 0);
     EXPECT_EQ(device.GetMaxMessageSize(), 0u);
     EXPECT_TRUE(device.GetProductName().empty());
     EXPECT_TRUE(device.GetSerialNumber().empty());
@@ -33,9 +33,11 @@ TEST(PortDeviceInfo, MadeFromADeviceRecordCopiesItWithAnEmptyProtocolTable)
     SUSBDeviceInfo device(4);
     device.SetProductId(58);
     device.SetInterfaceKind(SUSBDeviceInfo::INTERFACE_MAIN);
-    device.SetOsVersion(250);
-    device.SetBuildNumber(17);
-    device.SetVariant(2);
+    Orsk::USB::SFirmwareInfo firmware;
+    firmware.SetOsVersion(250);
+    firmware.SetBuildNumber(17);
+    firmware.SetVariant(2);
+    device.SetFirmware(firmware);
     device.SetProductName(wxString::FromUTF8("Ulvo Dr\xC3\xA9mo"));
     device.SetSerialNumber("SN-1");
     device.SetBusy(true);
@@ -43,9 +45,9 @@ TEST(PortDeviceInfo, MadeFromADeviceRecordCopiesItWithAnEmptyProtocolTable)
     SPortDeviceInfo port(device);
     EXPECT_EQ(port.GetPortIndex(), 4);
     EXPECT_EQ(port.GetProductId(), 58);
-    EXPECT_EQ(port.GetOsVersion(), 250);
-    EXPECT_EQ(port.GetBuildNumber(), 17);
-    EXPECT_EQ(port.GetVariant(), 2);
+    EXPECT_EQ(port.GetFirmware().GetOsVersion(), 250);
+    EXPECT_EQ(port.GetFirmware().GetBuildNumber(), 17);
+    EXPECT_EQ(port.GetFirmware().GetVariant(), 2);
     EXPECT_EQ(port.GetProductName(), device.GetProductName());
     EXPECT_EQ(port.GetSerialNumber(), "SN-1");
     EXPECT_TRUE(port.IsBusy());
