@@ -135,11 +135,14 @@ bool CContentStore::SaveAll(const CInstrumentContent& content) const
     if (!wxFileName::DirExists(m_folder) && !wxFileName::Mkdir(m_folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
         return false;
     bool ok = true;
-    for (int32_t p = 0; p < content.PartitionCount(); ++p) {
+    // What the folder held before is listed once for every partition: listing it again for
+    // each, with every file just written in it, took a part of a first start.
+    for (const SDataFile& data : DataFiles())
+        if (content.IsPartition(data.partition) && !content.Find(data.partition, data.key))
+            ok = Orsk::FileSystem::RemoveFile(data.path) && ok;
+    for (int32_t p = 0; p < content.PartitionCount(); ++p)
         for (const auto& [key, file] : content.Files(p))
             ok = SaveFile(content, p, key, false) && ok;
-        ok = Prune(content, p) && ok;
-    }
     // The index goes last and only after the data it names is on the disk: a crash before
     // it leaves a folder without an index, which the next start fills anew.
     ok = SyncFolderFileSystem(m_folder) && ok;

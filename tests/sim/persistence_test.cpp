@@ -97,6 +97,30 @@ TEST(Persistence, ARestartWritesNothingAgain)
     EXPECT_NE(third.Content().Find(kProgramPartition, {0, 2}), nullptr);
 }
 
+// A folder without an index holds no content: a first store removes the data files of its
+// partitions that no file of the content holds, leaves those of partitions it has not, and
+// a restart finds what the store wrote.
+TEST(Persistence, AFirstStoreRemovesDataNoFileHolds)
+{
+    Sorvel::Test::CScratchFolder folder;
+    const wxString unheld = folder.Write("p1-b40-l40.bin", "left by a crash");
+    const wxString foreign = folder.Write("p99-b0-l0.bin", "not a partition of this instrument");
+    const wxString overwritten = folder.Write("p1-b0-l1.bin", "older data");
+    {
+        Sim::CVirtualInstrument instrument;
+        instrument.FrontPanelAdd(kProgramPartition, {0, 1}, File("Kept", {1, 2, 3}));
+        ASSERT_EQ(instrument.PersistTo(folder.GetPath()), "");
+    }
+    EXPECT_FALSE(wxFileExists(unheld));
+    EXPECT_TRUE(wxFileExists(foreign));
+    EXPECT_EQ(Sorvel::Test::ReadFile(overwritten), std::string("\x01\x02\x03"));
+    Sim::CVirtualInstrument restarted;
+    ASSERT_EQ(restarted.PersistTo(folder.GetPath()), "");
+    const Sim::SStoredFile* kept = restarted.Content().Find(kProgramPartition, {0, 1});
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->data, (Sim::Bytes{1, 2, 3}));
+}
+
 const std::string kHeader = "sorvel-virtual-instrument " + std::to_string(Sim::CContentStore::kGeneration) + "\n";
 
 TEST(Persistence, AFolderItCannotReadIsLeftAlone)
