@@ -47,13 +47,17 @@ void* GdkWindow(wxWindow* top)
 // to the program at all.
 class CPaintedFrames {
 public:
-    explicit CPaintedFrames(wxWindow* top) : m_top(top)
+    explicit CPaintedFrames(wxWindow* top) : m_top(top), m_window(GdkWindow(top)), m_native(NativeWindow(top))
     {
         using CConnect = unsigned long(void*, const char*, void (*)(), void*, void*, int);
         auto* getClock = Toolkit<void*(void*)>("gdk_window_get_frame_clock");
         auto* connect = Toolkit<CConnect>("g_signal_connect_data");
-        void* gdkWindow = GdkWindow(top);
-        m_clock = gdkWindow && getClock ? getClock(gdkWindow) : nullptr;
+        auto* ref = Toolkit<void*(void*)>("g_object_ref");
+        // The clock belongs to the window's toolkit window, which the toolkit may replace while
+        // the frames are awaited: held, it outlives that window until it is let go here.
+        m_clock = m_window && getClock && ref ? getClock(m_window) : nullptr;
+        if (m_clock)
+            ref(m_clock);
         if (m_clock && connect)
             m_handler = connect(m_clock, "after-paint", reinterpret_cast<void (*)()>(&CPaintedFrames::OnPainted),
                                 this, nullptr, 0);
@@ -63,6 +67,8 @@ public:
         if (auto* disconnect = Toolkit<void(void*, unsigned long)>("g_signal_handler_disconnect");
             disconnect && m_handler != 0)
             disconnect(m_clock, m_handler);
+        if (auto* unref = Toolkit<void(void*)>("g_object_unref"); unref && m_clock)
+            unref(m_clock);
     }
     CPaintedFrames(const CPaintedFrames&) = delete;
     CPaintedFrames& operator=(const CPaintedFrames&) = delete;
@@ -76,13 +82,17 @@ public:
         if (auto* queueDraw = Toolkit<void(void*)>("gtk_widget_queue_draw"))
             queueDraw(m_top->GetHandle());
         if (m_handler != 0)
-            PumpUntil([&] { return m_frames > before; });
+            PumpUntil([&] { return m_frames > before || Replaced(); });
     }
+    // The toolkit has given the window another toolkit window (and X window) since.
+    bool Replaced() const { return NativeWindow(m_top) != m_native; }
 
 private:
     static void OnPainted(void*, CPaintedFrames* self) { ++self->m_frames; }
 
     wxWindow* m_top;
+    void* m_window;
+    ::Window m_native;
     void* m_clock = nullptr;
     unsigned long m_handler = 0;
     int m_frames = 0;
@@ -171,6 +181,35 @@ private:
     bool m_redirected = false;
 };
 
+// The picture of the window, or none when its top-level's X window went while it was taken.
+wxImage Capture(wxWindow* window, wxWindow* top, ::Display* display)
+{
+    const ::Window native = NativeWindow(top);
+    if (!native)
+        return wxImage();
+    // The toolkit may give a top-level another X window while it paints it again: the
+    // picture of a window that went is not taken, and the error about it is not the test's.
+    const CXErrorTrap trap(display);
+    const CRedirectedWindow redirected(display, native);
+
+    // The picture is taken once the toolkit has painted the window afresh; nothing waits
+    // for a fixed time. Twice: the toolkit hands a frame's pixels to the server only after
+    // it is drawn, so the first frame is surely there when the second is painted.
+    CPaintedFrames frames(top);
+    for (int frame = 0; frame < 2 && !frames.Replaced(); ++frame)
+        frames.Next();
+    PumpPending();
+    XSync(display, False);
+    if (frames.Replaced())
+        return wxImage();
+
+    const wxRect part = window == top
+                            ? wxRect(wxPoint(), redirected.Size())
+                            : wxRect(window->GetScreenPosition() - top->GetScreenPosition(), window->GetSize());
+    const wxImage image = redirected.Read(part);
+    return trap.Caught() ? wxImage() : image;
+}
+
 } // namespace
 
 wxString SaveScreenshot(wxWindow* window, const wxString& name)
@@ -181,28 +220,15 @@ wxString SaveScreenshot(wxWindow* window, const wxString& name)
     PumpUntil([&] { return top->IsShownOnScreen(); });
     PumpPending();
     auto* display = static_cast<::Display*>(wxGetDisplay());
-    const ::Window native = NativeWindow(top);
-    if (!display || !native)
+    if (!display)
         return wxString();
-    // The toolkit may give a top-level another X window while it paints it again: the
-    // picture of a window that went is not taken, and the error about it is not the test's.
-    const CXErrorTrap trap(display);
-    const CRedirectedWindow redirected(display, native);
-
-    // The picture is taken once the toolkit has painted the window afresh; nothing waits
-    // for a fixed time. Twice: the toolkit hands a frame's pixels to the server only after
-    // it is drawn, so the first frame is surely there when the second is painted.
-    CPaintedFrames frames(top);
-    for (int frame = 0; frame < 2; ++frame)
-        frames.Next();
-    PumpPending();
-    XSync(display, False);
-
-    const wxRect part = window == top
-                            ? wxRect(wxPoint(), redirected.Size())
-                            : wxRect(window->GetScreenPosition() - top->GetScreenPosition(), window->GetSize());
-    const wxImage image = redirected.Read(part);
-    if (trap.Caught() || !image.IsOk())
+    // A window given another X window while pictured is pictured again in its new one; a
+    // few times at most, so that a window that keeps going ends the test's wait.
+    constexpr int kTries = 3;
+    wxImage image;
+    for (int attempt = 0; attempt < kTries && !image.IsOk(); ++attempt)
+        image = Capture(window, top, display);
+    if (!image.IsOk())
         return wxString();
     const wxString folder = SORVEL_SCREENSHOT_DIR;
     wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
