@@ -45,6 +45,11 @@ bool SyncFolderFileSystem(const wxString& folder)
     return synced;
 }
 
+bool WriteIndex(const wxString& folder, const std::string& text)
+{
+    return WriteAtomically(wxFileName(folder, kIndex).GetFullPath(), text.data(), text.size());
+}
+
 bool ReadWhole(const wxString& path, Bytes& data)
 {
     wxFile file;
@@ -72,7 +77,7 @@ bool CContentStore::SaveFile(const CInstrumentContent& content, int32_t partitio
     return WriteAtomically(DataPath(partition, key), file->data.data(), file->data.size(), sync);
 }
 
-bool CContentStore::SaveIndex(const CInstrumentContent& content) const
+std::string CContentStore::IndexOf(const CInstrumentContent& content)
 {
     std::ostringstream out;
     out << Header() << '\n';
@@ -90,9 +95,10 @@ bool CContentStore::SaveIndex(const CInstrumentContent& content) const
                     << ' ' << dep.depType << ' ' << dep.bank << ' ' << dep.location << ' ' << IndexText(dep.GetName()) << '\n';
         }
     }
-    const std::string text = out.str();
-    return WriteAtomically(wxFileName(m_folder, kIndex).GetFullPath(), text.data(), text.size());
+    return out.str();
 }
+
+bool CContentStore::SaveIndex(const CInstrumentContent& content) const { return WriteIndex(m_folder, IndexOf(content)); }
 
 bool CContentStore::Prune(const CInstrumentContent& content, int32_t partition) const
 {
@@ -130,7 +136,13 @@ bool CContentStore::Clear() const
     return ok && Orsk::FileSystem::RemoveFile(wxFileName(m_folder, kIndex).GetFullPath());
 }
 
-bool CContentStore::SaveAll(const CInstrumentContent& content) const
+// An instrument that goes before its first store has finished leaves, should that fail, a
+// folder without an index: the next start writes it anew, and nothing of the user's was in it.
+CContentStore::~CContentStore() { FinishFirstStore(); }
+
+bool CContentStore::FinishFirstStore() { return !m_firstStore.valid() || m_firstStore.get(); }
+
+bool CContentStore::SaveAll(const CInstrumentContent& content)
 {
     if (!wxFileName::DirExists(m_folder) && !wxFileName::Mkdir(m_folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
         return false;
@@ -143,19 +155,25 @@ bool CContentStore::SaveAll(const CInstrumentContent& content) const
     for (int32_t p = 0; p < content.PartitionCount(); ++p)
         for (const auto& [key, file] : content.Files(p))
             ok = SaveFile(content, p, key, false) && ok;
+    if (!ok)
+        return false;
     // The index goes last and only after the data it names is on the disk: a crash before
-    // it leaves a folder without an index, which the next start fills anew.
-    ok = SyncFolderFileSystem(m_folder) && ok;
-    return SaveIndex(content) && ok;
+    // it leaves a folder without an index, which the next start fills anew. The sync of the
+    // whole file system took a quarter of a second of a first start on a busy machine; the
+    // instrument does not wait for it.
+    m_firstStore = std::async(std::launch::async, [folder = m_folder, index = IndexOf(content)] {
+        return SyncFolderFileSystem(folder) && WriteIndex(folder, index);
+    });
+    return true;
 }
 
-bool CContentStore::Save(const CInstrumentContent& content, const CInstrumentContent::SChange& change) const
+bool CContentStore::Save(const CInstrumentContent& content, const CInstrumentContent::SChange& change)
 {
-    bool ok = true;
+    bool ok = FinishFirstStore();
     if (change.bank < 0)
-        ok = Prune(content, change.partition);
+        ok = Prune(content, change.partition) && ok;
     else if (change.location >= 0)
-        ok = SaveFile(content, change.partition, {change.bank, change.location});
+        ok = SaveFile(content, change.partition, {change.bank, change.location}) && ok;
     return SaveIndex(content) && ok;
 }
 

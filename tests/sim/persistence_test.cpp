@@ -190,18 +190,22 @@ TEST(Persistence, AFolderOfAnOlderBuildIsReplacedByTheNewDemo)
         root.Write(folder + "content.txt", index);
         root.Write(folder + "p9-b9-l9.bin", "stale");
 
-        Sim::CVirtualInstrument restarted(model->profile);
-        ASSERT_EQ(Sim::PersistModelContent(restarted, *model, root.GetPath()), "") << index;
-        for (int32_t p = 0; p < fresh.Content().PartitionCount(); ++p) {
-            const auto& expected = fresh.Content().Files(p);
-            const auto& found = restarted.Content().Files(p);
-            ASSERT_EQ(found.size(), expected.size()) << index << " partition " << p;
-            for (const auto& [key, file] : expected) {
-                ASSERT_TRUE(found.contains(key)) << index;
-                EXPECT_EQ(found.at(key).name, file.name);
-                EXPECT_EQ(found.at(key).data, file.data);
+        {
+            Sim::CVirtualInstrument restarted(model->profile);
+            ASSERT_EQ(Sim::PersistModelContent(restarted, *model, root.GetPath()), "") << index;
+            for (int32_t p = 0; p < fresh.Content().PartitionCount(); ++p) {
+                const auto& expected = fresh.Content().Files(p);
+                const auto& found = restarted.Content().Files(p);
+                ASSERT_EQ(found.size(), expected.size()) << index << " partition " << p;
+                for (const auto& [key, file] : expected) {
+                    ASSERT_TRUE(found.contains(key)) << index;
+                    EXPECT_EQ(found.at(key).name, file.name);
+                    EXPECT_EQ(found.at(key).data, file.data);
+                }
             }
         }
+        // The new index is written once the new demo's data is on the disk, at the latest
+        // when the instrument goes.
         EXPECT_FALSE(wxFileExists(root.Path(folder + "p9-b9-l9.bin"))) << index;
         EXPECT_EQ(Sorvel::Test::ReadFile(root.Path(folder + "content.txt")).rfind(kHeader, 0), 0u) << index;
     }
