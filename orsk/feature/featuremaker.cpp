@@ -25,6 +25,7 @@ std::unique_ptr<CBundleFeature> CFeatureMaker::MakeBundle(ICommandEx* manager, I
     services.launcher = m_backup.launcher;
     services.creator = m_backup.creator;
     services.library = m_backup.library;
+    services.owedRelinks = &m_owedRelinks;
     return std::make_unique<CBundle>(manager, handler, services);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orsk/feature/backup/backupservices.h"
+#include "orsk/feature/bundle/bundleowedrelinks.h"
 #include "orsk/feature/ifeaturemaker.h"
 
 namespace Orsk::FileManager::Feature {
@@ -21,6 +22,8 @@ public:
 
 private:
     SBackupServices m_backup;
+    // Outlasts the connection a bundle download stopped in, for the next one to settle.
+    CBundleOwedRelinks m_owedRelinks;
 };
 
 } // namespace Orsk::FileManager::Feature

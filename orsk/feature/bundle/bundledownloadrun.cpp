@@ -83,13 +83,25 @@ SFileLocation UnheldPlace(const CPartition& live, const SFileLocation& target, c
     return target;
 }
 
+// Whether the run removes the file at that place: in the bank it replaces, or for a file of
+// the bundle.
+bool IsRemoved(const SFileLocation& where, const std::vector<SFileLocation>& deletes,
+               const CBundleDownloadPlan::Records& records)
+{
+    return std::find(deletes.begin(), deletes.end(), where) != deletes.end() ||
+           std::any_of(records.begin(), records.end(), [&](const CBundleDownloadPlan::SRecord& other) {
+               return other.replace && other.existing == where;
+           });
+}
+
 } // namespace
 
 CBundleDownloadRun::CBundleDownloadRun(IBundleRunHost& host)
     : CBundleRun(host),
       m_plan(host.Manager(), *this, host.Services().prompt, host.Services().library),
       m_relink(host.Manager()),
-      m_removals(host.Manager())
+      m_removals(host.Manager()),
+      m_owed(host.Services().owedRelinks != nullptr ? *host.Services().owedRelinks : m_ownOwed)
 {
     const SBundleServices& services = host.Services();
     if (services.prompt != nullptr) {
@@ -138,9 +150,12 @@ CBundleDownloadRun::EResult CBundleDownloadRun::StartDownloads(int bank, bool do
     // Its questions let events through.
     if (EndIfGone())
         return CBundleFeature::DOWNLOAD_FAILED;
+    if (started == CBundleFeature::DOWNLOAD_STARTED || started == CBundleFeature::DOWNLOAD_UP_TO_DATE)
+        NoteOwedUsers(records, deletes);
     if (started == CBundleFeature::DOWNLOAD_STARTED)
         started = IssueDownloads(records, deletes, downloadOnly, collection);
-    if (started == CBundleFeature::DOWNLOAD_UP_TO_DATE && deletes.empty() && m_relink.NeedsRepair(*m_tree))
+    if (started == CBundleFeature::DOWNLOAD_UP_TO_DATE && deletes.empty() &&
+        (m_relink.HasReplaced() || m_relink.NeedsRepair(*m_tree)))
         return RepairLinks();
     if (started != CBundleFeature::DOWNLOAD_STARTED)
         return EndUnstarted(started);
@@ -347,8 +362,14 @@ CBundleDownloadRun::EResult CBundleDownloadRun::RepairLinks()
     if (Manager().IsSnapshotActive())
         Manager().RollbackSnapshot();
     Host().LetEventsThrough(false);
-    m_state = STATE_READING_LINKS;
-    TakeRelinkStep(m_relink.ReadDownloadedPrograms(*m_tree));
+    if (m_relink.HasReplaced()) {
+        // Programs an earlier run left on an empty place go first, as after the downloads.
+        m_state = STATE_RELINKING;
+        TakeRelinkStep(m_relink.RelinkUsers());
+    } else {
+        m_state = STATE_READING_LINKS;
+        TakeRelinkStep(m_relink.ReadDownloadedPrograms(*m_tree));
+    }
     return CBundleFeature::DOWNLOAD_STARTED;
 }
 
@@ -524,6 +545,9 @@ CBundleDownloadRun::EResult CBundleDownloadRun::IssueDownloads(const Records& re
     for (const CBundleDownloadPlan::SRecord& record : records)
         if (record.replace)
             given.insert(record.existing);
+    // Nor those a sound left that programs still play by place, to be pointed at its copy.
+    for (const SFileLocation& place : m_relink.ReplacedPlaces())
+        given.insert(place);
     for (const CBundleDownloadPlan::SRecord& record : records) {
         if (!bankDeleted && record.target.partition == Location().partition) {
             if (const EResult deleted = DeleteBank(deletes))
@@ -547,8 +571,9 @@ CBundleDownloadRun::EResult CBundleDownloadRun::IssueRecord(const CBundleDownloa
     const FileStream::CMetaData* meta = record.download ? record.file->GetMetaData() : nullptr;
     const bool inPlace = record.replace && meta != nullptr && record.target.partition != Location().partition &&
                          (meta->GetBank() == -1 || meta->GetBank() == record.existing.bank);
+    if (record.replace)
+        NoteUsers(record, deletes, records, inPlace);
     if (record.replace && !inPlace) {
-        NoteUsers(record, deletes, records);
         const ICommand::EResult deleted = Manager().Delete({record.existing});
         if (deleted != ICommand::RESULT_SUCCESS)
             return RefuseDownloads("Unable to delete file: " + Manager().GetResultText(deleted));
@@ -638,6 +663,7 @@ void CBundleDownloadRun::OnFileDownloaded(const SFileLocation& location, const w
 {
     m_downloaded.push_back(location);
     m_removals.ArrivedInPlace(location);
+    m_owed.SettlePlace(location);
     wxString relative = localPath;
     CBundleFileTree::MakeRelative(relative, Host().TempPath());
     m_awaited.erase(relative);
@@ -651,27 +677,50 @@ void CBundleDownloadRun::OnFileDownloaded(const SFileLocation& location, const w
     TakeRelinkStep(m_relink.RelinkUsers());
 }
 
-void CBundleDownloadRun::NoteUsers(const CBundleDownloadPlan::SRecord& record, const Locations& deletes, const Records& records)
+void CBundleDownloadRun::NoteUsers(const CBundleDownloadPlan::SRecord& record, const Locations& deletes, const Records& records,
+                                   bool inPlace)
 {
     const CBundleFileTree::CNode* copy = m_tree->FindByRelativeName(record.file->GetFullPath());
     std::vector<SFileLocation> users;
     if (copy == nullptr || Util::FindReferencingFiles(Manager(), record.existing, users) != Util::REFERENCES_DONE)
         return;
-    const auto removed = [&](const SFileLocation& where) {
-        return std::find(deletes.begin(), deletes.end(), where) != deletes.end() ||
-               std::any_of(records.begin(), records.end(), [&](const CBundleDownloadPlan::SRecord& other) {
-                   return other.replace && other.existing == where;
-               });
-    };
     std::vector<CBundleRelink::SUser> staying;
     for (const SFileLocation& user : users) {
         const CPartition* live = std::as_const(Manager()).GetPartition(user.partition);
         Protocol::FileTransfer::CFile* file = nullptr;
-        if (!removed(user) && live != nullptr && live->FindFileByLocation(user, file) == CPartition::PARTITION_DONE &&
-            file != nullptr)
+        if (!IsRemoved(user, deletes, records) && live != nullptr &&
+            live->FindFileByLocation(user, file) == CPartition::PARTITION_DONE && file != nullptr)
             staying.push_back({user, file->GetName(), live->GetName()});
     }
-    m_relink.NoteReplaced(record.existing, *copy, std::move(staying));
+    // Should the run stop before the copy is in, the next one reads here where they played.
+    m_owed.Owe(record.existing, copy->GetName(), staying);
+    if (!inPlace)
+        m_relink.NoteReplaced(record.existing, *copy, std::move(staying));
+}
+
+void CBundleDownloadRun::NoteOwedUsers(const Records& records, const Locations& deletes)
+{
+    const std::vector<CBundleOwedRelinks::SOwed> owed = m_owed.Owed();
+    for (const CBundleOwedRelinks::SOwed& debt : owed) {
+        const CBundleFileTree::CNode* copy = m_tree->FindByName(debt.copy);
+        if (copy == nullptr)
+            continue;  // owed by another bundle's run
+        const CPartition* home = std::as_const(Manager()).GetPartition(debt.user.location.partition);
+        const CPartition* sounds = std::as_const(Manager()).GetPartition(debt.from.partition);
+        Protocol::FileTransfer::CFile* file = nullptr;
+        const bool stays = home != nullptr && home->GetName() == debt.user.partition &&
+                           home->FindFileByLocation(debt.user.location, file) == CPartition::PARTITION_DONE &&
+                           file != nullptr && file->GetName() == debt.user.name;
+        Protocol::FileTransfer::CFile* held = nullptr;
+        const bool empty = sounds != nullptr && sounds->FindFileByLocation(debt.from, held) != CPartition::PARTITION_DONE;
+        // A program that went, or a place that holds a sound again, owes nothing.
+        if (!stays || !empty) {
+            m_owed.Settle(debt.from, debt.user.location);
+            continue;
+        }
+        if (!IsRemoved(debt.user.location, deletes, records))
+            m_relink.NoteReplaced(debt.from, *copy, {debt.user});
+    }
 }
 
 void CBundleDownloadRun::StartBundleRelink()
@@ -729,7 +778,11 @@ void CBundleDownloadRun::TakeRelinkStep(CBundleRelink::EStep step)
         TakeRelinkStep(m_relink.CheckRelinked());
         return;
     case CBundleRelink::STEP_DONE: m_state = STATE_DOWNLOADED; return;
-    case CBundleRelink::STEP_BUNDLE: StartBundleRelink(); return;
+    case CBundleRelink::STEP_BUNDLE:
+        for (const auto& [from, user] : m_relink.Pointed())
+            m_owed.Settle(from, user);
+        StartBundleRelink();
+        return;
     case CBundleRelink::STEP_UNREADABLE: FailWithDetail("Unable to read the dependencies of the downloaded files"); return;
     case CBundleRelink::STEP_REFUSED: FailWithDetail("Unable to relink the downloaded files"); return;
     case CBundleRelink::STEP_UNREACHED:

@@ -9,6 +9,7 @@
 
 #include "orsk/feature/bundle/bundledownloadplan.h"
 #include "orsk/feature/bundle/bundlefiletree.h"
+#include "orsk/feature/bundle/bundleowedrelinks.h"
 #include "orsk/feature/bundle/bundlerelink.h"
 #include "orsk/feature/bundle/bundleremovals.h"
 #include "orsk/feature/bundle/bundlerun.h"
@@ -107,9 +108,14 @@ private:
     // else the run fails naming the first that is not, before anything is changed.
     bool CheckContents();
     void OnFileDownloaded(const SFileLocation& location, const wxString& localPath);
-    // Before a sound of the instrument is deleted for the record's copy elsewhere: its
-    // programs that stay are noted, to play the copy once it is in.
-    void NoteUsers(const CBundleDownloadPlan::SRecord& record, const Locations& deletes, const Records& records);
+    // Before a sound of the instrument is deleted for the record's copy: its programs that
+    // stay are owed the copy until it is in, and, where the copy goes elsewhere, noted to be
+    // pointed at it.
+    void NoteUsers(const CBundleDownloadPlan::SRecord& record, const Locations& deletes, const Records& records,
+                   bool inPlace);
+    // The programs an earlier run left on the empty place of a sound this bundle's copy
+    // replaced are noted to be pointed at the copy, unless the run removes them.
+    void NoteOwedUsers(const Records& records, const Locations& deletes);
     // The bundle's programs are pointed at where their sounds went, where the model needs it.
     void StartBundleRelink();
     // The relink after the downloads moves the run from phase to phase.
@@ -132,6 +138,9 @@ private:
     CBundleDownloadPlan m_plan;
     CBundleRelink m_relink;
     CBundleRemovals m_removals;
+    CBundleOwedRelinks m_ownOwed;
+    // The services' ledger, else the run's own.
+    CBundleOwedRelinks& m_owed;
     // The bundle's files whose downloads were requested and have not arrived, by their names
     // in the bundle: the name each was to have on the instrument, with its partition.
     std::map<wxString, wxString> m_awaited;

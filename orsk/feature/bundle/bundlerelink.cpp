@@ -147,6 +147,26 @@ std::vector<CBundleRelink::SUser> CBundleRelink::Unrelinked() const
     return users;
 }
 
+std::vector<SFileLocation> CBundleRelink::ReplacedPlaces() const
+{
+    std::vector<SFileLocation> places;
+    for (const SReplaced& replaced : m_replaced)
+        places.push_back(replaced.from);
+    return places;
+}
+
+std::vector<std::pair<SFileLocation, SFileLocation>> CBundleRelink::Pointed() const
+{
+    std::vector<std::pair<SFileLocation, SFileLocation>> pointed;
+    if (!m_usersRelinked)
+        return pointed;
+    for (const SReplaced& replaced : m_replaced)
+        if (IsPlaced(replaced.copy->GetLocation()))
+            for (const SUser& user : replaced.users)
+                pointed.emplace_back(replaced.from, user.location);
+    return pointed;
+}
+
 CBundleRelink::EStep CBundleRelink::RelinkDownloaded(const CBundleFileTree& tree)
 {
     m_tree = &tree;

@@ -63,6 +63,12 @@ public:
     // Those programs, each once, while they are not yet pointed at the copies: until then
     // they play nothing in the sound's place. Empty once they are.
     std::vector<SUser> Unrelinked() const;
+    bool HasReplaced() const { return !m_replaced.empty(); }
+    // The places of the sounds the copies replace, which the programs noted still name.
+    std::vector<SFileLocation> ReplacedPlaces() const;
+    // Once those programs were pointed at the copies: each with the place it played, where
+    // its copy was placed.
+    std::vector<std::pair<SFileLocation, SFileLocation>> Pointed() const;
 
     // Each listed program's list made of the places its bundle's sounds took, as the models
     // that need it are told after a bundle.

@@ -14,6 +14,7 @@ class CSoundLibrary;
 
 namespace Orsk::FileManager::Feature {
 
+class CBundleOwedRelinks;
 class IBundleWizard;
 
 // What a bundle run needs of the application besides the session; none is owned.
@@ -28,6 +29,9 @@ struct SBundleServices {
     Codec::SEncoderInfo creator;
     // Where sounds the bundle lacks are fetched from; null: the process-wide library.
     SoundLibrary::CSoundLibrary* library = nullptr;
+    // Where a stopped download leaves the relinks it owes to the next run; null: they last
+    // as long as the session's bundle feature.
+    CBundleOwedRelinks* owedRelinks = nullptr;
 };
 
 } // namespace Orsk::FileManager::Feature

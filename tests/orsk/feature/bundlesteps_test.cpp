@@ -357,7 +357,7 @@ protected:
                 const std::string& is = now->second.sounds[i];
                 EXPECT_TRUE(is == was || (Identity(is) == Identity(was) && m_carried.count(is)) ||
                             (is == "nothing" && removed.count(was)))
-                    << place << " \"" << file.name << "\" played " << was << ", now " << is;
+                    << place << " \"" << file.name << "\" played " << was << ", now " << is << Story();
             }
         }
         for (const auto& [name, sounds] : m_bundled) {
