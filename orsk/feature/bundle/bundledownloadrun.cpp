@@ -83,6 +83,31 @@ SFileLocation UnheldPlace(const CPartition& live, const SFileLocation& target, c
     return target;
 }
 
+// Every empty place a program of the instrument names by place: the sound that was there
+// went (an earlier run let it go for room, or stopped before its copy came in), and a sound
+// put there would be played in its stead.
+void AddPlayedEmptyPlaces(ICommandEx& manager, std::set<SFileLocation>& given)
+{
+    for (int index = 0; index < manager.GetPartitionCount(); ++index) {
+        const CPartition* live = std::as_const(manager).GetPartition(index);
+        if (live == nullptr)
+            continue;
+        for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it) {
+            const Protocol::FileTransfer::CFile& file = *it->second;
+            if (file.GetDependencyStatus() != Protocol::FileTransfer::CFile::DEPENDENCIES_VALID)
+                continue;
+            for (const SDepSpec& entry : file.GetDependencies()) {
+                const SFileLocation place{entry.partition, entry.bank, entry.location};
+                const CPartition* sounds = std::as_const(manager).GetPartition(entry.partition);
+                Protocol::FileTransfer::CFile* held = nullptr;
+                if (entry.depType == SDepSpec::DEP_BY_LOCATION && entry.status != SDepSpec::STATUS_NONE &&
+                    sounds != nullptr && sounds->FindFileByLocation(place, held) != CPartition::PARTITION_DONE)
+                    given.insert(place);
+            }
+        }
+    }
+}
+
 // Whether the run removes the file at that place: in the bank it replaces, or for a file of
 // the bundle.
 bool IsRemoved(const SFileLocation& where, const std::vector<SFileLocation>& deletes,
@@ -545,9 +570,8 @@ CBundleDownloadRun::EResult CBundleDownloadRun::IssueDownloads(const Records& re
     for (const CBundleDownloadPlan::SRecord& record : records)
         if (record.replace)
             given.insert(record.existing);
-    // Nor those a sound left that programs still play by place, to be pointed at its copy.
-    for (const SFileLocation& place : m_relink.ReplacedPlaces())
-        given.insert(place);
+    // Nor those that programs still play by place: their sound is owed or was let go.
+    AddPlayedEmptyPlaces(Manager(), given);
     for (const CBundleDownloadPlan::SRecord& record : records) {
         if (!bankDeleted && record.target.partition == Location().partition) {
             if (const EResult deleted = DeleteBank(deletes))

@@ -147,14 +147,6 @@ std::vector<CBundleRelink::SUser> CBundleRelink::Unrelinked() const
     return users;
 }
 
-std::vector<SFileLocation> CBundleRelink::ReplacedPlaces() const
-{
-    std::vector<SFileLocation> places;
-    for (const SReplaced& replaced : m_replaced)
-        places.push_back(replaced.from);
-    return places;
-}
-
 std::vector<std::pair<SFileLocation, SFileLocation>> CBundleRelink::Pointed() const
 {
     std::vector<std::pair<SFileLocation, SFileLocation>> pointed;

@@ -64,8 +64,6 @@ public:
     // they play nothing in the sound's place. Empty once they are.
     std::vector<SUser> Unrelinked() const;
     bool HasReplaced() const { return !m_replaced.empty(); }
-    // The places of the sounds the copies replace, which the programs noted still name.
-    std::vector<SFileLocation> ReplacedPlaces() const;
     // Once those programs were pointed at the copies: each with the place it played, where
     // its copy was placed.
     std::vector<std::pair<SFileLocation, SFileLocation>> Pointed() const;

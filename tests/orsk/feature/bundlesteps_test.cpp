@@ -39,6 +39,7 @@
 #include "sim/virtualinstrument.h"
 #include "sim/virtualusbbackend.h"
 #include "tavik/port/portusbbase.h"
+#include "tavik/protocol/filetransfer/filetransferdefs.h"
 #include "tavik/protocol/ui/uimessages.h"
 #include "tests/orsk/feature/backupsession.h"
 #include "tests/support/eventpump.h"
@@ -580,6 +581,64 @@ TEST_P(BundleSteps, DISABLED_AfterARunStoppedAtAnyRequestTheNextRunPutsTheBundle
 {
     StopAtEachStep(true);
 }
+
+// Stops that cut a sound from the instrument's programs that played it by its place: one the
+// bundle's copy replaces, deleted before they were pointed at the copy (the copy not yet in,
+// or in elsewhere), or one let go for room. The next run, in the same session or after the
+// cable was pulled, must point the first at the copy rather than find the instrument up to
+// date, and give neither empty place to another sound, which they would play instead.
+struct SCutStop {
+    std::string key;
+    size_t index;
+    EStop stop;
+    SStep step;
+};
+
+const std::vector<SCutStop>& CutStops()
+{
+    namespace Ft = Tavik::Protocol::FileTransfer;
+    static const std::vector<SCutStop> stops = {
+        {"brallo4", 4, STOP_CANCEL, {{kTransferSlot, Ft::CODE_REQ_FILE_DELETE}, 2}},
+        {"brallo4", 4, STOP_REFUSAL, {{kTransferSlot, Ft::CODE_REQ_FILE_WRITE}, 1}},
+        {"brallo4", 4, STOP_UNPLUG, {{kTransferSlot, Ft::CODE_REQ_FILE_WRITE}, 5}},
+        {"brallo4", 4, STOP_UNPLUG, {{kTransferSlot, Ft::CODE_REQ_FILE_SET_DEPENDENCY}, 2}},
+        {"ostra2-73", 2, STOP_CANCEL, {{kTransferSlot, Ft::CODE_QRY_FILE_INFO}, 6}},
+        {"ostra2-73", 2, STOP_REFUSAL, {{kTransferSlot, Ft::CODE_QRY_PART_STATE}, 2}},
+        {"ostra2-73", 2, STOP_UNPLUG, {{kTransferSlot, Ft::CODE_REQ_FILE_DELETE}, 17}},
+        {"ostra2-73", 7, STOP_CANCEL, {{kTransferSlot, Ft::CODE_QRY_ERASE_STATUS}, 1}},
+    };
+    return stops;
+}
+
+class BundleCutStops : public BundleSteps {};
+
+TEST_P(BundleCutStops, AfterTheNextRunTheProgramsTheStopLeftWithoutASoundPlayTheBundlesCopyOrNothing)
+{
+    const auto& [key, index] = GetParam();
+    std::vector<Request> requests;
+    DownloadWhole(index, requests);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    m_arrivals = Beyond(FilesOf(*m_device, true), m_wholeBefore);
+    const int chosen = m_chosenBank;
+    for (const SCutStop& cut : CutStops())
+        if (cut.key == key && cut.index == index) {
+            StopAt(cut.step, cut.stop, chosen, true);
+            if (HasFatalFailure())
+                return;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cut, BundleCutStops,
+                         testing::Values(std::make_tuple(std::string("brallo4"), size_t{4}),
+                                         std::make_tuple(std::string("ostra2-73"), size_t{2}),
+                                         std::make_tuple(std::string("ostra2-73"), size_t{7})),
+                         [](const auto& info) {
+                             const size_t index = std::get<1>(info.param);
+                             return ModelTestName(std::get<0>(info.param),
+                                                  std::string(index % 2 == 0 ? "Replace" : "Add") +
+                                                      std::to_string(index / 2));
+                         });
 
 // Many seeds of one model, mode by mode, each a whole run that nothing stops.
 class BundleWhole : public BundleSteps {};
