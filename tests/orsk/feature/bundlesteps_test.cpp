@@ -571,12 +571,11 @@ TEST_P(BundleSteps, ARunStoppedAtAnyRequestEndsWithOneBoxThatNamesWhatWasLostAnd
     StopAtEachStep(false);
 }
 
-// Not yet so: the box does not name every program a stop left without a sound; where the
-// stop cut a sound from the programs that played it (a sound the bundle's copy replaced, in
-// its place or in another, before the programs were pointed at the copy), the next run does
-// not point them at it; after a refused listing the next run plans on what the session last
-// read and fails; a place a lost sound left may take another sound, which the programs that
-// played the lost one then play.
+// Not yet so: the box does not name every program a stop left without a sound (a few stops
+// of lunder5's Replace2 and Add3 and brallo3's Replace3 cases, where the program played a
+// sound the session still lists or one let go for room); after a refused listing the next
+// run plans on what the session last read and fails ("File exists", too little free space,
+// a file not found), and the bundle stays out.
 TEST_P(BundleSteps, DISABLED_AfterARunStoppedAtAnyRequestTheNextRunPutsTheBundleInAndEveryProgramPlaysWhatItPlayed)
 {
     StopAtEachStep(true);
