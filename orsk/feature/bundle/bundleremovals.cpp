@@ -97,8 +97,11 @@ wxString CBundleRemovals::LostFiles() const
     std::vector<const SRemoval*> missing;
     for (const SRemoval& removal : m_removals) {
         // Once the instrument is gone, a deletion it never confirmed may or may not have
-        // happened; so may one that a download's start makes, whose end never came.
-        const bool unsure = Listed(removal) == nullptr && (removal.asked || removal.inPlace) && !removal.gone;
+        // happened; so may one that a download's start makes, whose end never came. The
+        // session may still list the partition then, with the transfer under way in the
+        // file's place.
+        const bool unsure = (Listed(removal) == nullptr || IsInTransfer(removal)) &&
+                            (removal.asked || removal.inPlace) && !removal.gone;
         if (!unsure && IsHeld(removal))
             continue;
         (unsure ? unconfirmed : lost) += wxString::Format("\n%s (%s)", removal.name, removal.partition);
@@ -120,20 +123,51 @@ wxString CBundleRemovals::Unplayable(const std::vector<const SRemoval*>& lost) c
 {
     std::vector<SFileLocation> named;
     wxString lines;
-    for (const SRemoval* removal : lost)
-        for (const SNamed& user : removal->users) {
+    for (const SRemoval& removal : m_removals)
+        for (const SNamed& user : removal.users) {
             // A player that went with the run is named among the lost files already. The run
             // removes no other file, and the session's list of a partition may be half read
             // when the run stops: every other player stays.
             const bool removed = std::any_of(lost.begin(), lost.end(), [&](const SRemoval* other) {
                 return other->location == user.location && other->name == user.name;
             });
-            if (removed || std::find(named.begin(), named.end(), user.location) != named.end())
+            // A file of the removed one's name may stand for it elsewhere (the bundle's copy
+            // came in), while a player that names its place still finds nothing there.
+            const bool unplayed = std::find(lost.begin(), lost.end(), &removal) != lost.end() ||
+                                  (removal.gone && PlaysEmptyPlace(user, removal.location));
+            if (!unplayed || removed || std::find(named.begin(), named.end(), user.location) != named.end())
                 continue;
             named.push_back(user.location);
             lines += wxString::Format("\n%s (%s)", user.name, user.partition);
         }
     return lines;
+}
+
+bool CBundleRemovals::PlaysEmptyPlace(const SNamed& user, const SFileLocation& place) const
+{
+    const CPartition* home = Listed(user);
+    const CPartition* sounds = m_manager.GetPartition(place.partition);
+    CFile* player = nullptr;
+    CFile* held = nullptr;
+    if (home == nullptr || sounds == nullptr || home->FindFileByLocation(user.location, player) != CPartition::PARTITION_DONE ||
+        player == nullptr || player->GetName() != user.name ||
+        player->GetDependencyStatus() != CFile::DEPENDENCIES_VALID ||
+        sounds->FindFileByLocation(place, held) == CPartition::PARTITION_DONE)
+        return false;
+    const auto& entries = player->GetDependencies();
+    return std::any_of(entries.begin(), entries.end(), [&](const Protocol::FileTransfer::SDepSpec& entry) {
+        return entry.depType == Protocol::FileTransfer::SDepSpec::DEP_BY_LOCATION && entry.partition == place.partition &&
+               entry.bank == place.bank && entry.location == place.location;
+    });
+}
+
+bool CBundleRemovals::IsInTransfer(const SNamed& file) const
+{
+    const CPartition* live = Listed(file);
+    CFile* held = nullptr;
+    if (live == nullptr || live->FindFileByLocation(file.location, held) != CPartition::PARTITION_DONE || held == nullptr)
+        return false;
+    return held->GetTransferFlag() != CFile::TRANSFER_NONE && held->GetTransferFlag() != CFile::TRANSFER_COMPLETED;
 }
 
 const CPartition* CBundleRemovals::Listed(const SNamed& file) const

@@ -71,9 +71,16 @@ private:
     SRemoval* Next(int partition);
     // The partition the file was noted in, while the session still lists it; else null.
     const CPartition* Listed(const SNamed& file) const;
+    // Whether the user, still where it was, names the place by place while the place holds
+    // nothing.
+    bool PlaysEmptyPlace(const SNamed& user, const Protocol::FileTransfer::SFileLocation& place) const;
+    // Whether the session shows a transfer under way in the file's place: one whose end the
+    // instrument was lost before telling.
+    bool IsInTransfer(const SNamed& file) const;
     // Whether the instrument still holds the removed file, as far as the session knows.
     bool IsHeld(const SRemoval& removal) const;
-    // The files that play a lost one and stay, each once, one a line.
+    // The files that play a lost one and stay, and those that name the place of one whose
+    // deletion was confirmed where nothing is now, each once, one a line.
     wxString Unplayable(const std::vector<const SRemoval*>& lost) const;
     static wxString Paragraph(const wxString& heading, const wxString& names);
 

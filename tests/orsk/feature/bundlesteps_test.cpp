@@ -571,11 +571,8 @@ TEST_P(BundleSteps, ARunStoppedAtAnyRequestEndsWithOneBoxThatNamesWhatWasLostAnd
     StopAtEachStep(false);
 }
 
-// Not yet so: the box does not name every program a stop left without a sound (a few stops
-// of lunder5's Replace2 and Add3 and brallo3's Replace3 cases, where the program played a
-// sound the session still lists or one let go for room); after a refused listing the next
-// run plans on what the session last read and fails ("File exists", too little free space,
-// a file not found), and the bundle stays out.
+// Not yet so: after a refused listing the next run plans on what the session last read and
+// fails ("File exists", too little free space, a file not found), and the bundle stays out.
 TEST_P(BundleSteps, DISABLED_AfterARunStoppedAtAnyRequestTheNextRunPutsTheBundleInAndEveryProgramPlaysWhatItPlayed)
 {
     StopAtEachStep(true);
@@ -583,9 +580,11 @@ TEST_P(BundleSteps, DISABLED_AfterARunStoppedAtAnyRequestTheNextRunPutsTheBundle
 
 // Stops that cut a sound from the instrument's programs that played it by its place: one the
 // bundle's copy replaces, deleted before they were pointed at the copy (the copy not yet in,
-// or in elsewhere), or one let go for room. The next run, in the same session or after the
-// cable was pulled, must point the first at the copy rather than find the instrument up to
-// date, and give neither empty place to another sound, which they would play instead.
+// in elsewhere, or on its way into the sound's place when the cable was pulled), or one let
+// go for room. The stopped run's box names those programs; the next run, in the same session
+// or after the cable was pulled, must point them at the copy rather than find the instrument
+// up to date, and give no empty place they name to another sound, which they would play
+// instead.
 struct SCutStop {
     std::string key;
     size_t index;
@@ -605,6 +604,10 @@ const std::vector<SCutStop>& CutStops()
         {"ostra2-73", 2, STOP_REFUSAL, {{kTransferSlot, Ft::CODE_QRY_PART_STATE}, 2}},
         {"ostra2-73", 2, STOP_UNPLUG, {{kTransferSlot, Ft::CODE_REQ_FILE_DELETE}, 17}},
         {"ostra2-73", 7, STOP_CANCEL, {{kTransferSlot, Ft::CODE_QRY_ERASE_STATUS}, 1}},
+        {"lunder5", 4, STOP_CANCEL, {{kTransferSlot, Ft::CODE_QRY_FILE_INFO}, 2}},
+        {"lunder5", 4, STOP_REFUSAL, {{kTransferSlot, Ft::CODE_REQ_FILE_DELETE}, 3}},
+        {"lunder5", 7, STOP_UNPLUG, {{kTransferSlot, Ft::CODE_REQ_FILE_CREATE}, 2}},
+        {"brallo3", 6, STOP_UNPLUG, {{kTransferSlot, Ft::CODE_REQ_FILE_CREATE}, 2}},
     };
     return stops;
 }
@@ -631,7 +634,10 @@ TEST_P(BundleCutStops, AfterTheNextRunTheProgramsTheStopLeftWithoutASoundPlayThe
 INSTANTIATE_TEST_SUITE_P(Cut, BundleCutStops,
                          testing::Values(std::make_tuple(std::string("brallo4"), size_t{4}),
                                          std::make_tuple(std::string("ostra2-73"), size_t{2}),
-                                         std::make_tuple(std::string("ostra2-73"), size_t{7})),
+                                         std::make_tuple(std::string("ostra2-73"), size_t{7}),
+                                         std::make_tuple(std::string("lunder5"), size_t{4}),
+                                         std::make_tuple(std::string("lunder5"), size_t{7}),
+                                         std::make_tuple(std::string("brallo3"), size_t{6})),
                          [](const auto& info) {
                              const size_t index = std::get<1>(info.param);
                              return ModelTestName(std::get<0>(info.param),
