@@ -104,23 +104,30 @@ TEST(BundleRemovals, OnceUnpluggedTheFilesSeenDeletedAreNamed)
 }
 
 // A file that plays a sound the run lost, and stays itself, is left without that sound: the
-// box names it. One whose sound came back in place, or that went with the run, is not named
-// so.
+// box names it, also where a copy of the sound's name came in elsewhere while the file still
+// names the sound's place. One whose sound came back in place, that was pointed at the copy,
+// or that went with the run, is not named so.
 TEST(BundleRemovals, TheFilesLeftWithoutASoundTheyPlayAreNamed)
 {
     struct SCase {
         const char* name;
         bool soundBack;   // a sound of that name came in at its place
         bool playerGone;  // the file that plays it was removed too
+        const SFileLocation* copy;  // where a copy of its name came in, if it did
+        bool pointed;     // the player plays the copy's place
         const char* expected;
     };
+    const SFileLocation elsewhere{kSamples, 1, 3};
     const SCase cases[] = {
-        {"the sound lost", false, false,
+        {"the sound lost", false, false, nullptr, false,
          "The instrument no longer holds these files it held before the download:\nWarm (Samp Lib)\n\n"
          "These files are left without a sound they play:\nPad (Program)"},
-        {"the sound back in its place", true, false, ""},
-        {"the player gone too", false, true,
+        {"the sound back in its place", true, false, nullptr, false, ""},
+        {"the player gone too", false, true, nullptr, false,
          "The instrument no longer holds these files it held before the download:\nWarm (Samp Lib)\nPad (Program)"},
+        {"its copy in elsewhere", false, false, &elsewhere, false,
+         "These files are left without a sound they play:\nPad (Program)"},
+        {"its copy in elsewhere, the player pointed at it", false, false, &elsewhere, true, ""},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,22 +150,33 @@ TEST(BundleRemovals, TheFilesLeftWithoutASoundTheyPlayAreNamed)
         if (c.playerGone)
             places.push_back(player.where);
         removals.Note(places);
-        for (const SFileLocation& where : places)
+        removals.Queued(places);
+        for (const SFileLocation& where : places) {
             ASSERT_EQ(command.GetPartition(where.partition)->RemoveFile(where), CPartition::PARTITION_DONE);
+            removals.Deleted(where.partition);
+        }
         if (c.soundBack)
             Put(samples, sound);
+        if (c.copy != nullptr)
+            Put(samples, {*c.copy, sound.name});
+        if (c.pointed)
+            file->SetDependencies({Tavik::Protocol::FileTransfer::SDepSpec(c.copy->partition, c.copy->bank,
+                                                                           c.copy->location)});
         EXPECT_EQ(removals.LostFiles().ToStdString(), c.expected);
     }
 }
 
 // A sound that a download of its name replaces in its place is deleted by that download's
 // start, which the session does not report: once the instrument is unplugged before the
-// download arrived, the sound may be gone, and the box says so; once it arrived, nothing of
-// it is lost.
+// download arrived, the sound may be gone, and the box says so, also while the session still
+// lists the partition with the download under way in the sound's place; once it arrived,
+// nothing of it is lost.
 TEST(BundleRemovals, ASoundReplacedInPlaceIsNamedUntilItsReplacementArrives)
 {
-    for (const bool arrived : {false, true}) {
-        SCOPED_TRACE(arrived ? "arrived" : "unplugged before it arrived");
+    enum EEnd { ARRIVED, UNLISTED, UNDER_WAY };
+    for (const EEnd end : {ARRIVED, UNLISTED, UNDER_WAY}) {
+        const bool arrived = end == ARRIVED;
+        SCOPED_TRACE(arrived ? "arrived" : end == UNLISTED ? "unplugged, the partition unlisted" : "unplugged, listed");
         Sorvel::Test::CPartitionsCommand command;
         command.AddPartition("Program", {SPartitionInfo::FLAG_DUPLICATE_NAMES}, {"A", "B"});
         CPartition& samples = command.AddPartition("Samp Lib", {}, {"1", "2"});
@@ -169,8 +187,12 @@ TEST(BundleRemovals, ASoundReplacedInPlaceIsNamedUntilItsReplacementArrives)
         removals.QueuedInPlace(sound.where);
         if (arrived)
             removals.ArrivedInPlace(sound.where);
-        // Unplugged: a blank partition stands in.
-        samples.SetInfo(SPartitionInfo{});
+        CFile* held = nullptr;
+        ASSERT_EQ(samples.FindFileByLocation(sound.where, held), CPartition::PARTITION_DONE);
+        if (end == UNDER_WAY)
+            held->SetTransferFlag(CFile::TRANSFER_DOWNLOADING);
+        else  // unplugged: a blank partition stands in
+            samples.SetInfo(SPartitionInfo{});
         EXPECT_EQ(removals.LostFiles().ToStdString(),
                   arrived ? "" : "The instrument was disconnected before it confirmed the deletion of these files, "
                                  "which may have been deleted:\nWarm (Samp Lib)");
