@@ -9,18 +9,43 @@
 namespace Orsk::FileManager {
 
 using Protocol::FileTransfer::CFile;
+using Protocol::FileTransfer::SPartitionInfo;
+
+namespace {
+
+// Plain signed arithmetic, wrapping rather than overflowing: a count taken below zero comes
+// back to where it was when the same amount returns.
+void AddCount(CPartition::Usage& usage, SPartitionInfo::EUsage counter, uint32_t amount)
+{
+    int32_t& value = usage[counter];
+    value = static_cast<int32_t>(static_cast<uint32_t>(value) + amount);
+}
+
+void SubtractCount(CPartition::Usage& usage, SPartitionInfo::EUsage counter, uint32_t amount)
+{
+    int32_t& value = usage[counter];
+    value = static_cast<int32_t>(static_cast<uint32_t>(value) - amount);
+}
+
+// Moves blocks from one counter to another.
+void MoveBlocks(CPartition::Usage& usage, SPartitionInfo::EUsage from, SPartitionInfo::EUsage to, uint32_t blocks)
+{
+    SubtractCount(usage, from, blocks);
+    AddCount(usage, to, blocks);
+}
+
+} // namespace
 
 CPartition::CPartition() = default;
 
 CPartition::CPartition(const CPartition& other)
-    : m_valid(other.m_valid), m_changed(other.m_changed), m_synced(other.m_synced),
-      m_hasListener(other.m_hasListener), m_needsFileList(other.m_needsFileList),
-      m_bankBound(other.m_bankBound), m_changeNotification(other.m_changeNotification),
-      m_info(other.m_info), m_beginCount(other.m_beginCount),
+    : m_sync(other.m_sync), m_hasListener(other.m_hasListener), m_bankBound(other.m_bankBound),
+      m_changeNotification(other.m_changeNotification), m_info(other.m_info), m_beginCount(other.m_beginCount),
       m_replaceByName(other.m_replaceByName), m_hook(other.m_hook)
 {
     // A copy holds what the source holds, same-named files included: replacing here would
     // lose files that a rollback has to bring back.
+    m_filesByName.SetEnabled(HasUniqueNames(), m_filesByLocation);
     for (const auto& [where, file] : other.m_filesByLocation) {
         Add(*file, KEEP_SAME_NAMED);
     }
@@ -44,10 +69,9 @@ void CPartition::SetInfo(const SPartitionInfo& info)
     const bool wasUnique = HasUniqueNames();
     m_info = info;
     m_info.bankCount = static_cast<uint32_t>(m_info.RealBankCount());
-    // The name index stands only for unique names; when that changes it is built anew so
-    // it never answers for a file it no longer knows.
+    // The name index stands only for unique names.
     if (wasUnique != HasUniqueNames()) {
-        RebuildNameIndex();
+        m_filesByName.SetEnabled(HasUniqueNames(), m_filesByLocation);
     }
     if (m_hook) {
         m_hook->PostInfo(m_info);
@@ -57,7 +81,7 @@ void CPartition::SetInfo(const SPartitionInfo& info)
 
 CPartition::EResult CPartition::FindFileByLocation(const SFileLocation& where, CFile*& file) const
 {
-    file = Find(where);
+    file = m_filesByLocation.Find(where);
     return file ? PARTITION_DONE : PARTITION_NO_FILE;
 }
 
@@ -75,11 +99,11 @@ CPartition::EResult CPartition::FindFileByName(const wxString& name, CFile*& fil
         }
         return PARTITION_NO_FILE;
     }
-    const auto found = m_filesByName.lower_bound(name);
-    if (found == m_filesByName.end() || found->first != name) {
+    CFile* found = m_filesByName.Find(name);
+    if (!found) {
         return PARTITION_NO_FILE;
     }
-    file = found->second;
+    file = found;
     return PARTITION_DONE;
 }
 
@@ -92,7 +116,7 @@ CPartition::EResult CPartition::AddFileBesideSameNamed(const CFile& record) { re
 
 CPartition::EResult CPartition::Add(const CFile& record, EReplace replace)
 {
-    if (Find(record.GetFileLocation())) {
+    if (m_filesByLocation.Find(record.GetFileLocation())) {
         return PARTITION_OCCUPIED;
     }
     if (replace == REPLACE_SAME_NAMED && HasUniqueNames()) {
@@ -104,7 +128,7 @@ CPartition::EResult CPartition::Add(const CFile& record, EReplace replace)
     auto copy = std::make_unique<CFile>(record);
     CFile* added = copy.get();
     m_filesByLocation.Insert(std::move(copy));
-    IndexName(added);
+    m_filesByName.Add(added);
     return PARTITION_DONE;
 }
 
@@ -114,19 +138,19 @@ CPartition::EResult CPartition::RemoveFile(const SFileLocation& where)
     if (!removed) {
         return PARTITION_NOT_REMOVED;
     }
-    UnindexName(removed.get());
+    m_filesByName.Remove(removed.get());
     return PARTITION_DONE;
 }
 
 CPartition::EResult CPartition::RemoveFileUsage(const SFileLocation& where, uint32_t blocks)
 {
-    TouchFiles();
+    m_sync.TouchFiles();
     const EResult result = RemoveFile(where);
     if (result != PARTITION_DONE) {
         return result;
     }
-    SubtractCount(SPartitionInfo::USAGE_FILES, 1);
-    MoveBlocks(SPartitionInfo::USAGE_USED_BLOCKS,
+    SubtractCount(m_info.usage, SPartitionInfo::USAGE_FILES, 1);
+    MoveBlocks(m_info.usage, SPartitionInfo::USAGE_USED_BLOCKS,
                m_info.HasFlag(SPartitionInfo::FLAG_DELETED_AWAITS_CLEAN)
                    ? SPartitionInfo::USAGE_DELETED_BLOCKS
                    : SPartitionInfo::USAGE_FREE_BLOCKS,
@@ -136,13 +160,13 @@ CPartition::EResult CPartition::RemoveFileUsage(const SFileLocation& where, uint
 
 CPartition::EResult CPartition::RemoveQueuedFile(const SFileLocation& where, uint32_t blocks)
 {
-    TouchFiles();
+    m_sync.TouchFiles();
     const EResult result = RemoveFile(where);
     if (result != PARTITION_DONE) {
         return result;
     }
-    SubtractCount(SPartitionInfo::USAGE_FILES, 1);
-    MoveBlocks(SPartitionInfo::USAGE_USED_BLOCKS, SPartitionInfo::USAGE_FREE_BLOCKS, blocks);
+    SubtractCount(m_info.usage, SPartitionInfo::USAGE_FILES, 1);
+    MoveBlocks(m_info.usage, SPartitionInfo::USAGE_USED_BLOCKS, SPartitionInfo::USAGE_FREE_BLOCKS, blocks);
     return PARTITION_DONE;
 }
 
@@ -152,43 +176,45 @@ CPartition::EResult CPartition::AddFileUsage(const CFile& record, uint32_t block
     if (result != PARTITION_DONE) {
         return result;
     }
-    MoveBlocks(SPartitionInfo::USAGE_FREE_BLOCKS, SPartitionInfo::USAGE_USED_BLOCKS, blocks);
-    AddCount(SPartitionInfo::USAGE_FILES, 1);
-    TouchFiles();
+    MoveBlocks(m_info.usage, SPartitionInfo::USAGE_FREE_BLOCKS, SPartitionInfo::USAGE_USED_BLOCKS, blocks);
+    AddCount(m_info.usage, SPartitionInfo::USAGE_FILES, 1);
+    m_sync.TouchFiles();
     return PARTITION_DONE;
 }
 
 void CPartition::EraseDone(uint32_t blocks)
 {
-    MoveBlocks(SPartitionInfo::USAGE_DELETED_BLOCKS, SPartitionInfo::USAGE_FREE_BLOCKS, blocks);
-    TouchFiles();
+    MoveBlocks(m_info.usage, SPartitionInfo::USAGE_DELETED_BLOCKS, SPartitionInfo::USAGE_FREE_BLOCKS, blocks);
+    m_sync.TouchFiles();
 }
 
 void CPartition::ReleaseDeleted(uint32_t blocks)
 {
-    MoveBlocks(SPartitionInfo::USAGE_DELETED_BLOCKS, SPartitionInfo::USAGE_FREE_BLOCKS, blocks);
-    m_changed = true;
+    MoveBlocks(m_info.usage, SPartitionInfo::USAGE_DELETED_BLOCKS, SPartitionInfo::USAGE_FREE_BLOCKS, blocks);
+    m_sync.SetChanged(true);
 }
 
 CPartition::EResult CPartition::MoveFile(const SFileLocation& from, const SFileLocation& to)
 {
-    CFile* file = Find(from);
-    if (!file) {
+    if (!m_filesByLocation.Find(from)) {
         return PARTITION_NO_FILE;
     }
-    if (from != to && Find(to)) {
+    if (from != to && m_filesByLocation.Find(to)) {
         return PARTITION_OCCUPIED;
     }
-    TouchFiles();
-    return Relocate(file, to);
+    m_sync.TouchFiles();
+    std::unique_ptr<CFile> moving = m_filesByLocation.Erase(from);
+    moving->SetFileLocation(to);
+    m_filesByLocation.Insert(std::move(moving));
+    return PARTITION_DONE;
 }
 
 CPartition::EResult CPartition::SwapFiles(const SFileLocation& a, const SFileLocation& b)
 {
-    if (!Find(a) || !Find(b)) {
+    if (!m_filesByLocation.Find(a) || !m_filesByLocation.Find(b)) {
         return PARTITION_NO_FILE;
     }
-    TouchFiles();
+    m_sync.TouchFiles();
     if (a == b) {
         return PARTITION_DONE;
     }
@@ -201,57 +227,49 @@ CPartition::EResult CPartition::SwapFiles(const SFileLocation& a, const SFileLoc
     return PARTITION_DONE;
 }
 
-CPartition::EResult CPartition::Relocate(CFile* file, const SFileLocation& to)
-{
-    std::unique_ptr<CFile> moving = m_filesByLocation.Erase(file->GetFileLocation());
-    moving->SetFileLocation(to);
-    m_filesByLocation.Insert(std::move(moving));
-    return PARTITION_DONE;
-}
-
 CPartition::EResult CPartition::Rename(const SFileLocation& where, const wxString& name)
 {
-    CFile* file = Find(where);
+    CFile* file = m_filesByLocation.Find(where);
     if (!file) {
         return PARTITION_NO_FILE;
     }
     if (file->GetName() == name) {
         return PARTITION_DONE;
     }
-    UnindexName(file);
+    m_filesByName.Remove(file);
     file->SetName(name);
-    IndexName(file);
-    m_changed = true;
+    m_filesByName.Add(file);
+    m_sync.SetChanged(true);
     return PARTITION_DONE;
 }
 
 CPartition::EResult CPartition::SetCategory(const SFileLocation& where, int32_t category)
 {
-    CFile* file = Find(where);
+    CFile* file = m_filesByLocation.Find(where);
     if (!file) {
         return PARTITION_NO_FILE;
     }
     file->SetCategory(category);
-    m_changed = true;
+    m_sync.SetChanged(true);
     return PARTITION_DONE;
 }
 
 CPartition::EResult CPartition::SetDependencies(const SFileLocation& where, int32_t status,
                                                 const std::vector<SDepSpec>& dependencies)
 {
-    CFile* file = Find(where);
+    CFile* file = m_filesByLocation.Find(where);
     if (!file) {
         return PARTITION_NO_FILE;
     }
     file->SetDependencyStatus(status);
     file->SetDependencies(dependencies);
-    m_changed = true;
+    m_sync.SetChanged(true);
     return PARTITION_DONE;
 }
 
 CPartition::EResult CPartition::ReplaceFile(const CFile& record, bool add)
 {
-    m_changed = true;
+    m_sync.SetChanged(true);
     RemoveFile(record.GetFileLocation());
     return add ? AddFile(record) : PARTITION_DONE;
 }
@@ -266,66 +284,8 @@ void CPartition::SetFiles(const CFileMap& files)
 
 void CPartition::ClearFiles()
 {
-    m_filesByName.clear();
+    m_filesByName.Clear();
     m_filesByLocation.Clear();
-}
-
-void CPartition::MarkNeedsFileList()
-{
-    m_needsFileList = true;
-    m_synced = false;
-}
-
-void CPartition::IndexName(CFile* file)
-{
-    if (HasUniqueNames()) {
-        m_filesByName.emplace(file->GetName(), file);
-    }
-}
-
-void CPartition::UnindexName(const CFile* file)
-{
-    auto [first, last] = m_filesByName.equal_range(file->GetName());
-    for (auto it = first; it != last; ++it) {
-        if (it->second == file) {
-            m_filesByName.erase(it);
-            return;
-        }
-    }
-}
-
-void CPartition::RebuildNameIndex()
-{
-    m_filesByName.clear();
-    for (const auto& [where, file] : m_filesByLocation) {
-        IndexName(file.get());
-    }
-}
-
-void CPartition::TouchFiles()
-{
-    m_changed = true;
-    m_synced = false;
-}
-
-void CPartition::MoveBlocks(SPartitionInfo::EUsage from, SPartitionInfo::EUsage to, uint32_t blocks)
-{
-    SubtractCount(from, blocks);
-    AddCount(to, blocks);
-}
-
-// Plain signed arithmetic, wrapping rather than overflowing: a count taken below zero comes
-// back to where it was when the same amount returns.
-void CPartition::AddCount(SPartitionInfo::EUsage counter, uint32_t amount)
-{
-    int32_t& value = m_info.usage[counter];
-    value = static_cast<int32_t>(static_cast<uint32_t>(value) + amount);
-}
-
-void CPartition::SubtractCount(SPartitionInfo::EUsage counter, uint32_t amount)
-{
-    int32_t& value = m_info.usage[counter];
-    value = static_cast<int32_t>(static_cast<uint32_t>(value) - amount);
 }
 
 } // namespace Orsk::FileManager

@@ -2,11 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <vector>
 
 #include <wx/string.h>
 
+#include "orsk/filemanager/nameindex.h"
+#include "orsk/filemanager/syncstate.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 #include "orsk/protocol/filetransfer/filemap.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
@@ -28,9 +29,9 @@ namespace Orsk::FileManager {
 // before the instrument is asked again. GUI thread only.
 //
 // Invariants: each location holds at most one file; every file in the name index is in the
-// location map; a file leaves the name index when it leaves the partition. The usage
-// counters are plain signed counts, not bounded: a step may take one below zero, and the
-// opposite step brings it back.
+// location map; a file leaves the name index when it leaves the partition; a change of the
+// files here marks the sync state touched. The usage counters are plain signed counts, not
+// bounded: a step may take one below zero, and the opposite step brings it back.
 class CPartition {
 public:
     using SFileLocation = Protocol::FileTransfer::SFileLocation;
@@ -114,17 +115,10 @@ public:
     void ClearFiles();
 
     // Flags
-    bool IsValid() const { return m_valid; }
-    void SetValid(bool valid) { m_valid = valid; }
-    bool IsChanged() const { return m_changed; }
-    void SetChanged(bool changed) { m_changed = changed; }
-    bool IsSynced() const { return m_synced; }
-    void SetSynced(bool synced) { m_synced = synced; }
+    const CSyncState& GetSync() const { return m_sync; }
+    CSyncState& GetSync() { return m_sync; }
     bool HasListener() const { return m_hasListener; }
     void SetHasListener(bool has) { m_hasListener = has; }
-    bool NeedsFileList() const { return m_needsFileList; }
-    void MarkNeedsFileList();
-    void ClearNeedsFileList() { m_needsFileList = false; }
     bool IsBankBound() const { return m_bankBound; }
     void SetBankBound(bool bound) { m_bankBound = bound; }
     bool HasChangeNotification() const { return m_changeNotification; }
@@ -133,34 +127,17 @@ public:
     void SetBeginCount(int32_t count) { m_beginCount = count; }
 
 private:
-    // Duplicates are kept in the order they were added, so the earliest answers a lookup
-    // and a later one takes over when the earliest leaves.
-    using NameIndex = std::multimap<wxString, CFile*>;
-
     enum EReplace { KEEP_SAME_NAMED, REPLACE_SAME_NAMED };
 
     EResult Add(const CFile& record, EReplace replace);
-    void IndexName(CFile* file);
-    void UnindexName(const CFile* file);
-    void RebuildNameIndex();
-    void TouchFiles();
-    // Moves blocks from one counter to another; the source stops at zero.
-    void MoveBlocks(SPartitionInfo::EUsage from, SPartitionInfo::EUsage to, uint32_t blocks);
-    void AddCount(SPartitionInfo::EUsage counter, uint32_t amount);
-    void SubtractCount(SPartitionInfo::EUsage counter, uint32_t amount);
-    CFile* Find(const SFileLocation& where) const { return m_filesByLocation.Find(where); }
-    EResult Relocate(CFile* file, const SFileLocation& to);
 
-    bool m_valid = false;
-    bool m_changed = false;
-    bool m_synced = false;
+    CSyncState m_sync;
     bool m_hasListener = false;
-    bool m_needsFileList = false;
     bool m_bankBound = false;
     bool m_changeNotification = false;
     SPartitionInfo m_info;
     CFileMap m_filesByLocation;
-    NameIndex m_filesByName;
+    CNameIndex m_filesByName;
     int32_t m_beginCount = 0;
     bool m_replaceByName = false;
     Product::IPostInfoHook* m_hook = nullptr;

@@ -55,7 +55,7 @@ SStarted CEnd::Start(IEntryContext& context, CPartition& live)
 
 SStarted CPartState::Start(IEntryContext& context, CPartition& live)
 {
-    if (live.NeedsFileList()) {
+    if (live.GetSync().NeedsFileList()) {
         context.Await(STATE_PARTITION_STATE_AND_FILES);
         return {context.GetClient().QueryPartitionStateAndFileList(GetPartition()),
                 "Unable to execute PartStateAndFileList: %s"};
@@ -170,7 +170,7 @@ SStarted CFormat::Start(IEntryContext& context, CPartition&)
     return {context.GetClient().EraseAll(GetPartition()), "Unable to execute Format: %s"};
 }
 
-void CFormat::ApplyResult(IEntryContext&, CPartition& live) { live.MarkNeedsFileList(); }
+void CFormat::ApplyResult(IEntryContext&, CPartition& live) { live.GetSync().MarkNeedsFileList(); }
 
 wxString CFormat::GetStartedText() const { return wxS("Formatting..."); }
 
@@ -253,7 +253,7 @@ SStarted CGetFocus::Start(IEntryContext& context, CPartition&)
     return {context.GetClient().GetFocus(GetPartition()), "Unable to execute GetFocus: %s"};
 }
 
-void CGetFocus::ApplyResult(IEntryContext&, CPartition& live) { live.MarkNeedsFileList(); }
+void CGetFocus::ApplyResult(IEntryContext&, CPartition& live) { live.GetSync().MarkNeedsFileList(); }
 
 SStarted CSetCategory::Start(IEntryContext& context, CPartition&)
 {
@@ -286,9 +286,9 @@ void CFileInfo::ApplyResult(IEntryContext& context, CPartition& live)
         else
             live.AddFileBesideSameNamed(record);
     }
-    live.SetChanged(true);
+    live.GetSync().SetChanged(true);
     if (IsPresent() && m_file.GetSize() > kReportedFileSize) {
-        live.SetChanged(false);
+        live.GetSync().SetChanged(false);
         context.GetListener().OnPartitionUpdated(where.partition, 0, live.GetInfo(), live.GetFiles(),
                                                  wxS("Partition cache update: Download"), true);
     }

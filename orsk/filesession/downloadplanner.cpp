@@ -380,7 +380,7 @@ ICommand::EResult CDownloadPlanner::PlanFile(const SDownloadTarget& target, cons
     if (live->HasUniqueNames() && !draft.names.insert(name).second)
         return FileExists(file, text);
     CFile* replaced = nullptr;
-    if (live->IsValid()) {
+    if (live->GetSync().IsValid()) {
         if (!live->HasUniqueNames())
             live->FindFileByLocation(target.location, replaced);
         else

@@ -255,7 +255,7 @@ ICommand::EResult CFileManager::Delete(const Locations& locations)
             if (Queue::CEntry* download = m_runner.FindQueuedDownload(location)) {
                 live->RemoveQueuedFile(location,
                                        static_cast<uint32_t>(static_cast<Queue::CBlockBase*>(download)->GetBlocks()));
-                live->SetChanged(true);
+                live->GetSync().SetChanged(true);
                 m_runner.GetQueue()->Remove(download);
                 cancelled = true;
                 continue;
@@ -656,7 +656,7 @@ void CFileManager::ApplyPlannedEffects(const Queue::CEntryQueue& plan)
             continue;
         entry->SetSubject(SubjectOf(*entry, *live));
         if (entry->ApplyPlannedEffect(*live))
-            live->SetChanged(true);
+            live->GetSync().SetChanged(true);
     }
     m_partitions.ReportChanged(m_runner.GetRegisteredListener());
 }

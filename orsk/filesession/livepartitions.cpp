@@ -66,7 +66,7 @@ void CLivePartitions::RollbackSnapshot()
         if (!m_snapshot[index])
             continue;
         *m_partitions[index] = std::move(*m_snapshot[index]);
-        m_partitions[index]->SetChanged(true);
+        m_partitions[index]->GetSync().SetChanged(true);
         m_snapshot[index].reset();
     }
     m_snapshotActive = false;
@@ -78,9 +78,9 @@ void CLivePartitions::ReportChanged(ICallback* listener)
         return;
     for (int index = 0; index < m_count && index < kCount; ++index) {
         CPartition& live = *m_partitions[static_cast<size_t>(index)];
-        if (!live.IsChanged())
+        if (!live.GetSync().IsChanged())
             continue;
-        live.SetChanged(false);
+        live.GetSync().SetChanged(false);
         if (listener)
             listener->OnPartitionUpdated(index, 0, live.GetInfo(), live.GetFiles(), kUpdateText, true);
     }

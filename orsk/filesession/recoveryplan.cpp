@@ -45,7 +45,7 @@ std::vector<int> CRecoveryPlan::Order(int failedPartition) const
             order.insert(order.begin(), index);
     for (int index = 0; index < count; ++index) {
         const CPartition& live = *m_partitions.Get(index);
-        if (live.GetBeginCount() <= 0 && (!live.IsSynced() || index == failedPartition))
+        if (live.GetBeginCount() <= 0 && (!live.GetSync().IsSynced() || index == failedPartition))
             order.push_back(index);
     }
     return order;
@@ -63,7 +63,7 @@ bool CRecoveryPlan::PlanPartition(Queue::CEntryQueue& queue, int index, int fail
     if (attempt == 1) {
         // A partition whose last read was refused was read before: it is read again, not
         // taken for one the session never lists.
-        if (live.IsValid() || live.NeedsFileList()) {
+        if (live.GetSync().IsValid() || live.GetSync().NeedsFileList()) {
             // The failed step's bracket is closed and opened again: that closes a file the
             // step left open, and a late reply of the step then meets a request it cannot be
             // taken for.

@@ -87,8 +87,8 @@ void CStepReplies::OnFileCreated(const SFileLocation& requested, const SFileLoca
         return;
     entry->SetLocation(actual);
     const auto resync = [&] {
-        live->SetChanged(true);
-        live->MarkNeedsFileList();
+        live->GetSync().SetChanged(true);
+        live->GetSync().MarkNeedsFileList();
     };
     CFile* occupant = nullptr;
     if (live->FindFileByLocation(actual, occupant) == CPartition::PARTITION_DONE && !(actual == requested)) {
@@ -116,7 +116,7 @@ void CStepReplies::OnFileCreated(const SFileLocation& requested, const SFileLoca
         displaced->SetLocation(free);
     }
     live->MoveFile(requested, actual);
-    live->SetChanged(false);
+    live->GetSync().SetChanged(false);
     m_runner.GetListener().OnPartitionUpdated(actual.partition, 0, live->GetInfo(), live->GetFiles(),
                                               CLivePartitions::kUpdateText, true);
 }
@@ -353,18 +353,18 @@ void CStepReplies::OnPartitionState(EStatus status, const CFileMap& files, const
     if (!live)
         return;
     const EResultKind kind = ResultKindOfStatus(status);
-    live->SetValid(status == STATUS_DONE);
+    live->GetSync().SetValid(status == STATUS_DONE);
     // A failed read keeps the picture as it was, marked stale: the recovery that follows
     // reads it again before the next run plans on it.
     if (status == STATUS_DONE) {
         live->SetInfo(partition);
         live->SetFiles(files);
-        live->SetSynced(true);
-        live->ClearNeedsFileList();
+        live->GetSync().SetSynced(true);
+        live->GetSync().ClearNeedsFileList();
     } else {
-        live->MarkNeedsFileList();
+        live->GetSync().MarkNeedsFileList();
     }
-    live->SetChanged(false);
+    live->GetSync().SetChanged(false);
     m_runner.GetListener().OnPartitionUpdated(entry->GetPartition(), kind, live->GetInfo(), live->GetFiles(), text,
                                               false);
     if (kind == RESULT_KIND_SUCCESS) {
@@ -383,14 +383,14 @@ void CStepReplies::OnPartitionState(EStatus status, const SPartitionInfo& partit
     if (!live)
         return;
     const EResultKind kind = ResultKindOfStatus(status);
-    live->SetValid(kind == RESULT_KIND_SUCCESS);
+    live->GetSync().SetValid(kind == RESULT_KIND_SUCCESS);
     if (kind == RESULT_KIND_SUCCESS) {
         live->SetInfo(partition);
-        live->SetSynced(true);
+        live->GetSync().SetSynced(true);
     } else {
-        live->MarkNeedsFileList();
+        live->GetSync().MarkNeedsFileList();
     }
-    live->SetChanged(false);
+    live->GetSync().SetChanged(false);
     m_runner.GetListener().OnPartitionUpdated(entry->GetPartition(), kind, live->GetInfo(), live->GetFiles(), text,
                                               false);
     if (kind == RESULT_KIND_SUCCESS) {

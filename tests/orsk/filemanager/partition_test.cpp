@@ -57,7 +57,7 @@ CPartition Holding(bool eraseRequired = false, bool duplicateNames = false, bool
         partition.SetReplaceByName();
     partition.AddFile(Named(At(0, 1), wxS("A")));
     partition.AddFile(Named(At(0, 2), wxS("B")));
-    partition.SetSynced(true);
+    partition.GetSync().SetSynced(true);
     return partition;
 }
 
@@ -104,8 +104,8 @@ TEST_P(BookkeepingTest, KeepsCountersFlagsAndRecordsInStep)
 
     EXPECT_EQ(partition.GetUsage(), c.usage);
     EXPECT_EQ(partition.GetFileCount(), c.records);
-    EXPECT_EQ(partition.IsChanged(), c.changed);
-    EXPECT_EQ(partition.IsSynced(), c.synced);
+    EXPECT_EQ(partition.GetSync().IsChanged(), c.changed);
+    EXPECT_EQ(partition.GetSync().IsSynced(), c.synced);
     // Every file can still be found by its location and by its name.
     for (auto it = partition.FilesBegin(); it != partition.FilesEnd(); ++it) {
         CFile* byName = nullptr;
@@ -207,7 +207,10 @@ INSTANTIATE_TEST_SUITE_P(
                          [](CPartition& p) { return p.SetCategory(At(0, 5), 7); },
                          1, {2, 100, 20, 8, 5}, 2, false, true},
         SBookkeepingCase{"needs file list", false, false,
-                         [](CPartition& p) { p.MarkNeedsFileList(); return p.NeedsFileList() ? 0 : 1; },
+                         [](CPartition& p) {
+                             p.GetSync().MarkNeedsFileList();
+                             return p.GetSync().NeedsFileList() ? 0 : 1;
+                         },
                          0, {2, 100, 20, 8, 5}, 2, false, false}),
     [](const testing::TestParamInfo<SBookkeepingCase>& info) {
         std::string name = info.param.what;
@@ -231,8 +234,8 @@ TEST(CPartition, NewPartitionHasTheDefaultDescription)
     EXPECT_EQ(partition.GetLocationCount(), 0);
     EXPECT_EQ(partition.GetUsage(), (Usage{0, 0, 0, 0, 0}));
     EXPECT_TRUE(partition.HasUniqueNames());
-    EXPECT_FALSE(partition.IsValid() || partition.IsChanged() || partition.IsSynced() ||
-                 partition.HasListener() || partition.NeedsFileList() || partition.IsBankBound() ||
+    EXPECT_FALSE(partition.GetSync().IsValid() || partition.GetSync().IsChanged() || partition.GetSync().IsSynced() ||
+                 partition.HasListener() || partition.GetSync().NeedsFileList() || partition.IsBankBound() ||
                  partition.HasChangeNotification());
     EXPECT_EQ(partition.GetFileCount(), 0u);
 }
@@ -381,7 +384,7 @@ TEST(CPartition, CopyHoldsItsOwnRecords)
 {
     CPartition source = Holding();
     source.SetBeginCount(2);
-    source.SetValid(true);
+    source.GetSync().SetValid(true);
     CPartition copy(source);
 
     source.Rename(At(0, 1), wxS("Renamed"));
@@ -389,8 +392,8 @@ TEST(CPartition, CopyHoldsItsOwnRecords)
     EXPECT_EQ(NamesInOrder(copy), (std::vector<wxString>{wxS("A"), wxS("B")}));
     EXPECT_EQ(NameFoundFor(copy, wxS("A")), wxS("A@1"));
     EXPECT_EQ(copy.GetBeginCount(), 2);
-    EXPECT_TRUE(copy.IsValid());
-    EXPECT_TRUE(copy.IsSynced());
+    EXPECT_TRUE(copy.GetSync().IsValid());
+    EXPECT_TRUE(copy.GetSync().IsSynced());
 
     // Putting a snapshot back restores files and names.
     source = copy;
@@ -448,8 +451,8 @@ TEST(CPartition, CategoryAndDependencies)
     const std::vector<CPartition::SDepSpec> deps{CPartition::SDepSpec(1, 0, 4)};
     ASSERT_EQ(partition.SetDependencies(At(0, 2), CFile::DEPENDENCIES_VALID, deps), 0);
     EXPECT_EQ(partition.SetDependencies(At(0, 3), CFile::DEPENDENCIES_VALID, deps), 1);
-    EXPECT_TRUE(partition.IsChanged());
-    EXPECT_TRUE(partition.IsSynced());
+    EXPECT_TRUE(partition.GetSync().IsChanged());
+    EXPECT_TRUE(partition.GetSync().IsSynced());
 
     CFile* file = nullptr;
     partition.FindFileByLocation(At(0, 1), file);

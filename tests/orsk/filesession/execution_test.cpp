@@ -287,7 +287,7 @@ TEST_F(Execution, ADownloadReadsBackTheFileItWrote)
                 Contains(S("OperationDone 2 0 #/1/0 Download completed successfully. [") +
                          file->GetFullPath().ToStdString() + "]"));
     EXPECT_EQ(Sent(), S({"GetFileInfo #/1/0"}));
-    EXPECT_FALSE(f.Live(program).NeedsFileList());
+    EXPECT_FALSE(f.Live(program).GetSync().NeedsFileList());
     CFile written(At(1, 0));
     written.SetName(wxS("New"));
     written.SetSize(200000);
@@ -327,7 +327,7 @@ TEST_F(Execution, AFileCreatedElsewhereReaimsTheDisplacedPlaceholder)
               ICommand::RESULT_SUCCESS);
     g.m_client->Complete();
     ASSERT_TRUE(g.m_client->FileCreated(At(2, 3)));
-    EXPECT_TRUE(g.Live(program).NeedsFileList());
+    EXPECT_TRUE(g.Live(program).GetSync().NeedsFileList());
 }
 
 // An erase that frees more than asked spares the erases waiting behind it.

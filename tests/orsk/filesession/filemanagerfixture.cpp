@@ -101,8 +101,8 @@ CFileManagerFixture::CFileManagerFixture(std::string_view family, const CFileMan
         Orsk::FileManager::CPartition& live = *m_manager->GetPartition(index);
         live.SetInfo(info);
         // As the session's first reading of every partition leaves them.
-        live.SetValid(true);
-        live.SetSynced(true);
+        live.GetSync().SetValid(true);
+        live.GetSync().SetSynced(true);
         ++index;
     }
     CFileManagerTestAccess::SetPartitionCount(*m_manager, index);
@@ -127,7 +127,7 @@ void CFileManagerFixture::PutFile(const SFileLocation& where, const wxString& na
     file.SetSize(size);
     file.SetLocationCount(locationCount);
     Live(where.partition).AddFileUsage(file, static_cast<uint32_t>(Blocks(where.partition, size)));
-    Live(where.partition).SetChanged(false);
+    Live(where.partition).GetSync().SetChanged(false);
 }
 
 void CFileManagerFixture::SetUsage(int partition, uint32_t free, uint32_t used, uint32_t deleted)

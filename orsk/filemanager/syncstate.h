@@ -1,0 +1,30 @@
+#pragma once
+
+namespace Orsk::FileManager {
+
+// What the program knows of a partition against the instrument: whether its description is
+// valid, whether the picture has changed since the views were last told, whether it matches
+// the instrument and whether its file list must be read again. A picture that needs its
+// file list, or whose files were touched, is no longer in step with the instrument.
+class CSyncState {
+public:
+    bool IsValid() const { return m_valid; }
+    void SetValid(bool valid) { m_valid = valid; }
+    bool IsChanged() const { return m_changed; }
+    void SetChanged(bool changed) { m_changed = changed; }
+    bool IsSynced() const { return m_synced; }
+    void SetSynced(bool synced) { m_synced = synced; }
+    bool NeedsFileList() const { return m_needsFileList; }
+    void MarkNeedsFileList();
+    void ClearNeedsFileList() { m_needsFileList = false; }
+    // The files were changed here ahead of the instrument.
+    void TouchFiles();
+
+private:
+    bool m_valid = false;
+    bool m_changed = false;
+    bool m_synced = false;
+    bool m_needsFileList = false;
+};
+
+} // namespace Orsk::FileManager
