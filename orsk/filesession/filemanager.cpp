@@ -13,13 +13,12 @@
 
 namespace Orsk::FileManager {
 
-CFileManager::CFileManager(Tavik::Port::CPortBase* port, const SSettings& settings, CFileCache* cache)
-    : CFileManager(
-          [port](Protocol::FileTransfer::IFileTransfer& listener) -> std::unique_ptr<IFileTransferClient> {
-              return std::make_unique<Protocol::FileTransfer::CFileTransfer>(port, &listener);
-          },
-          settings, cache)
+CFileManager::ClientFactory ClientOnPort(Tavik::Port::CPortBase* port)
 {
+    return [port](Protocol::FileTransfer::IFileTransfer& listener)
+               -> std::unique_ptr<Protocol::FileTransfer::IFileTransferClient> {
+        return std::make_unique<Protocol::FileTransfer::CFileTransfer>(port, &listener);
+    };
 }
 
 // The client may report its connection from inside its construction, so everything its
@@ -27,11 +26,14 @@ CFileManager::CFileManager(Tavik::Port::CPortBase* port, const SSettings& settin
 CFileManager::CFileManager(const ClientFactory& makeClient, const SSettings& settings, CFileCache* cache)
     : m_partitions(settings.modelOption),
       m_replies(m_partitions, m_runner, m_uploads),
-      m_uploads(cache, settings.cacheEnabled, m_partitions, m_replies),
+      m_uploads(cache, SFileCacheSettings{settings.cacheFolder, settings.cacheEnabled, 0, settings.cacheMaximumMB},
+                m_partitions, m_replies),
       m_runner(m_partitions, m_uploads, m_replies),
       m_sessionSteps(m_partitions, m_runner, m_replies),
+      m_plans(m_partitions, m_runner),
       m_planner(*this),
-      m_settings(settings)
+      m_checks(*this),
+      m_uploadPlanner(*this, m_plans)
 {
     m_replies.SetClock([] {
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -49,10 +51,6 @@ void CFileManager::SetClock(Clock clock)
     m_replies.SetClock(std::move(clock));
 }
 
-void CFileManager::ExpireReplyWait() { m_runner.ExpireReplyWait(); }
-
-bool CFileManager::HasBrokenReply() const { return m_runner.HasBrokenReply(); }
-
 wxString CFileManager::GetResultText(EResult result) { return ResultText(result); }
 
 wxString CFileManager::GetErrorDetail() { return m_runner.ErrorDetail(); }
@@ -61,23 +59,15 @@ bool CFileManager::IsReady() { return m_runner.GetState() != STATE_NOT_READY; }
 
 int CFileManager::GetPartitionCount() { return m_partitions.GetCount(); }
 
-wxString CFileManager::GetWorkingFolder() { return m_workingFolder; }
+wxString CFileManager::GetWorkingFolder() { return m_uploadPlanner.GetWorkingFolder(); }
 
-void CFileManager::SetWorkingFolder(const wxString& folder) { m_workingFolder = folder; }
+void CFileManager::SetWorkingFolder(const wxString& folder) { m_uploadPlanner.SetWorkingFolder(folder); }
 
 const CPartition* CFileManager::GetPartition(int index) const { return m_partitions.Get(index); }
 
 CPartition* CFileManager::GetPartition(int index) { return m_partitions.Get(index); }
 
 wxString CFileManager::GetPartitionName(int index) const { return m_partitions.GetName(index); }
-
-CPartition* CFileManager::SetBankBound(int partition, bool bound)
-{
-    CPartition* live = GetPartition(partition);
-    if (live)
-        live->SetBankBound(bound);
-    return live;
-}
 
 bool CFileManager::IsSnapshotActive() { return m_partitions.IsSnapshotActive(); }
 

@@ -12,20 +12,20 @@
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/localfileptr.h"
 #include "orsk/filequeue/state.h"
+#include "orsk/filesession/collectionchecks.h"
 #include "orsk/filesession/downloadplanner.h"
 #include "orsk/filesession/livepartitions.h"
+#include "orsk/filesession/plansubmission.h"
 #include "orsk/filesession/sessionsteps.h"
 #include "orsk/filesession/stepreplies.h"
 #include "orsk/filesession/steprunner.h"
 #include "orsk/filesession/uploadfiles.h"
+#include "orsk/filesession/uploadplanner.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/ifiletransfer.h"
 
 namespace Orsk::Product {
 class SPartition;
-}
-namespace Orsk::Prompt {
-class IPrompt;
 }
 namespace Orsk::Protocol::FileTransfer {
 class IFileTransferClient;
@@ -35,10 +35,6 @@ class CPortBase;
 }
 
 namespace Orsk::FileManager {
-
-namespace Queue {
-class CEntryQueue;
-}
 
 class CFileCache;
 class ICallback;
@@ -67,8 +63,6 @@ public:
     using ClientFactory =
         std::function<std::unique_ptr<IFileTransferClient>(Protocol::FileTransfer::IFileTransfer& listener)>;
 
-    static constexpr int kPartitionCount = CLivePartitions::kCount;
-
     using EState = Queue::EState;
     using enum Queue::EState;
 
@@ -80,9 +74,7 @@ public:
         int32_t cacheMaximumMB = 0;
     };
 
-    // The real client on the port.
-    CFileManager(Tavik::Port::CPortBase* port, const SSettings& settings, CFileCache* cache);
-    // Any client, for tests.
+    // The client comes from makeClient: ClientOnPort for the real one, any other in tests.
     CFileManager(const ClientFactory& makeClient, const SSettings& settings, CFileCache* cache);
     ~CFileManager() override;
 
@@ -90,11 +82,6 @@ public:
     void SetHook(ISessionReplyHook* hook) { m_replies.SetHook(hook); }
     EState GetState() const { return m_runner.GetState(); }
     bool IsIdle() const { return m_runner.GetState() == STATE_IDLE; }
-    // The wait for the instrument's reply ends now, as when its timer runs out: tests of a
-    // lost or broken reply need not wait the timer's minute. Nothing without a real client.
-    void ExpireReplyWait();
-    // Whether a frame that failed its checks came while a reply was owed.
-    bool HasBrokenReply() const;
 
     // The requests that open and keep up the session (its request entries send them).
     CSessionSteps& GetSessionSteps() { return m_sessionSteps; }
@@ -142,22 +129,12 @@ public:
     EResult DownloadBank(const CLocalFileCollection& files, int partition, int bank) override;
 
     // What the session calls besides the commands.
-    EResult CheckDownloadFiles(const CLocalFileCollection& files, const SDownloadTarget& target, wxString& text);
-    SDownloadTarget NormalizeTarget(const SDownloadTarget& target);
-    // What the transfer checks read the partitions through: this manager itself.
-    ICommandEx& GetTransferChecks() { return *this; }
+    // The checks of a collection before its download, and where the questions of downloads go.
+    CCollectionChecks& GetCollectionChecks() { return m_checks; }
     wxString GetPartitionName(int index) const;
     EResult UploadBank(int partition, int bank, const wxString& folder, int folderMode);
-    CPartition* SetBankBound(int partition, bool bound);
-    // The partition whose files may take four locations; -1 for none.
-    void SetMultiLocationPartition(int partition) { m_planner.SetMultiLocationPartition(partition); }
     // The file-transfer protocol version the client writes.
     void SetProtocolVersion(int32_t version);
-    // Where the questions of downloads go (replace a same-named file, unusual names); without
-    // one every question is answered Cancel.
-    void SetPrompt(Prompt::IPrompt* prompt) { m_prompt = prompt; }
-    using LocationCountReader = CDownloadPlanner::LocationCountReader;
-    void SetLocationCountReader(LocationCountReader reader) { m_planner.SetLocationCountReader(std::move(reader)); }
     void GetFileCacheSettings(SFileCacheSettings& settings) const;
     int SetFileCacheSettings(const SFileCacheSettings& settings);
     // Milliseconds of a steady clock; a download's file progress is shown at most once a
@@ -165,24 +142,15 @@ public:
     using Clock = std::function<int64_t()>;
     void SetClock(Clock clock);
 
-    // Where downloads go; it reads the live partitions of this manager.
-    const CDownloadPlanner& GetPlanner() const { return m_planner; }
+    // Where downloads go, and the partition whose files may take several locations; it reads
+    // the live partitions of this manager.
+    CDownloadPlanner& GetPlanner() { return m_planner; }
 
 private:
     // Tests reach the state, the working queue, the replies and the uploads through it.
     friend struct CFileManagerTestAccess;
-
-    EResult PlanUpload(const Locations& locations, int folderMode, const wxString& folder, bool workFiles);
-    // Planned commands: the plan's effects on the live partitions, then its submission into
-    // the working queue inside the brackets of its partitions.
-    void ApplyPlannedEffects(const Queue::CEntryQueue& plan);
-    void Submit(Queue::CEntryQueue& plan);
-    // Command helpers: a refusal with its detail; the admission of a planned command.
-    EResult Fail(EResult result, const wxString& detail);
-    EResult AdmitPlanned();
-    // Applies and submits a plan; an empty plan submits nothing.
-    EResult SubmitPlan(Queue::CEntryQueue& plan);
-    Prompt::IPrompt& GetPrompt();
+    // Tests of a lost or broken reply end the reply wait through it.
+    friend struct CReplyWaitTestAccess;
 
     CLivePartitions m_partitions;
     CStepReplies m_replies;
@@ -190,10 +158,13 @@ private:
     // Owns the client; declared after what the client's last callbacks reach, so it ends first.
     CStepRunner m_runner;
     CSessionSteps m_sessionSteps;
+    CPlanSubmission m_plans;
     CDownloadPlanner m_planner;
-    wxString m_workingFolder;
-    Prompt::IPrompt* m_prompt = nullptr;
-    SSettings m_settings;
+    CCollectionChecks m_checks;
+    CUploadPlanner m_uploadPlanner;
 };
+
+// The factory of the real client on the port, for CFileManager's construction.
+CFileManager::ClientFactory ClientOnPort(Tavik::Port::CPortBase* port);
 
 } // namespace Orsk::FileManager

@@ -16,10 +16,10 @@ ICommand::EResult CFileManager::DownloadBank(const CLocalFileCollection& files, 
 {
     m_runner.ResetErrorDetail();
     if (m_runner.GetState() != STATE_IDLE)
-        return Fail(RESULT_NOT_READY, wxS("Instrument is not ready"));
+        return m_plans.Fail(RESULT_NOT_READY, wxS("Instrument is not ready"));
     const CPartition* live = partition >= 0 && partition < m_partitions.GetCount() ? GetPartition(partition) : nullptr;
     CBankDownloadPlan plan(files, live, partition, bank);
-    if (const EResult result = plan.Check(m_planner, GetPrompt(), m_runner.ErrorDetail()))
+    if (const EResult result = plan.Check(m_planner, m_checks.GetPrompt(), m_runner.ErrorDetail()))
         return result;
 
     Queue::CEntryQueue& queue = m_runner.NewWorkingQueue();
@@ -27,7 +27,7 @@ ICommand::EResult CFileManager::DownloadBank(const CLocalFileCollection& files, 
         m_runner.DiscardWorkingQueue();
         return result;
     }
-    ApplyPlannedEffects(queue);
+    m_plans.ApplyPlannedEffects(queue);
     const SFileLocation bracket{partition, bank, -1};
     queue.PushFront(std::make_unique<Queue::CBegin>(bracket));
     queue.PushBack(std::make_unique<Queue::CPartState>(bracket));

@@ -34,10 +34,19 @@ constexpr double kUnknownRate = Queue::CProgress::kUnknownRate;
 
 } // namespace
 
-CUploadFiles::CUploadFiles(CFileCache* cache, bool enabled, const CLivePartitions& partitions,
+CUploadFiles::CUploadFiles(CFileCache* cache, const SFileCacheSettings& settings, const CLivePartitions& partitions,
                            IFileTransfer& replies)
-    : m_cache(cache), m_enabled(enabled), m_partitions(partitions), m_replies(replies)
+    : m_cache(cache), m_settings(settings), m_partitions(partitions), m_replies(replies)
 {
+}
+
+void CUploadFiles::GetCacheSettings(SFileCacheSettings& settings) const
+{
+    settings.folder = m_cache ? m_cache->GetFolder() : m_settings.folder;
+    settings.enabled = m_settings.enabled;
+    if (m_cache)
+        settings.sizeMB = static_cast<int32_t>(m_cache->GetSizeMB());
+    settings.maximumMB = m_cache ? static_cast<int32_t>(m_cache->GetMaxSizeMB()) : m_settings.maximumMB;
 }
 
 CUploadFiles::~CUploadFiles() = default;
@@ -52,7 +61,7 @@ wxString CUploadFiles::GetUploadFileName(int partition, const CFile& file) const
 
 bool CUploadFiles::CacheServes(const CPartition* live) const
 {
-    return m_enabled && m_cache && live && live->HasUniqueNames() &&
+    return m_settings.enabled && m_cache && live && live->HasUniqueNames() &&
            live->GetInfo().HasFlag(SPartitionInfo::FLAG_CRC_VALID);
 }
 

@@ -5,6 +5,7 @@
 
 #include <wx/string.h>
 
+#include "orsk/filemanager/filecachesettings.h"
 #include "orsk/filemanager/icachecopy.h"
 #include "orsk/filemanager/localfileptr.h"
 #include "orsk/protocol/filetransfer/file.h"
@@ -32,14 +33,18 @@ class CUploadFiles : public ICacheCopy {
 public:
     using CFile = Protocol::FileTransfer::CFile;
 
-    // cache: null for none; enabled: whether it is used at all.
-    CUploadFiles(CFileCache* cache, bool enabled, const CLivePartitions& partitions,
+    // cache: null for none; settings: whether it is used at all, and the folder and maximum
+    // told while there is none.
+    CUploadFiles(CFileCache* cache, const SFileCacheSettings& settings, const CLivePartitions& partitions,
                  Protocol::FileTransfer::IFileTransfer& replies);
     ~CUploadFiles() override;
 
     CFileCache* GetCache() const { return m_cache; }
-    bool IsCacheEnabled() const { return m_enabled; }
-    void SetCacheEnabled(bool enabled) { m_enabled = enabled; }
+    bool IsCacheEnabled() const { return m_settings.enabled; }
+    void SetCacheEnabled(bool enabled) { m_settings.enabled = enabled; }
+    // The cache tells where it is, what it holds and what it keeps at most: it may have moved
+    // or changed its maximum since the connection began.
+    void GetCacheSettings(SFileCacheSettings& settings) const;
     // The name an uploaded instrument file takes on the computer: its name made one safe
     // path component ("Unnamed" for none), a dot and the extension the model gives its type.
     wxString GetUploadFileName(int partition, const CFile& file) const;
@@ -73,7 +78,7 @@ private:
     };
 
     CFileCache* m_cache;
-    bool m_enabled;
+    SFileCacheSettings m_settings;
     const CLivePartitions& m_partitions;
     Protocol::FileTransfer::IFileTransfer& m_replies;
     SCacheCopy m_copy;

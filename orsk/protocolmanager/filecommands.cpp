@@ -257,7 +257,7 @@ CFileCommands::EResult CFileCommands::PrepareDownload(const wxString& status, co
     if (!synchronous)
         m_services.window.SetStatusText(status, ProtocolManager::ICallback::kActivityField);
     wxString text;
-    if (const EResult checked = Files()->CheckDownloadFiles(files, target, text);
+    if (const EResult checked = Files()->GetCollectionChecks().Check(files, target, text);
         checked != RESULT_SUCCESS) {
         m_errorDetail = text;
         WithdrawStatus(synchronous);

@@ -170,11 +170,12 @@ void CManager::CreateFileManager(int version)
     settings.cacheMaximumMB = static_cast<int32_t>(m_cacheSettings.maxSizeMB);
     m_fileManager = m_fileClientMaker
                         ? std::make_unique<FileManager::CFileManager>(m_fileClientMaker(port), settings, &m_fileCache)
-                        : std::make_unique<FileManager::CFileManager>(port, settings, &m_fileCache);
+                        : std::make_unique<FileManager::CFileManager>(FileManager::ClientOnPort(port), settings,
+                                                                        &m_fileCache);
     ++m_connectionSerial;
     m_fileManager->SetHook(m_router.get());
     m_fileManager->SetWorkingFolder(m_commands->GetWorkingFolder());
-    m_fileManager->SetPrompt(m_prompt);
+    m_fileManager->GetCollectionChecks().SetPrompt(m_prompt);
     if (version != CProtocolClients::kMaxFileTransferVersion)
         m_fileManager->SetProtocolVersion(version);
     m_router->OpenNotifier();

@@ -275,9 +275,10 @@ void CNotificationRouter::ApplyPartitionRules(FileManager::CFileManager& files, 
         const Product::SPartitionFlags& flags = model.GetPartitionByIndex(static_cast<unsigned>(index)).GetFlags();
         if (flags.multiLocationFiles && multiLocation == -1)
             multiLocation = index;
-        files.SetBankBound(index, flags.categoryBanks);
+        if (FileManager::CPartition* live = files.GetPartition(index))
+            live->SetBankBound(flags.categoryBanks);
     }
-    files.SetMultiLocationPartition(multiLocation);
+    files.GetPlanner().SetMultiLocationPartition(multiLocation);
 }
 
 void CNotificationRouter::OnInvalidateFile(const SFileLocation& location) { m_services.invalidate.AddFile(location); }

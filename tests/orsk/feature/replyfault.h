@@ -10,6 +10,18 @@
 #include "sim/virtualusbdevice.h"
 #include "tests/support/eventpump.h"
 
+namespace Orsk::FileManager {
+
+// The wait for the instrument's reply ends at once, as when its timer runs out, so that a
+// test of a lost or broken reply need not wait the timer's minute (nothing without a real
+// client); and whether a frame that failed its checks came while a reply was owed.
+struct CReplyWaitTestAccess {
+    static void ExpireReplyWait(CFileManager& manager) { manager.m_runner.ExpireReplyWait(); }
+    static bool HasBrokenReply(const CFileManager& manager) { return manager.m_runner.HasBrokenReply(); }
+};
+
+} // namespace Orsk::FileManager
+
 // What the features' fault matrices share: a fault at one reply of a run, and the reply
 // timer run out once it has struck.
 namespace Sorvel::Test {
@@ -63,10 +75,10 @@ inline void RunOutTheReplyTimer(Orsk::FileManager::CFileManager& files, Sim::CVi
 {
     ASSERT_TRUE(PumpUntil([&] { return fired.load(); }, 60000)) << "the run never reached the step";
     if (fault == FAULT_DAMAGED || fault == FAULT_CUT) {
-        ASSERT_TRUE(PumpUntil([&] { return files.HasBrokenReply(); }, 10000));
+        ASSERT_TRUE(PumpUntil([&] { return Orsk::FileManager::CReplyWaitTestAccess::HasBrokenReply(files); }, 10000));
     }
     PumpPending();
-    files.ExpireReplyWait();
+    Orsk::FileManager::CReplyWaitTestAccess::ExpireReplyWait(files);
     if (fault == FAULT_LATE)
         device.Access([](Sim::CVirtualInstrument& instrument) { instrument.ReleaseHeld(); });
 }

@@ -87,7 +87,7 @@ TEST_F(FreeLocationSearch, KeepStartWalksTheFollowingBanksFromTheStartLocation)
 
 TEST_F(FreeLocationSearch, ABankBoundPartitionStaysInTheStartBank)
 {
-    f.Manager().SetBankBound(m_partition, true);
+    f.Manager().GetPartition(m_partition)->SetBankBound(true);
     Fill(2, 5, 9);
     EXPECT_EQ(Search(2, 5), "2/1");
     Fill(2, 1, 4);
@@ -341,7 +341,7 @@ TEST_F(DownloadPlanning, FullBanksAndPartitionsNameWhatIsFull)
     EXPECT_EQ(Download(Target(program), {file}), ICommand::RESULT_PARTITION_LIST_FULL);
     EXPECT_EQ(f.Manager().GetErrorDetail(), "The Program partition is full.\n\nPlease delete some programs, and try again.");
 
-    f.Manager().SetBankBound(program, true);
+    f.Manager().GetPartition(program)->SetBankBound(true);
     EXPECT_EQ(Download(Target(program, 1), {file}), ICommand::RESULT_BANK_TOO_SMALL);
     EXPECT_EQ(f.Manager().GetErrorDetail(),
               "The bank \"" + label + "\" is full.\n\nPlease delete some programs, and try again.");
@@ -352,8 +352,8 @@ TEST_F(DownloadPlanning, FullBanksAndPartitionsNameWhatIsFull)
 
 TEST_F(DownloadPlanning, AFourLocationFileTakesARunOfFreeLocationsAndReservesThreeOfThem)
 {
-    f.Manager().SetMultiLocationPartition(piano);
-    f.Manager().SetLocationCountReader([](const CLocalFilePtr&) { return 4; });
+    f.Manager().GetPlanner().SetMultiLocationPartition(piano);
+    f.Manager().GetPlanner().SetLocationCountReader([](const CLocalFilePtr&) { return 4; });
     // A file at the third location of the first run pushes the run past it.
     f.PutFile({piano, 0, 3}, wxS("Old"));
     const CLocalFilePtr file = f.LocalFile(wxS("Big.upno"), 0, 1, 100);
@@ -367,7 +367,7 @@ TEST_F(DownloadPlanning, AFourLocationFileTakesARunOfFreeLocationsAndReservesThr
 
     // A four-location file already there keeps its three locations from the next download.
     CFileManagerFixture g;
-    g.Manager().SetMultiLocationPartition(piano);
+    g.Manager().GetPlanner().SetMultiLocationPartition(piano);
     g.PutFile({piano, 0, 0}, wxS("Wide"), 100, 4);
     const CLocalFilePtr small = g.LocalFile(wxS("Small.upno"), 0, 1, 100);
     ASSERT_EQ(g.Manager().Download(Target(piano, 0, 1), g.Collection({small}), ICommand::REPLACE_NONE),
@@ -378,8 +378,8 @@ TEST_F(DownloadPlanning, AFourLocationFileTakesARunOfFreeLocationsAndReservesThr
 
 TEST_F(DownloadPlanning, AFourLocationFileWithNoBankStartsInTheFirstBank)
 {
-    f.Manager().SetMultiLocationPartition(piano);
-    f.Manager().SetLocationCountReader([](const CLocalFilePtr&) { return 4; });
+    f.Manager().GetPlanner().SetMultiLocationPartition(piano);
+    f.Manager().GetPlanner().SetLocationCountReader([](const CLocalFilePtr&) { return 4; });
     for (int l = 14; l < 16; ++l)
         f.PutFile({piano, 0, l}, wxString::Format(wxS("P%d"), l));
     const CLocalFilePtr file = f.LocalFile(wxS("Big.upno"), -1, -1, 100);
@@ -389,8 +389,8 @@ TEST_F(DownloadPlanning, AFourLocationFileWithNoBankStartsInTheFirstBank)
 
     // No run of four in a bank of sixteen where every fourth location is taken.
     CFileManagerFixture g;
-    g.Manager().SetMultiLocationPartition(piano);
-    g.Manager().SetLocationCountReader([](const CLocalFilePtr&) { return 4; });
+    g.Manager().GetPlanner().SetMultiLocationPartition(piano);
+    g.Manager().GetPlanner().SetLocationCountReader([](const CLocalFilePtr&) { return 4; });
     for (int l = 3; l < 16; l += 4)
         g.PutFile({piano, 1, l}, wxString::Format(wxS("P%d"), l));
     const CLocalFilePtr other = g.LocalFile(wxS("Big.upno"), 1, 2, 100);
@@ -593,7 +593,7 @@ TEST_F(BankDownload, AsksBeforeReplacingASameNamedFileInAnotherBank)
     CScriptedPrompt prompt;
     prompt.ExpectMessage(wxS("Bank Download"), Orsk::Prompt::ANSWER_YES)
         .ExpectMessage(wxS("Bank Download"), Orsk::Prompt::ANSWER_NO);
-    f.Manager().SetPrompt(&prompt);
+    f.Manager().GetCollectionChecks().SetPrompt(&prompt);
 
     ASSERT_EQ(DownloadBank({twin, keep, here}, program, 2), ICommand::RESULT_SUCCESS);
     const std::string p = std::to_string(program);
@@ -614,7 +614,7 @@ TEST_F(BankDownload, AsksBeforeReplacingASameNamedFileInAnotherBank)
     g.PutFile({program, 5, 3}, wxS("Twin"));
     CScriptedPrompt cancelling;
     cancelling.ExpectMessage(wxS("Bank Download"), Orsk::Prompt::ANSWER_CANCEL);
-    g.Manager().SetPrompt(&cancelling);
+    g.Manager().GetCollectionChecks().SetPrompt(&cancelling);
     EXPECT_EQ(g.Manager().DownloadBank(g.Collection({g.LocalFile(wxS("Twin.upro"), 2, 1)}), program, 2),
               ICommand::RESULT_CANCELLED);
     EXPECT_TRUE(g.Plan().empty());

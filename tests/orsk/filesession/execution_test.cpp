@@ -15,6 +15,7 @@
 using namespace Sorvel::Test;
 using Orsk::FileManager::CFileManager;
 using Orsk::FileManager::CFileManagerTestAccess;
+using Orsk::FileManager::CLivePartitions;
 using Orsk::FileManager::CLocalFilePtr;
 using Orsk::FileManager::ICommand;
 using Orsk::FileManager::SDownloadTarget;
@@ -253,13 +254,13 @@ TEST_F(Execution, ProtocolVersionFourHasNoResetAndNoContentVersion)
 // An instrument that claims more partitions than the 32 kept gets 32.
 TEST_F(Execution, APartitionListBeyondThirtyTwoIsCut)
 {
-    std::vector<SPartitionInfo> records(CFileManager::kPartitionCount);
+    std::vector<SPartitionInfo> records(CLivePartitions::kCount);
     for (size_t i = 0; i < records.size(); ++i)
         records[i].name = wxString::Format(wxS("P%d"), static_cast<int>(i));
     CFileManagerTestAccess::SetState(f.Manager(), CFileManager::STATE_PARTITION_LIST);
     CFileManagerTestAccess::Replies(f.Manager())
         .OnPartitionListCompleted(IFileTransfer::STATUS_DONE, records.data(), 40, wxS("Success"));
-    EXPECT_EQ(f.Manager().GetPartitionCount(), CFileManager::kPartitionCount);
+    EXPECT_EQ(f.Manager().GetPartitionCount(), CLivePartitions::kCount);
     EXPECT_EQ(f.Manager().GetPartitionName(31), "P31");
     EXPECT_EQ(f.Manager().GetPartition(32), nullptr);
     // Recovery and refreshes walk only the partitions kept.

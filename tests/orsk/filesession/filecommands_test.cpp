@@ -427,7 +427,7 @@ protected:
     ICommand::EResult Check(int partition, const std::vector<CLocalFilePtr>& files)
     {
         m_text.clear();
-        return f.Manager().CheckDownloadFiles(f.Collection(files), SDownloadTarget({partition, -1, -1}), m_text);
+        return f.Manager().GetCollectionChecks().Check(f.Collection(files), SDownloadTarget({partition, -1, -1}), m_text);
     }
 
     CFileManagerFixture f{"lunder5"};
@@ -485,7 +485,7 @@ TEST_F(DownloadChecks, UnusualNamesAreDownloadedOnlyWhenTheUserAgrees)
     CScriptedPrompt prompt;
     prompt.ExpectMessage(wxS("File Name Warning"), Orsk::Prompt::ANSWER_CANCEL)
         .ExpectMessage(wxS("File Name Warning"), Orsk::Prompt::ANSWER_OK);
-    f.Manager().SetPrompt(&prompt);
+    f.Manager().GetCollectionChecks().SetPrompt(&prompt);
     const CLocalFilePtr file = Program(wxString::FromUTF8("J\xC3\xA4zz.ul5p"));
     EXPECT_EQ(Check(program, {file}), ICommand::RESULT_CANCELLED);
     EXPECT_EQ(m_text, "Download was cancelled.");

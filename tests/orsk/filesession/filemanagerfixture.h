@@ -38,7 +38,7 @@ struct CFileManagerTestAccess {
     static const Queue::CEntry* GetCurrent(const CFileManager& manager) { return manager.m_runner.GetCurrent(); }
     static const std::vector<Protocol::FileTransfer::SFileLocation>& GetReserved(const CFileManager& manager)
     {
-        return manager.GetPlanner().GetReserved();
+        return manager.m_planner.GetReserved();
     }
     static Protocol::FileTransfer::IFileTransfer& Replies(CFileManager& manager) { return manager.m_replies; }
     // The local side of uploads: the names uploaded files take, the cache's copies.

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include "orsk/filemanager/icommand.h"
+
+namespace Orsk::FileManager {
+
+namespace Queue {
+class CEntryQueue;
+}
+
+class CLivePartitions;
+class CStepRunner;
+
+// How a planned command reaches the instrument: its admission, its expected effect written
+// into the live partitions at once, and its joining of the working queue inside the brackets
+// of its partitions. A snapshot holds the plans back together with copies of the partitions
+// until it is committed or rolled back. GUI thread only.
+class CPlanSubmission {
+public:
+    using EResult = ICommand::EResult;
+
+    CPlanSubmission(CLivePartitions& partitions, CStepRunner& runner);
+
+    // A refusal, with the detail the error text then reads.
+    EResult Fail(EResult result, const wxString& detail);
+    // A planned command comes while idle, or joins the plan that runs.
+    EResult Admit();
+    // Applies and submits a plan; an empty plan submits nothing.
+    EResult Submit(Queue::CEntryQueue& plan);
+    // The views show a plan's outcome at once: each entry's expected effect is written into
+    // the live partitions before anything is sent.
+    void ApplyPlannedEffects(const Queue::CEntryQueue& plan);
+
+    // Each is refused unless the runner is idle; a rollback while busy asks the running plan
+    // to stop instead.
+    bool BeginSnapshot();
+    bool CommitSnapshot();
+    bool RollbackSnapshot();
+
+private:
+    // A plan joins a running queue inside the brackets of its partitions; otherwise it
+    // becomes a new working queue and starts.
+    void Join(Queue::CEntryQueue& plan);
+
+    CLivePartitions& m_partitions;
+    CStepRunner& m_runner;
+};
+
+} // namespace Orsk::FileManager

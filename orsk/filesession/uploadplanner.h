@@ -1,0 +1,35 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include "orsk/filemanager/icommand.h"
+
+namespace Orsk::FileManager {
+
+class CPlanSubmission;
+class ICommandEx;
+
+// Uploads into local folders: each file waits under a temporary name in its folder (the
+// working folder, or the one given, with a "partition/bank" sub-folder when asked) until its
+// data has come. It reads the partitions and their folder names through the commands it
+// plans for.
+class CUploadPlanner {
+public:
+    using EResult = ICommand::EResult;
+    using Locations = ICommand::Locations;
+
+    CUploadPlanner(ICommandEx& partitions, CPlanSubmission& plans) : m_partitions(partitions), m_plans(plans) {}
+
+    const wxString& GetWorkingFolder() const { return m_workingFolder; }
+    void SetWorkingFolder(const wxString& folder) { m_workingFolder = folder; }
+    // folderMode 1 or 2 adds the sub-folder (as GetSubFolderName's mode); an empty folder is
+    // the working folder. A work file is put in place without waiting for the disk.
+    EResult Plan(const Locations& locations, int folderMode, const wxString& folder, bool workFiles);
+
+private:
+    ICommandEx& m_partitions;
+    CPlanSubmission& m_plans;
+    wxString m_workingFolder;
+};
+
+} // namespace Orsk::FileManager
