@@ -55,7 +55,7 @@ CUploadFiles::~CUploadFiles() = default;
 wxString CUploadFiles::GetUploadFileName(int partition, const CFile& file) const
 {
     const wxString base = Util::LocalFileName(file.GetName());
-    const wxString extension = Util::ModelPartition(m_partitions.Get(partition)).GetExtensionForFile(file);
+    const wxString extension = Util::ModelPartition(m_partitions.Get(partition)).GetKinds().GetExtensionForFile(file);
     return extension.empty() ? base : base + wxS(".") + extension;
 }
 

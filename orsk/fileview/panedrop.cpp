@@ -261,7 +261,7 @@ CPaneDrop::ESubstituteAnswer CPaneDrop::OfferSubstitute(const SFileLocation& tar
     if (product == nullptr || local == nullptr)
         return SUBSTITUTE_DOWNLOAD;
     const Product::SPartition& partition = product->GetPartition(info.name);
-    if (partition.CheckTypeCode(local->GetType()) != Product::SPartition::CHECK_ACCEPTED)
+    if (partition.GetKinds().CheckTypeCode(local->GetType()) != Product::SPartition::CHECK_ACCEPTED)
         return SUBSTITUTE_DOWNLOAD;
     std::vector<SFileLocation> users;
     if (Util::FindReferencingFiles(*m_services.manager, target, users) != Util::REFERENCES_DONE)
@@ -269,7 +269,7 @@ CPaneDrop::ESubstituteAnswer CPaneDrop::OfferSubstitute(const SFileLocation& tar
 
     Prompt::SMessage question;
     question.text = CLibrarianTexts::SubstituteQuestion(
-        partition.GetItemNoun(), partition.GetPluralNounAlt(),
+        partition.GetItemNoun(), partition.GetNouns().GetPluralAlt(),
         occupant == nullptr ? wxString("(Unknown)") : occupant->GetName(), files.At(0)->GetName(), users.size());
     question.caption = "Substitute";
     question.buttons = Prompt::BUTTONS_YES_NO_CANCEL;

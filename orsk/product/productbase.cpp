@@ -164,7 +164,7 @@ wxString CProductBase::GetFileTypeName(const wxString& extension) const
 {
     for (const auto& [name, partition] : m_partitions) {
         const wxString noun = Util::ToTitleCase(partition->GetItemNoun());
-        if (partition->GetPrimarySpecs().FindExtension(extension) == CFileSpecList::FOUND) {
+        if (partition->GetKinds().GetPrimarySpecs().FindExtension(extension) == CFileSpecList::FOUND) {
             return m_name + " " + noun;
         }
         if (partition->HasBundle() && partition->GetBundleExtension().IsSameAs(extension, false)) {
@@ -189,7 +189,7 @@ bool CProductBase::SetFileSpec(const wxString& partition, const wxString& extens
     if (listed == nullptr) {
         return false;
     }
-    CFileSpecList& specs = listed->GetPrimarySpecs();
+    CFileSpecList& specs = listed->GetKinds().GetPrimarySpecs();
     const FileStream::STypeCode type = FileStream::STypeCode::FromString(extension);
     specs.RemoveFirst(extension, type);
     specs.Add(CFileSpec(extension, type, minVersion, maxVersion, description));
@@ -200,7 +200,7 @@ void CProductBase::RemoveFileSpec(const wxString& extension)
 {
     const FileStream::STypeCode type = FileStream::STypeCode::FromString(extension);
     for (const auto& partition : m_owned) {
-        partition->GetPrimarySpecs().RemoveFirst(extension, type);
+        partition->GetKinds().GetPrimarySpecs().RemoveFirst(extension, type);
     }
 }
 

@@ -2,13 +2,11 @@
 
 #include <algorithm>
 
-#include <wx/filename.h>
 
 #include "orsk/viewrecords/eicon.h"
 #include "orsk/viewrecords/spartitionfeatures.h"
 #include "orsk/product/epartitionid.h"
 #include "orsk/product/partition/partitiontexts.h"
-#include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "orsk/widgetrecords/sfilefilter.h"
@@ -40,28 +38,6 @@ constexpr SIconOfId kIcons[] = {
     {PARTITION_SETTINGS, FileManager::View::ICON_SYSTEM},
     {PARTITION_DRAWBAR, FileManager::View::ICON_DRAWBAR},
 };
-
-SPartition::ECheckResult ToCheckResult(CFileSpecList::EResult lookup)
-{
-    switch (lookup) {
-    case CFileSpecList::FOUND:
-        return SPartition::CHECK_ACCEPTED;
-    case CFileSpecList::VERSION_NOT_ACCEPTED:
-        return SPartition::CHECK_VERSION_OUT_OF_RANGE;
-    default:
-        return SPartition::CHECK_NOT_ACCEPTED;
-    }
-}
-
-// Adds a noun to a "/"-joined list of nouns unless the list already names it.
-void JoinNoun(wxString& nouns, const wxString& noun)
-{
-    const wxArrayString present = wxSplit(nouns, '/', 0);
-    if (present.Index(noun, true, true) != wxNOT_FOUND) {
-        return;
-    }
-    nouns += nouns.empty() ? noun : "/" + noun;
-}
 
 } // namespace
 
@@ -169,8 +145,7 @@ bool SPartition::SetBankLayout(const SBundle& bundle, const SLayout& layout)
         }
     }
 
-    m_singular.clear();
-    m_plural.clear();
+    m_nouns.ClearDependencies();
     for (SPartition* dependency : dependencies) {
         LearnDependency(*dependency);
     }
@@ -180,8 +155,7 @@ bool SPartition::SetBankLayout(const SBundle& bundle, const SLayout& layout)
 void SPartition::SetBundle(const SBundle& bundle)
 {
     m_bundle = bundle;
-    m_singular.clear();
-    m_plural.clear();
+    m_nouns.ClearDependencies();
 }
 
 bool SPartition::AddBankEntry(SPartition& dependency, const wxString& label)
@@ -194,17 +168,9 @@ bool SPartition::AddBankEntry(SPartition& dependency, const wxString& label)
 
 void SPartition::LearnDependency(SPartition& dependency)
 {
-    dependency.AddDependent(*this);
-    const wxString noun = dependency.GetItemNoun();
-    JoinNoun(m_singular, noun);
-    JoinNoun(m_plural, noun + "s");
-}
-
-void SPartition::AddDependent(const SPartition& user)
-{
-    m_flags.dependencyTarget = true;
-    JoinNoun(m_singularAlt, user.GetItemNoun());
-    JoinNoun(m_pluralAlt, user.GetItemNoun() + "s");
+    dependency.m_flags.dependencyTarget = true;
+    dependency.m_nouns.AddUser(m_itemNoun);
+    m_nouns.AddDependency(dependency.GetItemNoun());
 }
 
 void SPartition::SetLocationTable(const std::array<int32_t, kLocationTableSize>& table)
@@ -239,49 +205,11 @@ void SPartition::AddCategory(int32_t id, const wxString& name)
     SortCategories();
 }
 
-wxString SPartition::GetExtensionForFile(const Protocol::FileTransfer::CFile& file) const
-{
-    return m_primarySpecs.GetExtension(file.GetType(), static_cast<uint32_t>(file.GetVersion()));
-}
-
-SPartition::ECheckResult SPartition::CheckExtension(const wxString& extension) const
-{
-    return ToCheckResult(m_primarySpecs.FindExtension(extension));
-}
-
-SPartition::ECheckResult SPartition::CheckTypeCode(const FileStream::STypeCode& type) const
-{
-    return ToCheckResult(m_primarySpecs.FindTypeCode(type));
-}
-
-SPartition::ECheckResult SPartition::CheckTypeAndVersion(const FileStream::STypeCode& type, uint32_t version) const
-{
-    return ToCheckResult(m_primarySpecs.Match(type, version));
-}
-
-bool SPartition::IsConvertibleExtension(const wxString& extension) const
-{
-    return std::any_of(m_convertibleSpecs.begin(), m_convertibleSpecs.end(), [&](const auto& spec) {
-        return spec->GetExtension().CmpNoCase(extension) == 0;
-    });
-}
-
-bool SPartition::IsConvertibleFile(const wxString& path) const
-{
-    const wxString extension = wxFileName(path).GetExt();
-    return std::any_of(m_convertibleSpecs.begin(), m_convertibleSpecs.end(),
-                       [&](const auto& spec) { return spec->GetExtension() == extension; });
-}
-
 Widget::SFileFilter SPartition::GetFileFilter() const
 {
     Widget::SFileFilter filter;
     filter.m_description = m_displayName + " files";
-    for (const CFileSpecList* specs : {&m_primarySpecs, &m_convertibleSpecs}) {
-        for (const auto& spec : *specs) {
-            filter.AddExtension(spec->GetExtension());
-        }
-    }
+    m_kinds.AddExtensionsTo(filter);
     return filter;
 }
 
@@ -319,8 +247,8 @@ void SPartition::GetFeatures(std::span<const uint8_t, kInstrumentFlagCount> inst
     out.dualViewAllowed = m_flags.dualView;
     out.localDependencies = protocolVersion >= Wire::kVersionDependencies && !dependencies && m_flags.soundPartition;
     out.itemNoun = m_itemNoun;
-    out.singularNoun = m_flags.soundPartition ? m_singularAlt : m_singular;
-    out.pluralNoun = m_flags.soundPartition ? m_pluralAlt : m_plural;
+    out.singularNoun = m_flags.soundPartition ? m_nouns.GetSingularAlt() : m_nouns.GetSingular();
+    out.pluralNoun = m_flags.soundPartition ? m_nouns.GetPluralAlt() : m_nouns.GetPlural();
     out.isSampleLibrary = m_id == PARTITION_SAMPLE_LIBRARY;
     out.isPiano = m_id == PARTITION_PIANO;
     out.isListPartition = m_id == PARTITION_LIST;

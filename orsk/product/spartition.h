@@ -10,7 +10,8 @@
 
 #include "orsk/viewrecords/iformatter.h"
 #include "orsk/product/checklist.h"
-#include "orsk/product/partition/filespeclist.h"
+#include "orsk/product/partition/acceptedkinds.h"
+#include "orsk/product/partition/partitionnouns.h"
 #include "orsk/product/partition/sbanklayout.h"
 #include "orsk/product/partition/spartitionflags.h"
 
@@ -45,11 +46,8 @@ namespace Orsk::Product {
 class SPartition : public FileManager::View::IFormatter {
 public:
     // The results of the kind checks, as the file layer reports them.
-    enum ECheckResult : int {
-        CHECK_ACCEPTED = 0,
-        CHECK_VERSION_OUT_OF_RANGE = 3,
-        CHECK_NOT_ACCEPTED = 4,
-    };
+    using ECheckResult = CAcceptedKinds::ECheckResult;
+    using enum CAcceptedKinds::ECheckResult;
 
     static constexpr size_t kLocationTableSize = 6;
     static constexpr size_t kInstrumentFlagCount = 14;
@@ -123,19 +121,14 @@ public:
     const wxString& GetName() const { return m_name; }
     const wxString& GetDisplayName() const { return m_displayName; }
     wxString GetItemNoun() const { return m_itemNoun; }
-    // The nouns of the partitions that use this partition's files ("program").
-    wxString GetSingularNounAlt() const { return m_singularAlt; }
-    wxString GetPluralNounAlt() const { return m_pluralAlt; }
-    // The nouns of the partitions this partition's files use ("piano/sample").
-    wxString GetSingularNoun() const { return m_singular; }
-    wxString GetPluralNoun() const { return m_plural; }
+    // The nouns of the partitions linked to this one.
+    const CPartitionNouns& GetNouns() const { return m_nouns; }
 
     const SPartitionFlags& GetFlags() const { return m_flags; }
     SPartitionFlags& GetFlags() { return m_flags; }
-    const CFileSpecList& GetPrimarySpecs() const { return m_primarySpecs; }
-    CFileSpecList& GetPrimarySpecs() { return m_primarySpecs; }
-    const CFileSpecList& GetConvertibleSpecs() const { return m_convertibleSpecs; }
-    CFileSpecList& GetConvertibleSpecs() { return m_convertibleSpecs; }
+    // The file kinds the partition takes, as they are and after conversion.
+    const CAcceptedKinds& GetKinds() const { return m_kinds; }
+    CAcceptedKinds& GetKinds() { return m_kinds; }
     const CCheckList& GetChecks() const { return m_checks; }
     CCheckList& GetChecks() { return m_checks; }
 
@@ -166,17 +159,6 @@ public:
     void AddCategory(int32_t id, const wxString& name);
     const std::vector<SCategoryEntry>& GetCategoryList() const { return m_categories; }
 
-    // The extension under which a file of the instrument is stored on the computer.
-    wxString GetExtensionForFile(const Protocol::FileTransfer::CFile& file) const;
-    ECheckResult CheckExtension(const wxString& extension) const;
-    ECheckResult CheckTypeCode(const FileStream::STypeCode& type) const;
-    ECheckResult CheckTypeAndVersion(const FileStream::STypeCode& type, uint32_t version) const;
-    // Whether files of this extension are taken after conversion (letter case ignored).
-    bool IsConvertibleExtension(const wxString& extension) const;
-    // Whether the local file at path is taken after conversion: its extension is exactly
-    // (letter case counts) that of a kind taken after conversion.
-    bool IsConvertibleFile(const wxString& path) const;
-
     // "<display name> files" with every kind taken, then every kind taken after conversion.
     Widget::SFileFilter GetFileFilter() const;
     // "<bundle name> files" with the bundle extension.
@@ -194,14 +176,12 @@ public:
                      FileManager::View::SPartitionFeatures& out) const;
 
 private:
-    // The using partition's item noun joins this partition's first noun pair.
-    void AddDependent(const SPartition& user);
-    // The dependency's item noun joins this partition's second noun pair.
+    // The dependency learns of this partition as a user, and its item noun joins this
+    // partition's nouns.
     void LearnDependency(SPartition& dependency);
 
     SPartitionFlags m_flags;
-    CFileSpecList m_primarySpecs;
-    CFileSpecList m_convertibleSpecs;
+    CAcceptedKinds m_kinds;
     CCheckList m_checks;
     std::array<int32_t, kLocationTableSize> m_locationTable{};
     SBundle m_bundle;
@@ -210,10 +190,7 @@ private:
     wxString m_name;
     wxString m_displayName;
     wxString m_itemNoun;
-    wxString m_singularAlt;
-    wxString m_pluralAlt;
-    wxString m_singular;
-    wxString m_plural;
+    CPartitionNouns m_nouns;
     std::vector<SCategoryEntry> m_categories;
     std::map<int32_t, wxString> m_categoryNames;
 };

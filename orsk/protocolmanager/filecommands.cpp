@@ -59,7 +59,7 @@ CLocalFileCollection AsBankDownloadSendsThem(const Product::SPartition& model, c
     for (const FileManager::CLocalFilePtr& file : files) {
         const wxString converted = converter.GetTargetExtension(productId, file->GetExt());
         const bool taken = !converted.empty() && (model.GetFlags().acceptsAnyKind ||
-                                                  model.CheckExtension(converted) == Product::SPartition::CHECK_ACCEPTED);
+                                                  model.GetKinds().CheckExtension(converted) == Product::SPartition::CHECK_ACCEPTED);
         if (!taken)
             checked.Add(file);
     }

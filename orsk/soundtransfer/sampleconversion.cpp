@@ -12,7 +12,7 @@ namespace {
 
 bool Takes(const Product::SPartition& partition, const char* extension)
 {
-    return partition.CheckExtension(extension) == Product::SPartition::CHECK_ACCEPTED;
+    return partition.GetKinds().CheckExtension(extension) == Product::SPartition::CHECK_ACCEPTED;
 }
 
 } // namespace

@@ -27,12 +27,12 @@ bool IsFreeForm(const CPartition& partition)
 
 bool AcceptsExtension(const SPartition& model, const wxString& extension)
 {
-    return model.GetFlags().acceptsAnyKind || model.CheckExtension(extension) == SPartition::CHECK_ACCEPTED;
+    return model.GetFlags().acceptsAnyKind || model.GetKinds().CheckExtension(extension) == SPartition::CHECK_ACCEPTED;
 }
 
 bool AcceptsTypeCode(const SPartition& model, const FileStream::STypeCode& type)
 {
-    return model.GetFlags().acceptsAnyKind || model.CheckTypeCode(type) == SPartition::CHECK_ACCEPTED;
+    return model.GetFlags().acceptsAnyKind || model.GetKinds().CheckTypeCode(type) == SPartition::CHECK_ACCEPTED;
 }
 
 // The first live partition whose model partition names the file's kind among its own. A
@@ -97,12 +97,12 @@ void DescribeExtensionError(ICommandEx& command, int partition, const wxString& 
     const SPartition& model = ModelPartition(command, partition);
     const CPartition* target = command.GetPartition(partition);
     wxString accepted;
-    for (const auto& spec : model.GetPrimarySpecs())
+    for (const auto& spec : model.GetKinds().GetPrimarySpecs())
         AppendListed(accepted, spec->GetExtension());
     if (target != nullptr && target->GetInfo().HasFlag(SPartitionInfo::FLAG_DEPENDENCIES) && model.HasBundle())
         AppendListed(accepted, model.GetBundleExtension());
     const CPartition* home = FindHome(
-        command, [&](const SPartition& m) { return m.CheckExtension(extension) == SPartition::CHECK_ACCEPTED; });
+        command, [&](const SPartition& m) { return m.GetKinds().CheckExtension(extension) == SPartition::CHECK_ACCEPTED; });
     message = DescribeRefusal("File extension", fileName, extension, target ? target->GetName() : wxString(),
                               accepted, home);
 }
@@ -113,10 +113,10 @@ void DescribeTypeCodeError(ICommandEx& command, int partition, const FileStream:
     const SPartition& model = ModelPartition(command, partition);
     const CPartition* target = command.GetPartition(partition);
     wxString accepted;
-    for (const auto& spec : model.GetPrimarySpecs())
+    for (const auto& spec : model.GetKinds().GetPrimarySpecs())
         AppendListed(accepted, spec->GetType().ToString());
     const CPartition* home =
-        FindHome(command, [&](const SPartition& m) { return m.CheckTypeCode(type) == SPartition::CHECK_ACCEPTED; });
+        FindHome(command, [&](const SPartition& m) { return m.GetKinds().CheckTypeCode(type) == SPartition::CHECK_ACCEPTED; });
     message = DescribeRefusal("File type", fileName, type.ToString(), target ? target->GetName() : wxString(),
                               accepted, home);
 }
@@ -126,7 +126,7 @@ void DescribeVersionError(ICommandEx& command, int partition, const wxString& ex
 {
     const SPartition& model = ModelPartition(command, partition);
     const Product::CProductBase* product = Product::GetProduct();
-    for (const auto& spec : model.GetPrimarySpecs()) {
+    for (const auto& spec : model.GetKinds().GetPrimarySpecs()) {
         if (!spec->GetExtension().IsSameAs(extension, false))
             continue;
         const wxString ext = extension.Lower();
@@ -221,7 +221,7 @@ ICommand::EResult CheckDownloadTarget(ICommandEx& command, const Protocol::FileT
             return ICommand::RESULT_WRONG_TYPE;
         }
         if (!Product::IsGenericMode()) {
-            switch (model.CheckTypeAndVersion(meta.GetType(), static_cast<uint32_t>(meta.GetVersion()))) {
+            switch (model.GetKinds().CheckTypeAndVersion(meta.GetType(), static_cast<uint32_t>(meta.GetVersion()))) {
             case SPartition::CHECK_ACCEPTED:
                 if (model.CheckDownload(target, file, message) != 0)
                     result = ICommand::RESULT_UNSUPPORTED_VERSION;

@@ -100,7 +100,7 @@ private:
     EKind KindOf(size_t p) const
     {
         const SPartition& partition = ModelPartition(p);
-        if (partition.GetPrimarySpecs().Size() == 0 || partition.GetPrimarySpecs().At(0).GetType().IsAny())
+        if (partition.GetKinds().GetPrimarySpecs().Size() == 0 || partition.GetKinds().GetPrimarySpecs().At(0).GetType().IsAny())
             return KIND_PLAIN;
         if (PianoType(p))
             return KIND_PIANO;
@@ -112,7 +112,7 @@ private:
     // The partition's first kind of that type; null when it has none.
     const Orsk::Product::CFileSpec* SpecOf(size_t p, const STypeCode& type) const
     {
-        for (const auto& spec : ModelPartition(p).GetPrimarySpecs()) {
+        for (const auto& spec : ModelPartition(p).GetKinds().GetPrimarySpecs()) {
             if (spec->GetType() == type)
                 return spec.get();
         }
@@ -283,7 +283,7 @@ private:
         if (TakesFormat4Pianos(m_modelKey))
             return 4;
         int major = 5;
-        for (const auto& spec : ModelPartition(p).GetPrimarySpecs()) {
+        for (const auto& spec : ModelPartition(p).GetKinds().GetPrimarySpecs()) {
             if (spec->GetType() == Orsk::FileStream::kTypePiano && spec->GetMaxVersion() >= 600)
                 major = 6;
         }
@@ -392,7 +392,7 @@ private:
     {
         const SPartitionProfile& partition = m_profile.partitions[p];
         const auto names = m_choices.names(p, NamesOf(p), Longest(p), Duplicates(p), Room(p));
-        const STypeCode type = ModelPartition(p).GetPrimarySpecs().At(0).GetType();
+        const STypeCode type = ModelPartition(p).GetKinds().GetPrimarySpecs().At(0).GetType();
         // A unit that converts older programs holds them in the format it converts to.
         const uint32_t format = partition.convertedVersion ? partition.convertedVersion : 100;
         const int32_t bankCount = static_cast<int32_t>(partition.banks.size());

@@ -52,7 +52,7 @@ bool CUploadCommands::AskUploadSource(Orsk::Upload::EUploadMode mode, SChoice& r
     const Orsk::Product::SPartition& model = product->GetPartitionByIndex(static_cast<unsigned>(partition));
     const bool bundle = mode == Orsk::Upload::UPLOAD_TO_BUNDLE;
     const wxString titleStem = bundle ? model.GetBundleName() : model.GetItemNoun();
-    CDialogUpload dialog(&Host().GetCommandWindow(), mode, partition, model.GetItemNoun(), model.GetPluralNoun(),
+    CDialogUpload dialog(&Host().GetCommandWindow(), mode, partition, model.GetItemNoun(), model.GetNouns().GetPlural(),
                          titleStem, product->HasSoundPartitions());
     dialog.Setup(*live, page->GetSelection(), page->GetCurrentBank());
     const Orsk::Prompt::CSameConnection connection = SameConnection();

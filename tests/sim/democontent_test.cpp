@@ -59,7 +59,7 @@ std::string Place(const Sim::SPartitionProfile& partition, const Sim::SPlacedFil
 
 bool TakesAnyKind(const SPartition& partition)
 {
-    return partition.GetPrimarySpecs().Size() == 0 || partition.GetPrimarySpecs().At(0).GetType().IsAny();
+    return partition.GetKinds().GetPrimarySpecs().Size() == 0 || partition.GetKinds().GetPrimarySpecs().At(0).GetType().IsAny();
 }
 
 std::vector<std::string> Places(const std::vector<Tavik::Protocol::FileTransfer::SDepSpec>& dependencies)
@@ -139,7 +139,7 @@ protected:
         EXPECT_EQ(sent.GetVersion(), static_cast<int32_t>(file.fileVersion));
         EXPECT_EQ(sent.GetCategory(), file.category);
         if (!TakesAnyKind(ModelPartition(partition))) {
-            EXPECT_EQ(ModelPartition(partition).GetPrimarySpecs().Match(sent.GetType(), sent.GetVersion()),
+            EXPECT_EQ(ModelPartition(partition).GetKinds().GetPrimarySpecs().Match(sent.GetType(), sent.GetVersion()),
                       Orsk::Product::CFileSpecList::FOUND);
         }
         // The model sends it back to where it lay (a free location is any location).
@@ -180,7 +180,7 @@ TEST_P(DemoContent, EveryFileIsOfAKindAndVersionItsPartitionTakesAndReadsAsItsMe
             EXPECT_LE(file.name.size(), std::min<size_t>(partition.maxNameLength, model.GetNameLimit()));
             const STypeCode type = STypeCode::FromInt(static_cast<int32_t>(file.typeCode));
             if (!TakesAnyKind(model)) {
-                EXPECT_EQ(model.GetPrimarySpecs().Match(type, file.fileVersion), Orsk::Product::CFileSpecList::FOUND)
+                EXPECT_EQ(model.GetKinds().GetPrimarySpecs().Match(type, file.fileVersion), Orsk::Product::CFileSpecList::FOUND)
                     << "version " << file.fileVersion;
             }
             // Pedal and pipe sounds start with a piano sound's header too.

@@ -90,7 +90,7 @@ protected:
     wxString LocalPiano(const wxString& name)
     {
         const Orsk::Product::CFileSpec& spec =
-            Orsk::Product::GetProduct()->GetPartition("Piano").GetPrimarySpecs().At(0);
+            Orsk::Product::GetProduct()->GetPartition("Piano").GetKinds().GetPrimarySpecs().At(0);
         Sorvel::Test::SContainerFile file;
         file.type = spec.GetType().ToString().ToStdString();
         file.version = std::max(spec.GetMinVersion(), 0);

@@ -43,7 +43,7 @@ inline void TakeTheModelsKinds(Sim::SInstrumentProfile& profile)
     if (!model)
         return;
     for (Sim::SPartitionProfile& partition : profile.partitions) {
-        const Orsk::Product::CFileSpecList& specs = model->GetPartition(partition.name).GetPrimarySpecs();
+        const Orsk::Product::CFileSpecList& specs = model->GetPartition(partition.name).GetKinds().GetPrimarySpecs();
         if (specs.Size() == 0)
             continue;
         for (Sim::SPlacedFile& placed : partition.content) {
@@ -187,7 +187,7 @@ protected:
     wxString LocalFile(const wxString& partition, const wxString& name, size_t bytes = 3000)
     {
         const Orsk::Product::SPartition& model = Orsk::Product::GetProduct()->GetPartition(partition);
-        const Orsk::Product::CFileSpec& spec = model.GetPrimarySpecs().At(0);
+        const Orsk::Product::CFileSpec& spec = model.GetKinds().GetPrimarySpecs().At(0);
         SContainerFile file;
         file.type = spec.GetType().ToString().ToStdString();
         file.version = std::max(spec.GetMinVersion(), 0);

@@ -112,7 +112,7 @@ TEST_F(Journey, FetchASoundFromTheLibraryAndSubstituteIt)
         if (partition.name == "Program") {
             Sim::SStoredFile program;
             program.name = "Stage Grand";
-            program.typeCode = static_cast<uint32_t>(model->GetPartition("Program").GetPrimarySpecs().At(0).GetType().ToInt());
+            program.typeCode = static_cast<uint32_t>(model->GetPartition("Program").GetKinds().GetPrimarySpecs().At(0).GetType().ToInt());
             program.fileVersion = 100;
             Tavik::Protocol::FileTransfer::SDepSpec byName;
             byName.status = Tavik::Protocol::FileTransfer::SDepSpec::STATUS_PRESENT;

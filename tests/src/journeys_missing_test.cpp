@@ -138,7 +138,7 @@ TEST_F(MissingJourney, RestoreOntoAFullInstrumentRemovesOnlyWhatNoProgramUses)
     ASSERT_TRUE(model);
     // The served sound is a file of the kind the model takes, as the library gives it, under
     // an address that escapes its blank.
-    const Orsk::Product::CFileSpec& sampleSpec = model->GetPartition("Samp Lib").GetPrimarySpecs().At(0);
+    const Orsk::Product::CFileSpec& sampleSpec = model->GetPartition("Samp Lib").GetKinds().GetPrimarySpecs().At(0);
     Sorvel::Test::SContainerFile served;
     served.type = sampleSpec.GetType().ToString().ToStdString();
     served.version = std::max(sampleSpec.GetMinVersion(), 0);
@@ -178,7 +178,7 @@ TEST_F(MissingJourney, RestoreOntoAFullInstrumentRemovesOnlyWhatNoProgramUses)
         placed.key = {0, location};
         placed.file.name = name;
         placed.file.typeCode =
-            static_cast<uint32_t>(model->GetPartition("Program").GetPrimarySpecs().At(0).GetType().ToInt());
+            static_cast<uint32_t>(model->GetPartition("Program").GetKinds().GetPrimarySpecs().At(0).GetType().ToInt());
         placed.file.fileVersion = 100;
         SDepSpec byName;
         byName.status = SDepSpec::STATUS_PRESENT;

@@ -159,7 +159,7 @@ Sim::SInstrumentProfile BundleNamesProfile(bool withPrograms)
                 file.size = static_cast<uint32_t>(file.data.size());
             }
         }
-        const Orsk::Product::CFileSpecList& specs = model->GetPartition(partition.name).GetPrimarySpecs();
+        const Orsk::Product::CFileSpecList& specs = model->GetPartition(partition.name).GetKinds().GetPrimarySpecs();
         if (specs.Size() > 0)
             for (Sim::SPlacedFile& placed : partition.content) {
                 placed.file.typeCode = static_cast<uint32_t>(specs.At(0).GetType().ToInt());

@@ -125,12 +125,12 @@ protected:
         for (const Sim::SPartitionProfile& partition : profile.partitions) {
             const Orsk::Product::SPartition& kinds = model.GetPartition(wxString::From8BitData(partition.name.c_str()));
             const bool anyKind =
-                kinds.GetPrimarySpecs().Size() == 0 || kinds.GetPrimarySpecs().At(0).GetType().IsAny();
+                kinds.GetKinds().GetPrimarySpecs().Size() == 0 || kinds.GetKinds().GetPrimarySpecs().At(0).GetType().IsAny();
             for (const Sim::SPlacedFile& placed : partition.content) {
                 SCOPED_TRACE(partition.name + " \"" + placed.file.name + "\"");
                 EXPECT_LE(placed.file.name.size(), std::min<size_t>(partition.maxNameLength, kinds.GetNameLimit()));
                 if (!anyKind) {
-                    EXPECT_EQ(kinds.GetPrimarySpecs().Match(
+                    EXPECT_EQ(kinds.GetKinds().GetPrimarySpecs().Match(
                                   Orsk::FileStream::STypeCode::FromInt(static_cast<int32_t>(placed.file.typeCode)),
                                   static_cast<int32_t>(placed.file.fileVersion)),
                               Orsk::Product::CFileSpecList::FOUND);

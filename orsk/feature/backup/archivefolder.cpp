@@ -36,7 +36,7 @@ wxString CArchiveFolder::BankFolder(int partition, int bank) const
 wxString CArchiveFolder::ArchivePath(int partition, const CFile& file) const
 {
     const wxString base = Util::LocalFileName(file.GetName());
-    const wxString extension = Util::ModelPartition(m_manager, partition).GetExtensionForFile(file);
+    const wxString extension = Util::ModelPartition(m_manager, partition).GetKinds().GetExtensionForFile(file);
     return BankFolder(partition, file.GetBank()) + wxFileName::GetPathSeparator() +
            (extension.empty() ? base : base + "." + extension);
 }

@@ -437,7 +437,7 @@ CBundleDownloadRun::EResult CBundleDownloadRun::AskWizard(int& bank, bool& downl
     request.bundleFile = BundleFile()->GetFullPath();
     request.bundleName = BundleName();
     request.itemNoun = model.GetItemNoun();
-    request.dependencyNouns = model.GetPluralNoun();
+    request.dependencyNouns = model.GetNouns().GetPlural();
     request.contentVersion = Meta().GetContentVersion();
     request.target = where;
     request.replaceByDefault = m_srcBank != -1 && m_srcBank != SDownloadTarget::kEveryBank;

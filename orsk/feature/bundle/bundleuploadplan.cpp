@@ -184,7 +184,7 @@ Prompt::EAnswer CBundleUploadPlan::AskDropFile(const SFileLocation& location, in
     const Product::SPartition& model = Util::ModelPartition(m_manager, location.partition);
     const CFile* file = FindFile(m_manager, location);
     text = wxString::Format("The %s \"%s\" cannot find %d of its %s, and will not be uploaded.", model.GetItemNoun(),
-                            file ? file->GetName() : wxString(), missing, model.GetPluralNoun());
+                            file ? file->GetName() : wxString(), missing, model.GetNouns().GetPlural());
     Nodes listed;
     tree.Collect(CBundleFileTree::COLLECT_LISTED, listed);
     if (listed.size() < 2 || !m_prompt)
@@ -208,7 +208,7 @@ bool CBundleUploadPlan::AcceptMissingByName()
     question.caption = model.GetBundleName() + " Upload";
     question.text = wxString::Format("%zu %s%s cannot find %s used %s.\n\nDo you still wish to continue with the upload?",
                                      count, model.GetItemNoun(), count >= 2 ? "s" : "", count >= 2 ? "their" : "its",
-                                     model.GetPluralNoun());
+                                     model.GetNouns().GetPlural());
     question.buttons = Prompt::BUTTONS_YES_NO;
     question.icon = Prompt::ICON_QUESTION;
     return m_prompt && m_prompt->ShowMessage(question) == Prompt::ANSWER_YES;
@@ -278,7 +278,7 @@ bool CBundleUploadPlan::BuildArchiveName(const SFileLocation& location, wxString
     const CFile* file = FindFile(m_manager, location);
     if (!file)
         return false;
-    const wxString extension = Util::ModelPartition(m_manager, location.partition).GetExtensionForFile(*file);
+    const wxString extension = Util::ModelPartition(m_manager, location.partition).GetKinds().GetExtensionForFile(*file);
     const wxString name = Util::LocalFileName(file->GetName());
     path = m_manager.GetSubFolderName(1, location.partition, location.bank) + wxFILE_SEP_PATH +
            (extension.empty() ? name : name + "." + extension);

@@ -62,8 +62,8 @@ Prompt::SMessage ReplaceQuestion(ICommandEx& manager, const SFileLocation& repla
         !sameNamedUsers.empty())
         players = wxString::Format(" It is used by %zu %s, which will then play the one you are downloading.",
                                    sameNamedUsers.size(),
-                                   sameNamedUsers.size() == 1 ? model.GetSingularNounAlt()
-                                                              : model.GetSingularNounAlt() + "s");
+                                   sameNamedUsers.size() == 1 ? model.GetNouns().GetSingularAlt()
+                                                              : model.GetNouns().GetSingularAlt() + "s");
     Prompt::SMessage question;
     question.caption = "Substitute";
     question.icon = Prompt::ICON_QUESTION;
@@ -94,7 +94,7 @@ Prompt::SMessage RelinkInsteadQuestion(ICommandEx& manager, const SFileLocation&
         "by %zu %ss.\n\nIf you proceed a Relink operation to this %s will be performed instead of a Substitute "
         "(nothing will be deleted).\n\nDo you wish to continue?",
         noun, InstrumentName(std::as_const(manager), replaced.partition, file), users.size(),
-        model.GetSingularNounAlt(), noun);
+        model.GetNouns().GetSingularAlt(), noun);
     return question;
 }
 
@@ -585,7 +585,7 @@ void CReplace::Relink(const Locations& programs, unsigned row)
     if (!m_record.lacking.empty())
         m_record.lackingNote = wxString::Format(
             "%zu of the %zu selected %s %s no such dependency.", m_record.lacking.size(), programs.size(),
-            Util::ModelPartition(manager.GetPartition(programs.front().partition)).GetPluralNoun(),
+            Util::ModelPartition(manager.GetPartition(programs.front().partition)).GetNouns().GetPlural(),
             m_record.lacking.size() == 1 ? "has" : "have");
     manager.CommitSnapshot();
     BeginRun();

@@ -165,7 +165,7 @@ bool CBrallo3::HasRequiredOSBuild() const
 
 bool CBrallo3::NeedsSampleConversion(const wxString& path) const
 {
-    return m_sampleLibrary->IsConvertibleExtension(wxFileName(path).GetExt());
+    return m_sampleLibrary->GetKinds().IsConvertibleExtension(wxFileName(path).GetExt());
 }
 
 CProductBase::EVariantResult CBrallo3::ApplyVariant(uint16_t variant)

@@ -121,7 +121,7 @@ CBrallo4::CBrallo4(const SCaps& caps) : CBralloStageBase("Ulvo Brallo 4", caps)
 
     AddNewPartition<SPartitionLive>(CFileSpec(FileStream::STypeCode("ub4l")));
     auto& settings = AddNewPartition<SPartitionSettings>("Settings", CFileSpec(FileStream::STypeCode("ub4t")));
-    settings.GetPrimarySpecs().Add(CFileSpec(FileStream::STypeCode("ub4g")));
+    settings.GetKinds().GetPrimarySpecs().Add(CFileSpec(FileStream::STypeCode("ub4g")));
     settings.GetFlags().mixedKindsDownload = true;
     AddNewPartition<SPartitionNative>("E2P FFS");
 }
@@ -149,7 +149,7 @@ bool CBrallo4::HasRequiredOSBuild() const
 bool CBrallo4::NeedsSampleConversion(const wxString& path) const
 {
     // The extension is compared exactly, as the Ostra 2 does.
-    if (!m_sampleLibrary->IsConvertibleFile(path)) {
+    if (!m_sampleLibrary->GetKinds().IsConvertibleFile(path)) {
         return false;
     }
     const unsigned format = PeekSampleFormat(path);

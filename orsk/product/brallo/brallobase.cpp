@@ -32,7 +32,7 @@ CBralloBase::CBralloBase(const wxString& name, const SCaps& caps, const FileStre
 
     AddNewPartition<SPartitionNative>("Native (FFS)");
     m_piano = &AddNewPartition<SPartitionPiano>(CFileSpec(FileStream::kExtPiano, FileStream::kTypePiano));
-    m_piano->GetPrimarySpecs().Add(CFileSpec(FileStream::kExtUSP, FileStream::STypeCode(FileStream::kExtUSP)));
+    m_piano->GetKinds().GetPrimarySpecs().Add(CFileSpec(FileStream::kExtUSP, FileStream::STypeCode(FileStream::kExtUSP)));
     m_piano->GetFlags().multiLocationFiles = true;
     m_piano->SetLocationTable(kBralloPianoLocations);
 

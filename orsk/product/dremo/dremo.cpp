@@ -26,7 +26,7 @@ std::unique_ptr<SPartition> MakeDremoSampleLibrary(const SCaps& caps)
     // From OS 2.03 build 626 on the sample library takes format-2 samples.
     std::unique_ptr<SPartition> samples =
         MakeSampleLibraryPartition(caps.osVersion >= 203 && caps.osBuild >= 626);
-    samples->GetPrimarySpecs().Add(CFileSpec(FileStream::STypeCode("udi")));
+    samples->GetKinds().GetPrimarySpecs().Add(CFileSpec(FileStream::STypeCode("udi")));
     samples->GetFlags().dualView = false;
     samples->GetFlags().viewOptionA = true;
     return samples;

@@ -126,7 +126,7 @@ bool CDremo2::HasRequiredOSBuild() const
 
 bool CDremo2::NeedsSampleConversion(const wxString& path) const
 {
-    return m_sampleLibrary->IsConvertibleFile(path);
+    return m_sampleLibrary->GetKinds().IsConvertibleFile(path);
 }
 
 FileStream::IConvert& CDremo2::GetConvert()

@@ -53,7 +53,7 @@ bool COstraBase::SupportsSampleConversion() const
 
 bool COstraBase::NeedsSampleConversion(const wxString& path) const
 {
-    return m_sampleLibrary->IsConvertibleFile(path);
+    return m_sampleLibrary->GetKinds().IsConvertibleFile(path);
 }
 
 FileStream::IConvert& COstraBase::GetConvert()

@@ -41,7 +41,7 @@ const wxString kFileNoun = "file";
 
 SPartitionNative::SPartitionNative(const wxString& name) : SPartition(PARTITION_NONE, name, kFileNoun)
 {
-    GetPrimarySpecs().Add(CFileSpec(CFileSpec::AnyName(), FileStream::STypeCode::Any()));
+    GetKinds().GetPrimarySpecs().Add(CFileSpec(CFileSpec::AnyName(), FileStream::STypeCode::Any()));
     GetFlags().acceptsAnyKind = true;
     GetFlags().compareTimes = true;
 }
@@ -50,7 +50,7 @@ SPartitionFlash::SPartitionFlash(int32_t id, const wxString& name, const wxStrin
                                  const CFileSpec& spec)
     : SPartition(id, name, noun)
 {
-    GetPrimarySpecs().Add(spec);
+    GetKinds().GetPrimarySpecs().Add(spec);
     GetChecks().Add(CCheckFileStatus(noun));
 }
 
@@ -72,7 +72,7 @@ SPartitionSDremo::SPartitionSDremo()
 
 SPartitionPedal::SPartitionPedal() : SPartition(PARTITION_PIANO_PEDAL, "Piano Pedal", kFileNoun)
 {
-    GetPrimarySpecs().Add(CFileSpec(FileStream::kExtPedal, FileStream::kTypePedal));
+    GetKinds().GetPrimarySpecs().Add(CFileSpec(FileStream::kExtPedal, FileStream::kTypePedal));
     GetChecks().Add(CCheckFileStatus(kFileNoun));
     GetChecks().Add(CCheckFileCntNonZero(kFileNoun));
     GetFlags().dualView = false;
@@ -82,7 +82,7 @@ SPartitionPedal::SPartitionPedal() : SPartition(PARTITION_PIANO_PEDAL, "Piano Pe
 
 SPartitionPiano::SPartitionPiano(const CFileSpec& spec) : SPartition(PARTITION_PIANO, kPartitionPiano, "piano")
 {
-    GetPrimarySpecs().Add(spec);
+    GetKinds().GetPrimarySpecs().Add(spec);
     GetChecks().Add(CCheckFileStatus("piano"));
     SPartitionFlags& flags = GetFlags();
     flags.backedUp = true;
@@ -111,7 +111,7 @@ std::unique_ptr<SPartitionPiano> MakePianoPartition(bool takesFormat6)
 
 SPartitionPianoV6::SPartitionPianoV6() : SPartitionPiano(kPianoV5)
 {
-    GetPrimarySpecs().Add(kPianoV6);
+    GetKinds().GetPrimarySpecs().Add(kPianoV6);
 }
 
 SPartitionSampLib::SPartitionSampLib(const CFileSpec& spec) : SPartitionSampLib(spec, SAMPLE_NAMES_V1) {}
@@ -119,7 +119,7 @@ SPartitionSampLib::SPartitionSampLib(const CFileSpec& spec) : SPartitionSampLib(
 SPartitionSampLib::SPartitionSampLib(const CFileSpec& spec, ESampleNameMode mode)
     : SPartition(PARTITION_SAMPLE_LIBRARY, kPartitionSampLib, "sample"), m_nameMode(mode)
 {
-    GetPrimarySpecs().Add(spec);
+    GetKinds().GetPrimarySpecs().Add(spec);
     GetChecks().Add(CCheckFileStatus("sample"));
     SPartitionFlags& flags = GetFlags();
     flags.backedUp = true;
@@ -149,12 +149,12 @@ wxString SPartitionSampLib::FormatInfo(const wxString& name) const
 
 void SPartitionSampLib::AddConvertibleSampleKind()
 {
-    GetConvertibleSpecs().Add(CFileSpec(FileStream::kExtSample, FileStream::kTypeSample));
+    GetKinds().GetConvertibleSpecs().Add(CFileSpec(FileStream::kExtSample, FileStream::kTypeSample));
 }
 
 void SPartitionSampLib::AddConvertibleSample3Kind()
 {
-    GetConvertibleSpecs().Add(CFileSpec(FileStream::kExtSample3, FileStream::kTypeSample));
+    GetKinds().GetConvertibleSpecs().Add(CFileSpec(FileStream::kExtSample3, FileStream::kTypeSample));
 }
 
 SPartitionSampLibV1::SPartitionSampLibV1() : SPartitionSampLib(kSampleV1) {}
@@ -183,7 +183,7 @@ SPartitionUserE2P::SPartitionUserE2P(int32_t id, const wxString& name, const wxS
                                      const CFileSpec& spec)
     : SPartition(id, name, noun)
 {
-    GetPrimarySpecs().Add(spec);
+    GetKinds().GetPrimarySpecs().Add(spec);
     GetChecks().Add(CCheckFileStatus(noun));
     GetFlags().backedUp = true;
     GetFlags().hidden = false;
@@ -198,7 +198,7 @@ SPartitionProgram::SPartitionProgram(const CFileSpec& spec)
 SPartitionHiddenE2P::SPartitionHiddenE2P(int32_t id, const wxString& name, const CFileSpec& spec)
     : SPartition(id, name, kFileNoun)
 {
-    GetPrimarySpecs().Add(spec);
+    GetKinds().GetPrimarySpecs().Add(spec);
     SPartitionFlags& flags = GetFlags();
     flags.backedUp = true;
     flags.dualView = false;

@@ -143,7 +143,7 @@ Sim::SInstrumentProfile CBackupSession::Profile(std::string_view model, const Ad
     // Every file of the kind and version the model takes, so that it can be sent back.
     if (const auto kinds = Orsk::Product::CreateProductForId(profile.productId)) {
         for (Sim::SPartitionProfile& partition : profile.partitions) {
-            const Orsk::Product::CFileSpecList& specs = kinds->GetPartition(partition.name).GetPrimarySpecs();
+            const Orsk::Product::CFileSpecList& specs = kinds->GetPartition(partition.name).GetKinds().GetPrimarySpecs();
             if (specs.Size() == 0)
                 continue;
             for (Sim::SPlacedFile& placed : partition.content) {

@@ -123,7 +123,7 @@ protected:
     wxString File(const wxString& relative, int bank, int location, size_t size = 40)
     {
         const Orsk::Product::CFileSpec& spec =
-            Orsk::Product::GetProduct()->GetPartitionByIndex(static_cast<unsigned>(m_partition)).GetPrimarySpecs().At(0);
+            Orsk::Product::GetProduct()->GetPartitionByIndex(static_cast<unsigned>(m_partition)).GetKinds().GetPrimarySpecs().At(0);
         SContainerFile file;
         file.type = spec.GetType().ToString().ToStdString();
         file.bank = bank;

@@ -280,7 +280,7 @@ void BundleTest::UploadWithASoundMissingByName(Orsk::Prompt::EAnswer answer, con
     ASSERT_EQ(m_prompt.GetMessages().size(), 1u);
     const Orsk::Product::SPartition& programs = Orsk::Product::GetProduct()->GetPartition("Program");
     EXPECT_EQ(m_prompt.GetMessages().back().text,
-              "1 " + programs.GetItemNoun() + " cannot find its used " + programs.GetPluralNoun() +
+              "1 " + programs.GetItemNoun() + " cannot find its used " + programs.GetNouns().GetPlural() +
                   ".\n\nDo you still wish to continue with the upload?");
     EXPECT_THAT(m_window.m_errors, IsEmpty());
 }

@@ -219,7 +219,7 @@ TEST_F(Replace, ARelinkLeavesProgramsWithoutTheRowAndSaysSo)
     Feature().Relink({{program, 0, 0}, {program, 0, 1}, {program, 0, 2}}, 1);
     ASSERT_TRUE(AwaitIdle()) << Status();
     ASSERT_EQ(m_window.m_errors.size(), 1u) << Status();
-    const wxString programs = Orsk::Product::GetProduct()->GetPartition("Program").GetPluralNoun();
+    const wxString programs = Orsk::Product::GetProduct()->GetPartition("Program").GetNouns().GetPlural();
     const wxString box = "Relink not completed: 1 of the 3 selected " + programs +
                          " has no such dependency.\n\nRelinked:\nJazz\nPop\n\nLeft as they were:\nRock";
     EXPECT_EQ(m_window.m_errors[0].first, box);
@@ -301,7 +301,7 @@ TEST_F(ReplaceBySameName, ASubstituteByTheNameOfAnotherSoundTakesThatSoundsProgr
     ASSERT_TRUE(AwaitIdle()) << Status();
     EXPECT_EQ(Status(), "Substitute completed successfully.") << testing::PrintToString(m_window.m_errors);
     ASSERT_EQ(m_prompt.GetMessages().size(), 1u);
-    const wxString programs = Orsk::Product::GetProduct()->GetPartition("Samp Lib").GetSingularNounAlt() + "s";
+    const wxString programs = Orsk::Product::GetProduct()->GetPartition("Samp Lib").GetNouns().GetSingularAlt() + "s";
     EXPECT_THAT(m_prompt.GetMessages()[0].text.ToStdString(),
                 testing::HasSubstr(" It is used by 2 " + programs.ToStdString() +
                                    ", which will then play the one you are downloading.\n\n"));

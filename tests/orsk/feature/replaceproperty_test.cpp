@@ -87,7 +87,7 @@ protected:
         file.version = std::max(sound->GetVersion(), 0);
         file.payload = KindPayload(file.type, file.version, 256 + seed % 97);
         const wxString extension =
-            model.GetPrimarySpecs().GetExtension(sound->GetType(), static_cast<uint32_t>(file.version));
+            model.GetKinds().GetPrimarySpecs().GetExtension(sound->GetType(), static_cast<uint32_t>(file.version));
         // Named as the program names the file of an instrument name on the computer.
         const wxString path = m_scratch.Path(
             "in/" + Orsk::FileManager::Util::LocalFileName(wxString::From8BitData(name.c_str())) + "." + extension);

@@ -190,7 +190,7 @@ protected:
     {
         const int banks = static_cast<int>(Commands().GetPartition(piano)->GetInfo().RealBankCount());
         const Orsk::Product::CFileSpec& spec =
-            Orsk::Product::GetProduct()->GetPartition("Piano").GetPrimarySpecs().At(0);
+            Orsk::Product::GetProduct()->GetPartition("Piano").GetKinds().GetPrimarySpecs().At(0);
         SContainerFile file;
         file.type = spec.GetType().ToString().ToStdString();
         file.version = std::max(spec.GetMinVersion(), 0);

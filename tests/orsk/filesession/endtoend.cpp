@@ -42,7 +42,7 @@ CLocalFilePtr CEndToEnd::Local(int partition, const wxString& name, size_t size)
 {
     const Orsk::Product::SPartition& model =
         Orsk::Product::GetProduct()->GetPartition(Manager().GetPartitionName(partition));
-    const Orsk::Product::CFileSpec& spec = model.GetPrimarySpecs().At(0);
+    const Orsk::Product::CFileSpec& spec = model.GetKinds().GetPrimarySpecs().At(0);
     SContainerFile file;
     file.type = spec.GetType().ToString().ToStdString();
     file.version = std::max(spec.GetMinVersion(), 0);
@@ -50,7 +50,7 @@ CLocalFilePtr CEndToEnd::Local(int partition, const wxString& name, size_t size)
     file.location = -1;
     // Data the instrument reads as the kind and version the container records.
     file.payload = KindPayload(file.type, file.version, size);
-    const wxString path = m_folder.Path(wxS("in/") + name + wxS(".") + model.GetExtensionForFile(CFile()));
+    const wxString path = m_folder.Path(wxS("in/") + name + wxS(".") + model.GetKinds().GetExtensionForFile(CFile()));
     WriteContainer(path, file);
     return CLocalFile::Create(path);
 }

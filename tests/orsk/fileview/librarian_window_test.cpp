@@ -227,7 +227,7 @@ protected:
     // A sample file of the partition's kind in the scratch folder.
     wxString LocalSample(const wxString& name)
     {
-        const Orsk::Product::CFileSpec& spec = Model().GetPrimarySpecs().At(0);
+        const Orsk::Product::CFileSpec& spec = Model().GetKinds().GetPrimarySpecs().At(0);
         Sorvel::Test::SContainerFile file;
         file.type = spec.GetType().ToString().ToStdString();
         file.version = std::max(spec.GetMinVersion(), 0);
@@ -235,7 +235,7 @@ protected:
         file.location = -1;
         // Data the instrument reads as a file of that kind and version: it refuses any other.
         file.payload = Sorvel::Test::KindPayload(file.type, file.version, 3000);
-        const wxString path = m_scratch.Path("in/" + name + "." + Model().GetExtensionForFile(CFile()));
+        const wxString path = m_scratch.Path("in/" + name + "." + Model().GetKinds().GetExtensionForFile(CFile()));
         Sorvel::Test::WriteContainer(path, file);
         return path;
     }
@@ -896,7 +896,7 @@ TEST_F(Librarian, AFileThatFailsItsChecksIsRefusedWithABox)
     file.type = "zzzz";
     file.version = 1;
     file.payload.assign(100, 'z');
-    const wxString odd = m_scratch.Path("in/Odd." + Model().GetExtensionForFile(CFile()));
+    const wxString odd = m_scratch.Path("in/Odd." + Model().GetKinds().GetExtensionForFile(CFile()));
     Sorvel::Test::WriteContainer(odd, file);
     const size_t before = Live().GetFileCount();
     m_prompt.ExpectFiles("Sound Download", wxArrayString(1, odd));
@@ -1088,7 +1088,7 @@ TEST_F(Librarian, ASampleWhoseDataTheInstrumentCannotReadIsRefusedAndLeavesNothi
         });
         return files;
     };
-    const Orsk::Product::CFileSpec& spec = Model().GetPrimarySpecs().At(0);
+    const Orsk::Product::CFileSpec& spec = Model().GetKinds().GetPrimarySpecs().At(0);
     const struct {
         const char* name;
         std::string payload;
@@ -1102,7 +1102,7 @@ TEST_F(Librarian, ASampleWhoseDataTheInstrumentCannotReadIsRefusedAndLeavesNothi
         file.bank = -1;
         file.location = -1;
         file.payload = c.payload;
-        const wxString path = m_scratch.Path(wxString("in/") + c.name + "." + Model().GetExtensionForFile(CFile()));
+        const wxString path = m_scratch.Path(wxString("in/") + c.name + "." + Model().GetKinds().GetExtensionForFile(CFile()));
         Sorvel::Test::WriteContainer(path, file);
         const auto before = held();
         m_window.m_errors.clear();

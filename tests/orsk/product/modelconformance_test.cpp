@@ -1099,8 +1099,8 @@ std::string LayoutText(const SPartition& partition)
 
 std::string NounText(const SPartition& partition)
 {
-    return (partition.GetSingularNounAlt() + "|" + partition.GetPluralNounAlt() + "|" +
-            partition.GetSingularNoun() + "|" + partition.GetPluralNoun())
+    return (partition.GetNouns().GetSingularAlt() + "|" + partition.GetNouns().GetPluralAlt() + "|" +
+            partition.GetNouns().GetSingular() + "|" + partition.GetNouns().GetPlural())
         .ToStdString();
 }
 
@@ -1205,8 +1205,8 @@ TEST_P(ModelConformance, ComesOutAsDescribed)
         EXPECT_EQ(partition.GetId(), expected->id);
         EXPECT_EQ(partition.GetItemNoun(), expected->noun);
         EXPECT_EQ(FlagRow(partition.GetFlags()), FlagRow(PartitionFlags(expected->flags)));
-        EXPECT_EQ(Extensions(partition.GetPrimarySpecs()), expected->kinds);
-        EXPECT_EQ(Extensions(partition.GetConvertibleSpecs()), expected->convertible);
+        EXPECT_EQ(Extensions(partition.GetKinds().GetPrimarySpecs()), expected->kinds);
+        EXPECT_EQ(Extensions(partition.GetKinds().GetConvertibleSpecs()), expected->convertible);
         EXPECT_EQ(CheckCodes(partition.GetChecks()), expected->checks);
         EXPECT_EQ(partition.HasBundle(), *expected->bundle != 0);
         EXPECT_EQ(partition.GetBundleExtension(), expected->bundle);
@@ -1269,10 +1269,10 @@ TEST_P(ModelConformance, InstrumentTakesTheKindsTheModelSends)
         SCOPED_TRACE(profile.partitions[index].name);
         const SPartition& partition = model.GetPartitionByIndex(static_cast<unsigned>(index));
         // The program sends nothing to a partition whose kinds it does not know.
-        if (partition.GetPrimarySpecs().IsEmpty())
+        if (partition.GetKinds().GetPrimarySpecs().IsEmpty())
             continue;
         EXPECT_EQ(testing::PrintToString(KindTexts(profile.partitions[index])),
-                  testing::PrintToString(KindTexts(partition.GetPrimarySpecs())));
+                  testing::PrintToString(KindTexts(partition.GetKinds().GetPrimarySpecs())));
     }
 }
 

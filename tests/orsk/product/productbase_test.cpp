@@ -127,20 +127,20 @@ TEST(ProductBase, SetFileSpecReplacesTheKindOfAnExtension)
 {
     CTestModel model;
     EXPECT_FALSE(model.SetFileSpec("Pianos", "upno", 600, 650, "6.0 to 6.5"));
-    EXPECT_EQ(model.GetPartition("Piano").GetPrimarySpecs().Size(), 2u);
+    EXPECT_EQ(model.GetPartition("Piano").GetKinds().GetPrimarySpecs().Size(), 2u);
 
     // The 5.x kind is replaced; the 6.x kind stays.
     ASSERT_TRUE(model.SetFileSpec("Piano", "upno", 600, 650, "6.0 to 6.5"));
     const SPartition& piano = model.GetPartition("Piano");
-    ASSERT_EQ(piano.GetPrimarySpecs().Size(), 2u);
-    EXPECT_EQ(piano.GetPrimarySpecs().At(1).GetDescription(), "6.0 to 6.5");
-    EXPECT_EQ(piano.CheckTypeAndVersion(STypeCode("upno"), 550), SPartition::CHECK_VERSION_OUT_OF_RANGE);
-    EXPECT_EQ(piano.CheckTypeAndVersion(STypeCode("upno"), 690), SPartition::CHECK_ACCEPTED);
+    ASSERT_EQ(piano.GetKinds().GetPrimarySpecs().Size(), 2u);
+    EXPECT_EQ(piano.GetKinds().GetPrimarySpecs().At(1).GetDescription(), "6.0 to 6.5");
+    EXPECT_EQ(piano.GetKinds().CheckTypeAndVersion(STypeCode("upno"), 550), SPartition::CHECK_VERSION_OUT_OF_RANGE);
+    EXPECT_EQ(piano.GetKinds().CheckTypeAndVersion(STypeCode("upno"), 690), SPartition::CHECK_ACCEPTED);
 
     // An extension the partition does not take yet is added.
     ASSERT_TRUE(model.SetFileSpec("Piano", "upip", -1, -1, ""));
-    EXPECT_EQ(piano.GetPrimarySpecs().Size(), 3u);
-    EXPECT_EQ(piano.CheckTypeCode(STypeCode("upip")), SPartition::CHECK_ACCEPTED);
+    EXPECT_EQ(piano.GetKinds().GetPrimarySpecs().Size(), 3u);
+    EXPECT_EQ(piano.GetKinds().CheckTypeCode(STypeCode("upip")), SPartition::CHECK_ACCEPTED);
 }
 
 TEST(ProductBase, DefaultAnswers)

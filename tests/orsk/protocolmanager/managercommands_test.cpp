@@ -98,7 +98,7 @@ protected:
     {
         const Orsk::Product::CFileSpec& spec = Orsk::Product::GetProduct()
                                                    ->GetPartition(Commands().GetPartition(partition)->GetName())
-                                                   .GetPrimarySpecs()
+                                                   .GetKinds().GetPrimarySpecs()
                                                    .At(0);
         return Sorvel::Test::KindPayload(spec.GetType().ToString().ToStdString(), std::max(spec.GetMinVersion(), 0),
                                          size);
@@ -111,7 +111,7 @@ protected:
     {
         const Orsk::Product::SPartition& model =
             Orsk::Product::GetProduct()->GetPartition(Commands().GetPartition(partition)->GetName());
-        const Orsk::Product::CFileSpec& spec = model.GetPrimarySpecs().At(0);
+        const Orsk::Product::CFileSpec& spec = model.GetKinds().GetPrimarySpecs().At(0);
         Sorvel::Test::SContainerFile file;
         file.type = spec.GetType().ToString().ToStdString();
         file.version = std::max(spec.GetMinVersion(), 0);
@@ -119,7 +119,7 @@ protected:
         file.location = -1;
         file.payload = payload;
         const wxString path =
-            m_scratch.Path("in/" + name + "." + model.GetExtensionForFile(Orsk::Protocol::FileTransfer::CFile()));
+            m_scratch.Path("in/" + name + "." + model.GetKinds().GetExtensionForFile(Orsk::Protocol::FileTransfer::CFile()));
         Sorvel::Test::WriteContainer(path, file);
         return CLocalFile::Create(path);
     }

@@ -82,11 +82,11 @@ TEST(Brallo, PianoFilesOfEachOsRange)
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.model->GetMinOSVersion());
         const SPartition& pianos = c.model->GetPartition("Piano");
-        EXPECT_EQ(pianos.CheckTypeAndVersion(piano, 499), c.version499);
-        EXPECT_EQ(pianos.CheckTypeAndVersion(piano, 500), c.version500);
-        EXPECT_EQ(pianos.CheckTypeAndVersion(piano, 599), c.version599);
-        EXPECT_EQ(pianos.CheckTypeAndVersion(piano, 600), c.version600);
-        EXPECT_EQ(pianos.CheckTypeAndVersion(usp, 0xFFFFFFFF), c.uspFile);
+        EXPECT_EQ(pianos.GetKinds().CheckTypeAndVersion(piano, 499), c.version499);
+        EXPECT_EQ(pianos.GetKinds().CheckTypeAndVersion(piano, 500), c.version500);
+        EXPECT_EQ(pianos.GetKinds().CheckTypeAndVersion(piano, 599), c.version599);
+        EXPECT_EQ(pianos.GetKinds().CheckTypeAndVersion(piano, 600), c.version600);
+        EXPECT_EQ(pianos.GetKinds().CheckTypeAndVersion(usp, 0xFFFFFFFF), c.uspFile);
         // The instrument numbers the six piano locations in its own order.
         EXPECT_EQ(pianos.MapLocation(0), 3u);
         EXPECT_EQ(pianos.MapLocation(5), 2u);

@@ -35,12 +35,12 @@ TEST(Brallo2, PartitionsFollowTheUnitsOSAndProtocol)
         SCOPED_TRACE(testing::Message() << "OS " << c.os << " build " << c.build << " FT " << c.ft);
         CBrallo2 model = MakeBrallo2(c.os, c.build, c.ft);
         const SPartition& piano = model.GetPartition("Piano");
-        EXPECT_EQ(piano.CheckTypeAndVersion(STypeCode("upno"), 650) == SPartition::CHECK_ACCEPTED,
+        EXPECT_EQ(piano.GetKinds().CheckTypeAndVersion(STypeCode("upno"), 650) == SPartition::CHECK_ACCEPTED,
                   c.pianoV6);
         EXPECT_EQ(piano.FormatLocation(9), "A");
         EXPECT_EQ(piano.FormatLocation(14), "F");
         const SPartition& samples = model.GetPartition("Samp Lib");
-        EXPECT_EQ(samples.CheckTypeAndVersion(STypeCode("usmp"), 250) == SPartition::CHECK_ACCEPTED,
+        EXPECT_EQ(samples.GetKinds().CheckTypeAndVersion(STypeCode("usmp"), 250) == SPartition::CHECK_ACCEPTED,
                   c.sampLibV2);
         EXPECT_EQ(samples.GetFlags().categoriesSettable, c.categoriesSettable);
         EXPECT_EQ(model.HasPartition("Piano Pedal"), c.pedal);

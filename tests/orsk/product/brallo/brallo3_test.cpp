@@ -24,9 +24,9 @@ std::unique_ptr<CBrallo3> MakeBrallo3(uint16_t variant = 1, uint32_t os = 254)
 
 TEST(Brallo3, OSVersionsChoosePianoKindAndProgramLabels)
 {
-    EXPECT_NE(MakeBrallo3(1, 160)->GetPartition("Piano").CheckTypeAndVersion(STypeCode("upno"), 650),
+    EXPECT_NE(MakeBrallo3(1, 160)->GetPartition("Piano").GetKinds().CheckTypeAndVersion(STypeCode("upno"), 650),
               SPartition::CHECK_ACCEPTED);
-    EXPECT_EQ(MakeBrallo3(1, 161)->GetPartition("Piano").CheckTypeAndVersion(STypeCode("upno"), 650),
+    EXPECT_EQ(MakeBrallo3(1, 161)->GetPartition("Piano").GetKinds().CheckTypeAndVersion(STypeCode("upno"), 650),
               SPartition::CHECK_ACCEPTED);
 
     const auto old = MakeBrallo3(1, 140);

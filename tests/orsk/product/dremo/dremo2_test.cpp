@@ -115,8 +115,8 @@ TEST(Dremo2, ModelAnswers)
     const CDremo2 unsorted(kUnsortedCaps);
     const SPartition& transient = unsorted.GetPartition("Transient");
     EXPECT_TRUE(transient.GetChecks().IsEmpty());
-    EXPECT_EQ(transient.CheckTypeAndVersion(STypeCode("usmp"), 0xFFFFFFFF), SPartition::CHECK_ACCEPTED);
-    EXPECT_EQ(transient.CheckExtension("usmp3"), SPartition::CHECK_ACCEPTED);
+    EXPECT_EQ(transient.GetKinds().CheckTypeAndVersion(STypeCode("usmp"), 0xFFFFFFFF), SPartition::CHECK_ACCEPTED);
+    EXPECT_EQ(transient.GetKinds().CheckExtension("usmp3"), SPartition::CHECK_ACCEPTED);
 }
 
 std::string MetaDocument(const char* os, const char* build)

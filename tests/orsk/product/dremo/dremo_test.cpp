@@ -25,13 +25,13 @@ TEST(Dremo, SampleLibraryKindFollowsTheOs)
     for (const SCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.os << " build " << c.build);
         const CDremo model({5, c.os, c.build, 6, 0});
-        const CFileSpecList& specs = model.GetPartition("Samp Lib").GetPrimarySpecs();
+        const CFileSpecList& specs = model.GetPartition("Samp Lib").GetKinds().GetPrimarySpecs();
         ASSERT_EQ(specs.Size(), 2u);
         EXPECT_EQ(specs.At(0).GetMaxVersion(), c.maxSampleVersion);
         EXPECT_EQ(specs.At(1).GetExtension(), "udi");
         EXPECT_EQ(specs.At(1).GetType(), STypeCode("udi"));
         // Sample files without a version are taken, "udi" files of any version too.
-        EXPECT_EQ(model.GetPartition("Samp Lib").CheckTypeAndVersion(STypeCode("usmp"), 0xFFFFFFFF),
+        EXPECT_EQ(model.GetPartition("Samp Lib").GetKinds().CheckTypeAndVersion(STypeCode("usmp"), 0xFFFFFFFF),
                   SPartition::CHECK_ACCEPTED);
     }
 }

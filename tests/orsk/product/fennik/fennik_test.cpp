@@ -57,7 +57,7 @@ constexpr CMake kFennik6Model = &Make<CFennik6, kFennik6>;
 // The highest sample version the sample library takes: 199 for format 1, 299 for format 2.
 int32_t SampleFormatLimit(const CProductBase& model)
 {
-    return model.GetPartition("Samp Lib").GetPrimarySpecs().At(0).GetMaxVersion();
+    return model.GetPartition("Samp Lib").GetKinds().GetPrimarySpecs().At(0).GetMaxVersion();
 }
 
 TEST(Fennik, FactoryPicksTheClass)
@@ -118,9 +118,9 @@ TEST(Fennik3, PianoFilesOfEachOsRange)
     const CFennik3_PreUPNOv5 older(kFennik3Older);
     const SPartition& pianos = current.GetPartition("Piano");
     const SPartition& olderPianos = older.GetPartition("Piano");
-    ASSERT_EQ(pianos.GetPrimarySpecs().Size(), 1u);
-    EXPECT_EQ(pianos.GetPrimarySpecs().At(0).GetDescription(), "4.x or 5.x");
-    EXPECT_EQ(olderPianos.GetPrimarySpecs().At(0).GetDescription(), "4.x");
+    ASSERT_EQ(pianos.GetKinds().GetPrimarySpecs().Size(), 1u);
+    EXPECT_EQ(pianos.GetKinds().GetPrimarySpecs().At(0).GetDescription(), "4.x or 5.x");
+    EXPECT_EQ(olderPianos.GetKinds().GetPrimarySpecs().At(0).GetDescription(), "4.x");
 
     const STypeCode piano("upno");
     struct SCase {
@@ -135,8 +135,8 @@ TEST(Fennik3, PianoFilesOfEachOsRange)
         {600, SPartition::CHECK_VERSION_OUT_OF_RANGE, SPartition::CHECK_VERSION_OUT_OF_RANGE},
     };
     for (const SCase& c : cases) {
-        EXPECT_EQ(pianos.CheckTypeAndVersion(piano, c.version), c.current) << c.version;
-        EXPECT_EQ(olderPianos.CheckTypeAndVersion(piano, c.version), c.older) << c.version;
+        EXPECT_EQ(pianos.GetKinds().CheckTypeAndVersion(piano, c.version), c.current) << c.version;
+        EXPECT_EQ(olderPianos.GetKinds().CheckTypeAndVersion(piano, c.version), c.older) << c.version;
     }
 }
 
@@ -167,10 +167,10 @@ TEST(Fennik, SampleLibraryFormatFollowsTheOs)
 TEST(Fennik, PianoKindFollowsTheOs)
 {
     // Format-6 pianos add a second "upno" kind.
-    EXPECT_EQ(CFennik5(WithOs(kFennik5, 144, 400)).GetPartition("Piano").GetPrimarySpecs().Size(), 1u);
-    EXPECT_EQ(CFennik5(WithOs(kFennik5, 145, 400)).GetPartition("Piano").GetPrimarySpecs().Size(), 2u);
-    EXPECT_EQ(CFennik6(WithOs(kFennik6, 120, 607)).GetPartition("Piano").GetPrimarySpecs().Size(), 1u);
-    EXPECT_EQ(CFennik6(WithOs(kFennik6, 121, 607)).GetPartition("Piano").GetPrimarySpecs().Size(), 2u);
+    EXPECT_EQ(CFennik5(WithOs(kFennik5, 144, 400)).GetPartition("Piano").GetKinds().GetPrimarySpecs().Size(), 1u);
+    EXPECT_EQ(CFennik5(WithOs(kFennik5, 145, 400)).GetPartition("Piano").GetKinds().GetPrimarySpecs().Size(), 2u);
+    EXPECT_EQ(CFennik6(WithOs(kFennik6, 120, 607)).GetPartition("Piano").GetKinds().GetPrimarySpecs().Size(), 1u);
+    EXPECT_EQ(CFennik6(WithOs(kFennik6, 121, 607)).GetPartition("Piano").GetKinds().GetPrimarySpecs().Size(), 2u);
 }
 
 TEST(Fennik, SortsStoredPianoFilesIntoThePianoBanks)

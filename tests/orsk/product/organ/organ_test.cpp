@@ -38,11 +38,11 @@ TEST(Organ, PipesProgramsAndBackups)
         // "Pipe (Native)" has no kinds: only its flag lets a download of any file in.
         const SPartition& pipeNative = model.GetPartition("Pipe (Native)");
         EXPECT_EQ(pipeNative.GetFlags().acceptsAnyKind, organ.pipeNativeTakesAnyKind);
-        EXPECT_EQ(pipeNative.CheckExtension("upip"), SPartition::CHECK_NOT_ACCEPTED);
+        EXPECT_EQ(pipeNative.GetKinds().CheckExtension("upip"), SPartition::CHECK_NOT_ACCEPTED);
 
         EXPECT_EQ(model.GetPartition("Pipe").GetFlags().backedUp, organ.pipesBackedUp);
         EXPECT_FALSE(model.GetPartition("Live").GetFlags().backedUp);
-        EXPECT_EQ(model.GetPartition("Pipe").CheckTypeAndVersion(STypeCode("upip"), 12345),
+        EXPECT_EQ(model.GetPartition("Pipe").GetKinds().CheckTypeAndVersion(STypeCode("upip"), 12345),
                   SPartition::CHECK_ACCEPTED);
 
         // The categories are shown but cannot be changed.

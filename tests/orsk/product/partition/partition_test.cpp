@@ -108,12 +108,12 @@ TEST(PartitionKinds, IdsNounsKindsChecksAndFlags)
         EXPECT_EQ(partition->GetName(), kind.name);
         EXPECT_EQ(partition->GetDisplayName(), kind.name);
         EXPECT_EQ(partition->GetItemNoun(), kind.noun);
-        EXPECT_EQ(Extensions(partition->GetPrimarySpecs()), kind.extensions);
-        EXPECT_TRUE(partition->GetConvertibleSpecs().IsEmpty());
+        EXPECT_EQ(Extensions(partition->GetKinds().GetPrimarySpecs()), kind.extensions);
+        EXPECT_TRUE(partition->GetKinds().GetConvertibleSpecs().IsEmpty());
         EXPECT_EQ(CheckCodes(partition->GetChecks()), kind.checks);
         EXPECT_EQ(FlagRow(partition->GetFlags()), kind.flags);
         EXPECT_FALSE(partition->CanSetCategory()); // no categories yet
-        EXPECT_TRUE(partition->GetSingularNoun().empty() && partition->GetSingularNounAlt().empty());
+        EXPECT_TRUE(partition->GetNouns().GetSingular().empty() && partition->GetNouns().GetSingularAlt().empty());
     }
 }
 
@@ -146,17 +146,17 @@ TEST(PartitionKinds, KindChecksMapToFileLayerResults)
         {native, STypeCode::Any(), 0, SPartition::CHECK_ACCEPTED},
     };
     for (const auto& row : rows) {
-        EXPECT_EQ(row.partition.CheckTypeAndVersion(row.type, row.version), row.result)
+        EXPECT_EQ(row.partition.GetKinds().CheckTypeAndVersion(row.type, row.version), row.result)
             << row.partition.GetName() << " " << row.type.ToString() << " " << row.version;
     }
 
-    EXPECT_EQ(piano.CheckTypeCode(upno), SPartition::CHECK_ACCEPTED);
-    EXPECT_EQ(piano.CheckTypeCode(usmp), SPartition::CHECK_NOT_ACCEPTED);
-    EXPECT_EQ(piano.CheckExtension("UPNO"), SPartition::CHECK_ACCEPTED);
-    EXPECT_EQ(piano.CheckExtension("usmp"), SPartition::CHECK_NOT_ACCEPTED);
-    EXPECT_EQ(samples4.CheckExtension("usmp"), SPartition::CHECK_NOT_ACCEPTED);
-    EXPECT_EQ(native.CheckExtension("anything"), SPartition::CHECK_NOT_ACCEPTED);
-    EXPECT_EQ(SPartition::GetNull().CheckTypeCode(upno), SPartition::CHECK_NOT_ACCEPTED);
+    EXPECT_EQ(piano.GetKinds().CheckTypeCode(upno), SPartition::CHECK_ACCEPTED);
+    EXPECT_EQ(piano.GetKinds().CheckTypeCode(usmp), SPartition::CHECK_NOT_ACCEPTED);
+    EXPECT_EQ(piano.GetKinds().CheckExtension("UPNO"), SPartition::CHECK_ACCEPTED);
+    EXPECT_EQ(piano.GetKinds().CheckExtension("usmp"), SPartition::CHECK_NOT_ACCEPTED);
+    EXPECT_EQ(samples4.GetKinds().CheckExtension("usmp"), SPartition::CHECK_NOT_ACCEPTED);
+    EXPECT_EQ(native.GetKinds().CheckExtension("anything"), SPartition::CHECK_NOT_ACCEPTED);
+    EXPECT_EQ(SPartition::GetNull().GetKinds().CheckTypeCode(upno), SPartition::CHECK_NOT_ACCEPTED);
 }
 
 TEST(PartitionKinds, ExtensionForAnInstrumentFile)
@@ -166,13 +166,13 @@ TEST(PartitionKinds, ExtensionForAnInstrumentFile)
     Orsk::Protocol::FileTransfer::CFile file;
     file.SetType(STypeCode("upno"));
     file.SetVersion(650);
-    EXPECT_EQ(piano.GetExtensionForFile(file), "upno");
+    EXPECT_EQ(piano.GetKinds().GetExtensionForFile(file), "upno");
     file.SetType(STypeCode("usmp"));
     file.SetVersion(450);
-    EXPECT_EQ(samples.GetExtensionForFile(file), "usmp4");
+    EXPECT_EQ(samples.GetKinds().GetExtensionForFile(file), "usmp4");
     // An unknown kind gets the partition's main extension.
     file.SetType(STypeCode("xxxx"));
-    EXPECT_EQ(samples.GetExtensionForFile(file), "usmp4");
+    EXPECT_EQ(samples.GetKinds().GetExtensionForFile(file), "usmp4");
 }
 
 TEST(PartitionKinds, ConvertibleSampleKindsJoinTheFileFilter)
@@ -180,13 +180,13 @@ TEST(PartitionKinds, ConvertibleSampleKindsJoinTheFileFilter)
     SPartitionSampLibV4 samples;
     samples.AddConvertibleSampleKind();
     samples.AddConvertibleSample3Kind();
-    EXPECT_EQ(Extensions(samples.GetConvertibleSpecs()), "usmp usmp3");
-    EXPECT_TRUE(samples.IsConvertibleExtension("USMP3"));
-    EXPECT_TRUE(samples.IsConvertibleExtension("usmp"));
-    EXPECT_FALSE(samples.IsConvertibleExtension("usmp4"));
-    EXPECT_FALSE(samples.IsConvertibleExtension("usm"));
+    EXPECT_EQ(Extensions(samples.GetKinds().GetConvertibleSpecs()), "usmp usmp3");
+    EXPECT_TRUE(samples.GetKinds().IsConvertibleExtension("USMP3"));
+    EXPECT_TRUE(samples.GetKinds().IsConvertibleExtension("usmp"));
+    EXPECT_FALSE(samples.GetKinds().IsConvertibleExtension("usmp4"));
+    EXPECT_FALSE(samples.GetKinds().IsConvertibleExtension("usm"));
     // Converted kinds are offered, but not accepted as they are.
-    EXPECT_EQ(samples.CheckExtension("usmp3"), SPartition::CHECK_NOT_ACCEPTED);
+    EXPECT_EQ(samples.GetKinds().CheckExtension("usmp3"), SPartition::CHECK_NOT_ACCEPTED);
 
     const Orsk::Widget::SFileFilter filter = samples.GetFileFilter();
     EXPECT_EQ(filter.GetWildcard(), "Samp Lib files (*.usmp4;*.usmp;*.usmp3)|*.usmp4;*.usmp;*.usmp3");
@@ -319,7 +319,7 @@ TEST(PartitionNull, IsAnEmptyPartitionOfIdThirteen)
     EXPECT_EQ(null.GetId(), 13);
     EXPECT_TRUE(null.GetName().empty());
     EXPECT_EQ(null.GetItemNoun(), "file");
-    EXPECT_TRUE(null.GetPrimarySpecs().IsEmpty());
+    EXPECT_TRUE(null.GetKinds().GetPrimarySpecs().IsEmpty());
     EXPECT_TRUE(null.GetChecks().IsEmpty());
     EXPECT_EQ(FlagRow(null.GetFlags()), "0 0 1 0 0 1 0 0 1 1 1 0 0 0 0 0");
     EXPECT_EQ(null.FormatCategory(3), "Undefined");

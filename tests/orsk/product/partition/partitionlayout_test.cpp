@@ -58,13 +58,13 @@ TEST_F(CLayoutTest, TwoLetteredSlotsEachNamingBothPartitions)
     EXPECT_EQ(m_program.GetBundleFileFilter().GetWildcard(),
               "Program Bundle files (*.ul5pbundle)|*.ul5pbundle");
 
-    EXPECT_EQ(m_program.GetSingularNoun(), "piano/sample");
-    EXPECT_EQ(m_program.GetPluralNoun(), "pianos/samples");
+    EXPECT_EQ(m_program.GetNouns().GetSingular(), "piano/sample");
+    EXPECT_EQ(m_program.GetNouns().GetPlural(), "pianos/samples");
     for (const SPartition* dependency : {static_cast<const SPartition*>(&m_piano),
                                          static_cast<const SPartition*>(&m_samples)}) {
         EXPECT_TRUE(dependency->GetFlags().dependencyTarget);
-        EXPECT_EQ(dependency->GetSingularNounAlt(), "program");
-        EXPECT_EQ(dependency->GetPluralNounAlt(), "programs");
+        EXPECT_EQ(dependency->GetNouns().GetSingularAlt(), "program");
+        EXPECT_EQ(dependency->GetNouns().GetPluralAlt(), "programs");
     }
     EXPECT_FALSE(m_program.GetFlags().dependencyTarget);
 }
@@ -119,26 +119,26 @@ TEST_F(CLayoutTest, BankEntriesOneAtATimeAndNounsAddedOnce)
     EXPECT_EQ(Entries(), (SEntries{{"Piano", "A"}, {"Samp Lib", "A"}, {"Piano", "B"}, {"Samp Lib", "B"},
                                    {"Samp Lib", "C"}}));
     EXPECT_TRUE(m_program.GetBankLayout().slotNoun.empty());
-    EXPECT_EQ(m_program.GetSingularNoun(), "piano/sample");
-    EXPECT_EQ(m_program.GetPluralNoun(), "pianos/samples");
-    EXPECT_EQ(m_samples.GetSingularNounAlt(), "program");
+    EXPECT_EQ(m_program.GetNouns().GetSingular(), "piano/sample");
+    EXPECT_EQ(m_program.GetNouns().GetPlural(), "pianos/samples");
+    EXPECT_EQ(m_samples.GetNouns().GetSingularAlt(), "program");
 
     // A second user of the piano joins its first noun pair.
     SPartitionProgram presets(CFileSpec("ul5s", STypeCode("ul5s")));
     presets.AddBankEntry(m_piano, "A");
-    EXPECT_EQ(m_piano.GetSingularNounAlt(), "program");
+    EXPECT_EQ(m_piano.GetNouns().GetSingularAlt(), "program");
     SPartition synth(4, "Synth", "synth");
     synth.AddBankEntry(m_piano, "A");
-    EXPECT_EQ(m_piano.GetSingularNounAlt(), "program/synth");
-    EXPECT_EQ(m_piano.GetPluralNounAlt(), "programs/synths");
+    EXPECT_EQ(m_piano.GetNouns().GetSingularAlt(), "program/synth");
+    EXPECT_EQ(m_piano.GetNouns().GetPluralAlt(), "programs/synths");
 }
 
 TEST_F(CLayoutTest, BundleAloneEmptiesTheSecondNounPair)
 {
     m_program.AddBankEntry(m_piano, "A");
     m_program.SetBundle(kBundle);
-    EXPECT_TRUE(m_program.GetSingularNoun().empty());
-    EXPECT_TRUE(m_program.GetPluralNoun().empty());
+    EXPECT_TRUE(m_program.GetNouns().GetSingular().empty());
+    EXPECT_TRUE(m_program.GetNouns().GetPlural().empty());
     EXPECT_EQ(m_program.GetBundleExtension(), "ul5pbundle");
     EXPECT_EQ(m_program.GetBankLayout().entryCount, 1u);
 }
