@@ -81,6 +81,33 @@ void CLocalFile::Release()
     }
 }
 
+// The handle's counting lives beside the file's: each reaches into the other.
+CLocalFilePtr::CLocalFilePtr() : CLocalFilePtr(CLocalFile::Empty()) {}
+
+CLocalFilePtr::CLocalFilePtr(const CLocalFilePtr& other) : m_file(other.m_file)
+{
+    m_file->AddReference();
+}
+
+CLocalFilePtr& CLocalFilePtr::operator=(const CLocalFilePtr& other)
+{
+    // Counting the new file first makes assigning a handle to itself harmless.
+    other.m_file->AddReference();
+    m_file->Release();
+    m_file = other.m_file;
+    return *this;
+}
+
+CLocalFilePtr::~CLocalFilePtr()
+{
+    m_file->Release();
+}
+
+bool CLocalFilePtr::IsShared() const
+{
+    return m_file->m_refCount.load() > 1;
+}
+
 void CLocalFile::Open(bool skipVerify)
 {
     // The stream points into the metadata, so it goes first.
