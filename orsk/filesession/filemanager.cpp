@@ -2,8 +2,6 @@
 
 #include <chrono>
 
-#include <wx/filename.h>
-
 #include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filequeue/entries.h"
@@ -33,7 +31,7 @@ CFileManager::CFileManager(const ClientFactory& makeClient, const SSettings& set
       m_plans(m_partitions, m_runner),
       m_planner(*this),
       m_checks(*this),
-      m_uploadPlanner(*this, m_plans)
+      m_uploadPlanner(m_partitions, m_plans)
 {
     m_replies.SetClock([] {
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -87,20 +85,9 @@ bool CFileManager::IsOperationSupported(int operation)
     }
 }
 
-// Uploads go into this folder and bank downloads later remove it with its contents, so
-// every part is one safe path component whatever the instrument calls its partitions and banks.
 wxString CFileManager::GetSubFolderName(int mode, int partition, int bank)
 {
-    using Protocol::FileTransfer::SBankInfo;
-    const CPartition* live = GetPartition(partition);
-    if (!live || bank < 0 || static_cast<size_t>(bank) >= live->GetInfo().RealBankCount())
-        return wxS("GetSubFolderNameError");
-    const SBankInfo& record = live->GetInfo().banks[static_cast<size_t>(bank)];
-    wxString bankPart = mode == 1 ? record.GetName() : record.GetLabel();
-    if (mode != 1)
-        bankPart.Replace(wxS("/"), wxS("_"));
-    return SBankInfo::ToPathComponent(live->GetName()) + wxFileName::GetPathSeparator() +
-           SBankInfo::ToPathComponent(bankPart);
+    return m_partitions.GetSubFolderName(mode, partition, bank);
 }
 
 ICommand::EResult CFileManager::AddCallback(int partition, ICallback* callback)

@@ -33,6 +33,9 @@ public:
     const CPartition* Get(int index) const;
     // Empty for none.
     wxString GetName(int index) const;
+    // "partition/bank" as a relative folder path; mode 1 uses the bank's name as the
+    // instrument reported it, any other mode its label.
+    wxString GetSubFolderName(int mode, int partition, int bank) const;
     int32_t GetCount() const { return m_count; }
     void SetCount(int32_t count) { m_count = count; }
 

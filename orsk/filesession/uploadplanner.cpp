@@ -4,11 +4,11 @@
 
 #include <wx/filename.h>
 
-#include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filequeue/entries.h"
 #include "orsk/filequeue/entryqueue.h"
+#include "orsk/filesession/livepartitions.h"
 #include "orsk/filesession/plansubmission.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/filesystem/nativepath.h"
@@ -40,7 +40,7 @@ ICommand::EResult CUploadPlanner::Plan(const Locations& locations, int folderMod
     if (!FileSystem::DirExists(base))
         return ICommand::RESULT_LOCAL_FOLDER_ERROR;
     for (const SFileLocation& location : locations)
-        if (!m_partitions.GetPartition(location.partition))
+        if (!m_partitions.Get(location.partition))
             return ICommand::RESULT_ARGUMENT_ERROR;
     if (const EResult admitted = m_plans.Admit())
         return admitted;
@@ -65,7 +65,7 @@ ICommand::EResult CUploadPlanner::Plan(const Locations& locations, int folderMod
         const wxString temporary(reserved.Release().c_str(), *wxConvFileName);
         plan.PushBack(std::make_unique<Queue::CUploadTempFile>(
             location, CLocalFile::Create(temporary),
-            BlocksToUpload(*m_partitions.GetPartition(location.partition), location), taken, workFiles));
+            BlocksToUpload(*m_partitions.Get(location.partition), location), taken, workFiles));
     }
     return m_plans.Submit(plan);
 }

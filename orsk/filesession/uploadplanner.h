@@ -6,19 +6,21 @@
 
 namespace Orsk::FileManager {
 
+class CLivePartitions;
 class CPlanSubmission;
-class ICommandEx;
 
 // Uploads into local folders: each file waits under a temporary name in its folder (the
 // working folder, or the one given, with a "partition/bank" sub-folder when asked) until its
-// data has come. It reads the partitions and their folder names through the commands it
-// plans for.
+// data has come. It reads the live partitions and hands its plans to the submission.
 class CUploadPlanner {
 public:
     using EResult = ICommand::EResult;
     using Locations = ICommand::Locations;
 
-    CUploadPlanner(ICommandEx& partitions, CPlanSubmission& plans) : m_partitions(partitions), m_plans(plans) {}
+    CUploadPlanner(const CLivePartitions& partitions, CPlanSubmission& plans)
+        : m_partitions(partitions), m_plans(plans)
+    {
+    }
 
     const wxString& GetWorkingFolder() const { return m_workingFolder; }
     void SetWorkingFolder(const wxString& folder) { m_workingFolder = folder; }
@@ -27,7 +29,7 @@ public:
     EResult Plan(const Locations& locations, int folderMode, const wxString& folder, bool workFiles);
 
 private:
-    ICommandEx& m_partitions;
+    const CLivePartitions& m_partitions;
     CPlanSubmission& m_plans;
     wxString m_workingFolder;
 };
