@@ -63,6 +63,7 @@ INTERNAL = "internal"
 KNOWN_CIRCLES = [
     ("orsk/codec/ud1/framedecoder", "orsk/codec/ud1/split"),
     ("orsk/codec/util/decodemultithreaded", "orsk/codec/util/internal/decodestrokethread"),
+    ("orsk/filelistmodel/filelistmodel", "orsk/filelistmodel/sitemsorter"),
     ("orsk/filequeue/entries", "orsk/filequeue/entryqueue"),
     ("orsk/filestream/dummyhook", "orsk/filestream/metadata"),
     ("programconverter/service/programconverter", "programconverter/service/resultbox"),

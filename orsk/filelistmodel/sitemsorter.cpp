@@ -6,6 +6,7 @@
 #include "orsk/codec/soundcategories.h"
 #include "orsk/filelistmodel/citem.h"
 #include "orsk/filelistmodel/efilelistcolumn.h"
+#include "orsk/filelistmodel/filelistmodel.h"
 
 namespace Orsk::FileManager::View {
 

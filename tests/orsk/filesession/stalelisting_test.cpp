@@ -99,7 +99,7 @@ public:
     explicit CInstrument(const std::string& model)
         : m_e("loopback", model, [&](Sim::SInstrumentProfile& profile) { profile = GeneratedProfile(model, kSeed); })
     {
-        m_e.Manager().SetPrompt(&m_prompt);
+        m_e.Manager().GetCollectionChecks().SetPrompt(&m_prompt);
     }
 
     CEndToEnd& E() { return m_e; }
