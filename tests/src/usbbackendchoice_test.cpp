@@ -68,6 +68,8 @@ TEST(USBBackendChoiceTest, AVirtualModelKeepsItsDemoContentInItsOwnFolder)
         std::vector<wxString> paths;
         EXPECT_EQ(backend->Enumerate(kGuidWinUSB, paths), 0u);
         EXPECT_EQ(paths.size(), 1u) << c.value;
+        // The first store finishes on a thread of its own; the instrument waits for it as it goes.
+        backend.reset();
         const std::vector<std::string> listed = folder.List();
         EXPECT_NE(std::find(listed.begin(), listed.end(), std::string(c.modelFolder) + "content.txt"), listed.end())
             << c.value;
