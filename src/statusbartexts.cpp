@@ -13,6 +13,8 @@ wxDEFINE_EVENT(EVT_FRAME_STATUS_TEXT, wxCommandEvent);
 namespace {
 
 constexpr const char* kLongSelection = "999 programs selected (999.9 MB)";
+constexpr const char* kLongTimeLeft = "Less than one minute (9999.9KB/s)";
+constexpr const char* kLongConnection = "Connected to Ulvo Lunder 3 Early v99.99";
 
 } // namespace
 
@@ -37,12 +39,13 @@ void CStatusBarTexts::Fit()
     if (!bar || bar->GetFieldsCount() != kStatusFieldCount)
         return;
     // A field draws its text inside its borders, with a margin on either side. The selection
-    // field is measured on a long selection of programs of a partition not kept in banks.
+    // field is measured on a long selection of programs of a partition not kept in banks, the
+    // time left on its longest text with the rate, the connection on a long model name.
     const auto needs = [bar](const wxString& text) {
         return bar->GetTextExtent(text).x + 2 * bar->GetBorderX() + Orsk::DpiScale(16);
     };
     const std::array<int, kStatusFieldCount> widths = StatusFieldWidths(
-        bar->GetSize().x, {needs(kNotConnected), 0, 0, needs(kLongSelection), 0});
+        bar->GetSize().x, {needs(kNotConnected), 0, needs(kLongTimeLeft), needs(kLongSelection), needs(kLongConnection)});
     bar->SetStatusWidths(kStatusFieldCount, widths.data());
 }
 

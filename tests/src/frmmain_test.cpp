@@ -73,11 +73,11 @@ TEST_F(MainWindow, IsBuiltFromTheResourceWithEveryMenuItem)
     wxStatusBar* status = Frame().GetStatusBar();
     ASSERT_NE(status, nullptr);
     ASSERT_EQ(status->GetFieldsCount(), 5);
-    // The shares; the activity and selection fields take the pixels their texts need where
-    // their shares are less.
+    // The shares; every field but the unused one takes the pixels its text needs where its
+    // share is less.
     const int widths[] = {-6, -4, -3, -3, -5};
     for (int i = 0; i < 5; ++i) {
-        if (i == 0 || i == 3)
+        if (i != 1)
             EXPECT_TRUE(status->GetStatusWidth(i) == widths[i] || status->GetStatusWidth(i) > 0) << i;
         else
             EXPECT_EQ(status->GetStatusWidth(i), widths[i]) << i;

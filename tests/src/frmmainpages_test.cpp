@@ -262,6 +262,10 @@ TEST_F(MainWindowPages, TheTimeLeftIsWrittenOnceASecondWithTheRateWhenAsked)
         now = 2600;
         events.OnTransferProgress({40, 1234.56, true, 20});
         EXPECT_EQ(Status(2), rate ? "Less than one minute (1234.6KB/s)" : "Less than one minute");
+        wxStatusBar* bar = Frame().GetStatusBar();
+        wxRect field;
+        ASSERT_TRUE(bar->GetFieldRect(2, field));
+        EXPECT_GT(field.width, bar->GetTextExtent(Status(2)).x + 2 * bar->GetBorderX()) << "the text fits its field";
         EXPECT_FALSE(Screenshot(rate ? "main-window-rate" : "main-window-time-left").empty());
         m_frame->Destroy();
         wxTheApp->ProcessIdle();
