@@ -65,7 +65,6 @@ KNOWN_CIRCLES = [
     ("orsk/codec/util/decodemultithreaded", "orsk/codec/util/internal/decodestrokethread"),
     ("orsk/filelistmodel/filelistmodel", "orsk/filelistmodel/sitemsorter"),
     ("orsk/filequeue/entries", "orsk/filequeue/entryqueue"),
-    ("orsk/filestream/dummyhook", "orsk/filestream/metadata"),
     ("programconverter/service/programconverter", "programconverter/service/resultbox"),
     ("sim/virtualusbdevice", "sim/virtualusbhandle"),
     ("tavik/port/msgbase", "tavik/port/portbase", "tavik/port/protocolbase", "tavik/port/protocoldummy"),

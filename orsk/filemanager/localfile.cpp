@@ -213,7 +213,7 @@ int CLocalFile::ComputeCRC(int32_t* crc)
     if (resumed != FileStream::FS_SUCCESS) {
         return resumed;
     }
-    FileStream::CMetaData::ILazyCRC& hook =
+    FileStream::ILazyCRC& hook =
         m_streamHook ? *m_streamHook : FileStream::CDummyHook::Get();
     m_status = static_cast<FileStream::EResult>(hook.ComputeCRC(crc));
     if (m_status == FileStream::FS_SUCCESS) {

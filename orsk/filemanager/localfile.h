@@ -29,7 +29,7 @@ class CLocalFilePtr;
 // A local file lives only behind CLocalFilePtr handles; the last handle deletes it. The
 // handles may be copied and released on any thread; opening and reading belong to one
 // thread at a time.
-class CLocalFile : public FileSystem::CFile, public FileStream::CMetaData::ILazyCRC {
+class CLocalFile : public FileSystem::CFile, public FileStream::ILazyCRC {
 public:
     // A new, unopened file for a path that need not exist.
     static CLocalFilePtr Create(const wxString& path);
@@ -84,7 +84,7 @@ private:
     wxString m_error;
     bool m_verified = false;
     std::atomic<int32_t> m_refCount{0};
-    FileStream::CMetaData::ILazyCRC* m_streamHook = nullptr;
+    FileStream::ILazyCRC* m_streamHook = nullptr;
 };
 
 } // namespace Orsk::FileManager

@@ -14,7 +14,7 @@ namespace Orsk::FileStream {
 // opening unless the caller skips it, and is then computed when somebody asks for it.
 struct SCRCs;
 
-class CBINFileInputStream : public CUlvoFileInputStreamBase, public CMetaData::ILazyCRC {
+class CBINFileInputStream : public CUlvoFileInputStreamBase, public ILazyCRC {
 public:
     // Results: 5 unreadable, 17 too short, 7 not MBIN, 8 unsupported header version,
     // 3 CRC mismatch. meta must outlive the stream, which is its CRC hook meanwhile.

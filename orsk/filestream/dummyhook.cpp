@@ -4,7 +4,7 @@ namespace Orsk::FileStream {
 
 int CDummyHook::ComputeCRC(int32_t* crc)
 {
-    *crc = CMetaData::kUnknown;
+    *crc = kNoCRC;
     return 0;
 }
 

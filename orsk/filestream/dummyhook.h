@@ -1,12 +1,12 @@
 #pragma once
 
-#include "orsk/filestream/metadata.h"
+#include "orsk/filestream/ilazycrc.h"
 
 namespace Orsk::FileStream {
 
 // The hook of a record nobody can compute a CRC for: it answers -1. One instance serves
 // the whole process.
-class CDummyHook : public CMetaData::ILazyCRC {
+class CDummyHook : public ILazyCRC {
 public:
     int ComputeCRC(int32_t* crc) override;
 

@@ -23,7 +23,7 @@ int32_t CMetaData::GetCRC() const
     return m_crc;
 }
 
-CMetaData::ILazyCRC* CMetaData::GetHook() const
+ILazyCRC* CMetaData::GetHook() const
 {
     return m_hook ? m_hook : &CDummyHook::Get();
 }

@@ -5,6 +5,7 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include "orsk/filestream/ilazycrc.h"
 #include "orsk/filestream/stypecode.h"
 
 namespace Orsk::FileStream {
@@ -15,16 +16,7 @@ namespace Orsk::FileStream {
 // real CRC never is (the CRC-32 routine maps that value to 0).
 class CMetaData {
 public:
-    // Computes a file's CRC when somebody first asks for it. The hook is never owned by a
-    // record: it outlives every read of the CRC of the records that point to it.
-    class ILazyCRC {
-    public:
-        // Writes the CRC (or -1 when it cannot be had) through crc; 0 on success.
-        virtual int ComputeCRC(int32_t* crc) = 0;
-        virtual ~ILazyCRC() = default;
-    };
-
-    static constexpr int32_t kUnknown = -1;
+    static constexpr int32_t kUnknown = ILazyCRC::kNoCRC;
 
     CMetaData();
     CMetaData(int32_t bank, int32_t location, const wxString& name, int32_t crc, int32_t size,

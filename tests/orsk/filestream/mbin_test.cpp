@@ -171,7 +171,7 @@ TEST_F(MBIN, SkippingTheCheckLeavesTheCRCToBeComputedOnDemand)
     const Bytes payload = Pattern(1000);
     auto in = Open(MakeMBIN({}, payload), true);
     ASSERT_EQ(in->GetResult(), FS_SUCCESS);
-    EXPECT_EQ(m_meta.GetHook(), static_cast<CMetaData::ILazyCRC*>(in.get()));
+    EXPECT_EQ(m_meta.GetHook(), static_cast<ILazyCRC*>(in.get()));
     EXPECT_EQ(uint32_t(m_meta.GetCRC()), ZlibCrc32(payload));
     // The check reads the file but leaves the reader where it was.
     EXPECT_EQ(in->Tell(), 0);

@@ -5,12 +5,13 @@
 
 using Orsk::FileStream::CDummyHook;
 using Orsk::FileStream::CMetaData;
+using Orsk::FileStream::ILazyCRC;
 using Orsk::FileStream::STypeCode;
 
 namespace {
 
 // Counts its calls and answers a fixed CRC.
-class CCountingHook : public CMetaData::ILazyCRC {
+class CCountingHook : public ILazyCRC {
 public:
     explicit CCountingHook(int32_t crc, int status = 0) : m_crc(crc), m_status(status) {}
 
