@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "orsk/filequeue/entries.h"
 #include "orsk/filequeue/iprogress.h"
 
 namespace Orsk::FileManager::Queue {
@@ -49,20 +48,6 @@ bool CEntryQueue::InsertBeforeState(std::unique_ptr<CEntry>&& entry)
 {
     return InsertBefore(TYPE_PART_STATE, std::move(entry)) ||
            InsertBefore(TYPE_PART_STATE_AND_FILE_LIST, std::move(entry));
-}
-
-void CEntryQueue::AddInBracket(std::unique_ptr<CEntry> entry)
-{
-    if (InsertBeforeState(std::move(entry)))
-        return;
-    const SFileLocation location = entry->GetLocation();
-    std::unique_ptr<CEntry> state = std::make_unique<CPartState>(location);
-    if (!InsertBeforeEnd(std::move(state))) {
-        PushBack(std::make_unique<CBegin>(location));
-        PushBack(std::make_unique<CEnd>(location));
-        InsertBeforeEnd(std::move(state));
-    }
-    InsertBeforeState(std::move(entry));
 }
 
 std::unique_ptr<CEntry> CEntryQueue::TakeFront()

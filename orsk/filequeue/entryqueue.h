@@ -30,11 +30,6 @@ public:
     bool InsertBeforeEnd(std::unique_ptr<CEntry>&& entry) { return InsertBefore(TYPE_END, std::move(entry)); }
     // Before the partition's state entry: a CPartState, else a CPartStateAndFileList.
     bool InsertBeforeState(std::unique_ptr<CEntry>&& entry);
-    // Puts a planned step into the begin/end bracket of its partition, before the bracket's
-    // state read, so that every partition's steps run in one bracket ending with one read.
-    // A partition with a bracket but no read gets a CPartState before its CEnd; one without
-    // a bracket gets a new CBegin, CPartState and CEnd at the back.
-    void AddInBracket(std::unique_ptr<CEntry> entry);
     // Takes the first entry out to run it; the queue must not be empty.
     std::unique_ptr<CEntry> TakeFront();
     // The first entry at exactly that location; null when none.

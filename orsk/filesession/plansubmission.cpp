@@ -3,6 +3,7 @@
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filenames/namechecks.h"
+#include "orsk/filequeue/bracket.h"
 #include "orsk/filequeue/entries.h"
 #include "orsk/filequeue/entryqueue.h"
 #include "orsk/filesession/livepartitions.h"
@@ -93,7 +94,7 @@ void CPlanSubmission::Join(Queue::CEntryQueue& plan)
     Queue::CEntryQueue& queue = busy ? *m_runner.GetQueue() : m_runner.NewWorkingQueue();
     queue.SetDownload(plan.IsDownload());
     while (!plan.IsEmpty())
-        queue.AddInBracket(plan.TakeFront());
+        Queue::AddInBracket(queue, plan.TakeFront());
     if (!busy)
         m_runner.ExecuteQueue();
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "orsk/filequeue/bracket.h"
 #include "orsk/filequeue/entries.h"
 #include "orsk/filequeue/entryqueue.h"
 #include "orsk/filequeue/progress.h"
@@ -156,11 +157,11 @@ TEST(EntryQueue, ReportsEveryEntryToItsProgressObject)
 TEST(EntryQueue, PlannedStepsJoinTheBracketOfTheirPartition)
 {
     CEntryQueue queue;
-    queue.AddInBracket(std::make_unique<CDelete>(SFileLocation(0, 0, 1), 1));
+    AddInBracket(queue, std::make_unique<CDelete>(SFileLocation(0, 0, 1), 1));
     EXPECT_EQ(Layout(queue), "0:0 7:0 2:0 1:0");
-    queue.AddInBracket(std::make_unique<CDelete>(SFileLocation(0, 0, 2), 1));
-    queue.AddInBracket(std::make_unique<CRename>(SFileLocation(1, 0, 2), wxS("n")));
-    queue.AddInBracket(std::make_unique<CConvert>(SFileLocation(0, 1, 0)));
+    AddInBracket(queue, std::make_unique<CDelete>(SFileLocation(0, 0, 2), 1));
+    AddInBracket(queue, std::make_unique<CRename>(SFileLocation(1, 0, 2), wxS("n")));
+    AddInBracket(queue, std::make_unique<CConvert>(SFileLocation(0, 1, 0)));
     EXPECT_EQ(Layout(queue), "0:0 7:0 7:0 8:0 2:0 1:0 0:1 13:1 2:1 1:1");
 
     // A bracket opened by a direct command, without a state read of its own.
@@ -168,7 +169,7 @@ TEST(EntryQueue, PlannedStepsJoinTheBracketOfTheirPartition)
     direct.PushBack(std::make_unique<CBegin>(Whole(2)));
     direct.PushBack(std::make_unique<CSetFocus>(SFileLocation(2, 0, 0)));
     direct.PushBack(std::make_unique<CEnd>(Whole(2)));
-    direct.AddInBracket(std::make_unique<CMove>(SFileLocation(2, 0, 0), SFileLocation(2, 0, 1)));
+    AddInBracket(direct, std::make_unique<CMove>(SFileLocation(2, 0, 0), SFileLocation(2, 0, 1)));
     EXPECT_EQ(Layout(direct), "0:2 17:2 12:2 2:2 1:2");
     EXPECT_EQ(direct.At(3)->GetLocation(), SFileLocation(2, 0, 0));
 }
