@@ -11,6 +11,7 @@
 #include "orsk/filemanager/localfileptr.h"
 #include "orsk/zip/izip.h"
 #include "programconverter/report/reportentry.h"
+#include "programconverter/service/conversionresult.h"
 #include "programconverter/service/extensionpair.h"
 
 namespace Orsk::FileManager {
@@ -36,15 +37,8 @@ namespace programConverter {
 class CProgramConverter : public Orsk::Zip::IZip {
 public:
     // What ConvertFiles and ConvertBundle answer.
-    enum EResult : int {
-        RESULT_DONE = 0,
-        RESULT_CONVERSION_FAILED = 2,
-        RESULT_VERSION_NOT_SUPPORTED = 3,  // a program's format version is not converted
-        RESULT_CORRUPTED = 4,              // a program's header or checksum is wrong
-        RESULT_FAILED = 5,                 // anything else; nothing is written
-        RESULT_CANCELLED = 6,
-        RESULT_UNKNOWN_FILETYPE = 7,
-    };
+    using EResult = EConversionResult;
+    using enum EConversionResult;
 
     // Product ids of the models the pairs convert into.
     static constexpr int kBrallo4 = 46;

@@ -5,7 +5,7 @@
 #include "orsk/prompt/ilauncher.h"
 #include "orsk/prompt/iprompt.h"
 #include "programconverter/report/conversionreport.h"
-#include "programconverter/service/programconverter.h"
+#include "programconverter/service/conversionresult.h"
 
 namespace programConverter {
 
@@ -32,10 +32,10 @@ void ShowConversionError(Orsk::Prompt::IPrompt& prompt, int result, const wxStri
 {
     wxString text;
     switch (result) {
-    case CProgramConverter::RESULT_CONVERSION_FAILED: text = "Conversion failed"; break;
-    case CProgramConverter::RESULT_VERSION_NOT_SUPPORTED: text = "The program version is not supported"; break;
-    case CProgramConverter::RESULT_CORRUPTED: text = "The program is corrupted"; break;
-    case CProgramConverter::RESULT_UNKNOWN_FILETYPE: text = "Unknown filetype"; break;
+    case RESULT_CONVERSION_FAILED: text = "Conversion failed"; break;
+    case RESULT_VERSION_NOT_SUPPORTED: text = "The program version is not supported"; break;
+    case RESULT_CORRUPTED: text = "The program is corrupted"; break;
+    case RESULT_UNKNOWN_FILETYPE: text = "Unknown filetype"; break;
     default: text = detail.empty() ? wxString("Unknown error") : detail; break;
     }
     ShowError(prompt, text, "Conversion Error");
@@ -44,11 +44,11 @@ void ShowConversionError(Orsk::Prompt::IPrompt& prompt, int result, const wxStri
 int ShowConversionResult(Orsk::Prompt::IPrompt& prompt, Orsk::Prompt::ILauncher& launcher,
                          const wxString& itemNoun, std::vector<SReportEntry>& entries, int result)
 {
-    if (result == CProgramConverter::RESULT_FAILED) {
+    if (result == RESULT_FAILED) {
         ShowError(prompt, "There was an issue loading a program.", "File Error");
         return 1;
     }
-    if (result == CProgramConverter::RESULT_CORRUPTED) {
+    if (result == RESULT_CORRUPTED) {
         ShowError(prompt, "Program file is corrupted.", "File Error");
         return 1;
     }
