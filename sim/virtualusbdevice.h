@@ -16,6 +16,7 @@
 #include "orsk/usb/transfer.h"
 #include "sim/bytes.h"
 #include "sim/instrumentprofile.h"
+#include "sim/ivirtualusbhandlehost.h"
 #include "sim/transfercompletions.h"
 #include "sim/virtualinstrument.h"
 #include "sim/virtualusbidentity.h"
@@ -37,7 +38,7 @@ class CTaskThread;
 // happen, is carried out on the backend's I/O thread.
 //
 // The instrument is only touched under the device's lock: tests reach it through Access.
-class CVirtualUSBDevice {
+class CVirtualUSBDevice : public IVirtualUSBHandleHost {
 public:
     using EOpenMode = Orsk::USB::IUSBBackend::EOpenMode;
     using EOpenStatus = Orsk::USB::IUSBBackend::EOpenStatus;
@@ -46,7 +47,7 @@ public:
 
     CVirtualUSBDevice(SInstrumentProfile profile, const Orsk::USB::SGuid& interfaceClass, wxString path,
                       std::shared_ptr<CTaskThread> io);
-    ~CVirtualUSBDevice();
+    ~CVirtualUSBDevice() override;
 
     const wxString& GetPath() const { return m_path; }
     const Orsk::USB::SGuid& GetInterfaceClass() const { return m_class; }
@@ -84,15 +85,15 @@ public:
     // its listener.
     void SetUnplugListener(std::function<void()> listener);
     Orsk::USB::IUSBBackend::SOpenResult Open(EOpenMode mode, const std::shared_ptr<CVirtualUSBDevice>& self);
-    STransfer Control(uint64_t handle, const Orsk::USB::SSetupPacket& setup, std::span<uint8_t> data);
-    STransfer DriverRequest(uint64_t handle, uint32_t code, std::span<const uint8_t> in, std::span<uint8_t> out);
-    uint32_t SetUpPipes(uint64_t handle);
-    uint32_t StartRead(uint64_t handle, bool interrupt, std::span<uint8_t> buffer, CTransferDone done);
-    // Only asynchronous writes can have their completions withheld.
-    uint32_t StartWrite(uint64_t handle, std::span<const uint8_t> data, CTransferDone done, bool async);
-    void SetSignal(uint64_t handle, std::function<void()> signal);
-    void Abort(uint64_t handle, bool reads, bool writes);
-    void Close(uint64_t handle);
+    STransfer Control(uint64_t handle, const Orsk::USB::SSetupPacket& setup, std::span<uint8_t> data) override;
+    STransfer DriverRequest(uint64_t handle, uint32_t code, std::span<const uint8_t> in,
+                            std::span<uint8_t> out) override;
+    uint32_t SetUpPipes(uint64_t handle) override;
+    uint32_t StartRead(uint64_t handle, bool interrupt, std::span<uint8_t> buffer, CTransferDone done) override;
+    uint32_t StartWrite(uint64_t handle, std::span<const uint8_t> data, CTransferDone done, bool async) override;
+    void SetSignal(uint64_t handle, std::function<void()> signal) override;
+    void Abort(uint64_t handle, bool reads, bool writes) override;
+    void Close(uint64_t handle) override;
 
 private:
     struct SPendingRead {

@@ -4,14 +4,14 @@
 #include <chrono>
 #include <future>
 
-#include "sim/virtualusbdevice.h"
+#include "sim/ivirtualusbhandlehost.h"
 
 namespace Sim {
 
 using Orsk::USB::CTransferDone;
 using Orsk::USB::STransfer;
 
-CVirtualUSBHandle::CVirtualUSBHandle(std::shared_ptr<CVirtualUSBDevice> device, uint64_t handle)
+CVirtualUSBHandle::CVirtualUSBHandle(std::shared_ptr<IVirtualUSBHandleHost> device, uint64_t handle)
     : m_device(std::move(device)), m_handle(handle)
 {
 }

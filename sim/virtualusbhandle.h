@@ -6,13 +6,13 @@
 
 namespace Sim {
 
-class CVirtualUSBDevice;
+class IVirtualUSBHandleHost;
 
 // A virtual device held open: the platform backend's device interface over it. Every
 // call goes to the device with this handle's number, so a closed handle reaches nothing.
 class CVirtualUSBHandle : public Orsk::USB::IUSBDevice {
 public:
-    CVirtualUSBHandle(std::shared_ptr<CVirtualUSBDevice> device, uint64_t handle);
+    CVirtualUSBHandle(std::shared_ptr<IVirtualUSBHandleHost> device, uint64_t handle);
     ~CVirtualUSBHandle() override;
 
     Orsk::USB::STransfer ControlTransfer(const Orsk::USB::SSetupPacket& setup, std::span<uint8_t> data) override;
@@ -27,7 +27,7 @@ public:
     void Close() override;
 
 private:
-    std::shared_ptr<CVirtualUSBDevice> m_device;
+    std::shared_ptr<IVirtualUSBHandleHost> m_device;
     const uint64_t m_handle;
 };
 

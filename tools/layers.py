@@ -64,7 +64,6 @@ KNOWN_CIRCLES = [
     ("orsk/codec/ud1/framedecoder", "orsk/codec/ud1/split"),
     ("orsk/codec/util/decodemultithreaded", "orsk/codec/util/internal/decodestrokethread"),
     ("orsk/filelistmodel/filelistmodel", "orsk/filelistmodel/sitemsorter"),
-    ("sim/virtualusbdevice", "sim/virtualusbhandle"),
     ("tavik/port/msgbase", "tavik/port/portbase", "tavik/port/protocolbase", "tavik/port/protocoldummy"),
 ]
 
