@@ -2,12 +2,12 @@
 
 namespace Orsk::FileManager::View {
 
-CItem::CItem(const SFileLocation& where, SItemSorter* sorter, CFileListModel* list)
+CItem::CItem(const SFileLocation& where, SItemSorter* sorter, IRowStatusSource* list)
     : CFile(where), m_placeholder(true), m_sorter(sorter), m_list(list)
 {
 }
 
-CItem::CItem(const CFile& file, SItemSorter* sorter, CFileListModel* list)
+CItem::CItem(const CFile& file, SItemSorter* sorter, IRowStatusSource* list)
     : CFile(file), m_sorter(sorter), m_list(list)
 {
 }

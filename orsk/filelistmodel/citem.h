@@ -8,7 +8,7 @@
 
 namespace Orsk::FileManager::View {
 
-class CFileListModel;
+class IRowStatusSource;
 struct SItemSorter;
 
 // One row of an instrument file list: the complete file record plus what the list shows
@@ -21,9 +21,9 @@ public:
     using SFileLocation = Protocol::FileTransfer::SFileLocation;
 
     // An empty location.
-    CItem(const SFileLocation& where, SItemSorter* sorter, CFileListModel* list);
+    CItem(const SFileLocation& where, SItemSorter* sorter, IRowStatusSource* list);
     // A copy of a file record.
-    CItem(const CFile& file, SItemSorter* sorter, CFileListModel* list);
+    CItem(const CFile& file, SItemSorter* sorter, IRowStatusSource* list);
     // Copies the record, the flags, the owner fields and both pointers; the status text
     // is not copied, so it is worked out again for the copy.
     CItem(const CItem& other);
@@ -42,7 +42,8 @@ public:
     void SetRowLocation(int32_t location) { m_ownerLocation = location; }
 
     SItemSorter* GetSorter() const { return m_sorter; }
-    CFileListModel* GetList() const { return m_list; }
+    // The list the row belongs to, as far as its status text goes; null: none.
+    IRowStatusSource* GetList() const { return m_list; }
 
     wxString GetStatusText() const { return m_statusText; }
     bool HasStatusText() const { return m_statusCached; }
@@ -58,7 +59,7 @@ private:
     int32_t m_ownerBank = -1;
     int32_t m_ownerLocation = -1;
     SItemSorter* m_sorter = nullptr;
-    CFileListModel* m_list = nullptr;
+    IRowStatusSource* m_list = nullptr;
     mutable wxString m_statusText;
     mutable bool m_statusCached = false;
 };

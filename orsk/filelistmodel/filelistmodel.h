@@ -10,6 +10,7 @@
 #include "orsk/filelistmodel/crowtextcache.h"
 #include "orsk/filelistmodel/drophighlight.h"
 #include "orsk/filelistmodel/filelistcolumns.h"
+#include "orsk/filelistmodel/irowstatussource.h"
 #include "orsk/filelistmodel/rowstatustexts.h"
 #include "orsk/filelistmodel/sfilelistsetup.h"
 #include "orsk/filelistmodel/sitemsorter.h"
@@ -29,7 +30,7 @@ class IFileListOwner;
 // cell, the look of every row, the status texts and the row order. The list control asks
 // it for the rows it draws; everything here is plain data and can be checked without a
 // display.
-class CFileListModel {
+class CFileListModel : public IRowStatusSource {
 public:
     using CFile = Protocol::FileTransfer::CFile;
     using CFileMap = Protocol::FileTransfer::CFileMap;
@@ -53,7 +54,7 @@ public:
     explicit CFileListModel(IFileListOwner& owner);
     CFileListModel(const CFileListModel&) = delete;
     CFileListModel& operator=(const CFileListModel&) = delete;
-    ~CFileListModel();
+    ~CFileListModel() override;
 
     void SetSetup(const SFileListSetup& setup) { m_setup = setup; }
     const SFileListSetup& GetSetup() const { return m_setup; }
@@ -85,7 +86,7 @@ public:
     // The cell's text, worked out once and cached: "err item" for a row beyond the rows,
     // "err col" for a column beyond the columns.
     wxString GetCellText(long row, long column);
-    wxString GetStatusText(const CItem& row);
+    wxString GetStatusText(const CItem& row) override;
     ERowLook GetRowLook(long row);
     void InvalidateStatusTexts();
     void InvalidateTexts() { m_textCache.InvalidateAll(); }

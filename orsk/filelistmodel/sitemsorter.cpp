@@ -6,7 +6,7 @@
 #include "orsk/codec/soundcategories.h"
 #include "orsk/filelistmodel/citem.h"
 #include "orsk/filelistmodel/efilelistcolumn.h"
-#include "orsk/filelistmodel/filelistmodel.h"
+#include "orsk/filelistmodel/irowstatussource.h"
 
 namespace Orsk::FileManager::View {
 

@@ -6,6 +6,7 @@
 #include "orsk/codec/scategory.h"
 #include "orsk/filelistmodel/citem.h"
 #include "orsk/filelistmodel/efilelistcolumn.h"
+#include "orsk/filelistmodel/irowstatussource.h"
 #include "orsk/filelistmodel/sitemsorter.h"
 
 using namespace Orsk::FileManager::View;
@@ -14,19 +15,22 @@ using Orsk::Protocol::FileTransfer::SFileLocation;
 
 namespace {
 
-// Rows owned by the test, handed to a sorter as a list hands them.
+// Rows owned by the test, handed to a sorter as a list hands them; their status texts come
+// from the list given, when there is one.
 class CRows {
 public:
+    explicit CRows(IRowStatusSource* list = nullptr) : m_list(list) {}
+
     CItem& Add(int32_t bank, int32_t location, const wxString& name = "x")
     {
         CFile file(SFileLocation(0, bank, location));
         file.SetName(name);
-        m_rows.push_back(std::make_unique<CItem>(file, &m_sorter, nullptr));
+        m_rows.push_back(std::make_unique<CItem>(file, &m_sorter, m_list));
         return *m_rows.back();
     }
     CItem& AddEmpty(int32_t bank, int32_t location)
     {
-        m_rows.push_back(std::make_unique<CItem>(SFileLocation(0, bank, location), &m_sorter, nullptr));
+        m_rows.push_back(std::make_unique<CItem>(SFileLocation(0, bank, location), &m_sorter, m_list));
         return *m_rows.back();
     }
     SItemSorter& Sorter()
@@ -48,8 +52,15 @@ public:
     }
 
 private:
+    IRowStatusSource* m_list;
     SItemSorter m_sorter;
     std::vector<std::unique_ptr<CItem>> m_rows;
+};
+
+// A list whose status text of a row is the row's name.
+class CNamesAsStatus : public IRowStatusSource {
+public:
+    wxString GetStatusText(const CItem& row) override { return row.GetName(); }
 };
 
 } // namespace
@@ -144,6 +155,33 @@ TEST(ItemSorter, EqualKeysStayInAscendingLocationOrderBothWays)
     sorter.SetSort(COLUMN_NAME, 1);
     sorter.Sort();
     EXPECT_EQ(rows.Order(), (std::vector<std::string>{"0:5", "1:0", "1:2", "0:1"}));
+}
+
+// The status column orders by the file's status, then by the text the row's list shows for
+// it (whatever its case), then by the transfer flag; the cached text keys of Sort and the
+// comparison of Less agree.
+TEST(ItemSorter, StatusOrderFollowsTheTextsOfTheRowsList)
+{
+    CNamesAsStatus list;
+    CRows rows(&list);
+    rows.Add(0, 0, "alpha").SetFileStatus(1);
+    rows.Add(0, 1, "zulu");
+    rows.Add(0, 2, "Mid");
+    rows.Add(0, 3, "mid").SetTransferFlag(2);
+    rows.Add(0, 4, "MID").SetTransferFlag(1);
+    SItemSorter& sorter = rows.Sorter();
+    const std::vector<std::string> ascending{"0:2", "0:4", "0:3", "0:1", "0:0"};
+    for (int descending = 0; descending < 2; ++descending) {
+        SCOPED_TRACE(testing::Message() << "descending " << descending);
+        sorter.SetSort(COLUMN_STATUS, descending);
+        sorter.Sort();
+        EXPECT_EQ(rows.Order(), descending == 0 ? ascending : std::vector<std::string>(ascending.rbegin(), ascending.rend()));
+        for (uint32_t i = 1; i < sorter.RowCount(); ++i) {
+            const bool wrongWay = descending == 0 ? sorter.Less(*sorter.Row(i), *sorter.Row(i - 1))
+                                                  : sorter.Less(*sorter.Row(i - 1), *sorter.Row(i));
+            EXPECT_FALSE(wrongWay) << "rows " << i - 1 << " and " << i;
+        }
+    }
 }
 
 TEST(ItemSorter, LocationOrderPutsNoBankLastAndFollowsTheBankOrder)
