@@ -76,11 +76,11 @@ BENCHMARK(ZlibCrc32Block);
 
 class CLoopPort : public Tavik::Port::CPortUSBBase {
 public:
-    Tavik::Port::EPortError SendSync(Tavik::Port::CProtocolBase*, Tavik::CBitStreamO&) override
+    Tavik::Port::EPortError SendSync(Tavik::Port::IPortEndpoint*, Tavik::CBitStreamO&) override
     {
         return Tavik::Port::PORT_OK;
     }
-    int32_t Send(Tavik::Port::CProtocolBase*, Tavik::CBitStreamO&) override { return 0; }
+    int32_t Send(Tavik::Port::IPortEndpoint*, Tavik::CBitStreamO&) override { return 0; }
     uint32_t MaxMessageSize() const override { return 0xC000; }
     std::string GetPortErrorText(const Tavik::Port::SPortError&) const override { return {}; }
 };

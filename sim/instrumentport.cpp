@@ -12,12 +12,12 @@ int32_t CInstrumentPort::Receive(const Bytes& frame)
     return Receive(stream);
 }
 
-Tavik::Port::EPortError CInstrumentPort::SendSync(Tavik::Port::CProtocolBase* endpoint, Tavik::CBitStreamO& stream)
+Tavik::Port::EPortError CInstrumentPort::SendSync(Tavik::Port::IPortEndpoint* endpoint, Tavik::CBitStreamO& stream)
 {
     return Send(endpoint, stream) < 0 ? Tavik::Port::PORT_FAILURE : Tavik::Port::PORT_OK;
 }
 
-int32_t CInstrumentPort::Send(Tavik::Port::CProtocolBase*, Tavik::CBitStreamO& stream)
+int32_t CInstrumentPort::Send(Tavik::Port::IPortEndpoint*, Tavik::CBitStreamO& stream)
 {
     if (stream.IsOverflow() || !m_output)
         return -1;

@@ -21,8 +21,8 @@ public:
     void SetOutput(COutput output) { m_output = std::move(output); }
     int32_t Receive(const Bytes& frame);
     Tavik::Port::EPortError Receive(Tavik::CBitStreamI& stream) override { return CPortUSBBase::Receive(stream); }
-    Tavik::Port::EPortError SendSync(Tavik::Port::CProtocolBase* endpoint, Tavik::CBitStreamO& stream) override;
-    int32_t Send(Tavik::Port::CProtocolBase* endpoint, Tavik::CBitStreamO& stream) override;
+    Tavik::Port::EPortError SendSync(Tavik::Port::IPortEndpoint* endpoint, Tavik::CBitStreamO& stream) override;
+    int32_t Send(Tavik::Port::IPortEndpoint* endpoint, Tavik::CBitStreamO& stream) override;
     uint32_t MaxMessageSize() const override { return m_maxMessageSize; }
     std::string GetPortErrorText(const Tavik::Port::SPortError& error) const override;
 

@@ -4,7 +4,7 @@
 #include "tavik/bitstreami.h"
 #include "tavik/bitstreamo.h"
 #include "tavik/port/porterror.h"
-#include "tavik/port/protocolbase.h"
+#include "tavik/port/iportendpoint.h"
 
 namespace Sim {
 
@@ -42,7 +42,7 @@ void CLoopbackPort::Unplug()
     NotifyDisconnected();
 }
 
-int32_t CLoopbackPort::RegisterProtocol(Tavik::Port::CProtocolBase* endpoint)
+int32_t CLoopbackPort::RegisterProtocol(Tavik::Port::IPortEndpoint* endpoint)
 {
     const int32_t id = CPortUSBBase::RegisterProtocol(endpoint);
     if (m_open)
@@ -50,12 +50,12 @@ int32_t CLoopbackPort::RegisterProtocol(Tavik::Port::CProtocolBase* endpoint)
     return id;
 }
 
-Tavik::Port::EPortError CLoopbackPort::SendSync(Tavik::Port::CProtocolBase* endpoint, Tavik::CBitStreamO& stream)
+Tavik::Port::EPortError CLoopbackPort::SendSync(Tavik::Port::IPortEndpoint* endpoint, Tavik::CBitStreamO& stream)
 {
     return Send(endpoint, stream) < 0 ? Tavik::Port::PORT_FAILURE : Tavik::Port::PORT_OK;
 }
 
-int32_t CLoopbackPort::Send(Tavik::Port::CProtocolBase* endpoint, Tavik::CBitStreamO& stream)
+int32_t CLoopbackPort::Send(Tavik::Port::IPortEndpoint* endpoint, Tavik::CBitStreamO& stream)
 {
     if (!m_open || stream.IsOverflow()) {
         NotifyError({Tavik::Port::PORT_SEND_FAILED, 0});

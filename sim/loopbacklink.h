@@ -27,10 +27,10 @@ public:
     void UnplugAfterFrames(int frames) { m_unplugAfter = frames; }
     bool IsOpen() const { return m_open; }
 
-    int32_t RegisterProtocol(Tavik::Port::CProtocolBase* endpoint) override;
+    int32_t RegisterProtocol(Tavik::Port::IPortEndpoint* endpoint) override;
     Tavik::Port::EPortError Receive(Tavik::CBitStreamI& stream) override { return CPortUSBBase::Receive(stream); }
-    Tavik::Port::EPortError SendSync(Tavik::Port::CProtocolBase* endpoint, Tavik::CBitStreamO& stream) override;
-    int32_t Send(Tavik::Port::CProtocolBase* endpoint, Tavik::CBitStreamO& stream) override;
+    Tavik::Port::EPortError SendSync(Tavik::Port::IPortEndpoint* endpoint, Tavik::CBitStreamO& stream) override;
+    int32_t Send(Tavik::Port::IPortEndpoint* endpoint, Tavik::CBitStreamO& stream) override;
     uint32_t MaxMessageSize() const override;
     std::string GetPortErrorText(const Tavik::Port::SPortError& error) const override;
     std::string GetDeviceProduct() const override;

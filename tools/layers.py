@@ -63,7 +63,6 @@ INTERNAL = "internal"
 KNOWN_CIRCLES = [
     ("orsk/codec/ud1/framedecoder", "orsk/codec/ud1/split"),
     ("orsk/codec/util/decodemultithreaded", "orsk/codec/util/internal/decodestrokethread"),
-    ("tavik/port/msgbase", "tavik/port/portbase", "tavik/port/protocolbase", "tavik/port/protocoldummy"),
 ]
 
 

@@ -15,7 +15,7 @@
 #include "tavik/bitstreami.h"
 #include "tavik/bitstreamo.h"
 #include "tavik/port/porterror.h"
-#include "tavik/port/protocolbase.h"
+#include "tavik/port/iportendpoint.h"
 
 namespace Orsk::Port {
 
@@ -137,7 +137,7 @@ void CPortUSB::TakeMaxMessageSize() { m_maxMessageSize = GetDeviceInfo().GetMaxM
 
 uint32_t CPortUSB::MaxMessageSize() const { return std::min(m_maxMessageSize, kMaxTransferSize); }
 
-int32_t CPortUSB::RegisterProtocol(Tavik::Port::CProtocolBase* endpoint)
+int32_t CPortUSB::RegisterProtocol(Tavik::Port::IPortEndpoint* endpoint)
 {
     const int32_t id = CPortUSBBase::RegisterProtocol(endpoint);
     if (IsOpen()) {
@@ -148,7 +148,7 @@ int32_t CPortUSB::RegisterProtocol(Tavik::Port::CProtocolBase* endpoint)
     return id;
 }
 
-void CPortUSB::UnregisterProtocol(Tavik::Port::CProtocolBase* endpoint)
+void CPortUSB::UnregisterProtocol(Tavik::Port::IPortEndpoint* endpoint)
 {
     CPortUSBBase::UnregisterProtocol(endpoint);
     if (!IsRegistered(endpoint))
@@ -159,7 +159,7 @@ void CPortUSB::UnregisterProtocol(Tavik::Port::CProtocolBase* endpoint)
 void CPortUSB::AnnounceOpening()
 {
     for (int32_t id = 0; id < kSlotCount; ++id) {
-        Tavik::Port::CProtocolBase* endpoint = Slot(id);
+        Tavik::Port::IPortEndpoint* endpoint = Slot(id);
         if (std::find(m_toldEarly.begin(), m_toldEarly.end(), endpoint) == m_toldEarly.end())
             endpoint->OnConnected();
     }
@@ -167,7 +167,7 @@ void CPortUSB::AnnounceOpening()
     m_announced = true;
 }
 
-Tavik::Port::EPortError CPortUSB::SendSync(Tavik::Port::CProtocolBase*, Tavik::CBitStreamO& stream)
+Tavik::Port::EPortError CPortUSB::SendSync(Tavik::Port::IPortEndpoint*, Tavik::CBitStreamO& stream)
 {
     if (stream.IsOverflow() || !m_stream) {
         ReportError({Tavik::Port::PORT_SEND_FAILED, 0}, ErrorText({Tavik::Port::PORT_SEND_FAILED, 0}));
@@ -182,7 +182,7 @@ Tavik::Port::EPortError CPortUSB::SendSync(Tavik::Port::CProtocolBase*, Tavik::C
     return Tavik::Port::PORT_OK;
 }
 
-int32_t CPortUSB::Send(Tavik::Port::CProtocolBase* endpoint, Tavik::CBitStreamO& stream)
+int32_t CPortUSB::Send(Tavik::Port::IPortEndpoint* endpoint, Tavik::CBitStreamO& stream)
 {
     if (stream.IsOverflow() || !m_stream) {
         ReportError({Tavik::Port::PORT_SEND_FAILED, 0}, ErrorText({Tavik::Port::PORT_SEND_FAILED, 0}));
@@ -318,7 +318,7 @@ void CPortUSB::OnWriteDone(CIOEvent& event)
         OnUSBError(event.GetResult());
         return;
     }
-    auto* endpoint = reinterpret_cast<Tavik::Port::CProtocolBase*>(event.GetCookie());
+    auto* endpoint = reinterpret_cast<Tavik::Port::IPortEndpoint*>(event.GetCookie());
     if (endpoint && IsRegistered(endpoint))
         endpoint->OnSendComplete(static_cast<uint32_t>(event.GetSequence()));
 }

@@ -58,11 +58,11 @@ public:
 
     // An endpoint registered while the stream is open is told at once; the opening's own
     // notice, which may still be on its way, then passes it by: one OnConnected per opening.
-    int32_t RegisterProtocol(Tavik::Port::CProtocolBase* endpoint) override;
-    void UnregisterProtocol(Tavik::Port::CProtocolBase* endpoint) override;
+    int32_t RegisterProtocol(Tavik::Port::IPortEndpoint* endpoint) override;
+    void UnregisterProtocol(Tavik::Port::IPortEndpoint* endpoint) override;
     Tavik::Port::EPortError Receive(Tavik::CBitStreamI& stream) override { return CPortUSBBase::Receive(stream); }
-    Tavik::Port::EPortError SendSync(Tavik::Port::CProtocolBase* endpoint, Tavik::CBitStreamO& stream) override;
-    int32_t Send(Tavik::Port::CProtocolBase* endpoint, Tavik::CBitStreamO& stream) override;
+    Tavik::Port::EPortError SendSync(Tavik::Port::IPortEndpoint* endpoint, Tavik::CBitStreamO& stream) override;
+    int32_t Send(Tavik::Port::IPortEndpoint* endpoint, Tavik::CBitStreamO& stream) override;
     // The smaller of the device's maximum message size and what one transfer carries.
     uint32_t MaxMessageSize() const override;
     std::string GetPortErrorText(const Tavik::Port::SPortError& error) const override;
@@ -108,7 +108,7 @@ private:
     // Whether the current opening was announced to the endpoints, and those that registered
     // while the stream was open but before the announcement.
     bool m_announced = false;
-    std::vector<const Tavik::Port::CProtocolBase*> m_toldEarly;
+    std::vector<const Tavik::Port::IPortEndpoint*> m_toldEarly;
 };
 
 } // namespace Orsk::Port

@@ -34,4 +34,10 @@ uint32_t CMsgBase::ReadTrailer(CBitStreamI& stream)
     return stream.GetBitPos() / 8;
 }
 
+bool CMsgBase::ReadReceived(CBitStreamI& stream)
+{
+    Read(stream);
+    return !stream.IsOverrun();
+}
+
 } // namespace Tavik::Port

@@ -22,6 +22,9 @@ public:
     virtual uint32_t Write(CBitStreamO& stream) = 0;
     // Reads the fields and the trailer of a received frame; returns the bytes consumed.
     virtual uint32_t Read(CBitStreamI& stream) = 0;
+    // Reads a received message; false when its fields ran past the end of the frame, in
+    // which case the message is malformed and must not be handled.
+    bool ReadReceived(CBitStreamI& stream);
 
 protected:
     // Both return whether 16- and 32-bit fields use the 7-bit coding.

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "tavik/port/porterror.h"
-#include "tavik/port/protocolbase.h"
+#include "tavik/port/iportendpoint.h"
 #include "tavik/port/protocoldummy.h"
 
 namespace Tavik::Port {
@@ -16,7 +16,7 @@ bool IsSlot(int32_t id) { return id >= 0 && id < CPortBase::kSlotCount; }
 
 CPortBase::CPortBase() { m_slots.fill(CProtocolDummy::Instance()); }
 
-int32_t CPortBase::RegisterProtocol(CProtocolBase* endpoint)
+int32_t CPortBase::RegisterProtocol(IPortEndpoint* endpoint)
 {
     const int32_t id = endpoint->GetProtocolId();
     if (IsSlot(id))
@@ -24,7 +24,7 @@ int32_t CPortBase::RegisterProtocol(CProtocolBase* endpoint)
     return id;
 }
 
-void CPortBase::UnregisterProtocol(CProtocolBase* endpoint)
+void CPortBase::UnregisterProtocol(IPortEndpoint* endpoint)
 {
     const int32_t id = endpoint->GetProtocolId();
     if (IsSlot(id) && m_slots[id] == endpoint)
@@ -45,7 +45,7 @@ std::string CPortBase::ErrorText(const SPortError& error) const
     }
 }
 
-bool CPortBase::IsRegistered(const CProtocolBase* endpoint) const
+bool CPortBase::IsRegistered(const IPortEndpoint* endpoint) const
 {
     return endpoint && std::find(m_slots.begin(), m_slots.end(), endpoint) != m_slots.end();
 }

@@ -4,7 +4,7 @@
 #include "tavik/bitstreamo.h"
 #include "tavik/crc/crc16.h"
 #include "tavik/port/porterror.h"
-#include "tavik/port/protocolbase.h"
+#include "tavik/port/iportendpoint.h"
 
 namespace Tavik::Port {
 
@@ -33,13 +33,13 @@ EPortError CPortUSBBase::Receive(CBitStreamI& stream)
     return PORT_OK;
 }
 
-void CPortUSBBase::GetHeader(CProtocolBase*, CBitStreamI&, int32_t, SMsgHeader* out)
+void CPortUSBBase::GetHeader(IPortEndpoint*, CBitStreamI&, int32_t, SMsgHeader* out)
 {
     if (out)
         *out = m_header;
 }
 
-void CPortUSBBase::WriteHeader(CProtocolBase* endpoint, CBitStreamO& stream, int32_t code, bool* coding)
+void CPortUSBBase::WriteHeader(IPortEndpoint* endpoint, CBitStreamO& stream, int32_t code, bool* coding)
 {
     stream.SetBitPos(32); // the length goes into bytes 0 to 3 once the frame is complete
     stream.WriteU32(static_cast<uint32_t>(endpoint->GetProtocolId()));
@@ -49,9 +49,9 @@ void CPortUSBBase::WriteHeader(CProtocolBase* endpoint, CBitStreamO& stream, int
         *coding = false;
 }
 
-void CPortUSBBase::ReadTrailer(CProtocolBase*, CBitStreamI& stream) { stream.ReadU16(); }
+void CPortUSBBase::ReadTrailer(IPortEndpoint*, CBitStreamI& stream) { stream.ReadU16(); }
 
-void CPortUSBBase::WriteTrailer(CProtocolBase*, CBitStreamO& stream)
+void CPortUSBBase::WriteTrailer(IPortEndpoint*, CBitStreamO& stream)
 {
     if (stream.IsOverflow())
         return; // the message did not fit its buffer; Send refuses such a frame

@@ -16,10 +16,10 @@ public:
     EPortError Receive(CBitStreamI& stream) override;
     uint32_t HeaderSize() const override { return kHeaderSize; }
     uint32_t TrailerSize() const override { return kTrailerSize; }
-    void GetHeader(CProtocolBase* endpoint, CBitStreamI& stream, int32_t code, SMsgHeader* out) override;
-    void WriteHeader(CProtocolBase* endpoint, CBitStreamO& stream, int32_t code, bool* coding) override;
-    void ReadTrailer(CProtocolBase* endpoint, CBitStreamI& stream) override;
-    void WriteTrailer(CProtocolBase* endpoint, CBitStreamO& stream) override;
+    void GetHeader(IPortEndpoint* endpoint, CBitStreamI& stream, int32_t code, SMsgHeader* out) override;
+    void WriteHeader(IPortEndpoint* endpoint, CBitStreamO& stream, int32_t code, bool* coding) override;
+    void ReadTrailer(IPortEndpoint* endpoint, CBitStreamI& stream) override;
+    void WriteTrailer(IPortEndpoint* endpoint, CBitStreamO& stream) override;
 };
 
 } // namespace Tavik::Port

@@ -1,7 +1,5 @@
 #include "tavik/port/protocolbase.h"
 
-#include "tavik/bitstreami.h"
-#include "tavik/port/msgbase.h"
 #include "tavik/port/portbase.h"
 
 namespace Tavik::Port {
@@ -9,11 +7,5 @@ namespace Tavik::Port {
 int32_t CProtocolBase::Send(CBitStreamO& stream) { return m_port->Send(this, stream); }
 
 std::string CProtocolBase::ErrorText(const SPortError& error) const { return m_port->ErrorText(error); }
-
-bool CProtocolBase::ReadMessage(CMsgBase& message, CBitStreamI& stream)
-{
-    message.Read(stream);
-    return !stream.IsOverrun();
-}
 
 } // namespace Tavik::Port

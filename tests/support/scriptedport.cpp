@@ -15,12 +15,12 @@ int32_t CScriptedPort::Receive(const Bytes& frame)
     return Receive(stream);
 }
 
-Tavik::Port::EPortError CScriptedPort::SendSync(Tavik::Port::CProtocolBase* endpoint, Tavik::CBitStreamO& stream)
+Tavik::Port::EPortError CScriptedPort::SendSync(Tavik::Port::IPortEndpoint* endpoint, Tavik::CBitStreamO& stream)
 {
     return Send(endpoint, stream) < 0 ? Tavik::Port::PORT_FAILURE : Tavik::Port::PORT_OK;
 }
 
-int32_t CScriptedPort::Send(Tavik::Port::CProtocolBase*, Tavik::CBitStreamO& stream)
+int32_t CScriptedPort::Send(Tavik::Port::IPortEndpoint*, Tavik::CBitStreamO& stream)
 {
     if (m_failSends || stream.IsOverflow())
         return -1;

@@ -15,8 +15,8 @@ class CScriptedPort : public Tavik::Port::CPortUSBBase {
 public:
     Tavik::Port::EPortError Receive(Tavik::CBitStreamI& stream) override { return CPortUSBBase::Receive(stream); }
     int32_t Receive(const Bytes& frame);
-    Tavik::Port::EPortError SendSync(Tavik::Port::CProtocolBase* endpoint, Tavik::CBitStreamO& stream) override;
-    int32_t Send(Tavik::Port::CProtocolBase* endpoint, Tavik::CBitStreamO& stream) override;
+    Tavik::Port::EPortError SendSync(Tavik::Port::IPortEndpoint* endpoint, Tavik::CBitStreamO& stream) override;
+    int32_t Send(Tavik::Port::IPortEndpoint* endpoint, Tavik::CBitStreamO& stream) override;
     uint32_t MaxMessageSize() const override { return 0xC000; }
     std::string GetPortErrorText(const Tavik::Port::SPortError& error) const override;
 

@@ -7,6 +7,7 @@
 #include "tavik/port/msgbase.h"
 #include "tavik/port/msgheader.h"
 #include "tavik/port/porterror.h"
+#include "tavik/port/protocolbase.h"
 #include "tavik/port/protocoldummy.h"
 #include "tests/support/scriptedport.h"
 

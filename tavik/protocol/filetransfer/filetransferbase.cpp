@@ -33,7 +33,7 @@ template <class M>
 void CFileTransferBase::Handle(CBitStreamI& stream)
 {
     M message(this);
-    if (!ReadMessage(message, stream) || message.IsMalformed())
+    if (!message.ReadReceived(stream) || message.IsMalformed())
         OnMalformedMessage(message.GetCode());
     else if constexpr (requires(CRequestHandler& handler, M& read) { handler.OnMessage(read); })
         Requests().OnMessage(message);

@@ -18,7 +18,7 @@ namespace Sorvel::Test {
 // can refuse a number of frames.
 class CDevicePort : public CScriptedPort {
 public:
-    int32_t Send(Tavik::Port::CProtocolBase* endpoint, Tavik::CBitStreamO& stream) override
+    int32_t Send(Tavik::Port::IPortEndpoint* endpoint, Tavik::CBitStreamO& stream) override
     {
         if (m_refuseNext > 0) {
             --m_refuseNext;
