@@ -21,16 +21,22 @@ IFileTransfer::EStatus Ended(bool done) { return done ? STATUS_DONE : STATUS_FAI
 
 } // namespace
 
-IFileTransfer::EStatus CClientReplies::Conclude(int32_t status, const char* failure, wxString& text)
+CClientReplies::SEnded CClientReplies::Conclude(int32_t status, const char* failure)
 {
     if (status == STATUS_SUCCESS) {
         m_host.SetState(STATE_IDLE);
-        text = kSuccess;
-        return STATUS_DONE;
+        return {STATUS_DONE, kSuccess};
     }
     m_host.SetState(STATE_FAILED);
-    text = StatusFailure(failure, status);
-    return STATUS_FAILED;
+    return {STATUS_FAILED, StatusFailure(failure, status)};
+}
+
+template <class TReply>
+std::optional<CClientReplies::SEnded> CClientReplies::ConcludeExpected(const TReply& reply, const char* failure)
+{
+    if (!m_host.Expect(reply))
+        return std::nullopt;
+    return Conclude(reply.m_status, failure);
 }
 
 void CClientReplies::OnMessage(CInvalidateFile& notice)
@@ -147,92 +153,74 @@ void CClientReplies::OnMessage(CAckFileDelete& reply)
         m_runs.download->OnDeleted(reply);
         return;
     }
-    wxString text;
-    const IFileTransfer::EStatus status = Conclude(reply.m_status, "The instrument could not delete the file", text);
-    m_listener.OnDeleteCompleted(status, text);
+    const SEnded ended = Conclude(reply.m_status, "The instrument could not delete the file");
+    m_listener.OnDeleteCompleted(ended.status, ended.text);
 }
 
 void CClientReplies::OnMessage(CAckFileCopy& reply)
 {
-    if (!m_host.Expect(reply))
-        return;
-    wxString text;
-    const IFileTransfer::EStatus status = Conclude(reply.m_status, "The instrument could not duplicate the file", text);
-    m_listener.OnCopyCompleted(status, m_host.Partitions().InOpen(reply.m_targetBank, reply.m_targetLocation), text);
+    if (const auto ended = ConcludeExpected(reply, "The instrument could not duplicate the file")) {
+        const SFileLocation copy = m_host.Partitions().InOpen(reply.m_targetBank, reply.m_targetLocation);
+        m_listener.OnCopyCompleted(ended->status, copy, ended->text);
+    }
 }
 
 void CClientReplies::OnMessage(CAckFileMove& reply)
 {
-    if (!m_host.Expect(reply))
-        return;
-    wxString text;
-    const IFileTransfer::EStatus status = Conclude(reply.m_status, "The instrument could not move the file", text);
-    m_listener.OnMoveCompleted(status, m_host.Partitions().InOpen(reply.m_targetBank, reply.m_targetLocation), text);
+    if (const auto ended = ConcludeExpected(reply, "The instrument could not move the file")) {
+        const SFileLocation target = m_host.Partitions().InOpen(reply.m_targetBank, reply.m_targetLocation);
+        m_listener.OnMoveCompleted(ended->status, target, ended->text);
+    }
 }
 
 void CClientReplies::OnMessage(CAckFileSwap& reply)
 {
-    if (!m_host.Expect(reply))
-        return;
-    wxString text;
-    const IFileTransfer::EStatus status = Conclude(reply.m_status, "The instrument could not swap the files", text);
-    m_listener.OnSwapCompleted(status, text);
+    if (const auto ended = ConcludeExpected(reply, "The instrument could not swap the files"))
+        m_listener.OnSwapCompleted(ended->status, ended->text);
 }
 
 void CClientReplies::OnMessage(CAckFileRename& reply)
 {
-    if (!m_host.Expect(reply))
-        return;
-    wxString text;
-    const IFileTransfer::EStatus status = Conclude(reply.m_status, "The instrument could not rename the file", text);
-    m_listener.OnRenameCompleted(status, m_host.Partitions().InOpen(reply.m_bank, reply.m_location), text);
+    if (const auto ended = ConcludeExpected(reply, "The instrument could not rename the file")) {
+        const SFileLocation file = m_host.Partitions().InOpen(reply.m_bank, reply.m_location);
+        m_listener.OnRenameCompleted(ended->status, file, ended->text);
+    }
 }
 
 void CClientReplies::OnMessage(CAckFileConvert& reply)
 {
-    if (!m_host.Expect(reply))
-        return;
-    wxString text;
-    const IFileTransfer::EStatus status = Conclude(reply.m_status, "The instrument could not convert the file", text);
-    m_listener.OnConvertCompleted(status, m_host.Partitions().InOpen(reply.m_bank, reply.m_location), text);
+    if (const auto ended = ConcludeExpected(reply, "The instrument could not convert the file")) {
+        const SFileLocation file = m_host.Partitions().InOpen(reply.m_bank, reply.m_location);
+        m_listener.OnConvertCompleted(ended->status, file, ended->text);
+    }
 }
 
 void CClientReplies::OnMessage(CAckFileSetDependency& reply)
 {
-    if (!m_host.Expect(reply))
-        return;
-    wxString text;
-    const IFileTransfer::EStatus status = Conclude(reply.m_status, "The instrument could not relink the file", text);
-    m_listener.OnSetDependency(status, m_host.Partitions().InOpen(reply.m_bank, reply.m_location), text);
+    if (const auto ended = ConcludeExpected(reply, "The instrument could not relink the file")) {
+        const SFileLocation file = m_host.Partitions().InOpen(reply.m_bank, reply.m_location);
+        m_listener.OnSetDependency(ended->status, file, ended->text);
+    }
 }
 
 void CClientReplies::OnMessage(CAckFileSetFocus& reply)
 {
-    if (!m_host.Expect(reply))
-        return;
-    wxString text;
-    const IFileTransfer::EStatus status = Conclude(reply.m_status, "The instrument could not select the file", text);
-    m_listener.OnSetFocusCompleted(status, text);
+    if (const auto ended = ConcludeExpected(reply, "The instrument could not select the file"))
+        m_listener.OnSetFocusCompleted(ended->status, ended->text);
 }
 
 void CClientReplies::OnMessage(CRpyFileGetFocus& reply)
 {
-    if (!m_host.Expect(reply))
-        return;
-    wxString text;
-    const IFileTransfer::EStatus status =
-        Conclude(reply.m_status, "The instrument could not tell which file is selected", text);
-    m_listener.OnGetFocusCompleted(status, m_host.Partitions().InOpen(reply.m_bank, reply.m_location), text);
+    if (const auto ended = ConcludeExpected(reply, "The instrument could not tell which file is selected")) {
+        const SFileLocation file = m_host.Partitions().InOpen(reply.m_bank, reply.m_location);
+        m_listener.OnGetFocusCompleted(ended->status, file, ended->text);
+    }
 }
 
 void CClientReplies::OnMessage(CAckFileSetCategory& reply)
 {
-    if (!m_host.Expect(reply))
-        return;
-    wxString text;
-    const IFileTransfer::EStatus status =
-        Conclude(reply.m_status, "The instrument could not change the category of the file", text);
-    m_listener.OnSetCategoryCompleted(status, text);
+    if (const auto ended = ConcludeExpected(reply, "The instrument could not change the category of the file"))
+        m_listener.OnSetCategoryCompleted(ended->status, ended->text);
 }
 
 } // namespace Orsk::Protocol::FileTransfer

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include <wx/string.h>
 
@@ -56,8 +57,17 @@ public:
     void OnMessage(Tavik::Protocol::FileTransfer::CAckFileSetCategory& reply) override;
 
 private:
-    // The state a single-step acknowledgement leaves, with its status and text.
-    IFileTransfer::EStatus Conclude(int32_t status, const char* failure, wxString& text);
+    // How a single-step acknowledgement ended, as the listener is told.
+    struct SEnded {
+        IFileTransfer::EStatus status;
+        wxString text;
+    };
+    // Leaves the state the acknowledgement's status calls for; failure says what the
+    // instrument could not do.
+    SEnded Conclude(int32_t status, const char* failure);
+    // The same for a reply the host expects; nothing for any other, which is dropped.
+    template <class TReply>
+    std::optional<SEnded> ConcludeExpected(const TReply& reply, const char* failure);
 
     IRequestHost& m_host;
     IFileTransfer& m_listener;
