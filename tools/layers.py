@@ -61,8 +61,6 @@ INTERNAL = "internal"
 # Circles of parts that were there before the check: each passes, and so does a smaller
 # circle among its parts, until it is broken and taken out of this list, which only shrinks.
 KNOWN_CIRCLES = [
-    ("orsk/codec/ud1/framedecoder", "orsk/codec/ud1/split"),
-    ("orsk/codec/util/decodemultithreaded", "orsk/codec/util/internal/decodestrokethread"),
 ]
 
 

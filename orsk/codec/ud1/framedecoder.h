@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "orsk/codec/internal/codecparams.h"
+#include "orsk/codec/ud1/frameat.h"
+#include "orsk/codec/ud1/pieceends.h"
 #include "orsk/codec/ud1/predictor.h"
 
 class wxString;
@@ -19,6 +21,7 @@ class CSmpStreamMemory;
 }
 
 namespace Orsk::Codec::UD1 {
+class CSplit;
 struct SFrameHeader;
 
 // Turns one stroke's frames back into sample values. The decoder is the decode state of
@@ -118,16 +121,9 @@ public:
     EResult Decode(CBinStream& in, int32_t channels, CSmpStream& out, SHeaderMarks& marks, int32_t* peak = nullptr);
 
 private:
-    // The last values of one channel, the most recent first: all a predictor of order 7
-    // or less needs.
-    using THistory = std::array<int32_t, 7>;
-    using THistories = std::array<THistory, kMaxChannels>;
+    using THistory = TChannelHistory;
+    using THistories = TChannelHistories;
 
-    // A frame found by Scan: where its header lies and the values in front of it.
-    struct SFrameAt {
-        uint32_t at = 0;
-        uint32_t first = 0;
-    };
     using TBeforeHeader = std::function<void(uint32_t position, uint32_t values)>;
     // Who hears of the headers walked: a listener of each, the marks, or nobody.
     struct SHeaderSink {
@@ -142,30 +138,6 @@ private:
         bool ended = false;
         // The payload in front of this is asked for already.
         uint64_t prefetched = 0;
-    };
-    // What the closed-form carry over frames needs of them: the order it steps with, and how
-    // many values of each channel it steps over.
-    struct SFrameShape {
-        std::array<int32_t, kMaxChannels> mine{};
-        uint8_t order = 0;
-    };
-    // What a piece decoded from zero histories leaves, without its values: the histories
-    // behind it, and its frames' shapes to carry true histories over it.
-    struct SPieceEnds {
-        // The next frame's shape. A frame that holds each channel's whole history and
-        // whose order is at or above that of the shape before it, itself of such frames,
-        // goes on that shape's polynomial as it is: it only lengthens the shape. The carry,
-        // which runs on one thread at a time and holds up the pieces behind, then steps a
-        // few times a piece, not once for each of its thousands of frames.
-        void AddFrame(int32_t count, int32_t order, int32_t channels);
-
-        THistories histories{};
-        std::vector<SFrameShape> shapes;
-
-    private:
-        // The order a frame must reach to lengthen the last shape; above every order when
-        // no frame can.
-        int32_t m_runOrder = kMaxPredictorOrder + 1;
     };
     // Where the decoded values go.
     struct SOutput {
@@ -245,8 +217,6 @@ private:
     // input position of data[0], for the ranges reported consumed.
     EResult DecodeSplit(const uint8_t* data, uint32_t base, uint32_t size, int32_t channels, CSmpStream& out,
                         SScan& scan, std::span<const SFrameAt> cuts, const SHeaderSink& sink, int32_t& largest);
-    // What the threads of DecodeSplit share.
-    class CSplit;
     // Walks the rest of a split stroke's frames and cuts them into pieces as they come.
     EResult WalkPieces(const uint8_t* data, uint32_t base, uint32_t size, int32_t channels, SScan& scan,
                        CSplit& split, const SHeaderSink& sink) const;

@@ -10,7 +10,7 @@
 
 namespace Orsk::Codec::UD1 {
 
-void CFrameDecoder::CSplit::Cut(const SFrameAt& next)
+void CSplit::Cut(const SFrameAt& next)
 {
     if (next.at == m_cuts.back().at)
         return;
@@ -18,7 +18,7 @@ void CFrameDecoder::CSplit::Cut(const SFrameAt& next)
     m_cuts.push_back(next);
 }
 
-void CFrameDecoder::CSplit::Walked(int16_t* narrow, int32_t* values)
+void CSplit::Walked(int16_t* narrow, int32_t* values)
 {
     m_narrow = narrow;
     m_values = values;
@@ -28,12 +28,12 @@ void CFrameDecoder::CSplit::Walked(int16_t* narrow, int32_t* values)
     m_schedule.Walked();
 }
 
-void CFrameDecoder::CSplit::BringIn(size_t piece)
+void CSplit::BringIn(size_t piece)
 {
     m_pages->BringIn(ValuesBefore(piece) * Width(), size_t(ValuesBefore(piece + 1) - ValuesBefore(piece)) * Width());
 }
 
-void CFrameDecoder::CSplit::Store(uint32_t first, const int32_t* values, int32_t count, SPieceStore& piece) const
+void CSplit::Store(uint32_t first, const int32_t* values, int32_t count, SPieceStore& piece) const
 {
     SBounds bounds;
     if (m_narrow != nullptr) {
@@ -52,7 +52,7 @@ void CFrameDecoder::CSplit::Store(uint32_t first, const int32_t* values, int32_t
     piece.largest = Peak(piece.largest, values, count, bounds);
 }
 
-void CFrameDecoder::CSplit::Stored(size_t piece, SPieceStore&& store)
+void CSplit::Stored(size_t piece, SPieceStore&& store)
 {
     m_peaks[piece] = store.largest;
     if (!store.fits) {
@@ -61,13 +61,13 @@ void CFrameDecoder::CSplit::Stored(size_t piece, SPieceStore&& store)
     }
 }
 
-void CFrameDecoder::CSplit::Done(uint32_t at, uint32_t end, const std::function<void(uint32_t at, uint32_t bytes)>& onConsumed)
+void CSplit::Done(uint32_t at, uint32_t end, const std::function<void(uint32_t at, uint32_t bytes)>& onConsumed)
 {
     const std::lock_guard<std::mutex> lock(m_doneLock);
     onConsumed(m_base + at, end - at);
 }
 
-int32_t CFrameDecoder::CSplit::Finish(CSmpStream& out)
+int32_t CSplit::Finish(CSmpStream& out)
 {
     int32_t largest = 0;
     for (const int32_t peak : m_peaks) {
@@ -82,11 +82,11 @@ int32_t CFrameDecoder::CSplit::Finish(CSmpStream& out)
     return largest;
 }
 
-CFrameDecoder::THistories CFrameDecoder::CSplit::After(const THistories& start, const SPieceEnds& ends) const
+TChannelHistories CSplit::After(const TChannelHistories& start, const SPieceEnds& ends) const
 {
     // Carried as differences over the shapes that hold a channel's whole history, which
     // costs a few products a shape; as values over the rare shorter ones.
-    THistories after = start;
+    TChannelHistories after = start;
     for (size_t c = 0; c < size_t(m_channels); ++c) {
         std::array<uint32_t, 7> d{};
         bool asDifferences = false;

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "orsk/codec/internal/sharedhugepages.h"
-#include "orsk/codec/ud1/framedecoder.h"
+#include "orsk/codec/ud1/frameat.h"
+#include "orsk/codec/ud1/pieceends.h"
 #include "orsk/codec/ud1/pieceschedule.h"
 
 namespace Orsk::Codec {
@@ -21,7 +22,7 @@ namespace Orsk::Codec::UD1 {
 // What the threads decoding one long stroke share: its frames cut into pieces as they are
 // walked, their schedule, and what each piece leaves for the stroke's end. A piece is known
 // by the places of its first header and of the header behind its last frame.
-class CFrameDecoder::CSplit {
+class CSplit {
 public:
     // What one piece has stored so far: its peak, and, once a value does not fit 16 bits, all
     // its values in 32.
@@ -31,11 +32,11 @@ public:
         bool fits = true;
         std::vector<int32_t> wide;
     };
-    using TSchedule = CPieceSchedule<THistories, SPieceEnds>;
+    using TSchedule = CPieceSchedule<TChannelHistories, SPieceEnds>;
 
     CSplit(const uint8_t* data, uint32_t base, uint32_t at, int32_t channels)
         : m_data(data), m_base(base), m_channels(channels),
-          m_schedule([this](size_t, size_t, const THistories& start, const SPieceEnds& ends) {
+          m_schedule([this](size_t, size_t, const TChannelHistories& start, const SPieceEnds& ends) {
               return After(start, ends);
           })
     {
@@ -82,7 +83,7 @@ private:
     // The histories behind a piece, from those in front of it and its ends: in closed form
     // over the shapes of its frames, which the thread that found the ends kept, so that
     // carrying histories from piece to piece, one piece after another, reads no payload.
-    THistories After(const THistories& start, const SPieceEnds& ends) const;
+    TChannelHistories After(const TChannelHistories& start, const SPieceEnds& ends) const;
 
     // The bytes of a value in the output.
     size_t Width() const { return m_narrow != nullptr ? sizeof(int16_t) : sizeof(int32_t); }

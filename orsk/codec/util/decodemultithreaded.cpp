@@ -186,6 +186,20 @@ int CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<SStrokeData>& resul
     return DECODE_SUCCESS;
 }
 
+bool CDecodeMultiThreaded::DecodeUnit(size_t index)
+{
+    const SUnit& unit = m_units[index];
+    OnUnitStarting(unit);
+    for (CDecodeData* stroke : unit.strokes) {
+        if (DoStroke(*stroke) != 0) {
+            OnUnitEnded(unit, false);
+            return false;
+        }
+    }
+    OnUnitEnded(unit, true);
+    return true;
+}
+
 void CDecodeMultiThreaded::OnUnitStarting(const SUnit& unit) { m_bound->Enter(unit.extent.bytes); }
 
 void CDecodeMultiThreaded::OnUnitEnded(const SUnit& unit, bool decoded)
@@ -210,7 +224,7 @@ void CDecodeMultiThreaded::OnBytesDecoded(const SStrokeExtent& extent)
 
 Thread::CThreadBase* CDecodeMultiThreaded::CreateJob(int index)
 {
-    return new CDecodeStrokeThread(*this, m_units[size_t(index)]);
+    return new CDecodeStrokeThread(*this, size_t(index));
 }
 
 void CDecodeMultiThreaded::OnAllDone()

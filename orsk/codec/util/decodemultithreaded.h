@@ -12,6 +12,7 @@
 #include "orsk/codec/codecformat.h"
 #include "orsk/codec/internal/strokeextent.h"
 #include "orsk/codec/util/internal/decodedata.h"
+#include "orsk/codec/util/internal/idecodeunitrunner.h"
 #include "orsk/codec/util/strokedata.h"
 #include "orsk/thread/multithreadbase.h"
 
@@ -38,7 +39,7 @@ class INotifyDecode;
 // are free (CDecodeMemoryBound). The memory of the loaded file goes back a huge page at a
 // time as soon as the strokes decoded cover it, so that the run's peak is little more than
 // the decoded values.
-class CDecodeMultiThreaded : public Thread::CMultiThreadBase {
+class CDecodeMultiThreaded : public Thread::CMultiThreadBase, private IDecodeUnitRunner {
 public:
     // The listener must outlive the run.
     CDecodeMultiThreaded(const wxString& path, INotifyDecode& listener);
@@ -64,12 +65,6 @@ public:
 
     // One sample's stroke, on the job's worker thread: a decode result.
     virtual int DoStroke(CDecodeData& data) = 0;
-    // On the job's worker thread before its unit decodes: waits until the memory the unit
-    // will take fits the run's bound.
-    void OnUnitStarting(const SUnit& unit);
-    // On the job's worker thread once its unit has ended: when it decoded, the file's bytes
-    // of the unit are let go; either way, units waiting for memory may start.
-    void OnUnitEnded(const SUnit& unit, bool decoded);
 
 protected:
     // Reads the file into memory, verifies it, recognises it and runs the header step: a
@@ -87,6 +82,13 @@ protected:
     void OnFinished(int status) override;
 
 private:
+    bool DecodeUnit(size_t unit) override;
+    // On the job's worker thread before its unit decodes: waits until the memory the unit
+    // will take fits the run's bound.
+    void OnUnitStarting(const SUnit& unit);
+    // On the job's worker thread once its unit has ended: when it decoded, the file's bytes
+    // of the unit are let go; either way, units waiting for memory may start.
+    void OnUnitEnded(const SUnit& unit, bool decoded);
     // Reads and verifies the file, recognises it and runs the header step: a decode result.
     int LoadFile(SSampleFile& file);
     void Release();
