@@ -38,9 +38,8 @@ which sit outside the program's folders, may.
         fails when files of the program include or call each other in a circle: a header and
         the source of the same name beside it are one part, and a part uses another when one
         of its files includes the other's header. A part split out of another reaches its
-        host through a narrow interface of its own, never through the host's header, so a
-        new circle fails; the circles in KNOWN_CIRCLES pass until they are broken, and one
-        that is gone fails until it is taken out of the list.
+        host through a narrow interface of its own, never through the host's header, so any
+        circle fails.
 """
 import collections
 import json
@@ -58,10 +57,6 @@ PROGRAM_FOLDERS = ("tavik/", "orsk/", "programconverter/", "sim/", "src/")
 LAYER_HEADING = "## Layers, from the bottom"
 FOLDER_MAP_HEADING = "The folders, from the bottom up"
 INTERNAL = "internal"
-# Circles of parts that were there before the check: each passes, and so does a smaller
-# circle among its parts, until it is broken and taken out of this list, which only shrinks.
-KNOWN_CIRCLES = [
-]
 
 
 class TargetGraph:
@@ -280,25 +275,16 @@ def circles(uses):
     return sorted(found)
 
 
-def circle_problems(source_dir, known=None):
-    """One report for each circle that no known circle holds, and for each known circle
-    that is gone."""
-    known = KNOWN_CIRCLES if known is None else known
+def circle_problems(source_dir):
+    """One report for each circle of parts."""
     uses = part_uses(source_dir)
-    present = circles(uses)
     problems = []
-    for members in present:
-        if any(set(members) <= set(circle) for circle in known):
-            continue
+    for members in circles(uses):
         lines = [f"these files include or call each other in a circle: give the part that is used "
                  f"by its host a narrow interface of what it needs, instead of the host's header:"]
         for part in members:
             lines += [f"    {uses[part][other]}" for other in sorted(uses[part]) if other in members]
         problems.append("\n".join(lines))
-    for circle in known:
-        if not any(set(members) <= set(circle) for members in present):
-            problems.append(f"the circle of {', '.join(circle)} is broken: take it out of KNOWN_CIRCLES "
-                            f"in tools/layers.py")
     return problems
 
 

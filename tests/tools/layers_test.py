@@ -128,13 +128,11 @@ class IncludeCheck(unittest.TestCase):
 class Circles(unittest.TestCase):
     """layers.py circles: no files of the program include or call each other in a circle."""
 
-    def run_circles(self, files, known):
-        # The tree's own known circles would all read as broken in a small tree: each case
-        # brings its own.
+    def run_circles(self, files):
         with tempfile.TemporaryDirectory() as root:
             for path, text in files.items():
                 write(os.path.join(root, path), text)
-            problems = layers.circle_problems(root, known)
+            problems = layers.circle_problems(root)
             return (1 if problems else 0), "\n".join(problems)
 
     def test_cases(self):
@@ -144,44 +142,35 @@ class Circles(unittest.TestCase):
                 "orsk/view/helper.h": "", "orsk/view/helper.cpp": '#include "orsk/view/helper.h"\n'}
         host = {"orsk/view/ihost.h": "", "orsk/view/helper.cpp": '#include "orsk/view/ihost.h"\n'}
         cases = [
-            # (what, files, known circles, fails, reported)
-            ("a helper that reaches its host through a narrow interface passes", {**pane, **host}, [], False, ""),
+            # (what, files, fails, reported)
+            ("a helper that reaches its host through a narrow interface passes", {**pane, **host}, False, ""),
             ("a helper's source that includes its host's header fails",
-             {**pane, "orsk/view/helper.cpp": '#include "orsk/view/pane.h"\n'}, [], True,
+             {**pane, "orsk/view/helper.cpp": '#include "orsk/view/pane.h"\n'}, True,
              "these files include or call each other in a circle"),
             ("the report names the includes that close the circle",
              {**pane, "orsk/view/helper.cpp": '#include "orsk/view/helper.h"\n#include "orsk/view/pane.h"\n'},
-             [], True, "    orsk/view/helper.cpp:2: orsk/view/pane.h\n    orsk/view/pane.cpp:2: orsk/view/helper.h"),
+             True, "    orsk/view/helper.cpp:2: orsk/view/pane.h\n    orsk/view/pane.cpp:2: orsk/view/helper.h"),
             ("headers that include each other fail",
-             {"orsk/a/one.h": '#include "orsk/a/two.h"\n', "orsk/a/two.h": '#include "orsk/a/one.h"\n'}, [], True,
+             {"orsk/a/one.h": '#include "orsk/a/two.h"\n', "orsk/a/two.h": '#include "orsk/a/one.h"\n'}, True,
              "orsk/a/two.h:1: orsk/a/one.h"),
             ("a circle of three across folders fails",
              {"orsk/a/one.h": '#include "orsk/b/two.h"\n', "orsk/b/two.h": "",
               "orsk/b/two.cpp": '#include "orsk/c/three.h"\n', "orsk/c/three.h": "",
-              "orsk/c/three.cpp": '#include <orsk/a/one.h>\n'}, [], True,
+              "orsk/c/three.cpp": '#include <orsk/a/one.h>\n'}, True,
              "orsk/c/three.cpp:1: orsk/a/one.h"),
             ("includes relative to the including file are followed",
-             {**pane, "orsk/view/helper.cpp": '#include "pane.h"\n'}, [], True,
+             {**pane, "orsk/view/helper.cpp": '#include "pane.h"\n'}, True,
              "orsk/view/helper.cpp:1: orsk/view/pane.h"),
             ("a chain without a way back passes",
              {"orsk/a/one.cpp": '#include "orsk/a/two.h"\n', "orsk/a/two.cpp": '#include "orsk/a/three.h"\n',
-              "orsk/a/two.h": "", "orsk/a/three.h": ""}, [], False, ""),
+              "orsk/a/two.h": "", "orsk/a/three.h": ""}, False, ""),
             ("files outside the program's folders are not read",
              {**pane, "tests/view/helper.cpp": '#include "orsk/view/pane.h"\n', "tests/view/helper.h": "",
-              "orsk/view/pane.cpp": '#include "tests/view/helper.h"\n'}, [], False, ""),
-            ("a known circle passes", {**pane, "orsk/view/helper.cpp": '#include "orsk/view/pane.h"\n'},
-             [("orsk/view/helper", "orsk/view/pane")], False, ""),
-            ("a new part joining a known circle fails",
-             {**pane, "orsk/view/helper.cpp": '#include "orsk/view/pane.h"\n#include "orsk/view/more.h"\n',
-              "orsk/view/more.cpp": '#include "orsk/view/pane.h"\n', "orsk/view/more.h": ""},
-             [("orsk/view/helper", "orsk/view/pane")], True, "orsk/view/more.cpp:1: orsk/view/pane.h"),
-            ("a known circle that is broken fails until it is taken out of the list", {**pane, **host},
-             [("orsk/view/helper", "orsk/view/pane")], True,
-             "the circle of orsk/view/helper, orsk/view/pane is broken: take it out of KNOWN_CIRCLES"),
+              "orsk/view/pane.cpp": '#include "tests/view/helper.h"\n'}, False, ""),
         ]
-        for what, files, known, fails, reported in cases:
+        for what, files, fails, reported in cases:
             with self.subTest(what):
-                code, output = self.run_circles(files, known)
+                code, output = self.run_circles(files)
                 self.assertEqual(code != 0, fails, output)
                 self.assertIn(reported, output)
 
