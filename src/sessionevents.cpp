@@ -158,7 +158,7 @@ void CSessionEvents::OnOperationEnd()
     m_host.ForgetCloseAttempts();
     // The Downloads pane tells of every library file sent in the operation what came of it.
     if (Orsk::SoundLibrary::CSoundLibrary* library = m_host.GetSoundLibrary())
-        library->SettleTransfers(m_progress.IsCancelRequested(), m_operationError);
+        library->GetTransfers().SettleTransfers(m_progress.IsCancelRequested(), m_operationError);
     m_progress.OnOperationEnd();
     if (m_reselectPaneAfterBusy && m_host.GetCurrentPage()) {
         wxCommandEvent changed(EVT_PARTITION_ACTIVE_PANE);

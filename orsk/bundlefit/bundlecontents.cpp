@@ -117,7 +117,7 @@ ContentMap BuildBundleContents(const CBankFitCheck::SSetup& setup)
             type = SoundType(name.GetName());
             size = setup.restore->GetLibraryFileSize(name.GetFullName());
             const wxString source = library->GetUrlForFile(name.GetName());
-            downloaded = !source.empty() && library->IsOnInstrument(source);
+            downloaded = !source.empty() && library->GetMatcher().IsOnInstrument(source);
         }
         SContentRow row;
         row.text = name.GetName();

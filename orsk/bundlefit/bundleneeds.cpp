@@ -96,7 +96,7 @@ bool CBundleNeeds::LibraryFile(const CPartition& partition, const wxString& name
     const wxString source = m_library.GetUrlForFile(wxFileName(name).GetName());
     if (source.empty())
         return false;
-    if (m_library.IsOnInstrument(source)) {
+    if (m_library.GetMatcher().IsOnInstrument(source)) {
         need.held = true;
         return true;
     }

@@ -210,8 +210,8 @@ int CPaneDrop::TranscodeThenDownload(const SFileLocation& target, const CLocalFi
 int CPaneDrop::DownloadAndList(const SFileLocation& target, const CLocalFileCollection& files, int fallback)
 {
     const int result = DownloadOrSubstitute(target, files, fallback);
-    if (m_services.library != nullptr && m_services.library->SyncLocalFiles() == 0)
-        m_services.library->AddDroppedFiles(files);
+    if (m_services.library != nullptr && m_services.library->GetTransfers().SyncLocalFiles() == 0)
+        m_services.library->GetTransfers().AddDroppedFiles(files);
     return result;
 }
 

@@ -78,7 +78,7 @@ void CDownloadStatusPanel::AddColumns()
 void CDownloadStatusPanel::Refresh()
 {
     std::vector<SDownloadStatus> entries;
-    m_soundLibrary->GetDownloadList(entries);
+    m_soundLibrary->GetTransfers().GetDownloadList(entries);
     const std::vector<SDownloadRow> rows = DownloadRows(entries);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const long row = long(i);

@@ -118,7 +118,7 @@ void CSoundLibraryPanel::RebuildList()
     m_sizeSelector->Show(library == "piano");
     m_banks = m_instrumentView->GetSelectedBanks();
     m_rows->GetItems().Build(*m_library, m_productId, library, m_banks, m_search->GetText(),
-                             [this](const wxString& url) { return m_library->IsOnInstrument(url); });
+                             [this](const wxString& url) { return m_library->GetMatcher().IsOnInstrument(url); });
     m_rows->ShowItems(m_sizeSelector->IsShown());
     UpdateOfflineText();
     UpdateCacheCommand();
@@ -138,8 +138,8 @@ SRowFacts CSoundLibraryPanel::FactsOfFile(const wxString& url) const
 {
     SRowFacts facts;
     facts.cached = m_library->GetCachedFiles().IsCached(url);
-    facts.onInstrument = m_library->IsOnInstrument(url);
-    facts.newerThanInstrument = m_library->IsNewerThanInstrument(url);
+    facts.onInstrument = m_library->GetMatcher().IsOnInstrument(url);
+    facts.newerThanInstrument = m_library->GetMatcher().IsNewerThanInstrument(url);
     facts.queued = m_library->GetWorker().IsQueued(url);
     facts.size = m_library->GetItemSize(url);
     int received = 0;

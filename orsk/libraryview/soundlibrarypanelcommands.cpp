@@ -25,7 +25,7 @@ SSelectionFacts CSoundLibraryPanel::GetSelectionFacts()
     for (const std::size_t item : items) {
         const wxString url = m_rows->GetItems().SelectedUrl(item);
         facts.allCached = facts.allCached && m_library->GetCachedFiles().IsCached(url);
-        facts.allOnInstrument = facts.allOnInstrument && m_library->IsOnInstrument(url);
+        facts.allOnInstrument = facts.allOnInstrument && m_library->GetMatcher().IsOnInstrument(url);
     }
     if (items.size() == 1)
         facts.filesOfSelectedItem = m_rows->GetItems().Item(items[0]).m_files.size();

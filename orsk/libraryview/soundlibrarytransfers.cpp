@@ -70,11 +70,11 @@ bool CSoundLibraryTransfers::TransferToInstrument(const CSoundLibraryList& items
     std::size_t k = 0;
     for (const std::size_t item : selected) {
         const SLibraryFile* file = items.SelectedFile(item);
-        if (!file || m_library->IsOnInstrument(file->m_url))
+        if (!file || m_library->GetMatcher().IsOnInstrument(file->m_url))
             continue;
         SFileLocation target = plan.targets[k++];
         if (m_library->GetCachedFiles().IsCached(file->m_url)) {
-            if (!m_library->TransferToInstrument(file->m_url, target))
+            if (!m_library->GetTransfers().TransferToInstrument(file->m_url, target))
                 Tell(MESSAGE_TRANSFER_REFUSED);
         } else {
             FileManager::Util::STransferEntry entry;
@@ -104,14 +104,14 @@ bool CSoundLibraryTransfers::Substitute(const CSoundLibraryList& items, const st
     }
     const wxString url = items.SelectedUrl(selected[0]);
     if (m_library->GetCachedFiles().IsCached(url)) {
-        if (!m_library->SubstituteOnInstrument(files[0], url))
+        if (!m_library->GetTransfers().SubstituteOnInstrument(files[0], url))
             Tell(MESSAGE_TRANSFER_REFUSED);
     } else {
         FileManager::Util::STransferEntry entry;
         entry.name = url;
         entry.substitute = true;
         entry.location = files[0];
-        entry.replacedName = m_library->NameOnInstrument(files[0]);
+        entry.replacedName = m_library->GetMatcher().NameOnInstrument(files[0]);
         m_helper->QueueTransfer(entry);
         RequestDownload(url);
     }
@@ -160,9 +160,9 @@ void CSoundLibraryTransfers::TransferReady()
         if (entry.substitute) {
             // The instrument may have changed while the file downloaded: another sound in
             // that place is not the one the user chose to replace.
-            if (m_library->NameOnInstrument(entry.location) != entry.replacedName)
+            if (m_library->GetMatcher().NameOnInstrument(entry.location) != entry.replacedName)
                 Tell(MESSAGE_SUBSTITUTE_TARGET_GONE, entry.replacedName);
-            else if (!m_library->SubstituteOnInstrument(entry.location, entry.name))
+            else if (!m_library->GetTransfers().SubstituteOnInstrument(entry.location, entry.name))
                 Tell(MESSAGE_TRANSFER_REFUSED);
         } else {
             TransferCachedFile(entry.name, entry.location);
@@ -174,7 +174,7 @@ bool CSoundLibraryTransfers::TransferCachedFile(const wxString& url, SFileLocati
 {
     if (!m_library->GetCachedFiles().IsCached(url))
         return false;
-    if (m_library->TransferToInstrument(url, target))
+    if (m_library->GetTransfers().TransferToInstrument(url, target))
         return true;
     Tell(MESSAGE_RESTORE_REFUSED, m_library->GetCachedFiles().PathOf(url));
     return false;

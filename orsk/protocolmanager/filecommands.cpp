@@ -70,7 +70,9 @@ CLocalFileCollection AsBankDownloadSendsThem(const Product::SPartition& model, c
 
 CFileCommands::CFileCommands(ICommandSession& session, const SServices& services)
     : m_session(session),
-      m_services(services)
+      m_services(services),
+      m_posting({session, services.clients, m_errorDetail}),
+      m_featureDrops({session, *this, services.features, services.progress, services.prompt})
 {
 }
 
@@ -90,60 +92,6 @@ Prompt::CSameConnection CFileCommands::SameConnection() const
 
 void CFileCommands::ResetErrorDetail() { m_errorDetail = kNoErrorDetail; }
 
-bool CFileCommands::RunsSynchronously()
-{
-    return m_session.GetState() != ICommandSession::STATE_IDLE || IsSnapshotActive();
-}
-
-void CFileCommands::NoteDownloadPartition(const CQueueEntry& entry)
-{
-    const auto* request = dynamic_cast<const CFTReqBase*>(&entry);
-    if (!request || !request->IsDownload() || request->GetPartition() < 0)
-        return;
-    const auto partition = static_cast<unsigned>(request->GetPartition());
-    if (std::find(m_downloadPartitions.begin(), m_downloadPartitions.end(), partition) == m_downloadPartitions.end())
-        m_downloadPartitions.push_back(partition);
-}
-
-CFileCommands::EResult CFileCommands::Post(std::unique_ptr<CQueueEntry> entry, bool synchronous)
-{
-    if (!IsReady())
-        return RESULT_NOT_CONNECTED;
-    if (synchronous) {
-        NoteDownloadPartition(*entry);
-        if (entry->Execute() != CQueueEntry::EXECUTE_ACCEPTED)
-            m_errorDetail = entry->GetDetail();
-        const auto* request = dynamic_cast<const CFTBaseQueueEntry*>(entry.get());
-        return request ? request->GetResult() : RESULT_GENERIC_ERROR;
-    }
-    const CQueueEntry& posted = *entry;
-    auto queue = std::make_unique<CRequestQueue>();
-    if (m_services.clients.HasOption(CProtocolClients::OPTION_DISPLAY))
-        queue->PushBack(std::make_unique<CUIReqBegin>(m_services.clients.Display()));
-    queue->PushBack(std::move(entry));
-    if (m_services.clients.HasOption(CProtocolClients::OPTION_DISPLAY))
-        queue->PushBack(std::make_unique<CUIReqEnd>(m_services.clients.Display()));
-    // Noted before the queue runs: it may end inside RunCommandQueue and take the entry with it.
-    NoteDownloadPartition(posted);
-    m_session.RunCommandQueue(std::move(queue));
-    return RESULT_SUCCESS;
-}
-
-CFileCommands::EResult CFileCommands::PostConditional(std::unique_ptr<CQueueEntry> entry)
-{
-    return Post(std::move(entry), RunsSynchronously());
-}
-
-CFileCommands::EResult CFileCommands::PostQueued(std::unique_ptr<CQueueEntry> entry, bool setDetail)
-{
-    if (m_session.GetState() != ICommandSession::STATE_IDLE) {
-        if (setDetail)
-            m_errorDetail = kNotReady;
-        return RESULT_NOT_READY;
-    }
-    return Post(std::move(entry), false);
-}
-
 // --- ICommand -------------------------------------------------------------------------------
 
 CFileCommands::EResult CFileCommands::AddCallback(int partition, FileManager::ICallback* callback)
@@ -161,7 +109,7 @@ CFileCommands::EResult CFileCommands::DownloadFiles(const SDownloadTarget& targe
     if (!Files())
         return RESULT_NOT_CONNECTED;
     SDownloadTarget where = FileManager::Util::NormalizeTarget(*this, target);
-    if (files.Size() == 1 && OfferToFeature(where, files.At(0)))
+    if (files.Size() == 1 && m_featureDrops.OfferToFeature(where, files.At(0)))
         return RESULT_SUCCESS;
 
     const bool toBank = files.IsFromPath() && m_services.features.IsEnabled(CFeatureHandler::FEATURE_BANK) &&
@@ -213,47 +161,13 @@ CFileCommands::EResult CFileCommands::DownloadFiles(const SDownloadTarget& targe
     return result;
 }
 
-bool CFileCommands::OfferToFeature(SDownloadTarget& target, const FileManager::CLocalFilePtr& file)
-{
-    const wxString extension = file->GetExt();
-    int bundlePartition = -1;
-    if (m_services.features.IsEnabled(CFeatureHandler::FEATURE_BUNDLE) &&
-        FileManager::Util::FindBundlePartition(*this, extension, &bundlePartition)) {
-        if (bundlePartition != target.location.partition) {
-            m_services.progress.ShowPartition(bundlePartition, -1);
-            target.location.partition = bundlePartition;
-        }
-        const FileManager::CPartition* live = GetPartition(bundlePartition);
-        if (live && live->GetInfo().HasFlag(Protocol::FileTransfer::SPartitionInfo::FLAG_DEPENDENCIES) &&
-            FileManager::Util::ModelPartition(live).HasBundle()) {
-            m_pendingFiles.Clear();
-            DownloadBundle(file, target.location, m_pendingFiles);
-            return true;
-        }
-    }
-    const Product::CProductBase* model = Product::GetProduct();
-    if (m_services.features.IsEnabled(CFeatureHandler::FEATURE_BACKUP) && model &&
-        extension == model->GetBackupExtension()) {
-        // While the session only reads again what the instrument changed, the restore waits
-        // for that reading to end, as one started from the menu does.
-        if (m_session.GetState() == ICommandSession::STATE_BUSY && !m_session.IsRereading())
-            ShowNotice("The Restore operation cannot be started right now.\n\nThe Sorvel is currently busy "
-                       "downloading other files.\nPlease wait until these tasks have finished, then try again.",
-                       "Bundle Download");
-        else
-            m_services.features.RestoreFile(file->GetFullPath());
-        return true;
-    }
-    return false;
-}
-
 CFileCommands::EResult CFileCommands::PrepareDownload(const wxString& status, const SDownloadTarget& target,
                                             const CLocalFileCollection& files, bool& synchronous)
 {
     ResetErrorDetail();
     if (!Files())
         return RESULT_NOT_CONNECTED;
-    synchronous = RunsSynchronously();
+    synchronous = m_posting.RunsSynchronously();
     if (!synchronous)
         m_services.window.SetStatusText(status, ProtocolManager::ICallback::kActivityField);
     wxString text;
@@ -322,7 +236,7 @@ CFileCommands::EResult CFileCommands::Download(const SDownloadTarget& target, co
         }
         replace = REPLACE_SAME_NAME;
     }
-    return Post(std::make_unique<CFTReqDownload>(Files(), target, chosen, replace), synchronous);
+    return m_posting.Post(std::make_unique<CFTReqDownload>(Files(), target, chosen, replace), synchronous);
 }
 
 CFileCommands::EResult CFileCommands::Upload(const Locations& locations, int folderMode, const wxString& folder)
@@ -346,7 +260,7 @@ CFileCommands::EResult CFileCommands::Upload(const Locations& locations, int fol
     }
     if (!m_services.features.IsAnyActive())
         SetWorkingFolder(target);
-    return PostConditional(std::make_unique<CFTReqUpload>(Files(), locations, target, folderMode));
+    return m_posting.PostConditional(std::make_unique<CFTReqUpload>(Files(), locations, target, folderMode));
 }
 
 CFileCommands::EResult CFileCommands::UploadWorkFiles(const Locations& locations, const wxString& folder)
@@ -356,7 +270,7 @@ CFileCommands::EResult CFileCommands::UploadWorkFiles(const Locations& locations
         m_errorDetail = "Internal Error: Nothing to upload.";
         return RESULT_ARGUMENT_ERROR;
     }
-    return PostConditional(std::make_unique<CFTReqUpload>(Files(), locations, folder, 1, true));
+    return m_posting.PostConditional(std::make_unique<CFTReqUpload>(Files(), locations, folder, 1, true));
 }
 
 CFileCommands::EResult CFileCommands::UploadToSink(const Locations& locations, FileManager::IUploadSink* sink)
@@ -366,19 +280,19 @@ CFileCommands::EResult CFileCommands::UploadToSink(const Locations& locations, F
         m_errorDetail = "Internal Error: Nothing to upload.";
         return RESULT_ARGUMENT_ERROR;
     }
-    return PostConditional(std::make_unique<CFTReqUploadToSink>(Files(), locations, sink));
+    return m_posting.PostConditional(std::make_unique<CFTReqUploadToSink>(Files(), locations, sink));
 }
 
 CFileCommands::EResult CFileCommands::UploadStream(const SFileLocation& location, Stream::IOutput* stream)
 {
     ResetErrorDetail();
-    return PostQueued(std::make_unique<CFTReqUploadStream>(Files(), location, stream), true);
+    return m_posting.PostQueued(std::make_unique<CFTReqUploadStream>(Files(), location, stream), true);
 }
 
 CFileCommands::EResult CFileCommands::Delete(const Locations& locations)
 {
     ResetErrorDetail();
-    return PostConditional(std::make_unique<CFTReqDelete>(Files(), locations));
+    return m_posting.PostConditional(std::make_unique<CFTReqDelete>(Files(), locations));
 }
 
 // A file of a bank-locked partition may not leave its bank.
@@ -398,7 +312,7 @@ CFileCommands::EResult CFileCommands::Swap(const Locations& first, const Locatio
     ResetErrorDetail();
     if (!MayMove(first, second))
         return RESULT_NOT_ALLOWED;
-    return PostConditional(std::make_unique<CFTReqSwap>(Files(), first, second));
+    return m_posting.PostConditional(std::make_unique<CFTReqSwap>(Files(), first, second));
 }
 
 CFileCommands::EResult CFileCommands::Move(const Locations& sources, const Locations& destinations)
@@ -406,53 +320,53 @@ CFileCommands::EResult CFileCommands::Move(const Locations& sources, const Locat
     ResetErrorDetail();
     if (!MayMove(sources, destinations))
         return RESULT_NOT_ALLOWED;
-    return PostConditional(std::make_unique<CFTReqMove>(Files(), sources, destinations));
+    return m_posting.PostConditional(std::make_unique<CFTReqMove>(Files(), sources, destinations));
 }
 
 CFileCommands::EResult CFileCommands::Copy(const Locations& sources, const Locations& destinations)
 {
     ResetErrorDetail();
-    return PostQueued(std::make_unique<CFTReqCopy>(Files(), sources, destinations), true);
+    return m_posting.PostQueued(std::make_unique<CFTReqCopy>(Files(), sources, destinations), true);
 }
 
 CFileCommands::EResult CFileCommands::SetFileProps(int what, const Locations& locations, const wxArrayString& names,
                                          const std::vector<int32_t>& categories)
 {
-    return PostConditional(
+    return m_posting.PostConditional(
         std::make_unique<CFTReqSetFileProps>(Files(), what, locations, names, categories));
 }
 
 CFileCommands::EResult CFileCommands::Convert(const Locations& locations)
 {
     ResetErrorDetail();
-    return PostConditional(std::make_unique<CFTReqConvert>(Files(), locations));
+    return m_posting.PostConditional(std::make_unique<CFTReqConvert>(Files(), locations));
 }
 
 CFileCommands::EResult CFileCommands::Erase(int partition)
 {
-    return PostQueued(std::make_unique<CFTReqErase>(Files(), partition), false);
+    return m_posting.PostQueued(std::make_unique<CFTReqErase>(Files(), partition), false);
 }
 
 CFileCommands::EResult CFileCommands::Format(int partition)
 {
-    return PostQueued(std::make_unique<CFTReqFormat>(Files(), partition), false);
+    return m_posting.PostQueued(std::make_unique<CFTReqFormat>(Files(), partition), false);
 }
 
 CFileCommands::EResult CFileCommands::GetDependency(const Locations& locations)
 {
     ResetErrorDetail();
-    return PostConditional(std::make_unique<CFTReqGetDependency>(Files(), locations));
+    return m_posting.PostConditional(std::make_unique<CFTReqGetDependency>(Files(), locations));
 }
 
 CFileCommands::EResult CFileCommands::SetDependency(const SFileLocation& location, const std::vector<SDepSpec>& dependencies)
 {
     ResetErrorDetail();
-    return PostConditional(std::make_unique<CFTReqSetDependency>(Files(), location, dependencies));
+    return m_posting.PostConditional(std::make_unique<CFTReqSetDependency>(Files(), location, dependencies));
 }
 
 CFileCommands::EResult CFileCommands::RefreshPartition(int partition)
 {
-    return PostQueued(std::make_unique<CFTReqPartitionState>(Files(), partition), false);
+    return m_posting.PostQueued(std::make_unique<CFTReqPartitionState>(Files(), partition), false);
 }
 
 wxString CFileCommands::GetResultText(EResult result)
@@ -463,13 +377,13 @@ wxString CFileCommands::GetResultText(EResult result)
 CFileCommands::EResult CFileCommands::SetFocus(const SFileLocation& location)
 {
     ResetErrorDetail();
-    return PostQueued(std::make_unique<CFTReqSetFocus>(Files(), location), true);
+    return m_posting.PostQueued(std::make_unique<CFTReqSetFocus>(Files(), location), true);
 }
 
 CFileCommands::EResult CFileCommands::GetFocus(int partition)
 {
     ResetErrorDetail();
-    return PostQueued(std::make_unique<CFTReqGetFocus>(Files(), partition), true);
+    return m_posting.PostQueued(std::make_unique<CFTReqGetFocus>(Files(), partition), true);
 }
 
 wxString CFileCommands::GetErrorDetail() { return m_errorDetail; }
@@ -515,7 +429,7 @@ FileManager::CPartition* CFileCommands::GetPartition(int index)
 
 CFileCommands::EResult CFileCommands::RefreshAllPartitions()
 {
-    return PostQueued(std::make_unique<CFTReqPartStates>(Files()), false);
+    return m_posting.PostQueued(std::make_unique<CFTReqPartStates>(Files()), false);
 }
 
 bool CFileCommands::IsOperationSupported(int operation)
@@ -529,7 +443,7 @@ bool CFileCommands::BeginSnapshot() { return Files() && Files()->BeginSnapshot()
 
 bool CFileCommands::CommitSnapshot()
 {
-    return Post(std::make_unique<CFTQueuePost>(Files()), false) == RESULT_SUCCESS;
+    return m_posting.Post(std::make_unique<CFTQueuePost>(Files()), false) == RESULT_SUCCESS;
 }
 
 bool CFileCommands::RollbackSnapshot() { return Files() && Files()->RollbackSnapshot(); }
@@ -554,7 +468,7 @@ CFileCommands::EResult CFileCommands::DownloadBank(const CLocalFileCollection& f
     // where those are too.
     m_bankPlaces.Expect(*this, partition, bank, files, m_services.features.GetBankSourceFiles());
     const EResult result =
-        Post(std::make_unique<CFTReqDownloadBank>(Files(), partition, bank, files), false);
+        m_posting.Post(std::make_unique<CFTReqDownloadBank>(Files(), partition, bank, files), false);
     if (result != RESULT_SUCCESS)
         m_bankPlaces.Clear();
     return result;
@@ -598,7 +512,7 @@ CFileCommands::EResult CFileCommands::UploadBank(int partition, int bank, const 
             return RESULT_LOCAL_FILE_ERROR;
     }
     SetWorkingFolder(folder);
-    return Post(std::make_unique<CFTReqUploadBank>(Files(), partition, bank, folder, mode), false);
+    return m_posting.Post(std::make_unique<CFTReqUploadBank>(Files(), partition, bank, folder, mode), false);
 }
 
 void CFileCommands::UploadToBundle(const Locations& locations, int bank, const wxString& name)
@@ -635,32 +549,6 @@ void CFileCommands::UploadToBundle(const Locations& locations, int bank, const w
                           choice.title))
         return;
     m_services.features.UploadBundle(locations, FileManager::CLocalFile::Create(paths[0]), bank);
-}
-
-void CFileCommands::DownloadBundle(const FileManager::CLocalFilePtr& bundle, const SFileLocation& target,
-                                   FileManager::CLocalFileCollection& files)
-{
-    if (m_session.GetState() == ICommandSession::STATE_BUSY) {
-        ShowNotice("The Bundle cannot be downloaded right now.\n\nThe Sorvel is currently busy downloading "
-                   "other files.\nPlease wait until these tasks have finished, then try again.",
-                   "Bundle Download");
-        return;
-    }
-    m_services.features.DownloadBundle(bundle, target, files);
-}
-
-void CFileCommands::TakePendingFiles(FileManager::CLocalFileCollection& files)
-{
-    files = m_pendingFiles;
-    m_pendingFiles = FileManager::CLocalFileCollection();
-}
-
-void CFileCommands::ShowNotice(const wxString& text, const wxString& title)
-{
-    Prompt::SMessage message;
-    message.text = text;
-    message.caption = title;
-    m_services.prompt.ShowMessage(message);
 }
 
 } // namespace Orsk::ProtocolManager

@@ -10,6 +10,8 @@
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/prompt/sameconnection.h"
 #include "orsk/protocolmanager/bankplaces.h"
+#include "orsk/protocolmanager/commandposting.h"
+#include "orsk/protocolmanager/featuredrops.h"
 
 namespace Orsk::FileManager {
 class CFileManager;
@@ -50,10 +52,6 @@ public:
     CFileCommands(const CFileCommands&) = delete;
     CFileCommands& operator=(const CFileCommands&) = delete;
 
-    // The bundle feature downloads the bundle to the target; files receives the local files
-    // the bundle asks for. Refused with a box while a queue runs.
-    void DownloadBundle(const FileManager::CLocalFilePtr& bundle, const SFileLocation& target,
-                        FileManager::CLocalFileCollection& files);
     // Uploads every file of a bank (bank -2: of the whole partition) into folder; any mode
     // but 0 puts them into the bank's own subfolder there, which is emptied first after the
     // user agreed. RESULT_NOT_READY while the session works.
@@ -61,15 +59,13 @@ public:
     // Asks where to save a bundle of the files at the locations (bank: the bank they are, or
     // -1 for a selection) and lets the bundle feature write it.
     void UploadToBundle(const Locations& locations, int bank, const wxString& name);
-    // Hands over the local files a dropped bundle asked for, and forgets them.
-    void TakePendingFiles(FileManager::CLocalFileCollection& files);
 
     // The bank download under way, to say at its end where its files went.
     CBankPlaces& GetBankPlaces() { return m_bankPlaces; }
-    // The partitions the commands downloaded to since they were last forgotten: programs
-    // elsewhere may now find the sounds they missed.
-    const std::vector<unsigned>& GetDownloadPartitions() const { return m_downloadPartitions; }
-    void ForgetDownloadPartitions() { m_downloadPartitions.clear(); }
+    // How the commands' requests run, and the partitions they downloaded to.
+    CCommandPosting& GetPosting() { return m_posting; }
+    // Bundles and backup archives dropped on the instrument, which go to their features.
+    CFeatureDrops& GetFeatureDrops() { return m_featureDrops; }
 
     // ICommand
     EResult AddCallback(int partition, FileManager::ICallback* callback) override;
@@ -120,38 +116,27 @@ private:
     FileManager::CFileManager* Files() const;
     // The connection as it is now, to be asked once the user has answered a question.
     Prompt::CSameConnection SameConnection() const;
-    EResult Post(std::unique_ptr<CQueueEntry> entry, bool synchronous);
-    // Synchronous while the session works or a snapshot collects commands.
-    bool RunsSynchronously();
-    EResult PostConditional(std::unique_ptr<CQueueEntry> entry);
-    // Refuses while busy (RESULT_NOT_READY, with the detail when asked), else queues.
-    EResult PostQueued(std::unique_ptr<CQueueEntry> entry, bool setDetail);
     void ResetErrorDetail();
     // False, with the detail, when a file may not leave its bank.
     bool MayMove(const Locations& sources, const Locations& targets);
-    void NoteDownloadPartition(const CQueueEntry& entry);
     // The checks before a download; synchronous receives whether it runs inside the
     // current work.
     EResult PrepareDownload(const wxString& status, const FileManager::SDownloadTarget& target,
                             const FileManager::CLocalFileCollection& files, bool& synchronous);
     // Clears the preparation's status text (shown only when not synchronous).
     void WithdrawStatus(bool synchronous);
-    // A single dropped bundle or backup archive goes to its feature: true when it did.
-    bool OfferToFeature(FileManager::SDownloadTarget& target, const FileManager::CLocalFilePtr& file);
     // Whether the user agreed to what the comparison with the instrument leaves out;
     // files receives what is still to be downloaded.
     EResult CompareWithInstrument(const FileManager::SDownloadTarget& target, FileManager::CLocalFileCollection& files,
                                   EReplace replace);
-    // A notice with OK only.
-    void ShowNotice(const wxString& text, const wxString& title);
 
     ICommandSession& m_session;
     SServices m_services;
     wxString m_errorDetail;
     wxString m_workingFolder;
-    std::vector<unsigned> m_downloadPartitions;
-    FileManager::CLocalFileCollection m_pendingFiles;
     CBankPlaces m_bankPlaces;
+    CCommandPosting m_posting;
+    CFeatureDrops m_featureDrops;
 };
 
 } // namespace Orsk::ProtocolManager

@@ -71,9 +71,10 @@ CManager::CManager(const USB::SUSBDeviceFilter& filter, int options, uint32_t fe
                    EPortManagerKind kind, const SServices& services)
     : m_progress(progress),
       m_callback(callback),
-      m_cacheSettings(cacheSettings),
-      m_fileCache(cacheSettings.folder, cacheSettings.maxSizeMB),
-      m_featureHandler(std::make_unique<CFeatureHandler>(featureMask, this, services.featureMaker)),
+      m_fileCache(*this, cacheSettings),
+      m_featureReports({*callback, *progress, [this]() -> FileManager::ICallback& { return m_router->Target(); },
+                        [this] { return IsPortOpen(); }}),
+      m_featureHandler(std::make_unique<CFeatureHandler>(featureMask, &m_featureReports, services.featureMaker)),
       m_kind(kind),
       m_filter(filter),
       m_clients(options, {callback, [this] { DrainRunner(); }, [this] { return m_state == STATE_SYNCHRONISING; }}),
@@ -90,18 +91,20 @@ CManager::CManager(const USB::SUSBDeviceFilter& filter, int options, uint32_t fe
                      [this](const wxString& text, const wxString& title) {
                          ShowMessage(text, title);
                          EndRefusedSession();
-                     }}))
+                     }})),
+      m_libraryLink({*this, m_fileCache.Cache(), *m_commands, *m_featureHandler}),
+      m_queueReport({*this, *m_commands, *m_featureHandler, *callback, m_prompt})
 {
     const PortManagerMaker makePortManager =
         services.portManagerMaker ? services.portManagerMaker : DefaultPortManagerMaker(kind);
     m_portManager = makePortManager(this, m_filter);
 
-    const wxString unusable = m_fileCache.GetUnusableFolder();
+    const wxString unusable = m_fileCache.Cache().GetUnusableFolder();
     if (!unusable.empty())
         ShowNotice(PromptOrCancelling(m_prompt),
                    wxString::Format("The file cache folder %s cannot be created.\n\nFiles are cached in %s "
                                     "until it can be used again.",
-                                    unusable, m_fileCache.GetFolder()),
+                                    unusable, m_fileCache.Cache().GetFolder()),
                    "File Cache");
 }
 
@@ -162,16 +165,17 @@ void CManager::CreateFileManager(int version)
     Port::CPortUSB* port = m_portManager->GetPort();
     Product::CProductBase* model = Product::GetProduct();
     m_fileManager.reset();
-    m_cacheSettings.replaceSameNamed = model->HasUniqueFileNames();
+    m_fileCache.SetReplaceSameNamed(model->HasUniqueFileNames());
+    const SCacheSettings& cache = m_fileCache.GetSessionSettings();
     FileManager::CFileManager::SSettings settings;
-    settings.modelOption = m_cacheSettings.replaceSameNamed;
-    settings.cacheEnabled = m_cacheSettings.cacheEnabled;
-    settings.cacheFolder = m_cacheSettings.folder;
-    settings.cacheMaximumMB = static_cast<int32_t>(m_cacheSettings.maxSizeMB);
-    m_fileManager = m_fileClientMaker
-                        ? std::make_unique<FileManager::CFileManager>(m_fileClientMaker(port), settings, &m_fileCache)
-                        : std::make_unique<FileManager::CFileManager>(FileManager::ClientOnPort(port), settings,
-                                                                        &m_fileCache);
+    settings.modelOption = cache.replaceSameNamed;
+    settings.cacheEnabled = cache.cacheEnabled;
+    settings.cacheFolder = cache.folder;
+    settings.cacheMaximumMB = static_cast<int32_t>(cache.maxSizeMB);
+    m_fileManager = m_fileClientMaker ? std::make_unique<FileManager::CFileManager>(m_fileClientMaker(port), settings,
+                                                                                    &m_fileCache.Cache())
+                                      : std::make_unique<FileManager::CFileManager>(FileManager::ClientOnPort(port),
+                                                                                    settings, &m_fileCache.Cache());
     ++m_connectionSerial;
     m_fileManager->SetHook(m_router.get());
     m_fileManager->SetWorkingFolder(m_commands->GetWorkingFolder());
@@ -233,7 +237,7 @@ void CManager::OnDisconnected()
     CloseSession();
     m_runner.reset();
     m_rereading = false;
-    m_commands->ForgetDownloadPartitions();
+    m_commands->GetPosting().ForgetDownloadPartitions();
     m_callback->SetStatusText("Not connected", ProtocolManager::ICallback::kConnectionField);
     m_callback->OnDisconnected();
     m_invalidate->Clear();
@@ -261,8 +265,7 @@ void CManager::StartRunner(std::unique_ptr<CRequestQueue> queue)
 {
     m_runner.reset();
     m_rereading = false;
-    m_firstFailureRecorded = false;
-    m_firstFailure = SQueueFailure();
+    m_queueReport.Start();
     m_runner = std::make_unique<CQueueRunner>(std::move(queue), this);
 }
 
@@ -288,10 +291,7 @@ void CManager::DrainRunner()
 
 void CManager::OnEntryFailed(int, const SQueueFailure& failure)
 {
-    if (!m_firstFailureRecorded) {
-        m_firstFailure = failure;
-        m_firstFailureRecorded = true;
-    }
+    m_queueReport.NoteFailure(failure);
     m_callback->SetStatusText(failure.message, ProtocolManager::ICallback::kActivityField);
     m_featureHandler->NotifyFailure(failure);
 }
@@ -303,55 +303,23 @@ void CManager::OnQueueFinished(IQueueProcessor::EStatus status)
 {
     m_runner.reset();
     m_rereading = false;
-    m_firstFailureRecorded = false;
+    m_queueReport.End();
 
-    const ProtocolManager::ICallback::EResult result = QueueResult(status);
+    const ProtocolManager::ICallback::EResult result = CQueueReport::QueueResult(status);
     if (result == ProtocolManager::ICallback::RESULT_FAILED)
-        ReportQueueFailure();
+        m_queueReport.ReportQueueFailure();
     if (!LeaveQueueState(result))
         return;
 
     if (status == IQueueProcessor::STATUS_OK)
-        for (const unsigned partition : m_commands->GetDownloadPartitions())
+        for (const unsigned partition : m_commands->GetPosting().GetDownloadPartitions())
             m_router->RefreshMissingDependencies(partition);
-    ReportBankPlaces(status);
-    m_commands->ForgetDownloadPartitions();
+    m_queueReport.ReportBankPlaces(status);
+    m_commands->GetPosting().ForgetDownloadPartitions();
     if (m_invalidate->Flush())
         return;
     if (m_state == STATE_IDLE && !m_featureHandler->NotifyReady())
         m_callback->OnBusyEnd(result);
-}
-
-ProtocolManager::ICallback::EResult CManager::QueueResult(IQueueProcessor::EStatus status)
-{
-    if (status == IQueueProcessor::STATUS_OK)
-        return ProtocolManager::ICallback::RESULT_OK;
-    return status == IQueueProcessor::STATUS_CANCELLED ? ProtocolManager::ICallback::RESULT_CANCELLED
-                                                       : ProtocolManager::ICallback::RESULT_FAILED;
-}
-
-// The first failure's own box, else the status line's reason; a feature that reports its
-// queue's failures itself shows its own.
-void CManager::ReportQueueFailure()
-{
-    wxString text = m_firstFailure.detail;
-    wxString title = m_firstFailure.title;
-    if (text.empty() && title.empty()) {
-        text = FileManager::ICommand::BoxText(m_fileManager ? m_fileManager->GetErrorDetail() : wxString(),
-                                              m_firstFailure.message);
-        title = "Operation Failed";
-    }
-    // A bank download that stopped may have emptied the bank already: the user learns
-    // what the instrument lost and what it did not receive.
-    CBankPlaces& bankPlaces = m_commands->GetBankPlaces();
-    if (bankPlaces.IsExpecting()) {
-        title = "Bank Download Failed";
-        if (const wxString losses = bankPlaces.TakeLosses(*m_commands); !losses.empty())
-            text += "\n\n" + losses;
-    }
-    const FileManager::Feature::CFeatureBase* feature = m_featureHandler->GetActiveFeature();
-    if (feature == nullptr || !feature->ReportsQueueFailures())
-        m_callback->ShowError(text, title);
 }
 
 bool CManager::LeaveQueueState(ProtocolManager::ICallback::EResult result)
@@ -377,38 +345,6 @@ bool CManager::LeaveQueueState(ProtocolManager::ICallback::EResult result)
         return false;
     default:
         return true;
-    }
-}
-
-// The user chose a bank: the end says where the files are, or that they all went there.
-// A failure has said its own words.
-void CManager::ReportBankPlaces(IQueueProcessor::EStatus status)
-{
-    CBankPlaces& bankPlaces = m_commands->GetBankPlaces();
-    if (!bankPlaces.IsExpecting())
-        return;
-    if (status == IQueueProcessor::STATUS_CANCELLED && bankPlaces.HasLost(*m_commands) && m_prompt) {
-        // A cancel after the bank was emptied: the user learns what it lost and what did
-        // not arrive. A cancel that changed nothing needs no words.
-        Prompt::SMessage message;
-        message.text = "Bank download cancelled.\n\n" + bankPlaces.TakeLosses(*m_commands);
-        message.caption = "Bank Download";
-        message.icon = Prompt::ICON_INFORMATION;
-        m_prompt->ShowMessage(message);
-        return;
-    }
-    if (status != IQueueProcessor::STATUS_OK) {
-        bankPlaces.Clear();
-        return;
-    }
-    const CBankPlaces::SReport report = bankPlaces.TakeReport(*m_commands);
-    m_callback->SetStatusText(report.status, ProtocolManager::ICallback::kActivityField);
-    if (!report.details.empty() && m_prompt) {
-        Prompt::SMessage message;
-        message.text = report.details;
-        message.caption = "Bank Download";
-        message.icon = Prompt::ICON_INFORMATION;
-        m_prompt->ShowMessage(message);
     }
 }
 
@@ -460,11 +396,6 @@ void CManager::SetStatusText(const wxString& text)
     m_callback->SetStatusText(text, ProtocolManager::ICallback::kActivityField);
 }
 
-void CManager::ShowStatus(const wxString& text)
-{
-    m_callback->SetStatusText(text, ProtocolManager::ICallback::kActivityField);
-}
-
 void CManager::ShowMessage(const wxString& text, const wxString& title)
 {
     if (!m_prompt)
@@ -481,57 +412,6 @@ void CManager::ShowMessage(const wxString& text, const wxString& title)
 int CManager::GetFileTransferVersion() const
 {
     return m_portManager->GetDeviceDescription().GetProtocolVersion(CProtocolClients::kSlotFileTransfer);
-}
-
-void CManager::GetSupportedProductsText(wxString& text, int mode, const std::vector<int32_t>& skip) const
-{
-    // Tab stops of the about box's product column, in pixels.
-    static constexpr int kTabStops[] = {72, 48, 24};
-
-    text = mode == 1 ? "Supported Products (and OS Versions):\n\nProduct\t\t\tMinimum\tRecommended\n"
-                     : "Supported Products (OS Versions):\n\nProduct\t\t\tMinimum\n";
-    for (int index = 0; index < m_filter.GetProductCount(); ++index) {
-        const int32_t id = m_filter.GetProduct(index);
-        if (std::find(skip.begin(), skip.end(), id) != skip.end())
-            continue;
-        const std::unique_ptr<Product::CProductBase> model = Product::CreateProductForId(id);
-        unsigned minimum = 0;
-        unsigned recommended = 0;
-        if (!model || !Product::GetOsRequirements(id, minimum, recommended))
-            continue;
-        const wxString name = model->GetName();
-        const int width = m_prompt ? m_prompt->MeasureTextWidth(name)
-                                   : static_cast<int>(name.length()) * Prompt::IPrompt::kAverageCharWidth;
-        wxString tabs = "\t\t";
-        for (const int stop : kTabStops)
-            if (width < stop)
-                tabs += "\t";
-        if (mode == 1)
-            text += wxString::Format(" %s%s v%.2f\t v%.2f\n", name, tabs, minimum / 100.0, recommended / 100.0);
-        else
-            text += wxString::Format(" %s%s v%.2f\n", name, tabs, minimum / 100.0);
-    }
-}
-
-void CManager::TakePendingFiles(FileManager::CLocalFileCollection& files) { m_commands->TakePendingFiles(files); }
-
-// --- The sound library's side -----------------------------------------------------------------
-
-wxString CManager::GetFileCacheFolder() const { return m_fileCache.GetFolder(); }
-
-FileManager::ICommandEx* CManager::GetCommand() const
-{
-    return m_fileManager ? m_commands.get() : nullptr;
-}
-
-void CManager::KeepForTransfers(std::function<std::set<wxString>()> needed)
-{
-    m_fileCache.SetNeededFiles(std::move(needed));
-}
-
-FileManager::ECacheResult CManager::AddToFileCache(const wxString& path, const wxString& folder)
-{
-    return m_fileCache.Add(FileManager::CLocalFile::Create(path), folder);
 }
 
 } // namespace Orsk::ProtocolManager

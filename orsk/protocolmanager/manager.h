@@ -8,18 +8,17 @@
 #include <wx/event.h>
 #include <wx/string.h>
 
-#include "orsk/filecache/filecache.h"
-#include "orsk/filemanager/filecachesettings.h"
 #include "orsk/protocolmanager/commandsession.h"
+#include "orsk/protocolmanager/featurereports.h"
 #include "orsk/protocolmanager/filecommands.h"
 #include "orsk/protocolmanager/icallback.h"
 #include "orsk/protocolmanager/protocolclients.h"
-#include "orsk/featurehandler/ifeaturehandler.h"
+#include "orsk/protocolmanager/queuereport.h"
+#include "orsk/protocolmanager/sessionfilecache.h"
+#include "orsk/protocolmanager/soundlibrarylink.h"
 #include "orsk/notify/iinvalidate.h"
 #include "orsk/portmanager/iportmanager.h"
 #include "orsk/requestqueue/iqueueprocessor.h"
-#include "orsk/requestqueue/queuefailure.h"
-#include "orsk/soundlibrary/imanager.h"
 #include "orsk/usb/usbdevicefilter.h"
 
 namespace Orsk::Protocol::FileTransfer {
@@ -55,19 +54,14 @@ class CRequestQueue;
 // partitions with the instrument through a request queue; on disconnection it tears all
 // that down again. The file layer's notifications reach it through its router
 // (GetNotificationRouter). It decides whether the application may quit, and tells the instrument
-// that the session ends before it does. Everything runs on the GUI thread, except
-// AddToFileCache (the sound library's worker).
+// that the session ends before it does. Everything runs on the GUI thread, except the
+// sound library's additions to the file cache (GetLibraryLink), made on its worker.
 //
 // States: idle between queues; synchronising while the first queue of a connection runs;
 // busy while a command's or a re-read's queue runs; shutting down while the queue that
 // ends the session runs. The file commands (GetFileCommands) arriving while the state is
 // not idle either run at once inside the current work or are refused.
-class CManager : public IPortManager,
-                 public ICommandSession,
-                 public IFeatureHandler,
-                 public IQueueProcessor,
-                 public IInvalidate,
-                 public SoundLibrary::IManager {
+class CManager : public IPortManager, public ICommandSession, public IQueueProcessor, public IInvalidate {
 public:
     using EResult = FileManager::ICommand::EResult;
     using SFileLocation = Protocol::FileTransfer::SFileLocation;
@@ -88,12 +82,7 @@ public:
     };
 
     // The file-cache settings of the main window.
-    struct SCacheSettings {
-        bool replaceSameNamed = false;  // set per connection from the model
-        bool cacheEnabled = false;
-        wxString folder;
-        uint32_t maxSizeMB = 0;
-    };
+    using SCacheSettings = CSessionFileCache::SSettings;
 
     using PortManagerMaker =
         std::function<std::unique_ptr<CPortManagerBase>(IPortManager* owner, const USB::SUSBDeviceFilter& filter)>;
@@ -127,24 +116,12 @@ public:
     CManager(const CManager&) = delete;
     CManager& operator=(const CManager&) = delete;
 
-    // Status-bar field 0 (also the features' status texts).
-    void ShowStatus(const wxString& text) override;
-
     // QUIT_REFUSED while an operation runs (after a box saying so); QUIT_ACCEPTED
     // otherwise, when the window is closed at once or once the instrument has been told
     // that the session ends.
     EQuit RequestQuit();
-    // The about box's list of products and their OS versions (mode 1 with the recommended
-    // versions), for the filter's product ids not in skip.
-    void GetSupportedProductsText(wxString& text, int mode, const std::vector<int32_t>& skip) const;
     // The file-transfer version in the connected instrument's protocol table.
     int GetFileTransferVersion() const;
-    // Connected: the file manager's settings; otherwise the cache's folder and sizes with the
-    // session's enabled flag.
-    void GetFileCacheSettings(FileManager::SFileCacheSettings& settings);
-    // Keeps the settings (the maximum clamped to what the cache takes) and applies them to
-    // the cache: false when it refused the folder or the maximum.
-    bool SetFileCacheSettings(const FileManager::SFileCacheSettings& settings);
     // The file commands of the window, its panes, the features and the sound library.
     CFileCommands& GetFileCommands() { return *m_commands; }
     // The port manager; its chooser among several instruments takes the device commands.
@@ -153,7 +130,10 @@ public:
     // The features and their operations (backup, restore, export, conversion, substitute,
     // relink, the bank download's files).
     CFeatureHandler& GetFeatureHandler() const { return *m_featureHandler; }
-    FileManager::CFileCache& GetFileCache() { return m_fileCache; }
+    // The file cache and the main window's settings of it.
+    CSessionFileCache& GetFileCache() { return m_fileCache; }
+    // What the sound library asks of the session.
+    CSoundLibraryLink& GetLibraryLink() { return m_libraryLink; }
     // The file manager's listener and hook: what the file layer tells the session.
     CNotificationRouter& GetNotificationRouter() { return *m_router; }
 
@@ -172,30 +152,12 @@ public:
     EResult AddListener(int partition, FileManager::ICallback* listener) override;
     void RunCommandQueue(std::unique_ptr<CRequestQueue> queue) override;
 
-    // IFeatureHandler
-    void OnFeatureStarting(int flag) override;
-    bool OnFeatureReady(int flag) override;
-    void ShowError(const wxString& text, const wxString& title) override;
-    void SetProgressMode(bool measurable) override;
-    void RefreshLocations(const std::vector<SFileLocation>& locations) override;
-    bool OnFeatureProgress(const FileManager::SQueueProgress& progress) override;
-
     // IQueueProcessor
     void OnQueueFinished(IQueueProcessor::EStatus status) override;
     void OnEntryFailed(int code, const SQueueFailure& failure) override;
 
     // IInvalidate
     bool Invalidate(const std::vector<SInvalidation>& invalidations) override;
-
-    // SoundLibrary::IManager
-    wxString GetFileCacheFolder() const override;
-    FileManager::ICommandEx* GetCommand() const override;
-    FileManager::ECacheResult AddToFileCache(const wxString& path, const wxString& folder) override;
-    void KeepForTransfers(std::function<std::set<wxString>()> needed) override;
-    // The replace feature puts the file in place of the sound at the location.
-    void ReplaceWithFile(const SFileLocation& location, const FileManager::CLocalFilePtr& file) override;
-    // Hands over the local files a bundle asked for, and forgets them.
-    void TakePendingFiles(FileManager::CLocalFileCollection& files) override;
 
 private:
     // Connection.
@@ -216,12 +178,8 @@ private:
     // A new runner over the queue, after forgetting the last queue's failure.
     void StartRunner(std::unique_ptr<CRequestQueue> queue);
     void DrainRunner();
-    // The steps of a queue's end.
-    static ProtocolManager::ICallback::EResult QueueResult(IQueueProcessor::EStatus status);
-    void ReportQueueFailure();
     // False when the queue ended the session.
     bool LeaveQueueState(ProtocolManager::ICallback::EResult result);
-    void ReportBankPlaces(IQueueProcessor::EStatus status);
     // Whether the port manager holds an open instrument.
     bool IsPortOpen() const;
 
@@ -233,22 +191,22 @@ private:
     ProtocolManager::ICallback* m_callback;
     std::unique_ptr<FileManager::CFileManager> m_fileManager;
     unsigned m_connectionSerial = 0;
-    SCacheSettings m_cacheSettings;
-    FileManager::CFileCache m_fileCache;
+    CSessionFileCache m_fileCache;
     std::unique_ptr<CQueueRunner> m_runner;
     std::unique_ptr<CPortManagerBase> m_portManager;
+    CFeatureReports m_featureReports;
     std::unique_ptr<CFeatureHandler> m_featureHandler;
     bool m_releaseRequested = false;
     EPortManagerKind m_kind;
     USB::SUSBDeviceFilter m_filter;
     CProtocolClients m_clients;
-    SQueueFailure m_firstFailure;
-    bool m_firstFailureRecorded = false;
     std::unique_ptr<CInvalidate> m_invalidate;
     Prompt::IPrompt* m_prompt;
     FileClientPortMaker m_fileClientMaker;
     std::unique_ptr<CFileCommands> m_commands;
     std::unique_ptr<CNotificationRouter> m_router;
+    CSoundLibraryLink m_libraryLink;
+    CQueueReport m_queueReport;
     // Runs what must wait until the current call has returned.
     wxEvtHandler m_deferred;
     bool m_refusedSession = false;

@@ -25,6 +25,9 @@ wxString GetDownloadStatusName(EDownloadState state);
 // Whether an entry in that state has ended (CDownloadList::Clear's mode 1 removes those).
 bool IsFinishedDownloadState(EDownloadState state);
 
+// The URL a dropped local file is listed under: no library address starts so.
+inline constexpr const char* kDroppedFilePrefix = "http://local.files.invalid/";
+
 // One entry of the download status list.
 struct SDownloadStatus {
     wxString m_url;           // as queued, blanks not escaped; the key of status changes

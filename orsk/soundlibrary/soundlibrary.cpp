@@ -35,7 +35,8 @@ CSoundLibrary::CSoundLibrary(const SSetup& setup)
     : m_tempFolder(UserDataFolder(setup) + wxS("/DownloadTemp/")),
       m_listCache(UserDataFolder(setup) + wxS("/morvane.xml"), m_catalogue),
       m_downloads(m_catalogue, [this](const wxString& url) { return GetItemSize(url); }),
-      m_now(setup.now ? setup.now : WallClockSeconds), m_timeouts(setup.timeouts),
+      m_now(setup.now ? setup.now : WallClockSeconds), m_matcher(m_catalogue, *this),
+      m_transfers({*this, m_catalogue, m_cachedFiles, m_downloads, m_matcher}), m_timeouts(setup.timeouts),
       m_worker([this] { m_waker.Wake(); })
 {
     m_receivers.SetNotifier(setup.notifier);
@@ -198,6 +199,21 @@ void CSoundLibrary::Notify(const std::vector<Prompt::SMessage>& messages)
         return;
     for (const Prompt::SMessage& message : messages)
         wxLogWarning(wxS("%s: %s"), message.caption, message.text);
+}
+
+IManager* CSoundLibrary::CurrentManager() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_manager;
+}
+
+CSoundMatcher::EIdentify IdentifySound(std::uint32_t& outId, std::uint32_t id, int productId, std::string& name)
+{
+    wxString identified;
+    const CSoundMatcher::EIdentify result = CSoundLibrary::GetInstance()->GetMatcher().IdentifySound(outId, id, productId, identified);
+    const wxScopedCharBuffer utf8 = identified.utf8_str();
+    name.assign(utf8.data(), utf8.length());
+    return result;
 }
 
 } // namespace Orsk::SoundLibrary

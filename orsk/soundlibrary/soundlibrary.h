@@ -17,9 +17,12 @@
 #include "orsk/soundlibrary/downloadlist.h"
 #include "orsk/soundlibrary/downloadstatus.h"
 #include "orsk/soundlibrary/httptransfer.h"
+#include "orsk/soundlibrary/imanagersource.h"
+#include "orsk/soundlibrary/instrumenttransfers.h"
 #include "orsk/soundlibrary/libraryrecords.h"
 #include "orsk/soundlibrary/listcache.h"
 #include "orsk/soundlibrary/receivers.h"
+#include "orsk/soundlibrary/soundmatcher.h"
 #include "orsk/soundlibrary/stask.h"
 #include "orsk/soundlibrary/taskworker.h"
 
@@ -43,9 +46,9 @@ class IStatusBarDispatcher;
 // instrument OS updates, the list's cached copy, the files in the file cache, the download
 // status list, and the worker that runs queued tasks (the list update, downloads) one after
 // the other. One per process (GetInstance); every operation but the tasks themselves is
-// called on the GUI thread and returns at once. Its own lock guards the manager and the
-// partitions learned for extensions, and is taken last; the worker's is taken first.
-class CSoundLibrary {
+// called on the GUI thread and returns at once. Its own lock guards the manager and is
+// taken last; the worker's is taken first.
+class CSoundLibrary : private IManagerSource {
 public:
     // What the service is made with; everything has a default for the application.
     struct SSetup {
@@ -88,9 +91,14 @@ public:
     const CListCache& GetListCache() const { return m_listCache; }
     // The library files in the file cache; none before SetManager.
     const CCachedFiles& GetCachedFiles() const { return m_cachedFiles; }
-    // The download status list. GetDownloadList reads it with the transfer states brought
-    // up to date.
+    // The download status list. The transfers' GetDownloadList reads it with the transfer
+    // states brought up to date.
     CDownloadList& GetDownloads() { return m_downloads; }
+    // Identification of sounds, and the library's files matched with the connected
+    // instrument's.
+    const CSoundMatcher& GetMatcher() const { return m_matcher; }
+    // The library's files on their way into the connected instrument.
+    CInstrumentTransfers& GetTransfers() { return m_transfers; }
 
     // Receivers (not owned; null allowed). A receiver that is removed or replaced is not
     // called afterwards; the change waits for a call to it running on the worker.
@@ -145,13 +153,6 @@ public:
     void CancelAllDownloads();
     // Whether the running task downloads url; received gets the bytes so far.
     bool IsDownloading(const wxString& url, int* received = nullptr) const;
-    // A copy of the download status list, the entries on their way to the instrument
-    // brought up to date from the instrument's transfer states first.
-    void GetDownloadList(std::vector<SDownloadStatus>& out);
-    // The instrument's operation ended: the entries still on their way to it arrived, or were
-    // cancelled, or failed for the reason (the session's error text; empty when it gave none).
-    // GUI thread.
-    void SettleTransfers(bool cancelled, const wxString& reason);
     // Adds a file to the protocol manager's file cache (into its folder there, see
     // IManager::AddToFileCache); CACHE_FOLDER_UNUSABLE without a manager.
     FileManager::ECacheResult AddToFileCache(const wxString& path, const wxString& folder = wxString());
@@ -168,51 +169,9 @@ public:
     // The catalogue's URL of the file of that name, else the cached file's "file://" URL.
     wxString GetUrlForFile(const wxString& name) const;
 
-    // The results of identification.
-    enum EIdentify : int {
-        IDENTIFIED = 0,
-        UNKNOWN_ID = 1,       // the id is in neither name table
-        NOT_IN_LIBRARY = 2,   // the name is known, no library file matches it
-        NOT_SUPPORTED = 3,    // the library has it, for no version the product takes
-    };
-
-    // Identification of sounds by name or id, and matching of library files with the
-    // connected instrument's files.
-    //
-    // The library file, usable on the product, of the sound with that id; name receives the
-    // library file's name without extension (IDENTIFIED) or the known name.
-    EIdentify IdentifyHash(wxString& name, std::uint32_t id, int productId) const;
-    // IdentifyHash; outId is the hash of the identified file's name, else the given id.
-    EIdentify IdentifySound(std::uint32_t& outId, std::uint32_t id, int productId, wxString& name) const;
-    EIdentify IdentifySoundByName(wxString& outName, const wxString& name, int productId) const;
-    // The live partition that takes the file: pianos and samples by the model's partition
-    // kind, other extensions as learned from dropped files; -1 when none.
-    int GetPartitionForFile(const wxString& fileName) const;
-    // The instrument's file of the URL's name in its partition; null without an instrument.
-    const Protocol::FileTransfer::CFile* FindOnInstrument(const wxString& url) const;
-    // The instrument's file of a download list entry: by its URL's name, and a file dropped
-    // from the computer by the name its content gives it as well.
-    const Protocol::FileTransfer::CFile* FindEntryOnInstrument(const SDownloadStatus& entry) const;
-    bool IsOnInstrument(const wxString& url) const { return FindOnInstrument(url) != nullptr; }
-    // Whether the instrument holds an older version of the URL's sound.
-    bool IsNewerThanInstrument(const wxString& url) const;
-    // Queues the cached file of the URL for the instrument (its partition when the target
-    // names none; the target then says which). False without an instrument, when the file
-    // is not cached or when the download was refused.
-    bool TransferToInstrument(const wxString& url, Protocol::FileTransfer::SFileLocation& target);
-    // Hands the cached file of the URL to the replace feature for the sound at target.
-    bool SubstituteOnInstrument(const Protocol::FileTransfer::SFileLocation& target, const wxString& url);
-    // The name of the connected instrument's file at the location; empty when there is none.
-    wxString NameOnInstrument(const Protocol::FileTransfer::SFileLocation& location) const;
-    // Lists local files on their way to the instrument in the download status list, under
-    // their catalogue names or, for files the catalogue lacks, the partition that takes them.
-    void AddDroppedFiles(const FileManager::CLocalFileCollection& files);
-    // AddDroppedFiles of the files the protocol manager started transferring; how many.
-    int SyncLocalFiles();
-    // The URL a dropped local file is listed under: no library address starts so.
-    static constexpr const char* kDroppedFilePrefix = "http://local.files.invalid/";
-
 private:
+    // IManagerSource
+    IManager* CurrentManager() const override;
     // The progress of the running download, after every block.
     void OnBytesReceived(const wxString& url, std::int64_t received);
     // The download clock: whole seconds, in milliseconds.
@@ -229,9 +188,9 @@ private:
 
     mutable std::mutex m_mutex;
     IManager* m_manager = nullptr;
-    // The partition that took each extension of a dropped file (without the point).
-    std::map<wxString, int> m_extensionPartitions;
     CReceivers m_receivers;
+    CSoundMatcher m_matcher;
+    CInstrumentTransfers m_transfers;
 
     std::atomic<std::int64_t> m_received{0};  // of the running download; read by IsDownloading
     std::int64_t m_startMs = 0;               // of the running download; worker only
@@ -242,6 +201,6 @@ private:
 };
 
 // The process-wide library's IdentifySound with the name as UTF-8, for the program converter.
-CSoundLibrary::EIdentify IdentifySound(std::uint32_t& outId, std::uint32_t id, int productId, std::string& name);
+CSoundMatcher::EIdentify IdentifySound(std::uint32_t& outId, std::uint32_t id, int productId, std::string& name);
 
 } // namespace Orsk::SoundLibrary

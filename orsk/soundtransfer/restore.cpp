@@ -198,7 +198,7 @@ bool CRestore::QueueRestore(const wxString& source, const wxString& partitionNam
 
 bool CRestore::RestoreFile(const wxString& source, const SFileLocation& location)
 {
-    if (m_library->IsOnInstrument(source))
+    if (m_library->GetMatcher().IsOnInstrument(source))
         return true;
     const wxString path = m_library->GetCachedFiles().PathOf(source);
     CLocalFileCollection files;
@@ -209,7 +209,7 @@ bool CRestore::RestoreFile(const wxString& source, const SFileLocation& location
     if (converted != ITranscodeHelper::RESULT_NOT_NEEDED || !m_library->GetCachedFiles().IsCached(source))
         return false;
     SFileLocation target = location;
-    if (m_library->TransferToInstrument(source, target))
+    if (m_library->GetTransfers().TransferToInstrument(source, target))
         return true;
     Tell(m_prompt, "Restore error", wxString::Format("Unable to restore %s", path), Prompt::ICON_ERROR);
     return false;
@@ -256,7 +256,7 @@ std::int64_t CRestore::GetLibraryItemSize(const wxString& name, int partition) c
 
 std::int64_t CRestore::GetLibraryFileSize(const wxString& fileName) const
 {
-    const int partition = m_library->GetPartitionForFile(fileName);
+    const int partition = m_library->GetMatcher().GetPartitionForFile(fileName);
     return partition < 0 ? -1 : GetLibraryItemSize(fileName, partition);
 }
 
@@ -269,7 +269,7 @@ std::int64_t CRestore::GetLocalFileSize(const wxString& path) const
     const std::int64_t size = file.GetSize();
     if (size < 0)
         return -1;
-    const int partition = m_library->GetPartitionForFile(name);
+    const int partition = m_library->GetMatcher().GetPartitionForFile(name);
     if (partition < 0)
         return -1;
     return std::int64_t(BlockAlignedSize(partition, std::uint64_t(EstimateConvertedSize(name, size))));
@@ -286,10 +286,10 @@ void CRestore::OnTranscodeFinished(ITranscodeHelper::EResult result, CLocalFileC
         const wxString source = "file://" + file->GetFullName();
         if (!m_library->GetCachedFiles().IsCached(source))
             m_library->AddToFileCache(file->GetFullPath());
-        if (m_library->IsOnInstrument(source))
+        if (m_library->GetMatcher().IsOnInstrument(source))
             continue;
         SFileLocation target = kAnyPlace;
-        if (!m_library->TransferToInstrument(source, target))
+        if (!m_library->GetTransfers().TransferToInstrument(source, target))
             Tell(m_prompt, "Repair error", wxString::Format("Unable to repair %s", file->GetName()), Prompt::ICON_ERROR);
     }
 }
@@ -318,7 +318,7 @@ void CRestore::OnTransfersReady()
         if (!m_library->GetCachedFiles().IsCached(entry.name))
             continue;
         if (entry.substitute)
-            m_library->SubstituteOnInstrument(entry.location, entry.name);
+            m_library->GetTransfers().SubstituteOnInstrument(entry.location, entry.name);
         else
             RestoreFile(entry.name, entry.location);
     }

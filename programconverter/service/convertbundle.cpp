@@ -243,8 +243,8 @@ wxString CProgramConverter::ResolveDependency(const wxString& dependency, int pr
     Orsk::SoundLibrary::CSoundLibrary& library = Library();
     const wxFileName parts(dependency);
     wxString identified;
-    if (library.IdentifySoundByName(identified, parts.GetName(), productId)
-        != Orsk::SoundLibrary::CSoundLibrary::IDENTIFIED)
+    if (library.GetMatcher().IdentifySoundByName(identified, parts.GetName(), productId)
+        != Orsk::SoundLibrary::CSoundMatcher::IDENTIFIED)
         return dependency;
     const wxString url = library.GetUrlForFile(identified);
     // The converted bundle carries no sounds: have the library's file ready for when the

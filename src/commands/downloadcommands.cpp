@@ -54,7 +54,7 @@ void CDownloadCommands::DownloadToBank()
     case ICommand::RESULT_SUCCESS:
         session->GetBankFeatureFiles(files);
         if (Orsk::SoundLibrary::CSoundLibrary* library = Host().GetSoundLibrary())
-            library->AddDroppedFiles(files);
+            library->GetTransfers().AddDroppedFiles(files);
         break;
     case ICommand::RESULT_UP_TO_DATE: Host().SetStatusText("All files already downloaded."); break;
     case ICommand::RESULT_CANCELLED: break;
@@ -121,5 +121,5 @@ void CDownloadCommands::OnBundleDownload(wxCommandEvent&)
     Orsk::FileManager::CLocalFileCollection used;
     session->DownloadBundle(bundle, {partition, page->GetCurrentBank(), -1}, used);
     if (Orsk::SoundLibrary::CSoundLibrary* library = Host().GetSoundLibrary())
-        library->AddDroppedFiles(used);
+        library->GetTransfers().AddDroppedFiles(used);
 }

@@ -9,6 +9,7 @@
 #include "orsk/feature/featuremaker.h"
 #include "orsk/featurehandler/featurehandler.h"
 #include "orsk/portmanager/portmanagerbase.h"
+#include "orsk/protocolmanager/supportedproducts.h"
 #include "orsk/featuredialogs/replace/replacedialogs.h"
 #include "orsk/soundtransfer/sampleconversion.h"
 #include "orsk/prompt/wxlauncher.h"
@@ -39,7 +40,7 @@ private:
 
 CProtocolSession::CProtocolSession(const SSessionSettings& settings, ISessionEvents& events,
                                    CManager::PortManagerMaker portManagerMaker)
-    : m_events(events), m_listener(std::make_unique<CPartitionListener>(events)), m_prompt(std::make_unique<Orsk::Prompt::CWxPrompt>(dynamic_cast<wxWindow*>(&events)))
+    : m_events(events), m_filter(settings.filter), m_listener(std::make_unique<CPartitionListener>(events)), m_prompt(std::make_unique<Orsk::Prompt::CWxPrompt>(dynamic_cast<wxWindow*>(&events)))
 {
     CManager::SCacheSettings cache;
     cache.cacheEnabled = settings.cache.enabled;
@@ -187,7 +188,5 @@ CSessionMaker MakeProtocolSessionMaker(CManager::PortManagerMaker portManagerMak
 
 wxString CProtocolSession::GetSupportedProductsText() const
 {
-    wxString text;
-    m_manager->GetSupportedProductsText(text, 0, {});
-    return text;
+    return Orsk::ProtocolManager::SupportedProductsText(m_filter, m_prompt.get(), 0, {});
 }

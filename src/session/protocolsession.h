@@ -43,7 +43,7 @@ public:
     bool IsReady() const override;
     wxString GetWorkingFolder() const override;
     void SetWorkingFolder(const wxString& folder) override;
-    Orsk::SoundLibrary::IManager* GetLibraryManager() override { return m_manager.get(); }
+    Orsk::SoundLibrary::IManager* GetLibraryManager() override { return &m_manager->GetLibraryLink(); }
     wxString GetSupportedProductsText() const override;
     Orsk::FileManager::ICommandEx* GetCommand() override { return &m_manager->GetFileCommands(); }
     Orsk::Progress::IProgress* GetProgress() override { return this; }
@@ -51,15 +51,15 @@ public:
     void ConvertPrograms(const std::vector<std::uint32_t>& partitions) override;
     void ShowChooser() override;
     void ReleaseInstrument() override;
-    Orsk::FileManager::CFileCache* GetFileCache() override { return &m_manager->GetFileCache(); }
+    Orsk::FileManager::CFileCache* GetFileCache() override { return &m_manager->GetFileCache().Cache(); }
     bool GetFileCacheSettings(Orsk::FileManager::SFileCacheSettings& settings) override
     {
-        m_manager->GetFileCacheSettings(settings);
+        m_manager->GetFileCache().GetSettings(settings);
         return true;
     }
     bool SetFileCacheSettings(const Orsk::FileManager::SFileCacheSettings& settings) override
     {
-        return m_manager->SetFileCacheSettings(settings);
+        return m_manager->GetFileCache().SetSettings(settings);
     }
     int Backup() override;
     int Restore() override;
@@ -73,7 +73,7 @@ public:
                         const Orsk::Protocol::FileTransfer::SFileLocation& target,
                         Orsk::FileManager::CLocalFileCollection& files) override
     {
-        m_manager->GetFileCommands().DownloadBundle(bundle, target, files);
+        m_manager->GetFileCommands().GetFeatureDrops().DownloadBundle(bundle, target, files);
     }
     void GetBankFeatureFiles(Orsk::FileManager::CLocalFileCollection& files) override;
     int Substitute(const Orsk::Protocol::FileTransfer::SFileLocation& location) override;
@@ -82,7 +82,7 @@ public:
     void ReplaceWithFile(const Orsk::Protocol::FileTransfer::SFileLocation& location,
                          const Orsk::FileManager::CLocalFilePtr& file) override
     {
-        m_manager->ReplaceWithFile(location, file);
+        m_manager->GetLibraryLink().ReplaceWithFile(location, file);
     }
 
     // ICallback
@@ -112,6 +112,8 @@ private:
     class CPartitionListener;
 
     ISessionEvents& m_events;
+    // The instruments the about box lists.
+    Orsk::USB::SUSBDeviceFilter m_filter;
     std::unique_ptr<CPartitionListener> m_listener;
     std::unique_ptr<Orsk::Prompt::CWxPrompt> m_prompt;
     std::unique_ptr<Orsk::FileManager::Feature::CBackupContentsConfirm> m_backupContents;

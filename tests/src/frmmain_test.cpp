@@ -679,7 +679,7 @@ TEST_F(MainWindowWithInstrument, TheSessionsFileCacheIsTheStoredOne)
     Config().Write("/Window/FileCacheDir", folder);
     Config().Write("/Window/FileCacheMaxSize", 2048L);
     Open();
-    Orsk::FileManager::CFileCache& cache = Session()->GetManager().GetFileCache();
+    Orsk::FileManager::CFileCache& cache = Session()->GetManager().GetFileCache().Cache();
     EXPECT_EQ(wxFileName::DirName(cache.GetFolder()).GetPath(), folder);
     EXPECT_EQ(cache.GetMaxSizeMB(), 2048u);
     EXPECT_TRUE(CSoundLibrary::GetInstance()->GetCachedFiles().GetFolder().StartsWith(folder));
@@ -692,7 +692,7 @@ TEST_F(MainWindowWithInstrument, ThePreferencesApplyAndStoreWhatTheDialogChanged
 {
     Open();
     ASSERT_NE(Session(), nullptr);
-    Orsk::FileManager::CFileCache& cache = Session()->GetManager().GetFileCache();
+    Orsk::FileManager::CFileCache& cache = Session()->GetManager().GetFileCache().Cache();
     const uint32_t initial = cache.GetMaxSizeMB();
     const auto menu = [&] {
         wxCommandEvent event(wxEVT_MENU, XRCID("ID_MENUITEM_PREFERENCES"));
@@ -738,7 +738,7 @@ TEST_F(MainWindowWithInstrument, ThePreferencesStoreTheFolderTheCacheMovedToWhen
 {
     Open();
     auto device = Connect();
-    Orsk::FileManager::CFileCache& cache = Session()->GetManager().GetFileCache();
+    Orsk::FileManager::CFileCache& cache = Session()->GetManager().GetFileCache().Cache();
     const auto menu = [&] {
         wxCommandEvent event(wxEVT_MENU, XRCID("ID_MENUITEM_PREFERENCES"));
         Frame().ProcessWindowEvent(event);

@@ -199,7 +199,7 @@ TEST_F(Journey, LibrarySoundsGoToTheInstrumentAfterTheFileCacheMoved)
     // The library's last progress report is queued to the window: until the window takes it,
     // the download still counts as running and the cache refuses to move. A user's dialog
     // takes it while it is open; the answered dialog of this test does not pump.
-    Orsk::FileManager::CFileCache& cache = Session()->GetManager().GetFileCache();
+    Orsk::FileManager::CFileCache& cache = Session()->GetManager().GetFileCache().Cache();
     ASSERT_TRUE(PumpUntil([&] { return cache.IsTrimAllowed(); }));
 
     const wxString folder = m_scratch.Path("moved-cache");
@@ -247,7 +247,7 @@ TEST_F(Journey, TheFileCacheStaysWhereItIsWhileItsSoundsGoToTheInstrument)
         20000));
     ASSERT_TRUE(Sorvel::Test::WaitIdle(library));
     PumpPending();
-    Orsk::FileManager::CFileCache& cache = Session()->GetManager().GetFileCache();
+    Orsk::FileManager::CFileCache& cache = Session()->GetManager().GetFileCache().Cache();
     const wxString before = cache.GetFolder();
 
     Press(*panel.GetCommandButtons().GetTransferButton());

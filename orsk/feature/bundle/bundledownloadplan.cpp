@@ -149,7 +149,7 @@ CBundleDownloadPlan::EPrepared CBundleDownloadPlan::DownloadNode(CBundleFileTree
         // The sound library may know it: it is fetched once the bundle is in.
         const wxFileName name(node.GetName());
         const wxString source = Library().GetUrlForFile(name.GetName());
-        const int partition = Library().GetPartitionForFile(name.GetFullName());
+        const int partition = Library().GetMatcher().GetPartitionForFile(name.GetFullName());
         if (!source.empty() && partition != -1)
             m_missingSounds[partition].insert(source);
         return PREPARED_DOWNLOAD;

@@ -113,7 +113,7 @@ TEST_F(RestoreSession, AMissingSampleComesBackFromTheLibrary)
     Make();
     Connect(Sim::GetModelProfile("lunder5"));
     Orsk::SoundLibrary::CSoundLibrary& library = m_library->Library();
-    library.SetManager(m_manager.get());
+    library.SetManager(&m_manager->GetLibraryLink());
     const int samples = PartitionNamed("Samp Lib");
     ASSERT_GE(samples, 0);
     ASSERT_FALSE(Holds(samples, "Violin"));
@@ -148,7 +148,7 @@ TEST_F(RestoreSession, WhenSpaceRunsOutTheAgreedRemovalsMakeRoom)
     Make();
     Connect(profile);
     Orsk::SoundLibrary::CSoundLibrary& library = m_library->Library();
-    library.SetManager(m_manager.get());
+    library.SetManager(&m_manager->GetLibraryLink());
     const int samples = PartitionNamed("Samp Lib");
     ASSERT_TRUE(Holds(samples, "Old"));
     {

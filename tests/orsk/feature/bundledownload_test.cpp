@@ -247,7 +247,7 @@ protected:
             }
         });
         // The library tells the partition of a sound by its extension.
-        Orsk::SoundLibrary::CSoundLibrary::GetInstance()->SetManager(m_manager.get());
+        Orsk::SoundLibrary::CSoundLibrary::GetInstance()->SetManager(&m_manager->GetLibraryLink());
     }
 
     // The wizard checks the bank's fit as its first page does, which fills the list of sounds
@@ -1585,7 +1585,7 @@ TEST_F(BundleDownloadTest, ASampleTheBundleLacksIsFetchedFromTheSoundLibraryAfte
                                    });
     SwitchToB(WithoutTheBundle);
     // The list names the sounds of the connected model.
-    library.Library().SetManager(m_manager.get());
+    library.Library().SetManager(&m_manager->GetLibraryLink());
     library.Update(true);
     Answer(1, false);
     EXPECT_EQ(Drop(bundle, 1), "Bundle downloaded successfully.");

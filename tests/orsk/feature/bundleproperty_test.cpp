@@ -306,7 +306,7 @@ TEST_P(BundleProperty, EveryProgramPlaysWhatItPlayedOrWhatTheUserChoseAndASecond
     Switch(profileB);
     // The wizard's check of room learns a sound's partition from the library, as in the
     // program.
-    Orsk::SoundLibrary::CSoundLibrary::GetInstance()->SetManager(m_manager.get());
+    Orsk::SoundLibrary::CSoundLibrary::GetInstance()->SetManager(&m_manager->GetLibraryLink());
     m_window.m_errors.clear();
     const Places before = WhatPlacesPlay(*m_device);
     const SInstrumentSnapshot beforeSnapshot = Snapshot(*m_device);
@@ -451,7 +451,7 @@ void BundleProperty::StopAndRunAgain(const std::string& key, bool replace, uint3
         GTEST_SKIP() << "the model makes no bundles, or A has no program";
 
     Switch(GeneratedProfile(key, seed + 1000));
-    Orsk::SoundLibrary::CSoundLibrary::GetInstance()->SetManager(m_manager.get());
+    Orsk::SoundLibrary::CSoundLibrary::GetInstance()->SetManager(&m_manager->GetLibraryLink());
     m_window.m_errors.clear();
     const std::multiset<std::string> before = WholeFiles(*m_device);
     const int banks = static_cast<int>(Commands().GetPartition(m_partition)->GetInfo().RealBankCount());
@@ -549,7 +549,7 @@ void BundleProperty::StopAndRunAgain(const std::string& key, bool replace, uint3
         Rescan();
         ASSERT_TRUE(m_window.Await("SessionReady 0"));
         ASSERT_TRUE(PumpUntil([&] { return m_manager->GetState() == Orsk::ProtocolManager::CManager::STATE_IDLE; }));
-        Orsk::SoundLibrary::CSoundLibrary::GetInstance()->SetManager(m_manager.get());
+        Orsk::SoundLibrary::CSoundLibrary::GetInstance()->SetManager(&m_manager->GetLibraryLink());
     }
     m_window.m_errors.clear();
     m_window.m_statusHistory.clear();

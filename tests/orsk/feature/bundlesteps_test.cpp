@@ -232,7 +232,7 @@ protected:
     void ConnectB()
     {
         Switch(m_profileB);
-        Orsk::SoundLibrary::CSoundLibrary::GetInstance()->SetManager(m_manager.get());
+        Orsk::SoundLibrary::CSoundLibrary::GetInstance()->SetManager(&m_manager->GetLibraryLink());
         m_window.m_errors.clear();
         m_window.m_statusHistory.clear();
         m_removed.clear();
@@ -491,7 +491,7 @@ void BundleSteps::StopAt(const SStep& step, EStop stop, int bank, bool whole)
         Rescan();
         ASSERT_TRUE(m_window.Await("SessionReady 0")) << Story();
         ASSERT_TRUE(PumpUntil([&] { return m_manager->GetState() == Orsk::ProtocolManager::CManager::STATE_IDLE; }));
-        Orsk::SoundLibrary::CSoundLibrary::GetInstance()->SetManager(m_manager.get());
+        Orsk::SoundLibrary::CSoundLibrary::GetInstance()->SetManager(&m_manager->GetLibraryLink());
     }
     m_window.m_errors.clear();
     m_window.m_statusHistory.clear();

@@ -291,7 +291,7 @@ TEST(SoundLibraryPanel, TransferRefusalsSayWhy)
     EXPECT_EQ(world.m_prompt.GetMessages().back().text,
               "Not enough available space in partition. 0 MB free. 0 MB required");
     EXPECT_TRUE(world.m_prompt.IsDone());
-    EXPECT_FALSE(world.Library().IsOnInstrument(world.ServedUrl("Upright")));
+    EXPECT_FALSE(world.Library().GetMatcher().IsOnInstrument(world.ServedUrl("Upright")));
 }
 
 TEST(SoundLibraryPanel, SubstituteRefusalsSayWhy)
@@ -342,7 +342,7 @@ TEST(SoundLibraryPanel, CachedFilesGoToTheInstrumentAndAreMarked)
 
     const wxString upright = world.ServedUrl("Upright");
     Press(panel.GetCommandButtons().GetTransferButton());
-    ASSERT_TRUE(PumpUntil([&] { return world.Library().IsOnInstrument(upright); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return world.Library().GetMatcher().IsOnInstrument(upright); }, 10000));
     panel.UpdateInstrumentView();
     EXPECT_TRUE(panel.GetItems().Look(1).instrumentMark);
     SaveScreenshot(world.m_frame, "soundlibrary-transferred");
@@ -415,7 +415,7 @@ TEST(SoundLibraryPanel, AnUncachedFileIsFetchedThenTransferred)
     const wxString grand = world.ServedUrl("Grand_L");
     world.SelectRows({world.RowOf("Grand Piano")});
     Press(panel.GetCommandButtons().GetTransferButton());
-    ASSERT_TRUE(PumpUntil([&] { return world.Library().IsOnInstrument(grand); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return world.Library().GetMatcher().IsOnInstrument(grand); }, 10000));
     EXPECT_TRUE(world.Library().GetCachedFiles().IsCached(grand));
     world.Settle();
     // As the main window does when the instrument's files change.
@@ -467,7 +467,7 @@ TEST(SoundLibraryPanel, CancellingPendingDownloadsLetsNothingOfTheTransferThroug
     world.m_server->Release("Held.usmp");
     ASSERT_TRUE(world.Settle());
     EXPECT_FALSE(world.Library().GetCachedFiles().IsCached(held));
-    EXPECT_FALSE(world.Library().IsOnInstrument(held));
+    EXPECT_FALSE(world.Library().GetMatcher().IsOnInstrument(held));
     world.m_downloads->Refresh();
     wxListCtrl* downloads = world.m_downloads->GetList();
     ASSERT_EQ(downloads->GetItemCount(), 2);

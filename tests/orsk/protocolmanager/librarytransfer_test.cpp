@@ -49,25 +49,25 @@ TEST_F(LibraryTransfer, ALibraryPianoIsFetchedSentToTheInstrumentAndFoundThere)
     Sim::SInstrumentProfile profile = Sim::GetModelProfile("lunder5");
     Connect(profile);
     CSoundLibrary& service = library.Library();
-    service.SetManager(m_manager.get());
-    ASSERT_FALSE(service.IsOnInstrument(url));
+    service.SetManager(&m_manager->GetLibraryLink());
+    ASSERT_FALSE(service.GetMatcher().IsOnInstrument(url));
     SFileLocation target;
-    EXPECT_FALSE(service.TransferToInstrument(url, target)) << "not fetched yet";
+    EXPECT_FALSE(service.GetTransfers().TransferToInstrument(url, target)) << "not fetched yet";
 
     service.DownloadWithCallback(url, nullptr, 1);
     ASSERT_TRUE(Sorvel::Test::WaitIdle(service));
     PumpUntil([&] { return service.GetCachedFiles().IsCached(url); });
     ASSERT_TRUE(service.GetCachedFiles().IsCached(url));
 
-    ASSERT_TRUE(service.TransferToInstrument(url, target));
-    EXPECT_EQ(target.partition, service.GetPartitionForFile("Concert 5.1.upno"));
+    ASSERT_TRUE(service.GetTransfers().TransferToInstrument(url, target));
+    EXPECT_EQ(target.partition, service.GetMatcher().GetPartitionForFile("Concert 5.1.upno"));
     // The download list follows the transfer (queued, then running) until it has completed.
     std::vector<SDownloadStatus> list;
     ASSERT_TRUE(PumpUntil([&] {
-        service.GetDownloadList(list);
+        service.GetTransfers().GetDownloadList(list);
         return !list.empty() && list.back().m_state == DOWNLOAD_TRANSFERRED;
     }, 10000)) << (list.empty() ? -1 : list.back().m_state);
-    EXPECT_TRUE(service.IsOnInstrument(url));
-    EXPECT_FALSE(service.IsNewerThanInstrument(url));
+    EXPECT_TRUE(service.GetMatcher().IsOnInstrument(url));
+    EXPECT_FALSE(service.GetMatcher().IsNewerThanInstrument(url));
     service.SetManager(nullptr);
 }

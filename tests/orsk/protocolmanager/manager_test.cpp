@@ -17,6 +17,7 @@
 #include "orsk/product/webaddress.h"
 #include "orsk/notify/invalidate.h"
 #include "orsk/protocolmanager/manager.h"
+#include "orsk/protocolmanager/supportedproducts.h"
 #include "orsk/soundlibrary/soundnames.h"
 #include "orsk/usb/portdeviceinfo.h"
 #include "sim/demo/democontent.h"
@@ -539,8 +540,8 @@ TEST_F(SessionTest, ARefusedInstrumentOffersTheChoiceAgainWithSeveralInstruments
 TEST_F(SessionTest, TheSoundLibraryReachesTheCacheAndTheConnectedInstrument)
 {
     Make();
-    Orsk::SoundLibrary::IManager& library = *m_manager;
-    EXPECT_EQ(library.GetFileCacheFolder(), m_manager->GetFileCache().GetFolder());
+    Orsk::SoundLibrary::IManager& library = m_manager->GetLibraryLink();
+    EXPECT_EQ(library.GetFileCacheFolder(), m_manager->GetFileCache().Cache().GetFolder());
     EXPECT_EQ(library.GetCommand(), nullptr);
     EXPECT_EQ(library.AddToFileCache(m_scratch.Write("notes.txt", "not a sound"), wxString()), 1) << "not a kind it keeps";
 
@@ -562,29 +563,29 @@ TEST_F(SessionTest, TheFileCacheSettingsMoveTheCacheAndKeepItsLimits)
     settings.folder = m_scratch.Path("elsewhere");
     settings.enabled = true;
     settings.maximumMB = 500;
-    EXPECT_FALSE(m_manager->SetFileCacheSettings(settings));
+    EXPECT_FALSE(m_manager->GetFileCache().SetSettings(settings));
 
     Orsk::FileManager::SFileCacheSettings read;
-    m_manager->GetFileCacheSettings(read);
+    m_manager->GetFileCache().GetSettings(read);
     EXPECT_EQ(read.folder, settings.folder);
     EXPECT_TRUE(read.enabled);
     EXPECT_EQ(read.maximumMB, 1024);
     EXPECT_EQ(read.sizeMB, 0);
 
     settings.maximumMB = 2048;
-    EXPECT_TRUE(m_manager->SetFileCacheSettings(settings));
+    EXPECT_TRUE(m_manager->GetFileCache().SetSettings(settings));
     settings.maximumMB = 500;
-    EXPECT_FALSE(m_manager->SetFileCacheSettings(settings));
+    EXPECT_FALSE(m_manager->GetFileCache().SetSettings(settings));
     Connect(Model("brallo2"));
-    m_manager->GetFileCacheSettings(read);
+    m_manager->GetFileCache().GetSettings(read);
     EXPECT_EQ(read.maximumMB, 2048) << "the refused maximum did not reach the cache";
     EXPECT_TRUE(read.enabled);
 
     settings.maximumMB = 4096;
-    EXPECT_TRUE(m_manager->SetFileCacheSettings(settings));
-    m_manager->GetFileCacheSettings(read);
+    EXPECT_TRUE(m_manager->GetFileCache().SetSettings(settings));
+    m_manager->GetFileCache().GetSettings(read);
     EXPECT_EQ(read.maximumMB, 4096);
-    EXPECT_EQ(m_manager->GetFileCache().GetMaxSizeMB(), 4096u);
+    EXPECT_EQ(m_manager->GetFileCache().Cache().GetMaxSizeMB(), 4096u);
 }
 
 // What the preferences read back names the folder the cache is in while an instrument is
@@ -593,22 +594,22 @@ TEST_F(SessionTest, TheFileCacheSettingsNameTheFolderTheCacheIsIn)
 {
     Make();
     Connect(Model("brallo2"));
-    const wxString before = m_manager->GetFileCache().GetFolder();
+    const wxString before = m_manager->GetFileCache().Cache().GetFolder();
     Orsk::FileManager::SFileCacheSettings settings;
     settings.folder = m_scratch.Path("elsewhere");
     settings.enabled = true;
     settings.maximumMB = 2048;
     // The move fails at its last step: a folder holds the index's place.
     ASSERT_TRUE(Orsk::FileSystem::MakeDir(settings.folder + "/cache_db.xml"));
-    EXPECT_FALSE(m_manager->SetFileCacheSettings(settings));
+    EXPECT_FALSE(m_manager->GetFileCache().SetSettings(settings));
     Orsk::FileManager::SFileCacheSettings read;
-    m_manager->GetFileCacheSettings(read);
+    m_manager->GetFileCache().GetSettings(read);
     EXPECT_EQ(read.folder, before);
-    EXPECT_EQ(m_manager->GetFileCache().GetFolder(), before);
+    EXPECT_EQ(m_manager->GetFileCache().Cache().GetFolder(), before);
 
     ASSERT_TRUE(Orsk::FileSystem::RemoveDir(settings.folder + "/cache_db.xml"));
-    EXPECT_TRUE(m_manager->SetFileCacheSettings(settings));
-    m_manager->GetFileCacheSettings(read);
+    EXPECT_TRUE(m_manager->GetFileCache().SetSettings(settings));
+    m_manager->GetFileCache().GetSettings(read);
     EXPECT_EQ(read.folder, settings.folder);
     EXPECT_TRUE(read.enabled);
 }
@@ -630,7 +631,7 @@ TEST_F(SessionTest, ACacheFolderThatCannotBeCreatedIsReported)
     CManager manager(Orsk::USB::SUSBDeviceFilter(Orsk::USB::SUSBDeviceFilter::ANY, 0), 6, 126, &m_window,
                      &m_window, cache, CManager::PORT_MANAGER_SINGLE, services);
     const wxString standIn = Orsk::FileManager::CFileCache::GetDefaultFolder();
-    EXPECT_EQ(manager.GetFileCacheFolder(), standIn);
+    EXPECT_EQ(manager.GetLibraryLink().GetFileCacheFolder(), standIn);
     ASSERT_EQ(m_prompt.GetMessages().size(), 1u);
     const Orsk::Prompt::SMessage& notice = m_prompt.GetMessages()[0];
     EXPECT_EQ(notice.caption, "File Cache");
@@ -643,15 +644,7 @@ TEST_F(SessionTest, ACacheFolderThatCannotBeCreatedIsReported)
 TEST_F(SessionTest, TheProductListAlignsNamesByTheirWidth)
 {
     const std::int32_t products[] = {33, 46, 38};
-    CManager::SCacheSettings cache;
-    cache.folder = m_scratch.Path("cache");
-    CManager::SServices services;
-    services.prompt = &m_prompt;
-    services.portManagerMaker = [](IPortManager* owner, const Orsk::USB::SUSBDeviceFilter& filter) {
-        return std::make_unique<CPortManager>(owner, filter, std::make_unique<Sim::CVirtualUSBBackend>());
-    };
-    const CManager manager(Orsk::USB::SUSBDeviceFilter(0, products), 6, 126, &m_window, &m_window, cache,
-                           CManager::PORT_MANAGER_SINGLE, services);
+    const Orsk::USB::SUSBDeviceFilter filter(0, products);
     // Below 24 pixels three more tabs, below 48 two, below 72 one.
     m_prompt.m_widths = {{"Ulvo Brallo 2", 23}, {"Ulvo Brallo 4", 47}, {"Ulvo Brallo 3", 72}};
     unsigned minimum[3] = {};
@@ -659,13 +652,12 @@ TEST_F(SessionTest, TheProductListAlignsNamesByTheirWidth)
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(Orsk::Product::GetOsRequirements(products[i], minimum[i], recommended[i]));
 
-    wxString text;
-    manager.GetSupportedProductsText(text, 1, {38});
+    wxString text = SupportedProductsText(filter, &m_prompt, 1, {38});
     EXPECT_EQ(text, wxString::Format("Supported Products (and OS Versions):\n\nProduct\t\t\tMinimum\tRecommended\n"
                                      " Ulvo Brallo 2\t\t\t\t\t v%.2f\t v%.2f\n Ulvo Brallo 4\t\t\t\t v%.2f\t v%.2f\n",
                                      minimum[0] / 100.0, recommended[0] / 100.0, minimum[1] / 100.0,
                                      recommended[1] / 100.0));
-    manager.GetSupportedProductsText(text, 0, {33, 46});
+    text = SupportedProductsText(filter, &m_prompt, 0, {33, 46});
     EXPECT_EQ(text, wxString::Format("Supported Products (OS Versions):\n\nProduct\t\t\tMinimum\n Ulvo Brallo 3\t\t v%.2f\n",
                                      minimum[2] / 100.0));
 }

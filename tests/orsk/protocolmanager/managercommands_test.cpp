@@ -248,7 +248,7 @@ TEST_F(CommandTest, ABundleOrABackupArchiveStartsItsFeature)
                                    "backup: returns from restore " + archive.ToStdString()));
     EXPECT_THAT(m_window.Take(), ElementsAre("ShowPartition " + std::to_string(program) + " -1"));
     CLocalFileCollection pending;
-    m_manager->TakePendingFiles(pending);
+    m_manager->GetLibraryLink().TakePendingFiles(pending);
     EXPECT_EQ(pending.Size(), 1u) << "what the bundle asked for waits for the sound library";
 
     m_log.clear();

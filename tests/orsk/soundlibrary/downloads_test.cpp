@@ -101,7 +101,7 @@ protected:
     int State(const wxString& url)
     {
         std::vector<SDownloadStatus> list;
-        m_library.GetDownloadList(list);
+        m_library.GetTransfers().GetDownloadList(list);
         for (const SDownloadStatus& entry : list)
             if (entry.m_url == url)
                 return entry.m_state;
@@ -451,7 +451,7 @@ TEST_F(Downloads, TheStatusListKeepsOneEntryPerNameAndClearsTheFinished)
         m_library.DownloadWithCallback(m_upright, nullptr, 0);
         m_library.DownloadWithCallback(m_grand, nullptr, 0);  // again: moves to the end
         std::vector<SDownloadStatus> list;
-        m_library.GetDownloadList(list);
+        m_library.GetTransfers().GetDownloadList(list);
         ASSERT_EQ(list.size(), 2u);
         EXPECT_EQ(list[0].m_url, m_upright);
         EXPECT_EQ(list[1].m_url, m_grand);
@@ -470,27 +470,27 @@ TEST_F(Downloads, TheStatusListKeepsOneEntryPerNameAndClearsTheFinished)
                                            static_cast<EDownloadState>(state),
                                            state == DOWNLOAD_TRANSFERRING ? 7 : -1);
     std::vector<SDownloadStatus> list;
-    m_library.GetDownloadList(list);
+    m_library.GetTransfers().GetDownloadList(list);
     ASSERT_EQ(list.size(), 12u);
     EXPECT_EQ(list[8].m_done, 7);
     EXPECT_EQ(list[8].m_size, -1);
     m_library.GetDownloads().SetStatus(Url("/s6"), DOWNLOAD_TRANSFERRING, -1);  // keeps the done bytes
-    m_library.GetDownloadList(list);
+    m_library.GetTransfers().GetDownloadList(list);
     EXPECT_EQ(list[8].m_done, 7);
 
     m_library.GetDownloads().Clear(2);
-    m_library.GetDownloadList(list);
+    m_library.GetTransfers().GetDownloadList(list);
     EXPECT_EQ(list.size(), 12u);
     // With no instrument connected, the entries on their way to it ended in a transfer
     // error when the list was read, so they are finished too.
     m_library.GetDownloads().Clear(1);
-    m_library.GetDownloadList(list);
+    m_library.GetTransfers().GetDownloadList(list);
     std::vector<int> states;
     for (const SDownloadStatus& entry : list)
         states.push_back(entry.m_state);
     EXPECT_EQ(states, (std::vector<int>{0, 1}));
     m_library.GetDownloads().Clear(0);
-    m_library.GetDownloadList(list);
+    m_library.GetTransfers().GetDownloadList(list);
     EXPECT_TRUE(list.empty());
 }
 

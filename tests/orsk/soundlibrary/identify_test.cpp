@@ -54,13 +54,13 @@ protected:
     }
 
     struct SIdentified {
-        CSoundLibrary::EIdentify result;
+        CSoundMatcher::EIdentify result;
         wxString name;
     };
     SIdentified ByName(const wxString& name, int product)
     {
-        SIdentified identified{static_cast<CSoundLibrary::EIdentify>(-1), "unset"};
-        identified.result = m_library.IdentifySoundByName(identified.name, name, product);
+        SIdentified identified{static_cast<CSoundMatcher::EIdentify>(-1), "unset"};
+        identified.result = m_library.GetMatcher().IdentifySoundByName(identified.name, name, product);
         return identified;
     }
 
@@ -86,14 +86,14 @@ TEST_F(Identify, SoundsAreFoundInTheVersionTheProductTakes)
         int result;
         const char* identified;
     } cases[] = {
-        {"the last item the product takes", "Concert 5.1", 12, CSoundLibrary::IDENTIFIED, "Concert 5.3"},
-        {"a newer format for a newer product", "Concert 5.1", 13, CSoundLibrary::IDENTIFIED, "Concert 6.0"},
-        {"no item for the product", "Concert 5.1", 99, CSoundLibrary::NOT_SUPPORTED, "Concert 5.1"},
-        {"by base name when the exact name is not there", "Violins Soft 1.0", 12, CSoundLibrary::NOT_IN_LIBRARY,
+        {"the last item the product takes", "Concert 5.1", 12, CSoundMatcher::IDENTIFIED, "Concert 5.3"},
+        {"a newer format for a newer product", "Concert 5.1", 13, CSoundMatcher::IDENTIFIED, "Concert 6.0"},
+        {"no item for the product", "Concert 5.1", 99, CSoundMatcher::NOT_SUPPORTED, "Concert 5.1"},
+        {"by base name when the exact name is not there", "Violins Soft 1.0", 12, CSoundMatcher::NOT_IN_LIBRARY,
          "Violins Soft 1.0"},
-        {"a name the library lacks", "Nowhere 1.0", 12, CSoundLibrary::NOT_IN_LIBRARY, "Nowhere 1.0"},
-        {"a name without a base matches nothing", " XL 1.0", 12, CSoundLibrary::NOT_IN_LIBRARY, " XL 1.0"},
-        {"a name no table knows", "Unheard Of", 12, CSoundLibrary::UNKNOWN_ID, ""},
+        {"a name the library lacks", "Nowhere 1.0", 12, CSoundMatcher::NOT_IN_LIBRARY, "Nowhere 1.0"},
+        {"a name without a base matches nothing", " XL 1.0", 12, CSoundMatcher::NOT_IN_LIBRARY, " XL 1.0"},
+        {"a name no table knows", "Unheard Of", 12, CSoundMatcher::UNKNOWN_ID, ""},
     };
     for (const SCase& c : cases) {
         const SIdentified identified = ByName(c.name, c.product);
@@ -103,7 +103,7 @@ TEST_F(Identify, SoundsAreFoundInTheVersionTheProductTakes)
 
     names.Register(CSoundNames::KIND_SAMPLE, "Violins 1.0");
     const SIdentified byBase = ByName("Violins 1.0", 12);
-    EXPECT_EQ(byBase.result, CSoundLibrary::IDENTIFIED);
+    EXPECT_EQ(byBase.result, CSoundMatcher::IDENTIFIED);
     EXPECT_EQ(byBase.name, "Violins");
 }
 
@@ -112,9 +112,9 @@ TEST_F(Identify, TheIdOfAnIdentifiedSoundIsItsLibraryNamesHash)
     CSoundNames::Get().Register(CSoundNames::KIND_PIANO, "Concert 5.1");
     std::uint32_t id = 0;
     wxString name;
-    EXPECT_EQ(m_library.IdentifySound(id, CSoundNames::IdOf("Concert 5.1"), 12, name), CSoundLibrary::IDENTIFIED);
+    EXPECT_EQ(m_library.GetMatcher().IdentifySound(id, CSoundNames::IdOf("Concert 5.1"), 12, name), CSoundMatcher::IDENTIFIED);
     EXPECT_EQ(id, CSoundNames::IdOf("Concert 5.3"));
-    EXPECT_EQ(m_library.IdentifySound(id, 4242, 12, name), CSoundLibrary::UNKNOWN_ID);
+    EXPECT_EQ(m_library.GetMatcher().IdentifySound(id, 4242, 12, name), CSoundMatcher::UNKNOWN_ID);
     EXPECT_EQ(id, 4242u);
     EXPECT_EQ(name, "");
 }
@@ -129,19 +129,19 @@ TEST_F(Identify, TheInstrumentsOwnCopyIsPreferred)
 TEST_F(Identify, LibraryFilesAreMatchedWithTheInstrumentsFiles)
 {
     OnInstrument("Concert 5.1");
-    EXPECT_EQ(m_library.GetPartitionForFile("Concert_5.3.upno"), 1);
-    EXPECT_EQ(m_library.GetPartitionForFile("Violins.usmp"), 2);
-    EXPECT_EQ(m_library.GetPartitionForFile("Violins.USMP"), -1);
-    EXPECT_TRUE(m_library.IsOnInstrument("https://h/p/Concert_5.1.upno"));
-    EXPECT_FALSE(m_library.IsOnInstrument("https://h/p/Concert_5.3.upno"));
-    EXPECT_TRUE(m_library.IsNewerThanInstrument("https://h/p/Concert_5.3.upno"));
-    EXPECT_FALSE(m_library.IsNewerThanInstrument("https://h/p/Concert_5.1.upno"));
-    EXPECT_FALSE(m_library.IsNewerThanInstrument("https://h/s/Violins.usmp"));
+    EXPECT_EQ(m_library.GetMatcher().GetPartitionForFile("Concert_5.3.upno"), 1);
+    EXPECT_EQ(m_library.GetMatcher().GetPartitionForFile("Violins.usmp"), 2);
+    EXPECT_EQ(m_library.GetMatcher().GetPartitionForFile("Violins.USMP"), -1);
+    EXPECT_TRUE(m_library.GetMatcher().IsOnInstrument("https://h/p/Concert_5.1.upno"));
+    EXPECT_FALSE(m_library.GetMatcher().IsOnInstrument("https://h/p/Concert_5.3.upno"));
+    EXPECT_TRUE(m_library.GetMatcher().IsNewerThanInstrument("https://h/p/Concert_5.3.upno"));
+    EXPECT_FALSE(m_library.GetMatcher().IsNewerThanInstrument("https://h/p/Concert_5.1.upno"));
+    EXPECT_FALSE(m_library.GetMatcher().IsNewerThanInstrument("https://h/s/Violins.usmp"));
 
     m_manager.m_connected = false;
-    EXPECT_FALSE(m_library.IsOnInstrument("https://h/p/Concert_5.1.upno"));
-    EXPECT_FALSE(m_library.IsNewerThanInstrument("https://h/p/Concert_5.3.upno"));
-    EXPECT_EQ(m_library.GetPartitionForFile("Concert_5.3.upno"), -1);
+    EXPECT_FALSE(m_library.GetMatcher().IsOnInstrument("https://h/p/Concert_5.1.upno"));
+    EXPECT_FALSE(m_library.GetMatcher().IsNewerThanInstrument("https://h/p/Concert_5.3.upno"));
+    EXPECT_EQ(m_library.GetMatcher().GetPartitionForFile("Concert_5.3.upno"), -1);
 }
 
 TEST_F(Identify, TheConvertersAskTheProcessWideLibraryInUtf8)
@@ -153,7 +153,7 @@ TEST_F(Identify, TheConvertersAskTheProcessWideLibraryInUtf8)
     std::uint32_t id = 0;
     std::string name = "unset";
     // The process-wide library has no list here: the name is known, the library lacks it.
-    EXPECT_EQ(IdentifySound(id, CSoundNames::IdOf("Concert 5.1"), 12, name), CSoundLibrary::NOT_IN_LIBRARY);
+    EXPECT_EQ(IdentifySound(id, CSoundNames::IdOf("Concert 5.1"), 12, name), CSoundMatcher::NOT_IN_LIBRARY);
     EXPECT_EQ(name, "Concert 5.1");
     EXPECT_EQ(id, CSoundNames::IdOf("Concert 5.1"));
     CSoundLibrary::DestroyInstance();

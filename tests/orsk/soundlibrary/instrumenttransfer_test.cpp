@@ -89,7 +89,7 @@ protected:
     std::vector<SDownloadStatus> List()
     {
         std::vector<SDownloadStatus> list;
-        m_library.GetDownloadList(list);
+        m_library.GetTransfers().GetDownloadList(list);
         return list;
     }
 
@@ -109,7 +109,7 @@ protected:
 TEST_F(InstrumentTransfer, ACachedFileGoesToItsPartitionAndIsListedAsQueued)
 {
     SFileLocation target;
-    ASSERT_TRUE(m_library.TransferToInstrument(m_url, target));
+    ASSERT_TRUE(m_library.GetTransfers().TransferToInstrument(m_url, target));
     EXPECT_EQ(target, SFileLocation(1));
     ASSERT_EQ(m_manager.m_command.m_files.size(), 1u);
     EXPECT_EQ(m_manager.m_command.m_files[0], m_fixture.m_scratch.Path(Cached()));
@@ -123,10 +123,10 @@ TEST_F(InstrumentTransfer, ACachedFileGoesToItsPartitionAndIsListedAsQueued)
 
     m_manager.m_command.m_result = Orsk::FileManager::ICommand::RESULT_UP_TO_DATE;
     SFileLocation given(1, 2, 3);
-    EXPECT_TRUE(m_library.TransferToInstrument(m_url, given));
+    EXPECT_TRUE(m_library.GetTransfers().TransferToInstrument(m_url, given));
     EXPECT_EQ(m_manager.m_command.m_targets.back(), SFileLocation(1, 2, 3));
     m_manager.m_command.m_result = Orsk::FileManager::ICommand::RESULT_FILE_SYSTEM_FULL;
-    EXPECT_FALSE(m_library.TransferToInstrument(m_url, given));
+    EXPECT_FALSE(m_library.GetTransfers().TransferToInstrument(m_url, given));
     EXPECT_EQ(List()[0].m_state, DOWNLOAD_TRANSFER_ERROR) << "a refused transfer is marked at once";
     EXPECT_EQ(List()[0].m_reason,
               Orsk::FileManager::ICommand::ResultText(Orsk::FileManager::ICommand::RESULT_FILE_SYSTEM_FULL));
@@ -135,11 +135,11 @@ TEST_F(InstrumentTransfer, ACachedFileGoesToItsPartitionAndIsListedAsQueued)
 TEST_F(InstrumentTransfer, NothingIsSentWithoutAnInstrumentOrACachedFile)
 {
     SFileLocation target;
-    EXPECT_FALSE(m_library.TransferToInstrument("https://h/p/Other_1.0.upno", target));
-    EXPECT_FALSE(m_library.SubstituteOnInstrument({1, 0, 0}, "https://h/p/Other_1.0.upno"));
+    EXPECT_FALSE(m_library.GetTransfers().TransferToInstrument("https://h/p/Other_1.0.upno", target));
+    EXPECT_FALSE(m_library.GetTransfers().SubstituteOnInstrument({1, 0, 0}, "https://h/p/Other_1.0.upno"));
     m_manager.m_connected = false;
-    EXPECT_FALSE(m_library.TransferToInstrument(m_url, target));
-    EXPECT_FALSE(m_library.SubstituteOnInstrument({1, 0, 0}, m_url));
+    EXPECT_FALSE(m_library.GetTransfers().TransferToInstrument(m_url, target));
+    EXPECT_FALSE(m_library.GetTransfers().SubstituteOnInstrument({1, 0, 0}, m_url));
     EXPECT_TRUE(m_manager.m_command.m_files.empty());
     EXPECT_TRUE(m_manager.m_replaced.empty());
     EXPECT_TRUE(List().empty());
@@ -147,7 +147,7 @@ TEST_F(InstrumentTransfer, NothingIsSentWithoutAnInstrumentOrACachedFile)
 
 TEST_F(InstrumentTransfer, ASubstitutionIsHandedToTheReplaceFeature)
 {
-    ASSERT_TRUE(m_library.SubstituteOnInstrument({1, 0, 4}, m_url));
+    ASSERT_TRUE(m_library.GetTransfers().SubstituteOnInstrument({1, 0, 4}, m_url));
     ASSERT_EQ(m_manager.m_replaced.size(), 1u);
     EXPECT_EQ(m_manager.m_replaced[0].first, SFileLocation(1, 0, 4));
     EXPECT_EQ(m_manager.m_replaced[0].second, m_fixture.m_scratch.Path(Cached()));
@@ -156,7 +156,7 @@ TEST_F(InstrumentTransfer, ASubstitutionIsHandedToTheReplaceFeature)
 TEST_F(InstrumentTransfer, TheListFollowsTheInstrumentsTransferStates)
 {
     SFileLocation target;
-    ASSERT_TRUE(m_library.TransferToInstrument(m_url, target));
+    ASSERT_TRUE(m_library.GetTransfers().TransferToInstrument(m_url, target));
     Orsk::Protocol::FileTransfer::CFile file({1, 0, 0}, "Concert 5.1", 1, 1024, Orsk::FileStream::STypeCode("upno"),
                                              wxDateTime::Now(), 500, 0, 1, 0);
     file.SetProgress(50);
@@ -192,17 +192,17 @@ TEST_F(InstrumentTransfer, DroppedFilesAreListedUnderTheirPartition)
     dropped.AddFile(program);
     dropped.AddFile(piano);
     m_manager.m_pending = dropped;
-    EXPECT_EQ(m_library.SyncLocalFiles(), 2);
+    EXPECT_EQ(m_library.GetTransfers().SyncLocalFiles(), 2);
 
     const auto list = List();
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].m_displayName, "Jazz");
     EXPECT_EQ(list[0].m_libraryType, "Program");
-    EXPECT_EQ(list[0].m_url, wxString(CSoundLibrary::kDroppedFilePrefix) + "Jazz.ul5p");
+    EXPECT_EQ(list[0].m_url, wxString(Orsk::SoundLibrary::kDroppedFilePrefix) + "Jazz.ul5p");
     EXPECT_EQ(list[1].m_displayName, "Concert") << "a file of the catalogue takes its name";
     EXPECT_EQ(list[1].m_libraryType, "piano");
-    EXPECT_EQ(m_library.GetPartitionForFile("Other.ul5p"), 0) << "the extension is learned";
-    EXPECT_EQ(m_library.SyncLocalFiles(), 0);
+    EXPECT_EQ(m_library.GetMatcher().GetPartitionForFile("Other.ul5p"), 0) << "the extension is learned";
+    EXPECT_EQ(m_library.GetTransfers().SyncLocalFiles(), 0);
 }
 
 // Once the instrument's operation has ended nothing is on its way: every entry says what came
@@ -239,12 +239,12 @@ TEST_F(InstrumentTransfer, TheEndOfTheOperationSettlesEveryEntryOnItsWay)
         m_library.GetDownloads().Clear(0);
         CLocalFileCollection dropped;
         dropped.AddFile(program);
-        m_library.AddDroppedFiles(dropped);
+        m_library.GetTransfers().AddDroppedFiles(dropped);
         const wxString name = List().at(0).m_displayName;
         ASSERT_FALSE(name.empty()) << c.what;
         if (c.onInstrument >= 0)
             add(name.utf8_str(), c.onInstrument);
-        m_library.SettleTransfers(c.cancelled, c.reason);
+        m_library.GetTransfers().SettleTransfers(c.cancelled, c.reason);
         const SDownloadStatus entry = List().at(0);
         EXPECT_EQ(entry.m_state, c.state) << c.what;
         EXPECT_EQ(entry.m_reason, c.shownReason) << c.what;
@@ -260,14 +260,14 @@ TEST_F(InstrumentTransfer, ALearnedPartitionOutsideTheInstrumentIsForgotten)
     WriteContainer(settings, {"ul5t", 0, 0, 100, "s"});
     CLocalFileCollection dropped;
     dropped.AddFile(settings);
-    m_library.AddDroppedFiles(dropped);
-    EXPECT_EQ(m_library.GetPartitionForFile("x.ul5t"), 4);
+    m_library.GetTransfers().AddDroppedFiles(dropped);
+    EXPECT_EQ(m_library.GetMatcher().GetPartitionForFile("x.ul5t"), 4);
 
     // Another instrument with fewer partitions.
     CTransferManager smaller(m_manager.m_cacheFolder);
     smaller.m_command.AddPartition("Program");
     m_library.SetManager(&smaller);
-    EXPECT_EQ(m_library.GetPartitionForFile("x.ul5t"), -1);
+    EXPECT_EQ(m_library.GetMatcher().GetPartitionForFile("x.ul5t"), -1);
 }
 
 TEST_F(InstrumentTransfer, WithoutAnInstrumentDroppedFilesAreListedAsTheyAre)
@@ -277,9 +277,9 @@ TEST_F(InstrumentTransfer, WithoutAnInstrumentDroppedFilesAreListedAsTheyAre)
     WriteContainer(program, {"ul5p", 0, 0, 100, "program"});
     CLocalFileCollection dropped;
     dropped.AddFile(program);
-    m_library.AddDroppedFiles(dropped);
+    m_library.GetTransfers().AddDroppedFiles(dropped);
     std::vector<SDownloadStatus> list;
-    m_library.GetDownloadList(list);
+    m_library.GetTransfers().GetDownloadList(list);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].m_displayName, "Jazz");
     EXPECT_EQ(list[0].m_libraryType, "");

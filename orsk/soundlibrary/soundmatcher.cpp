@@ -1,4 +1,7 @@
-#include "orsk/soundlibrary/soundlibrary.h"
+#include "orsk/soundlibrary/soundmatcher.h"
+
+#include <algorithm>
+
 
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
@@ -7,8 +10,11 @@
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
 #include "orsk/protocol/filetransfer/file.h"
+#include "orsk/soundlibrary/catalogue.h"
+#include "orsk/soundlibrary/downloadstatus.h"
 #include "orsk/soundlibrary/filenamefromurl.h"
 #include "orsk/soundlibrary/imanager.h"
+#include "orsk/soundlibrary/imanagersource.h"
 #include "orsk/soundlibrary/soundfilename.h"
 #include "orsk/soundlibrary/soundnames.h"
 
@@ -23,9 +29,21 @@ wxString ExtensionOf(const wxString& fileName)
     return dot == wxNOT_FOUND ? fileName : fileName.Mid(static_cast<size_t>(dot) + 1);
 }
 
+// The connected instrument's file commands; null without one.
+FileManager::ICommandEx* CommandOf(const IManagerSource& source)
+{
+    IManager* manager = source.CurrentManager();
+    return manager ? manager->GetCommand() : nullptr;
+}
+
 } // namespace
 
-CSoundLibrary::EIdentify CSoundLibrary::IdentifyHash(wxString& name, std::uint32_t id, int productId) const
+CSoundMatcher::CSoundMatcher(const CCatalogue& catalogue, const IManagerSource& manager)
+    : m_catalogue(catalogue), m_manager(manager)
+{
+}
+
+CSoundMatcher::EIdentify CSoundMatcher::IdentifyHash(wxString& name, std::uint32_t id, int productId) const
 {
     name.clear();
     const auto [known, kind] = CSoundNames::Get().LookupAny(id);
@@ -65,21 +83,21 @@ CSoundLibrary::EIdentify CSoundLibrary::IdentifyHash(wxString& name, std::uint32
     return IDENTIFIED;
 }
 
-CSoundLibrary::EIdentify CSoundLibrary::IdentifySound(std::uint32_t& outId, std::uint32_t id, int productId, wxString& name) const
+CSoundMatcher::EIdentify CSoundMatcher::IdentifySound(std::uint32_t& outId, std::uint32_t id, int productId, wxString& name) const
 {
     const EIdentify result = IdentifyHash(name, id, productId);
     outId = result == IDENTIFIED ? CSoundNames::IdOf(name) : id;
     return result;
 }
 
-CSoundLibrary::EIdentify CSoundLibrary::IdentifySoundByName(wxString& outName, const wxString& name, int productId) const
+CSoundMatcher::EIdentify CSoundMatcher::IdentifySoundByName(wxString& outName, const wxString& name, int productId) const
 {
     return IdentifyHash(outName, CSoundNames::IdOf(name), productId);
 }
 
-int CSoundLibrary::GetPartitionForFile(const wxString& fileName) const
+int CSoundMatcher::GetPartitionForFile(const wxString& fileName) const
 {
-    FileManager::ICommandEx* command = m_manager ? m_manager->GetCommand() : nullptr;
+    FileManager::ICommandEx* command = CommandOf(m_manager);
     const Product::CProductBase* product = Product::GetProduct();
     if (command == nullptr || product == nullptr)
         return -1;
@@ -104,9 +122,9 @@ int CSoundLibrary::GetPartitionForFile(const wxString& fileName) const
     return learned != m_extensionPartitions.end() && learned->second < count ? learned->second : -1;
 }
 
-const Protocol::FileTransfer::CFile* CSoundLibrary::FindOnInstrument(const wxString& url) const
+const Protocol::FileTransfer::CFile* CSoundMatcher::FindOnInstrument(const wxString& url) const
 {
-    FileManager::ICommandEx* command = m_manager ? m_manager->GetCommand() : nullptr;
+    FileManager::ICommandEx* command = CommandOf(m_manager);
     if (command == nullptr)
         return nullptr;
     const wxString fileName = FileNameFromUrl(url);
@@ -120,11 +138,11 @@ const Protocol::FileTransfer::CFile* CSoundLibrary::FindOnInstrument(const wxStr
     return file;
 }
 
-const Protocol::FileTransfer::CFile* CSoundLibrary::FindEntryOnInstrument(const SDownloadStatus& entry) const
+const Protocol::FileTransfer::CFile* CSoundMatcher::FindEntryOnInstrument(const SDownloadStatus& entry) const
 {
     if (const Protocol::FileTransfer::CFile* file = FindOnInstrument(entry.m_url))
         return file;
-    FileManager::ICommandEx* command = m_manager ? m_manager->GetCommand() : nullptr;
+    FileManager::ICommandEx* command = CommandOf(m_manager);
     if (command == nullptr || !entry.m_url.StartsWith(kDroppedFilePrefix) || entry.m_displayName.empty())
         return nullptr;
     const int partition = GetPartitionForFile(FileNameFromUrl(entry.m_url));
@@ -135,9 +153,9 @@ const Protocol::FileTransfer::CFile* CSoundLibrary::FindEntryOnInstrument(const 
     return file;
 }
 
-bool CSoundLibrary::IsNewerThanInstrument(const wxString& url) const
+bool CSoundMatcher::IsNewerThanInstrument(const wxString& url) const
 {
-    FileManager::ICommandEx* command = m_manager ? m_manager->GetCommand() : nullptr;
+    FileManager::ICommandEx* command = CommandOf(m_manager);
     if (command == nullptr)
         return false;
     const wxString fileName = FileNameFromUrl(url);
@@ -159,13 +177,21 @@ bool CSoundLibrary::IsNewerThanInstrument(const wxString& url) const
     return false;
 }
 
-CSoundLibrary::EIdentify IdentifySound(std::uint32_t& outId, std::uint32_t id, int productId, std::string& name)
+wxString CSoundMatcher::NameOnInstrument(const Protocol::FileTransfer::SFileLocation& location) const
 {
-    wxString identified;
-    const CSoundLibrary::EIdentify result = CSoundLibrary::GetInstance()->IdentifySound(outId, id, productId, identified);
-    const wxScopedCharBuffer utf8 = identified.utf8_str();
-    name.assign(utf8.data(), utf8.length());
-    return result;
+    FileManager::ICommandEx* command = CommandOf(m_manager);
+    const FileManager::CPartition* live = command ? command->GetPartition(location.partition) : nullptr;
+    Protocol::FileTransfer::CFile* file = nullptr;
+    if (live == nullptr || live->FindFileByLocation(location, file) != FileManager::CPartition::PARTITION_DONE ||
+        file == nullptr)
+        return wxString();
+    return file->GetName();
+}
+
+void CSoundMatcher::LearnPartition(const wxString& extension, int partition)
+{
+    std::lock_guard lock(m_mutex);
+    m_extensionPartitions[extension] = partition;
 }
 
 } // namespace Orsk::SoundLibrary

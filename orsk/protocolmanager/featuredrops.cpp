@@ -1,0 +1,89 @@
+#include "orsk/protocolmanager/featuredrops.h"
+
+#include "orsk/featurehandler/featurehandler.h"
+#include "orsk/filemanager/downloadtarget.h"
+#include "orsk/filemanager/icommandex.h"
+#include "orsk/filemanager/localfile.h"
+#include "orsk/filemanager/partition.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/product/productbase.h"
+#include "orsk/product/spartition.h"
+#include "orsk/progress/iprogress.h"
+#include "orsk/prompt/iprompt.h"
+#include "orsk/protocolmanager/commandsession.h"
+#include "orsk/transfercheck/downloadchecks.h"
+#include "orsk/transfercheck/modelpartition.h"
+
+namespace Orsk::ProtocolManager {
+
+namespace {
+
+// A notice with OK only.
+void ShowDropNotice(Prompt::IPrompt& prompt, const wxString& text, const wxString& title)
+{
+    Prompt::SMessage message;
+    message.text = text;
+    message.caption = title;
+    prompt.ShowMessage(message);
+}
+
+} // namespace
+
+CFeatureDrops::CFeatureDrops(const SServices& services) : m_services(services) {}
+
+bool CFeatureDrops::OfferToFeature(FileManager::SDownloadTarget& target, const FileManager::CLocalFilePtr& file)
+{
+    const wxString extension = file->GetExt();
+    int bundlePartition = -1;
+    if (m_services.features.IsEnabled(CFeatureHandler::FEATURE_BUNDLE) &&
+        FileManager::Util::FindBundlePartition(m_services.commands, extension, &bundlePartition)) {
+        if (bundlePartition != target.location.partition) {
+            m_services.progress.ShowPartition(bundlePartition, -1);
+            target.location.partition = bundlePartition;
+        }
+        const FileManager::CPartition* live = m_services.commands.GetPartition(bundlePartition);
+        if (live && live->GetInfo().HasFlag(Protocol::FileTransfer::SPartitionInfo::FLAG_DEPENDENCIES) &&
+            FileManager::Util::ModelPartition(live).HasBundle()) {
+            m_pendingFiles.Clear();
+            DownloadBundle(file, target.location, m_pendingFiles);
+            return true;
+        }
+    }
+    const Product::CProductBase* model = Product::GetProduct();
+    if (m_services.features.IsEnabled(CFeatureHandler::FEATURE_BACKUP) && model &&
+        extension == model->GetBackupExtension()) {
+        // While the session only reads again what the instrument changed, the restore waits
+        // for that reading to end, as one started from the menu does.
+        if (m_services.session.GetState() == ICommandSession::STATE_BUSY && !m_services.session.IsRereading())
+            ShowDropNotice(m_services.prompt,
+                           "The Restore operation cannot be started right now.\n\nThe Sorvel is currently busy "
+                           "downloading other files.\nPlease wait until these tasks have finished, then try again.",
+                           "Bundle Download");
+        else
+            m_services.features.RestoreFile(file->GetFullPath());
+        return true;
+    }
+    return false;
+}
+
+void CFeatureDrops::DownloadBundle(const FileManager::CLocalFilePtr& bundle,
+                                   const Protocol::FileTransfer::SFileLocation& target,
+                                   FileManager::CLocalFileCollection& files)
+{
+    if (m_services.session.GetState() == ICommandSession::STATE_BUSY) {
+        ShowDropNotice(m_services.prompt,
+                       "The Bundle cannot be downloaded right now.\n\nThe Sorvel is currently busy downloading "
+                       "other files.\nPlease wait until these tasks have finished, then try again.",
+                       "Bundle Download");
+        return;
+    }
+    m_services.features.DownloadBundle(bundle, target, files);
+}
+
+void CFeatureDrops::TakePendingFiles(FileManager::CLocalFileCollection& files)
+{
+    files = m_pendingFiles;
+    m_pendingFiles = FileManager::CLocalFileCollection();
+}
+
+} // namespace Orsk::ProtocolManager

@@ -1,0 +1,89 @@
+#include "orsk/protocolmanager/queuereport.h"
+
+#include "orsk/feature/featurebase.h"
+#include "orsk/featurehandler/featurehandler.h"
+#include "orsk/filesession/filemanager.h"
+#include "orsk/prompt/iprompt.h"
+#include "orsk/protocolmanager/commandsession.h"
+#include "orsk/protocolmanager/filecommands.h"
+
+namespace Orsk::ProtocolManager {
+
+CQueueReport::CQueueReport(const SServices& services) : m_services(services) {}
+
+ProtocolManager::ICallback::EResult CQueueReport::QueueResult(IQueueProcessor::EStatus status)
+{
+    if (status == IQueueProcessor::STATUS_OK)
+        return ProtocolManager::ICallback::RESULT_OK;
+    return status == IQueueProcessor::STATUS_CANCELLED ? ProtocolManager::ICallback::RESULT_CANCELLED
+                                                       : ProtocolManager::ICallback::RESULT_FAILED;
+}
+
+void CQueueReport::Start()
+{
+    m_firstFailureRecorded = false;
+    m_firstFailure = SQueueFailure();
+}
+
+void CQueueReport::NoteFailure(const SQueueFailure& failure)
+{
+    if (!m_firstFailureRecorded) {
+        m_firstFailure = failure;
+        m_firstFailureRecorded = true;
+    }
+}
+
+void CQueueReport::ReportQueueFailure()
+{
+    wxString text = m_firstFailure.detail;
+    wxString title = m_firstFailure.title;
+    if (text.empty() && title.empty()) {
+        FileManager::CFileManager* files = m_services.session.GetFileManager();
+        text = FileManager::ICommand::BoxText(files ? files->GetErrorDetail() : wxString(), m_firstFailure.message);
+        title = "Operation Failed";
+    }
+    // A bank download that stopped may have emptied the bank already: the user learns
+    // what the instrument lost and what it did not receive.
+    CBankPlaces& bankPlaces = m_services.commands.GetBankPlaces();
+    if (bankPlaces.IsExpecting()) {
+        title = "Bank Download Failed";
+        if (const wxString losses = bankPlaces.TakeLosses(m_services.commands); !losses.empty())
+            text += "\n\n" + losses;
+    }
+    const FileManager::Feature::CFeatureBase* feature = m_services.features.GetActiveFeature();
+    if (feature == nullptr || !feature->ReportsQueueFailures())
+        m_services.window.ShowError(text, title);
+}
+
+void CQueueReport::ReportBankPlaces(IQueueProcessor::EStatus status)
+{
+    CBankPlaces& bankPlaces = m_services.commands.GetBankPlaces();
+    if (!bankPlaces.IsExpecting())
+        return;
+    if (status == IQueueProcessor::STATUS_CANCELLED && bankPlaces.HasLost(m_services.commands) &&
+        m_services.prompt) {
+        // A cancel after the bank was emptied: the user learns what it lost and what did
+        // not arrive. A cancel that changed nothing needs no words.
+        Prompt::SMessage message;
+        message.text = "Bank download cancelled.\n\n" + bankPlaces.TakeLosses(m_services.commands);
+        message.caption = "Bank Download";
+        message.icon = Prompt::ICON_INFORMATION;
+        m_services.prompt->ShowMessage(message);
+        return;
+    }
+    if (status != IQueueProcessor::STATUS_OK) {
+        bankPlaces.Clear();
+        return;
+    }
+    const CBankPlaces::SReport report = bankPlaces.TakeReport(m_services.commands);
+    m_services.window.SetStatusText(report.status, ProtocolManager::ICallback::kActivityField);
+    if (!report.details.empty() && m_services.prompt) {
+        Prompt::SMessage message;
+        message.text = report.details;
+        message.caption = "Bank Download";
+        message.icon = Prompt::ICON_INFORMATION;
+        m_services.prompt->ShowMessage(message);
+    }
+}
+
+} // namespace Orsk::ProtocolManager
