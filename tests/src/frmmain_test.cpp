@@ -596,7 +596,8 @@ TEST_F(MainWindowWithInstrument, TheStatusBarFollowsAnInstrumentConnectingAndBei
     // The sound library asks the session for the instrument and the file cache.
     CSoundLibrary& library = *CSoundLibrary::GetInstance();
     EXPECT_FALSE(library.GetCachedFiles().GetFolder().empty());
-    EXPECT_TRUE(library.GetCachedFiles().GetFolder().StartsWith(Session()->GetManager().GetFileCacheFolder()));
+    const wxString cacheFolder = Session()->GetManager().GetLibraryLink().GetFileCacheFolder();
+    EXPECT_TRUE(library.GetCachedFiles().GetFolder().StartsWith(cacheFolder));
     EXPECT_FALSE(Screenshot("main-window-connected").empty());
 
     m_session.Unplug(*device);

@@ -54,7 +54,7 @@ CPanelWorld::CPanelWorld(bool serve)
     }
     // The session exists before any instrument is plugged in, as in the program.
     Make();
-    m_libraryManager = std::make_unique<CRecordingLibraryManager>(*m_manager);
+    m_libraryManager = std::make_unique<CRecordingLibraryManager>(m_manager->GetLibraryLink());
     CSoundLibrary::SSetup setup;
     setup.userDataFolder = m_scratch.Path("user");
     m_library = std::make_unique<CSoundLibrary>(setup);
@@ -111,7 +111,7 @@ wxString CPanelWorld::ServedUrl(const std::string& file) const
 bool CPanelWorld::Connect()
 {
     CSessionFixture::Connect(Sim::GetModelProfile(kModel));
-    if (!m_manager->GetCommand())
+    if (!m_manager->GetLibraryLink().GetCommand())
         return false;
     m_connected = true;
     m_panel->UpdateInstrumentView();
@@ -127,7 +127,7 @@ bool CPanelWorld::Settle()
 
 int CPanelWorld::PartitionIndex(const wxString& name) const
 {
-    Orsk::FileManager::ICommandEx* command = m_manager->GetCommand();
+    Orsk::FileManager::ICommandEx* command = m_manager->GetLibraryLink().GetCommand();
     for (int index = 0; command && index < command->GetPartitionCount(); ++index)
         if (command->GetPartition(index) && command->GetPartition(index)->GetName() == name)
             return index;
