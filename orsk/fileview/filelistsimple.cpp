@@ -63,9 +63,9 @@ CFileListSimple::CFileListSimple(wxWindow* parent, wxWindowID id, const wxSize& 
     : m_options(options), m_font(font)
 {
     long style = wxLC_REPORT;
-    if (options.m_mode == 0 || options.m_mode == 2)
+    if (options.m_mode == MODE_SINGLE_SELECTION)
         style |= wxLC_SINGLE_SEL;
-    if (options.m_mode == 1)
+    if (options.m_mode == MODE_INFO_PANEL)
         style |= wxBORDER_NONE;
     Create(parent, id, wxDefaultPosition, size, style, wxDefaultValidator, "listCtrl");
     const char* titles[COLUMN_COUNT] = {"", "Slot", "Bank", "Loc", "Name", "Size", "Category", "Info"};
@@ -150,7 +150,7 @@ void CFileListSimple::AddRow(unsigned icon, const wxString (&texts)[COLUMN_COUNT
     SetItemFont(row, m_font);
     if (highlighted)
         SetItemBackgroundColour(row, kWarningBack);
-    else if (m_options.m_mode == 1 && GetParent())
+    else if (m_options.m_mode == MODE_INFO_PANEL && GetParent())
         SetItemBackgroundColour(row, GetParent()->GetBackgroundColour());
     m_rows.push_back({location, highlighted, icon});
 }
@@ -263,7 +263,7 @@ void CFileListSimple::ShowPartitionFiles(ICommandEx& source, int partition)
 
 void CFileListSimple::FinishLayout(EListing listing)
 {
-    const bool infoPanel = m_options.m_mode == 1;
+    const bool infoPanel = m_options.m_mode == MODE_INFO_PANEL;
     m_filled = true;
     if (infoPanel && GetItemCount() == 0) {
         Hide();

@@ -22,12 +22,18 @@ namespace Orsk::FileManager::View {
 // shown (under a modal dialog, say), so a row never points into them. GUI thread only.
 class CFileListSimple : public wxListView {
 public:
-    struct SListOptions {
-        // 0 and 2 single selection, 1 and 3 multiple; 1 is the info panel's display-only
-        // list, sized to its rows and hidden when empty.
-        explicit SListOptions(int mode) : m_mode(mode) {}
+    // What the list is for: a choice of one row, a choice of several, or the info panel's
+    // display-only list, sized to its rows and hidden when empty.
+    enum EListMode : int {
+        MODE_SINGLE_SELECTION = 0,
+        MODE_INFO_PANEL = 1,
+        MODE_MULTIPLE_SELECTION = 2,
+    };
 
-        int m_mode;
+    struct SListOptions {
+        explicit SListOptions(EListMode mode) : m_mode(mode) {}
+
+        EListMode m_mode;
         bool m_showBank = true;
         bool m_showSize = false;
         bool m_showCategory = false;

@@ -23,7 +23,8 @@ CPnlInfo::CPnlInfo(wxWindow* parent, wxWindowID id, const CFile& file, ICommandE
     m_nameText = new wxStaticText(this, wxID_ANY, wxEmptyString);
     m_nameText->SetFont(GetFont().Bold());
     m_infoText = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, "staticText");
-    m_fileList = new CFileListSimple(this, wxID_ANY, wxDefaultSize, CFileListSimple::SListOptions(1), GetFont());
+    m_fileList = new CFileListSimple(this, wxID_ANY, wxDefaultSize,
+                                     CFileListSimple::SListOptions(CFileListSimple::MODE_INFO_PANEL), GetFont());
 
     auto* heading = new wxBoxSizer(wxHORIZONTAL);
     heading->Add(m_icon, 0, wxRIGHT, DpiScale(10));

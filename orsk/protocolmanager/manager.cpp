@@ -380,13 +380,13 @@ CManager::EQuit CManager::RequestQuit()
     return QUIT_ACCEPTED;
 }
 
-int CManager::ReleaseDevice()
+IPortManager::ERelease CManager::ReleaseDevice()
 {
     m_releaseRequested = true;
-    const EQuit result = RequestQuit();
-    if (result != QUIT_ACCEPTED)
-        m_releaseRequested = false;
-    return result;
+    if (RequestQuit() == QUIT_ACCEPTED)
+        return RELEASE_STARTED;
+    m_releaseRequested = false;
+    return RELEASE_REFUSED;
 }
 
 // --- What the port manager reports besides ----------------------------------------------------

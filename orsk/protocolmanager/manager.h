@@ -142,7 +142,7 @@ public:
     void OnDisconnected() override;
     void SetStatusText(const wxString& text) override;
     void ShowMessage(const wxString& text, const wxString& title) override;
-    int ReleaseDevice() override;
+    ERelease ReleaseDevice() override;
 
     // ICommandSession
     EState GetState() const override { return m_state; }

@@ -33,13 +33,13 @@ using Protocol::FileTransfer::CFileMap;
 using Protocol::FileTransfer::SFileLocation;
 using Protocol::FileTransfer::SPartitionInfo;
 
-// Receives the file layer's notifications while nobody else does.
-class CNotificationRouter::CDummyNotifier : public FileManager::ICallback {
+// Drops the file layer's notifications while nobody listens to them.
+class CNotificationRouter::CDiscardingNotifier : public FileManager::ICallback {
 public:
-    static CDummyNotifier& Get()
+    static CDiscardingNotifier& Get()
     {
-        static CDummyNotifier dummy;
-        return dummy;
+        static CDiscardingNotifier discarding;
+        return discarding;
     }
     void OnStateChanged(int, EState, const wxString&) override {}
     void OnOperationStarted(int, FileManager::EFileOperation, const wxString&) override {}
@@ -66,7 +66,7 @@ FileManager::ICallback& CNotificationRouter::Target()
         return *feature;
     if (m_notifier)
         return *m_notifier;
-    return CDummyNotifier::Get();
+    return CDiscardingNotifier::Get();
 }
 
 void CNotificationRouter::DrainRunner()
@@ -179,7 +179,7 @@ void CNotificationRouter::OnPartitionUpdated(int partition, int resultKind, cons
     }
     const FileManager::CPartition* live = m_services.commands.GetPartition(partition);
     FileManager::ICallback& notifier = m_notifier ? static_cast<FileManager::ICallback&>(*m_notifier)
-                                                  : CDummyNotifier::Get();
+                                                  : CDiscardingNotifier::Get();
     notifier.OnPartitionUpdated(partition, resultKind, live ? live->GetInfo() : info, files, text, false);
 }
 

@@ -104,7 +104,7 @@ public:
     void OnInvalidatePartition(int32_t partition, int32_t bank) override;
 
 private:
-    class CDummyNotifier;
+    class CDiscardingNotifier;
 
     void DrainRunner();
     void LearnSoundNames(const Protocol::FileTransfer::SPartitionInfo& info,

@@ -10,14 +10,15 @@
 
 namespace Orsk::ProtocolManager {
 
-wxString SupportedProductsText(const USB::SUSBDeviceFilter& filter, Prompt::IPrompt* prompt, int mode,
+wxString SupportedProductsText(const USB::SUSBDeviceFilter& filter, Prompt::IPrompt* prompt, EVersionColumns columns,
                                const std::vector<int32_t>& skip)
 {
     // Tab stops of the about box's product column, in pixels.
     static constexpr int kTabStops[] = {72, 48, 24};
 
-    wxString text = mode == 1 ? "Supported Products (and OS Versions):\n\nProduct\t\t\tMinimum\tRecommended\n"
-                              : "Supported Products (OS Versions):\n\nProduct\t\t\tMinimum\n";
+    const bool withRecommended = columns == COLUMNS_MINIMUM_AND_RECOMMENDED;
+    wxString text = withRecommended ? "Supported Products (and OS Versions):\n\nProduct\t\t\tMinimum\tRecommended\n"
+                                : "Supported Products (OS Versions):\n\nProduct\t\t\tMinimum\n";
     for (int index = 0; index < filter.GetProductCount(); ++index) {
         const int32_t id = filter.GetProduct(index);
         if (std::find(skip.begin(), skip.end(), id) != skip.end())
@@ -34,7 +35,7 @@ wxString SupportedProductsText(const USB::SUSBDeviceFilter& filter, Prompt::IPro
         for (const int stop : kTabStops)
             if (width < stop)
                 tabs += "\t";
-        if (mode == 1)
+        if (withRecommended)
             text += wxString::Format(" %s%s v%.2f\t v%.2f\n", name, tabs, minimum / 100.0, recommended / 100.0);
         else
             text += wxString::Format(" %s%s v%.2f\n", name, tabs, minimum / 100.0);

@@ -14,10 +14,16 @@ struct SUSBDeviceFilter;
 
 namespace Orsk::ProtocolManager {
 
-// The about box's list of products and their OS versions (mode 1 with the recommended
-// versions), for the filter's product ids not in skip. The prompt measures the names to
-// line the columns up; without one an average character width is assumed.
-wxString SupportedProductsText(const USB::SUSBDeviceFilter& filter, Prompt::IPrompt* prompt, int mode,
+// The OS versions the product list shows beside each name.
+enum EVersionColumns : int {
+    COLUMNS_MINIMUM = 0,
+    COLUMNS_MINIMUM_AND_RECOMMENDED = 1,
+};
+
+// The about box's list of products and their OS versions, for the filter's product ids not
+// in skip. The prompt measures the names to line the columns up; without one an average
+// character width is assumed.
+wxString SupportedProductsText(const USB::SUSBDeviceFilter& filter, Prompt::IPrompt* prompt, EVersionColumns columns,
                                const std::vector<int32_t>& skip);
 
 } // namespace Orsk::ProtocolManager

@@ -188,5 +188,5 @@ CSessionMaker MakeProtocolSessionMaker(CManager::PortManagerMaker portManagerMak
 
 wxString CProtocolSession::GetSupportedProductsText() const
 {
-    return Orsk::ProtocolManager::SupportedProductsText(m_filter, m_prompt.get(), 0, {});
+    return Orsk::ProtocolManager::SupportedProductsText(m_filter, m_prompt.get(), Orsk::ProtocolManager::COLUMNS_MINIMUM, {});
 }

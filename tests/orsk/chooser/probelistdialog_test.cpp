@@ -47,11 +47,11 @@ public:
     void OnDisconnected() override { m_reports.push_back("disconnected"); }
     void SetStatusText(const wxString&) override {}
     void ShowMessage(const wxString&, const wxString&) override {}
-    int ReleaseDevice() override
+    ERelease ReleaseDevice() override
     {
         m_reports.push_back("release");
         m_manager->ReselectChosen();
-        return 0;
+        return RELEASE_STARTED;
     }
 
     CPortManagerMulti* m_manager = nullptr;

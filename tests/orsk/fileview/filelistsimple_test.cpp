@@ -20,7 +20,7 @@ protected:
         m_frame->Destroy();
         wxTheApp->ProcessIdle();
     }
-    CFileListSimple* MakeList(int mode, bool showSize = false)
+    CFileListSimple* MakeList(CFileListSimple::EListMode mode, bool showSize = false)
     {
         CFileListSimple::SListOptions options(mode);
         options.m_showSize = showSize;
@@ -34,7 +34,7 @@ protected:
 
 TEST_F(FileListSimple, ListsAProgramsDependenciesInOrderWithTheMissingOnesHighlighted)
 {
-    CFileListSimple* list = MakeList(2);
+    CFileListSimple* list = MakeList(CFileListSimple::MODE_SINGLE_SELECTION);
     list->ShowDependencies(m_fixture.File({CViewFixture::kPrograms, 0, 0}), m_fixture.command,
                            CFileListSimple::LIST_DEPENDENCIES);
     // The blank entry (no partition) makes no row and is not counted; the entry without a
@@ -55,7 +55,7 @@ TEST_F(FileListSimple, ListsAProgramsDependenciesInOrderWithTheMissingOnesHighli
 
 TEST_F(FileListSimple, ADependencyWhoseOwnSoundsAreMissingIsHighlighted)
 {
-    CFileListSimple* list = MakeList(2);
+    CFileListSimple* list = MakeList(CFileListSimple::MODE_SINGLE_SELECTION);
     list->ShowDependencies(m_fixture.File({CViewFixture::kPrograms, 0, 1}), m_fixture.command,
                            CFileListSimple::LIST_DEPENDENCIES);
     ASSERT_EQ(list->GetItemCount(), 1);
@@ -65,7 +65,7 @@ TEST_F(FileListSimple, ADependencyWhoseOwnSoundsAreMissingIsHighlighted)
 
 TEST_F(FileListSimple, ListsTheFilesThatUseAFile)
 {
-    CFileListSimple* list = MakeList(0);
+    CFileListSimple* list = MakeList(CFileListSimple::MODE_SINGLE_SELECTION);
     list->ShowDependencies(m_fixture.File({CViewFixture::kSamples, 0, 0}), m_fixture.command,
                            CFileListSimple::LIST_USERS);
     ASSERT_EQ(list->GetItemCount(), 1);
@@ -85,7 +85,7 @@ TEST_F(FileListSimple, ListsTheFilesThatUseAFile)
 
 TEST_F(FileListSimple, AFileThatIsNoLongerOnTheInstrumentHasNoUsersToList)
 {
-    CFileListSimple* list = MakeList(0);
+    CFileListSimple* list = MakeList(CFileListSimple::MODE_SINGLE_SELECTION);
     const CViewFixture::CFile gone = m_fixture.File({CViewFixture::kSamples, 0, 0});
     m_fixture.command.GetPartition(CViewFixture::kSamples)->RemoveFile({CViewFixture::kSamples, 0, 0});
     list->ShowDependencies(gone, m_fixture.command, CFileListSimple::LIST_USERS);
@@ -95,7 +95,7 @@ TEST_F(FileListSimple, AFileThatIsNoLongerOnTheInstrumentHasNoUsersToList)
 
 TEST_F(FileListSimple, RowsKeepTheirOwnLocationsWhenThePartitionIsRefreshed)
 {
-    CFileListSimple* list = MakeList(3, true);
+    CFileListSimple* list = MakeList(CFileListSimple::MODE_MULTIPLE_SELECTION, true);
     list->ShowPartitionFiles(m_fixture.command, CViewFixture::kSamples);
     ASSERT_EQ(list->GetItemCount(), 3);
     EXPECT_FALSE(list->GetSelectedItem());
@@ -111,7 +111,7 @@ TEST_F(FileListSimple, RowsKeepTheirOwnLocationsWhenThePartitionIsRefreshed)
 
 TEST_F(FileListSimple, SizesArePartitionBlocksAndAPartitionWithoutBlockSizeShowsTheFileSize)
 {
-    CFileListSimple* list = MakeList(0, true);
+    CFileListSimple* list = MakeList(CFileListSimple::MODE_SINGLE_SELECTION, true);
     list->ShowPartitionFiles(m_fixture.command, CViewFixture::kSamples);
     const wxString unblocked = list->GetItemText(2, CFileListSimple::COLUMN_SIZE);
 
@@ -127,7 +127,7 @@ TEST_F(FileListSimple, SizesArePartitionBlocksAndAPartitionWithoutBlockSizeShows
 
 TEST_F(FileListSimple, TheInfoPanelsListHidesWhenEmptyAndFitsItsRows)
 {
-    CFileListSimple* list = MakeList(1);
+    CFileListSimple* list = MakeList(CFileListSimple::MODE_INFO_PANEL);
     list->ShowDependencies(m_fixture.File({CViewFixture::kSamples, 0, 2}), m_fixture.command,
                            CFileListSimple::LIST_USERS);
     EXPECT_FALSE(list->IsShown());

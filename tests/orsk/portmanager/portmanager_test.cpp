@@ -60,7 +60,7 @@ public:
         if (m_duringMessage)
             m_duringMessage();
     }
-    int ReleaseDevice() override { return 0; }
+    ERelease ReleaseDevice() override { return RELEASE_STARTED; }
 
     CPortManager* m_manager = nullptr;
     std::set<int> m_refused;

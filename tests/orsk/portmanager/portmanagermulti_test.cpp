@@ -61,12 +61,13 @@ public:
     {
         m_reports.push_back("message: " + title.ToStdString());
     }
-    int ReleaseDevice() override
+    ERelease ReleaseDevice() override
     {
         m_reports.push_back("release");
-        if (m_releaseAllowed)
-            m_manager->ReselectChosen();
-        return 0;
+        if (!m_releaseAllowed)
+            return RELEASE_REFUSED;
+        m_manager->ReselectChosen();
+        return RELEASE_STARTED;
     }
 
     CPortManagerMulti* m_manager = nullptr;

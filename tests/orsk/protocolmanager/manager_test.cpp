@@ -511,7 +511,7 @@ TEST_F(SessionTest, AReleaseEndsTheSessionAndResumesThePortManager)
     Make(CProtocolClients::OPTION_FILE_TRANSFER | CProtocolClients::OPTION_DISPLAY, CManager::PORT_MANAGER_MULTI);
     Connect(Model("brallo2"));
     m_window.Take();
-    EXPECT_EQ(m_manager->ReleaseDevice(), CManager::QUIT_ACCEPTED);
+    EXPECT_EQ(m_manager->ReleaseDevice(), IPortManager::RELEASE_STARTED);
     EXPECT_TRUE(m_portManager->m_calls.empty()) << "only once the instrument has been told";
     ASSERT_TRUE(PumpUntil([&] { return !m_portManager->m_calls.empty(); }));
     EXPECT_THAT(m_portManager->m_calls, ElementsAre("ReselectChosen"));
@@ -520,7 +520,7 @@ TEST_F(SessionTest, AReleaseEndsTheSessionAndResumesThePortManager)
     // Without an open instrument the port manager resumes at once.
     m_portManager->m_calls.clear();
     m_portManager->GetPort()->Close();
-    EXPECT_EQ(m_manager->ReleaseDevice(), CManager::QUIT_ACCEPTED);
+    EXPECT_EQ(m_manager->ReleaseDevice(), IPortManager::RELEASE_STARTED);
     EXPECT_THAT(m_portManager->m_calls, ElementsAre("ReselectChosen"));
     EXPECT_EQ(m_manager->RequestQuit(), CManager::QUIT_ACCEPTED);
     EXPECT_TRUE(m_window.Has("CloseWindow")) << "a plain quit closes";
@@ -652,12 +652,12 @@ TEST_F(SessionTest, TheProductListAlignsNamesByTheirWidth)
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(Orsk::Product::GetOsRequirements(products[i], minimum[i], recommended[i]));
 
-    wxString text = SupportedProductsText(filter, &m_prompt, 1, {38});
+    wxString text = SupportedProductsText(filter, &m_prompt, COLUMNS_MINIMUM_AND_RECOMMENDED, {38});
     EXPECT_EQ(text, wxString::Format("Supported Products (and OS Versions):\n\nProduct\t\t\tMinimum\tRecommended\n"
                                      " Ulvo Brallo 2\t\t\t\t\t v%.2f\t v%.2f\n Ulvo Brallo 4\t\t\t\t v%.2f\t v%.2f\n",
                                      minimum[0] / 100.0, recommended[0] / 100.0, minimum[1] / 100.0,
                                      recommended[1] / 100.0));
-    text = SupportedProductsText(filter, &m_prompt, 0, {33, 46});
+    text = SupportedProductsText(filter, &m_prompt, COLUMNS_MINIMUM, {33, 46});
     EXPECT_EQ(text, wxString::Format("Supported Products (OS Versions):\n\nProduct\t\t\tMinimum\n Ulvo Brallo 3\t\t v%.2f\n",
                                      minimum[2] / 100.0));
 }
