@@ -38,8 +38,8 @@ struct SQueueFailure;
 //
 // An entry point whose feature does not exist (not allowed, or not made yet) does
 // nothing and answers kUnavailable. A feature that is deleted while one of its own calls
-// runs (the instrument went away inside a modal dialog of the feature) is kept until the
-// call has returned.
+// runs (the instrument went away inside a modal dialog of the feature, or while its
+// archive work let events through) is kept until the call has returned.
 class CFeatureHandler : public FileManager::Feature::IFeature {
 public:
     using SFileLocation = Protocol::FileTransfer::SFileLocation;
@@ -136,9 +136,10 @@ public:
     void SetProgressMode(CFeatureBase* feature, bool measurable) override;
     void RefreshLocations(CFeatureBase* feature, const Locations& locations) override;
 
-private:
     // Marks a call into a feature; features deleted meanwhile are kept until the outermost
-    // call has returned.
+    // call has returned. The entry points and the handler's own notices hold one; whoever
+    // else hands a feature the session's reports (GetActiveFeature) holds one around each:
+    // a feature may show a box there, whose event loop may hear that the instrument went.
     class CCallGuard {
     public:
         explicit CCallGuard(CFeatureHandler& handler);
@@ -150,6 +151,7 @@ private:
         CFeatureHandler& m_handler;
     };
 
+private:
     static int PlaceOf(uint32_t flag);
     int IndexOf(const CFeatureBase* feature) const;
     void Retire(std::unique_ptr<CFeatureBase> feature);

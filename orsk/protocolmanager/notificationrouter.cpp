@@ -108,6 +108,7 @@ void CNotificationRouter::OnStateChangedEx(int partition, FileManager::ICallback
         else
             runner->SetError();
     }
+    const CFeatureHandler::CCallGuard held(m_services.features);
     if (FileManager::ICallback* feature = m_services.features.GetActiveFeature())
         feature->OnStateChanged(partition, state, text);
     else
@@ -135,6 +136,7 @@ void CNotificationRouter::OnOperationStarted(int partition, FileManager::EFileOp
         default: m_services.clients.Display()->SetText(wxString(' ', 16)); break;
         }
     }
+    const CFeatureHandler::CCallGuard held(m_services.features);
     Target().OnOperationStarted(partition, operation, text);
 }
 
@@ -154,6 +156,7 @@ int CNotificationRouter::OnProgress(int partition, FileManager::EFileOperation o
         default: break;
         }
     }
+    const CFeatureHandler::CCallGuard held(m_services.features);
     return Target().OnProgress(partition, operation, progress);
 }
 
@@ -165,6 +168,7 @@ void CNotificationRouter::OnOperationDone(const FileManager::SProgressInfo& info
         else if (info.result != FileManager::RESULT_KIND_SUCCESS)
             runner->SetError();
     }
+    const CFeatureHandler::CCallGuard held(m_services.features);
     Target().OnOperationDone(info);
 }
 

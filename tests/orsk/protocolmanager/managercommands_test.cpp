@@ -2,6 +2,7 @@
 // the virtual USB bus: where dropped files go, the comparison with the instrument, the
 // folder and bundle questions, bank uploads into folders, and the re-reads of what the
 // instrument's front panel changed.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -15,6 +16,7 @@
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/progressinfo.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/filesystem/tempowner.h"
 #include "orsk/port/portusb.h"
@@ -266,6 +268,31 @@ TEST_F(CommandTest, ABundleOrABackupArchiveStartsItsFeature)
     EXPECT_THAT(m_prompt.GetMessages()[0].text.ToStdString(), HasSubstr("The Bundle cannot be downloaded right now."));
     EXPECT_THAT(m_prompt.GetMessages()[1].text.ToStdString(),
                 HasSubstr("The Restore operation cannot be started right now."));
+}
+
+// The session hands the running feature its reports; a feature that shows a box there lets
+// events through, and the instrument may go meanwhile: the feature is deleted only once the
+// report has returned, whichever report it was.
+TEST_F(CommandTest, AFeatureDeletedWhileItHearsAReportGoesWhenTheReportReturns)
+{
+    Start("brallo4", true);
+    auto* bundle = m_maker.Made<Sorvel::Test::CTestBundle>(CFeatureHandler::FEATURE_BUNDLE);
+    ASSERT_NE(bundle, nullptr);
+    bundle->BeginRun();
+    bundle->m_duringReport = [&] {
+        m_manager->GetFeatureHandler().EndFeatures();
+        EXPECT_EQ(m_manager->GetFeatureHandler().GetFeature(CFeatureHandler::FEATURE_BUNDLE), nullptr);
+    };
+    m_log.clear();
+    Orsk::FileManager::SProgressInfo done;
+    done.result = Orsk::FileManager::RESULT_KIND_SUCCESS;
+    m_manager->GetNotificationRouter().OnOperationDone(done);
+    EXPECT_THAT(std::vector<std::string>(m_log.begin(), m_log.begin() + std::min<size_t>(m_log.size(), 3)),
+                ElementsAre("bundle: report", "bundle: disconnected", "bundle: returns from report"));
+    const auto at = [&](const std::string& entry) {
+        return std::find(m_log.begin(), m_log.end(), entry) - m_log.begin();
+    };
+    EXPECT_LT(at("bundle: deleted"), static_cast<std::ptrdiff_t>(m_log.size())) << "the features went once it returned";
 }
 
 // A folder of an older model's programs goes to the bank download, whose dialog converts

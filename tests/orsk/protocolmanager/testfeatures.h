@@ -42,7 +42,14 @@ public:
     void OnStateChanged(int, Orsk::FileManager::ICallback::EState, const wxString&) override {}
     void OnOperationStarted(int, Orsk::FileManager::EFileOperation, const wxString&) override {}
     int OnProgress(int, Orsk::FileManager::EFileOperation, const SQueueProgress&) override { return 0; }
-    void OnOperationDone(const Orsk::FileManager::SProgressInfo&) override {}
+    void OnOperationDone(const Orsk::FileManager::SProgressInfo&) override
+    {
+        if (!m_duringReport)
+            return;
+        Note("report");
+        m_duringReport();
+        Note("returns from report");
+    }
     void OnPartitionUpdated(int, int, const SPartitionInfo&, const Orsk::Protocol::FileTransfer::CFileMap&,
                             const wxString&, bool) override
     {
@@ -60,6 +67,9 @@ public:
 
     int m_result = 0;
     std::function<void()> m_duringEntry;
+    // Run inside the session's report of a finished operation (as a box the feature shows
+    // there would let events through); the report is noted only with one.
+    std::function<void()> m_duringReport;
 
 protected:
     int Entry(const std::string& call)
