@@ -30,7 +30,10 @@ CBundle::EDownloadResult CBundle::DownloadBundle(CLocalFilePtr bundle, const SFi
     if (Busy())
         return DOWNLOAD_BUSY;
     m_current = &m_download;
-    return m_download.Start(std::move(bundle), target, files);
+    m_starting = true;
+    const EDownloadResult started = m_download.Start(std::move(bundle), target, files);
+    m_starting = false;
+    return started;
 }
 
 CBundle::EUploadResult CBundle::UploadBundle(const std::vector<SFileLocation>& locations, CLocalFilePtr bundle,
@@ -41,7 +44,10 @@ CBundle::EUploadResult CBundle::UploadBundle(const std::vector<SFileLocation>& l
     if (Busy())
         return UPLOAD_BUSY;
     m_current = &m_upload;
-    return m_upload.Start(locations, std::move(bundle), bank);
+    m_starting = true;
+    const EUploadResult started = m_upload.Start(locations, std::move(bundle), bank);
+    m_starting = false;
+    return started;
 }
 
 CBundle::ERunState CBundle::GetState() const
@@ -56,8 +62,9 @@ CBundle::ERunState CBundle::GetState() const
 bool CBundle::Busy() const
 {
     // The wizard and the questions run nested event loops: a second drop meanwhile must not
-    // start another run over the one being prepared.
-    return GetState() != STATE_IDLE || m_lettingEventsThrough;
+    // start another run over the one being prepared, nor one of the other direction over the
+    // folder and the notifications this one has.
+    return GetState() != STATE_IDLE || m_lettingEventsThrough || m_starting;
 }
 
 CBundleRun& CBundle::Current() { return *m_current; }
@@ -88,7 +95,15 @@ int CBundle::OnProgress(int, EFileOperation, const SQueueProgress& progress)
 
 void CBundle::OnOperationDone(const SProgressInfo& info) { Current().OnOperationDone(info); }
 
-void CBundle::OnReady() { Current().OnReady(); }
+void CBundle::OnReady()
+{
+    // Archive work or a dialog waits below and let this through: the run has no queue of its
+    // own meanwhile, so the ready ends someone else's, and the run's next step taken here
+    // would run inside the work it is to follow (an archive written again over itself).
+    if (m_lettingEventsThrough)
+        return;
+    Current().OnReady();
+}
 
 void CBundle::Finish(const wxString& text) { Current().Finish(text); }
 

@@ -87,6 +87,9 @@ private:
     // A download's wizard and questions, or the writing of an upload's archive, let events
     // through.
     bool m_lettingEventsThrough = false;
+    // A run's start is under way, questions that let events through included (an upload
+    // asks whether to update an archive before its run is counted as going).
+    bool m_starting = false;
     // What the session said when the instrument went while events were let through; empty
     // while it is there.
     wxString m_gone;

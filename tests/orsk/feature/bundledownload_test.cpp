@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -1313,6 +1314,50 @@ TEST_F(BundleDownloadTest, ADropOrAnUploadWhileTheWizardIsOpenIsRefusedAsBusy)
     EXPECT_FALSE(wxFileExists(fresh));
     EXPECT_THAT(m_window.m_errors, IsEmpty());
     EXPECT_EQ(Described(*m_device), before);
+}
+
+// Writing the archive lets events through: a queue of someone else's that ends meanwhile
+// tells the running feature that the session is ready, which is not the upload's next step.
+// The archive is written once and the upload ends as uploaded.
+TEST_F(BundleDownloadTest, AReadyHeardWhileTheArchiveIsWrittenIsNotTheUploadsStep)
+{
+    bool heard = false;
+    m_onYield = [&] {
+        if (!std::exchange(heard, true))
+            m_manager->GetFeatureHandler().NotifyReady();
+    };
+    const wxString bundle = UploadFromA();
+    m_onYield = nullptr;
+    EXPECT_TRUE(heard) << "the archive's writing let events through";
+    EXPECT_THAT(m_window.m_errors, IsEmpty());
+    SwitchToB(WithoutTheBundle);
+    Answer(0, false);
+    EXPECT_EQ(Drop(bundle, 0), "Bundle downloaded successfully.") << "the archive is whole";
+}
+
+// An upload onto an archive that exists first asks whether to update it, in a box with an
+// event loop of its own: a drop meanwhile is refused as busy, and the upload goes on as
+// answered, over its own folder.
+TEST_F(BundleDownloadTest, ADropWhileAnUploadAsksToUpdateItsArchiveIsRefusedAsBusy)
+{
+    const wxString bundle = UploadFromA();
+    Orsk::FileManager::CLocalFileCollection dropped;
+    CBundle::EDownloadResult drop = CBundle::DOWNLOAD_STARTED;
+    m_prompt.m_onMessage = [&](const Orsk::Prompt::SMessage&) {
+        drop = m_manager->GetFeatureHandler().DownloadBundle(Orsk::FileManager::CLocalFile::Create(bundle),
+                                                             SFileLocation{Partition("Program"), 0, -1}, dropped);
+    };
+    m_prompt.ExpectMessage("Program Bundle Upload", Orsk::Prompt::ANSWER_YES);
+    const size_t asked = m_bundleWizard.m_requests.size();
+    EXPECT_EQ(m_manager->GetFeatureHandler().UploadBundle({Where("Program", "Grand Hall")},
+                                                          Orsk::FileManager::CLocalFile::Create(bundle), 0),
+              CBundle::UPLOAD_STARTED);
+    m_prompt.m_onMessage = nullptr;
+    EXPECT_EQ(drop, CBundle::DOWNLOAD_BUSY);
+    EXPECT_EQ(m_bundleWizard.m_requests.size(), asked) << "no wizard for the drop";
+    EXPECT_TRUE(AwaitBundleIdle());
+    EXPECT_EQ(Status(), "Bundle uploaded successfully.");
+    EXPECT_THAT(m_window.m_errors, IsEmpty());
 }
 
 // A cancel while the files go in, after the bank they replace is gone: the run ends as
