@@ -38,6 +38,10 @@ public:
     virtual std::vector<Orsk::Protocol::FileTransfer::SFileLocation> GetSelection() const = 0;
     // How many files GetSelection would give, without gathering them.
     virtual std::size_t GetSelectionCount() const = 0;
+    // The page's file panes, made when the page comes forward or the window is idle: a page
+    // asked for a pane before then makes them on the spot.
+    virtual bool HasPanes() const = 0;
+    virtual void MakePanes() = 0;
     // Selects the listed locations of the page's partition; the others are ignored.
     virtual void SelectLocations(const std::vector<Orsk::Protocol::FileTransfer::SFileLocation>& locations) = 0;
     virtual void SelectBank(int bank) = 0;

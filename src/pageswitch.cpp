@@ -98,6 +98,9 @@ void CPageSwitch::HandlePageChanged()
     if (!m_host.IsStartUpDone())
         return;
     IPartitionPage* page = m_host.GetCurrentPage();
+    // The page in front shows its files: its panes are made before it is painted.
+    if (page)
+        page->MakePanes();
     if (CMenuHandler* menus = m_host.GetMenuHandler()) {
         menus->SetPage(page);
         menus->UpdatePartitionCommands(menus->IsEnabled());

@@ -13,7 +13,7 @@ using Orsk::Protocol::FileTransfer::SFileLocation;
 
 CPartitionPage::CPartitionPage(wxWindow* parent, Orsk::FileManager::ICommandEx& command, int partition,
                                Orsk::Progress::IProgress* progress)
-    : CPartitionCtrl(true, parent), m_prompt(std::make_unique<Orsk::Prompt::CWxPrompt>(this))
+    : CPartitionCtrl(true, parent, wxID_ANY, PANES_LATER), m_prompt(std::make_unique<Orsk::Prompt::CWxPrompt>(this))
 {
     SetPrompt(m_prompt.get());
     SetProgress(progress);
@@ -23,11 +23,6 @@ CPartitionPage::CPartitionPage(wxWindow* parent, Orsk::FileManager::ICommandEx& 
 
 CPartitionPage::~CPartitionPage() = default;
 
-void CPartitionPage::SetSoundLibrary(Orsk::SoundLibrary::CSoundLibrary* library)
-{
-    GetLeft().SetSoundLibrary(library);
-    GetRight().SetSoundLibrary(library);
-}
 
 void CPartitionPage::SetFeatures(const SPartitionFeatures& features) { CPartitionCtrl::SetFeatures(features); }
 

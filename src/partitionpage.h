@@ -9,9 +9,6 @@
 namespace Orsk::Prompt {
 class CWxPrompt;
 }
-namespace Orsk::SoundLibrary {
-class CSoundLibrary;
-}
 
 // The page of one partition in the main window: the librarian panes of the partition,
 // answering the main window's questions and commands.
@@ -26,8 +23,6 @@ public:
 
     wxWindow* GetWindow() override { return this; }
     bool IsInUse() const override { return CPartitionCtrl::IsInUse(); }
-    // The library both panes restore missing sounds from and name categories by.
-    void SetSoundLibrary(Orsk::SoundLibrary::CSoundLibrary* library);
     int GetPartitionIndex() const override { return CPartitionCtrl::GetPartitionIndex(); }
     void SetFeatures(const Orsk::FileManager::View::SPartitionFeatures& features) override;
     const Orsk::FileManager::View::SPartitionFeatures& GetFeatures() const override
@@ -38,6 +33,8 @@ public:
     void RefreshContents() override {}
     std::vector<Orsk::Protocol::FileTransfer::SFileLocation> GetSelection() const override;
     std::size_t GetSelectionCount() const override;
+    bool HasPanes() const override { return GetPanes().HasPanes(); }
+    void MakePanes() override { CPartitionCtrl::MakePanes(); }
     void SelectLocations(const std::vector<Orsk::Protocol::FileTransfer::SFileLocation>& locations) override;
     void SelectBank(int bank) override { GetPanes().SelectBank(bank); }
     void AttachBankSelector() override { CPartitionCtrl::AttachBankSelector(); }

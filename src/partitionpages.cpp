@@ -72,6 +72,23 @@ void CPartitionPages::OnIdle(wxIdleEvent& event)
     m_retired.erase(returned, m_retired.end());
     for (wxWindow* window : gone)
         window->Destroy();
+    if (m_panesWhenIdle)
+        MakeNextPanes(event);
+}
+
+void CPartitionPages::MakeNextPanes(wxIdleEvent& event)
+{
+    std::vector<IPartitionPage*> pages = GetPages();
+    for (const auto& [window, title] : Book().GetHiddenPages())
+        if (auto* page = dynamic_cast<IPartitionPage*>(window))
+            pages.push_back(page);
+    const auto waiting = std::find_if(pages.begin(), pages.end(), [](IPartitionPage* page) { return !page->HasPanes(); });
+    if (waiting == pages.end()) {
+        m_panesWhenIdle = false;
+        return;
+    }
+    (*waiting)->MakePanes();
+    event.RequestMore();
 }
 
 CNotebook& CPartitionPages::Book() const { return *m_panes.GetNotebook(); }
@@ -110,6 +127,7 @@ SPartitionPagePlan CPartitionPages::Rebuild(const SModes& modes)
     Orsk::FileManager::ICommandEx* command = CommandOf(session);
     // The bank list must not tell panes that are about to go.
     m_panes.GetBankList()->ClearCallbacks();
+    m_panesWhenIdle = false;
     RemovePages();
     m_tabs.Clear();
     const int version = session ? session->GetFileTransferVersion() : 0;

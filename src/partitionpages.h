@@ -63,6 +63,10 @@ public:
     SConversionState::ERestriction SettleRestriction();
     // Nothing waits for a conversion once the instrument has gone.
     void ForgetConversions() { m_conversion.Reset(); }
+    // The pages behind the one in front make their panes, one page each time the window is
+    // idle, so that the first picture of the content does not wait for them; off: no more,
+    // as once the instrument has gone its pages wait to be replaced.
+    void MakePanesWhenIdle(bool on) { m_panesWhenIdle = on; }
 
 private:
     IPartitionPage* Make(int partition);
@@ -71,6 +75,8 @@ private:
     // the window is idle with the command returned.
     void RemovePages();
     void OnIdle(wxIdleEvent& event);
+    // Makes the panes of one page that has none; none left: no more of it until asked again.
+    void MakeNextPanes(wxIdleEvent& event);
     // The page's features as the model gives them for the live partition.
     void Configure(IPartitionPage& page) const;
     CNotebook& Book() const;
@@ -81,4 +87,5 @@ private:
     Orsk::Prompt::ILauncher* m_launcher = nullptr;
     SConversionState m_conversion;
     std::vector<wxWindow*> m_retired;
+    bool m_panesWhenIdle = false;
 };

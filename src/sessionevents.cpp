@@ -110,6 +110,7 @@ void CSessionEvents::OnInstrumentReady(bool keepStatus)
     m_panes.LayoutMainPanel();
     // For timing a start to the content (WXTRACE=content; bench/startup.sh).
     wxLogTrace("content", "The instrument's content is shown.");
+    m_pages.MakePanesWhenIdle(true);
 }
 
 void CSessionEvents::OnInstrumentDisconnected()
@@ -135,6 +136,7 @@ void CSessionEvents::OnInstrumentDisconnected()
     m_panes.UpdateSoundLibraryAvailability();
     m_tabs.ShowRow(m_host.IsMenuChecked("ID_MENUITEM_SOUND_LIBRARY"));
     m_pages.ForgetConversions();
+    m_pages.MakePanesWhenIdle(false);
     m_panes.GetInspector()->ShowSelection({});
     if (CUpdateBannerPanel* banner = m_host.GetUpdateBanner())
         banner->ShowUpdateBanner();

@@ -1,5 +1,7 @@
 #include "orsk/fileview/panepair.h"
 
+#include <utility>
+
 #include "orsk/fileview/filelistctrl.h"
 #include "orsk/fileview/filelistevents.h"
 #include "orsk/fileview/filelistselection.h"
@@ -12,9 +14,9 @@
 
 namespace Orsk::FileManager::View {
 
-CPanePair::CPanePair(wxWindow& page, CLibrarianCtrl& left, CLibrarianCtrl& right, CPageCommands& commands,
-                         CPageProgress& report)
-    : m_page(page), m_left(left), m_right(right), m_commands(commands), m_report(report)
+CPanePair::CPanePair(wxWindow& page, std::function<void()> makePanes, CPageCommands& commands,
+                     CPageProgress& report)
+    : m_page(page), m_makePanes(std::move(makePanes)), m_commands(commands), m_report(report)
 {
     m_page.Bind(EVT_FILE_LIST_SELECTED, &CPanePair::OnListSelected, this);
     m_page.Bind(EVT_FILE_LIST_DESELECTED, &CPanePair::OnPaneChanged, this);
@@ -40,6 +42,26 @@ CPanePair::~CPanePair()
     m_page.Unbind(EVT_LIBRARIAN_REPLACE_WITH_FILE, &CPanePair::OnReplaceWithFile, this);
 }
 
+void CPanePair::SetPanes(CLibrarianCtrl& left, CLibrarianCtrl& right)
+{
+    m_left = &left;
+    m_right = &right;
+}
+
+CLibrarianCtrl& CPanePair::GetLeft() const
+{
+    if (!HasPanes())
+        m_makePanes();
+    return *m_left;
+}
+
+CLibrarianCtrl& CPanePair::GetRight() const
+{
+    if (!HasPanes())
+        m_makePanes();
+    return *m_right;
+}
+
 void CPanePair::ActivateSoundLibrary()
 {
     m_activePane = 2;
@@ -48,16 +70,16 @@ void CPanePair::ActivateSoundLibrary()
 
 void CPanePair::UpdateActiveHighlight()
 {
-    if (m_activePane == 2)
+    if (m_activePane == 2 || !HasPanes())
         return;
-    m_left.GetList().GetSelection().SetKeepSelection(m_activePane == 0);
-    m_right.GetList().GetSelection().SetKeepSelection(m_activePane == 1);
+    m_left->GetList().GetSelection().SetKeepSelection(m_activePane == 0);
+    m_right->GetList().GetSelection().SetKeepSelection(m_activePane == 1);
 }
 
 void CPanePair::SelectAll(bool all)
 {
-    CFileListSelection& chosen = (m_activePane == 1 ? m_right : m_left).GetList().GetSelection();
-    CFileListSelection& other = (m_activePane == 1 ? m_left : m_right).GetList().GetSelection();
+    CFileListSelection& chosen = (m_activePane == 1 ? GetRight() : GetLeft()).GetList().GetSelection();
+    CFileListSelection& other = (m_activePane == 1 ? GetLeft() : GetRight()).GetList().GetSelection();
     if (all)
         chosen.SelectAll();
     else
@@ -96,12 +118,13 @@ void CPanePair::NotifyActivePane()
 
 void CPanePair::OnListSelected(wxCommandEvent& event)
 {
-    if (event.GetId() == m_left.GetId()) {
+    // Only the panes' lists send it: the panes are made.
+    if (event.GetId() == GetLeft().GetId()) {
         m_activePane = 0;
-        m_right.GetList().GetSelection().DeselectAll();
-    } else if (event.GetId() == m_right.GetId()) {
+        GetRight().GetList().GetSelection().DeselectAll();
+    } else if (event.GetId() == GetRight().GetId()) {
         m_activePane = 1;
-        m_left.GetList().GetSelection().DeselectAll();
+        GetLeft().GetList().GetSelection().DeselectAll();
     }
     NotifyActivePane();
 }
@@ -115,15 +138,15 @@ void CPanePair::OnListRefresh(wxCommandEvent&)
 {
     ICommand* command = m_commands.GetCommand();
     const ICommand::EResult result = command == nullptr ? ICommand::RESULT_NOT_CONNECTED
-                                                        : command->RefreshPartition(m_left.GetPartitionIndex());
+                                                        : command->RefreshPartition(GetLeft().GetPartitionIndex());
     if (result != ICommand::RESULT_SUCCESS)
         m_report.SetStatus(wxString::Format("Refresh failed: %s", m_commands.GetResultText(result)));
 }
 
 void CPanePair::OnLibrarianActivated(wxCommandEvent& event)
 {
-    if (event.GetEventObject() == &m_left || event.GetEventObject() == &m_right) {
-        m_activePane = event.GetEventObject() == &m_left ? 0 : 1;
+    if (HasPanes() && (event.GetEventObject() == m_left || event.GetEventObject() == m_right)) {
+        m_activePane = event.GetEventObject() == m_left ? 0 : 1;
         UpdateActiveHighlight();
     }
     NotifyActivePane();

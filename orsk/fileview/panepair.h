@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <wx/event.h>
 
 namespace Orsk::FileManager::View {
@@ -12,25 +14,32 @@ class CPageProgress;
 // on (the left one, the right one, or the sound library beside the pages) as the panes'
 // events tell, the commands on the active pane, and the panes' requests relayed to the window
 // as the page's own events. It binds the panes' events on the page and unbinds them when it
-// goes.
+// goes. The page may make its panes after itself: the pair is told of them when they are
+// made, and what needs a pane before then has the page make them at once (makePanes).
 class CPanePair {
 public:
-    // The panes are the page's children; the page sends the relayed events.
-    CPanePair(wxWindow& page, CLibrarianCtrl& left, CLibrarianCtrl& right, CPageCommands& commands,
-                CPageProgress& report);
+    // The page sends the relayed events; makePanes makes its panes and hands them to SetPanes.
+    CPanePair(wxWindow& page, std::function<void()> makePanes, CPageCommands& commands, CPageProgress& report);
     ~CPanePair();
     CPanePair(const CPanePair&) = delete;
     CPanePair& operator=(const CPanePair&) = delete;
 
+    // The page's panes, its children, once it has made them.
+    void SetPanes(CLibrarianCtrl& left, CLibrarianCtrl& right);
+    bool HasPanes() const { return m_left != nullptr; }
+    // The panes, made now when they were not.
+    CLibrarianCtrl& GetLeft() const;
+    CLibrarianCtrl& GetRight() const;
     // 0 the left pane, 1 the right one, 2 the sound library.
     int GetActivePane() const { return m_activePane; }
     // The pane the main window's commands act on: the left one while the sound library is
     // active.
-    CLibrarianCtrl& GetActiveLibrarian() const { return m_activePane == 1 ? m_right : m_left; }
+    CLibrarianCtrl& GetActiveLibrarian() const { return m_activePane == 1 ? GetRight() : GetLeft(); }
     // The sound library beside the pages becomes the active pane.
     void ActivateSoundLibrary();
     // Only the active pane's list keeps its files selected when its rows are rebuilt; with
-    // the sound library active both lists stay as they are.
+    // the sound library active both lists stay as they are. Panes not made yet are given it
+    // when they are.
     void UpdateActiveHighlight();
     // Pane 0 or 1: that list selects every row (or none) and the other none.
     void SelectAll(bool all);
@@ -51,8 +60,10 @@ private:
     void OnReplaceWithFile(wxCommandEvent& event);
 
     wxWindow& m_page;
-    CLibrarianCtrl& m_left;
-    CLibrarianCtrl& m_right;
+    std::function<void()> m_makePanes;
+    // Null until the page has made them.
+    CLibrarianCtrl* m_left = nullptr;
+    CLibrarianCtrl* m_right = nullptr;
     CPageCommands& m_commands;
     CPageProgress& m_report;
     int m_activePane = 0;

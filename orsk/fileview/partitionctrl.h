@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "orsk/fileview/pagecommands.h"
 #include "orsk/fileview/pageprogress.h"
 #include "orsk/fileview/iparentdragdrop.h"
+#include "orsk/fileview/spanesettings.h"
 #include "orsk/viewrecords/spartitionfeatures.h"
 #include "orsk/filelistmodel/spartitionstate.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
@@ -19,6 +21,9 @@ class ICommandEx;
 }
 namespace Orsk::Progress {
 class IProgress;
+}
+namespace Orsk::SoundLibrary {
+class CSoundLibrary;
 }
 namespace Orsk::Prompt {
 class ILauncher;
@@ -36,6 +41,14 @@ class CPartitionStrip;
 // panes, its usage, and a notice with up to two buttons. It stands between the panes and
 // the file layer: it listens to the partition and hands every notification to its panes,
 // and the panes command the instrument through it, with only the commands a pane may give.
+// A page of the main window may make its panes later than itself (PANES_LATER): building
+// both panes of every partition's page took a good part of the window's start, before the
+// instrument's content could be shown. Its owner makes them (MakePanes) for the page in
+// front at once and for the others once the window is idle; a caller that asks for a pane
+// before then has it made on the spot. Until then the page keeps what it is told for them,
+// and the panes made later are given it, with the partition's files as the file layer holds
+// them then. Nothing makes panes from a paint handler: a window made while the toolkit
+// paints its parent may be given another X window under the painter's feet.
 class CPartitionCtrl : public wxPanel, public ICallback, public IParentDragDrop {
 public:
     static constexpr wxWindowID kLeftId = 20264;
@@ -47,7 +60,12 @@ public:
         VIEW_TRANSFER = 2,
     };
 
-    CPartitionCtrl(bool compact, wxWindow* parent, wxWindowID id = wxID_ANY);
+    enum EPanes : int {
+        PANES_NOW = 0,
+        PANES_LATER = 1,
+    };
+
+    CPartitionCtrl(bool compact, wxWindow* parent, wxWindowID id = wxID_ANY, EPanes panes = PANES_NOW);
     ~CPartitionCtrl() override;
 
     // Keeps the manager's commands and listens through them to the partition.
@@ -57,6 +75,8 @@ public:
     void SetPrompt(Prompt::IPrompt* prompt);
     // What opens the reports the panes' dialogs write; null: none is opened.
     void SetLauncher(Prompt::ILauncher* launcher);
+    // The sound library both panes restore missing sounds from and name categories by.
+    void SetSoundLibrary(SoundLibrary::CSoundLibrary* library);
     void SetFeatures(const SPartitionFeatures& features);
     bool SetDualView(bool on);
     void SetOrganizeMode(bool on);
@@ -83,8 +103,11 @@ public:
     bool IsDualView() const { return m_dualView; }
     // Whether a command of the page or of one of its panes waits for the user's answer.
     bool IsInUse() const;
-    CLibrarianCtrl& GetLeft() const { return *m_left; }
-    CLibrarianCtrl& GetRight() const { return *m_right; }
+    // Makes the panes, with what the page was told for them; nothing when they are made.
+    void MakePanes();
+    // The panes, made now when they were not (whether they are: GetPanes().HasPanes()).
+    CLibrarianCtrl& GetLeft() const;
+    CLibrarianCtrl& GetRight() const;
     // Which pane the main window's commands act on, and those commands.
     CPanePair& GetPanes() const { return *m_panes; }
     // The usage and the notice below the panes.
@@ -126,9 +149,9 @@ private:
     int m_inUse = 0;
     CPageProgress m_report;
     CBankListCtrl* m_bankList = nullptr;
+    // What the panes are told, kept for panes made later.
+    SPaneSettings m_told;
 
-    CLibrarianCtrl* m_left;
-    CLibrarianCtrl* m_right;
     CPartitionStrip* m_strip;
     std::unique_ptr<CPanePair> m_panes;
 };

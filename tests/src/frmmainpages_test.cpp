@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <wx/button.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
@@ -145,6 +147,24 @@ TEST_F(MainWindowPages, ConnectingBuildsAPageAndATabPerPartitionWithTheProgramPa
     // An item beyond the tabs changes nothing.
     SendMenu(26001 + 31);
     EXPECT_EQ(CurrentTitle(), "Piano");
+}
+
+// The page in front has its panes when the content is shown; the pages behind it, those
+// kept out of sight too, make theirs while the window is idle, without being asked.
+TEST_F(MainWindowPages, ThePagesBehindMakeTheirPanesWhileTheWindowIsIdle)
+{
+    Open();
+    auto device = Connect("brallo4");
+    IPartitionPage* front = Frame().GetCurrentPage();
+    ASSERT_NE(front, nullptr);
+    EXPECT_TRUE(front->HasPanes());
+    std::vector<IPartitionPage*> pages = Frame().GetPages();
+    for (const auto& [window, title] : Frame().GetNotebook()->GetHiddenPages())
+        pages.push_back(dynamic_cast<IPartitionPage*>(window));
+    ASSERT_GT(pages.size(), 2u);
+    EXPECT_TRUE(PumpUntil([&] {
+        return std::all_of(pages.begin(), pages.end(), [](IPartitionPage* page) { return page && page->HasPanes(); });
+    }));
 }
 
 // The piano and sample pages choose their bank in the window's bank list, which follows

@@ -408,3 +408,145 @@ TEST_F(PartitionPage, CommandsOnTheActivePane)
     EXPECT_TRUE(m_page->Clean());
     EXPECT_TRUE(m_window.Await("BusyEnd 0"));
 }
+
+namespace {
+
+// A page that makes its panes later, beside the page that made them at once,
+// on a frame of its own not shown: nothing paints it until a test shows it. It does not
+// listen to the partition (the manager has one listener, the other page); the test hands it
+// the notifications.
+class PanesWhenNeeded : public PartitionPage {
+protected:
+    void SetUp() override
+    {
+        PartitionPage::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_lazyFrame = new wxFrame(nullptr, wxID_ANY, "Later", wxDefaultPosition, wxSize(1200, 700));
+        m_lazy = new CPartitionCtrl(true, m_lazyFrame, wxID_ANY, CPartitionCtrl::PANES_LATER);
+        m_lazy->SetCommand(&Commands(), m_index);
+        m_lazy->SetManagerCommand(&Commands());
+        m_lazy->SetProgress(&m_window);
+        m_lazy->SetPrompt(&m_prompt);
+        m_lazy->SetFeatures(m_features);
+        const Orsk::FileManager::CPartition& live = *Commands().GetPartition(m_index);
+        m_lazy->OnPartitionUpdated(m_index, 0, live.GetInfo(), live.GetFiles(), wxString(), false);
+        m_lazy->OnStateChanged(m_index, Orsk::FileManager::ICallback::STATE_READY, wxString());
+    }
+    void TearDown() override
+    {
+        m_lazyFrame->Destroy();
+        PartitionPage::TearDown();
+    }
+
+    // The names in each row of the list, in order.
+    static std::vector<wxString> Names(CFileListCtrl& list)
+    {
+        std::vector<wxString> names;
+        for (int row = 0; row < list.GetItemCount(); ++row)
+            names.push_back(list.GetItemText(row, COLUMN_NAME));
+        return names;
+    }
+
+    wxFrame* m_lazyFrame = nullptr;
+    CPartitionCtrl* m_lazy = nullptr;
+};
+
+} // namespace
+
+// Panes made after the page was listed and set up show what panes made at once show.
+TEST_F(PanesWhenNeeded, ShowWhatThePageWasToldBeforeThem)
+{
+    SPartitionState notice;
+    notice.kind = SPartitionState::NOTICE_WARNING;
+    notice.text = "Some programs miss their sounds.";
+    notice.sortByStatus = true;
+    const uint32_t banks[] = {2, 0, 1};
+    for (CPartitionCtrl* page : {m_page, m_lazy}) {
+        // The bank order takes effect when the rows are made again, as organizing makes them.
+        page->SetLocationMap(banks, 3);
+        page->SetDualView(true);
+        page->SetOrganizeMode(true);
+        page->SetPartitionState(notice);
+        page->OnStateChanged(m_index, Orsk::FileManager::ICallback::STATE_BUSY_DOWNLOAD, wxString());
+    }
+    Sorvel::Test::Drain();
+    ASSERT_FALSE(m_lazy->GetPanes().HasPanes()) << "nothing asked for the panes yet";
+
+    const std::pair<CLibrarianCtrl*, CLibrarianCtrl*> panes[] = {{&m_page->GetLeft(), &m_lazy->GetLeft()},
+                                                                 {&m_page->GetRight(), &m_lazy->GetRight()}};
+    for (const auto& [made, later] : panes) {
+        SCOPED_TRACE(made == &m_page->GetLeft() ? "left" : "right");
+        EXPECT_EQ(later->GetPartitionIndex(), m_index);
+        EXPECT_EQ(Names(later->GetList()), Names(made->GetList()));
+        EXPECT_GT(later->GetList().GetItemCount(), 0);
+        EXPECT_EQ(later->IsShown(), made->IsShown());
+        EXPECT_EQ(later->IsEnabled(), made->IsEnabled());
+        EXPECT_TRUE(later->GetList().IsQueueMode());
+        EXPECT_TRUE(later->IsOrganizeMode());
+        EXPECT_TRUE(later->GetFeatures().dualViewAllowed);
+        EXPECT_TRUE(later->IsConnected());
+    }
+    m_lazyFrame->Show();
+    Sorvel::Test::Drain();
+    Sorvel::Test::SaveScreenshot(m_lazyFrame, "partition_panes_made_later");
+}
+
+// Neither painting the page nor an operation on its partition makes its panes, which would
+// make windows while the toolkit paints or the file layer reports; the strip waits at the
+// bottom meanwhile. A pane asked for is made on the spot, once.
+TEST_F(PanesWhenNeeded, AreMadeWhenAskedForAndOnlyOnce)
+{
+    m_lazyFrame->Show();
+    m_lazy->SetSize(m_lazyFrame->GetClientSize());
+    m_lazy->Layout();
+    m_lazy->Update();
+    Sorvel::Test::Drain();
+    Orsk::FileManager::SProgressInfo renamed;
+    renamed.operation = Orsk::FileManager::OPERATION_RENAME;
+    renamed.location = SFileLocation(m_index, 0, 0);
+    m_lazy->OnOperationDone(renamed);
+    Sorvel::Test::Drain();
+    EXPECT_FALSE(m_lazy->GetPanes().HasPanes());
+    EXPECT_GT(m_lazy->GetStrip().GetPosition().y, m_lazy->GetClientSize().y / 2);
+
+    CLibrarianCtrl& active = m_lazy->GetPanes().GetActiveLibrarian();
+    EXPECT_TRUE(m_lazy->GetPanes().HasPanes());
+    EXPECT_EQ(&active, &m_lazy->GetLeft());
+    EXPECT_EQ(active.GetList().GetItemCount(), m_page->GetLeft().GetList().GetItemCount());
+    const size_t children = m_lazy->GetChildren().size();
+    m_lazy->MakePanes();
+    EXPECT_EQ(m_lazy->GetChildren().size(), children);
+    EXPECT_EQ(&m_lazy->GetLeft(), &active);
+    m_lazy->Layout();
+    EXPECT_GT(active.GetSize().y, m_lazy->GetStrip().GetSize().y) << "the panes take the page above the strip";
+}
+
+// The choice of the active pane works before the panes are made, without making them, and
+// the page's bindings reach panes made later: a right pane made later that takes a drop
+// becomes the active one, and the highlight chosen before is the one the panes start with.
+TEST_F(PanesWhenNeeded, ChooseTheActivePaneBeforeAndAfterThePanesAreMade)
+{
+    CPanePair& pair = m_lazy->GetPanes();
+    pair.ActivateSoundLibrary();
+    pair.UpdateActiveHighlight();
+    Sorvel::Test::Drain();
+    EXPECT_EQ(pair.GetActivePane(), 2);
+    EXPECT_FALSE(pair.HasPanes());
+
+    m_lazy->SetDualView(true);
+    m_lazy->MakePanes();
+    ASSERT_TRUE(pair.HasPanes());
+    wxCommandEvent activated(EVT_LIBRARIAN_ACTIVATED, CPartitionCtrl::kRightId);
+    activated.SetEventObject(&m_lazy->GetRight());
+    m_lazy->GetRight().GetEventHandler()->ProcessEvent(activated);
+    EXPECT_EQ(pair.GetActivePane(), 1);
+    EXPECT_TRUE(m_lazy->GetRight().GetList().GetSelection().IsKeepSelection());
+    EXPECT_FALSE(m_lazy->GetLeft().GetList().GetSelection().IsKeepSelection());
+
+    pair.SelectAll(true);
+    const int rows = m_lazy->GetRight().GetList().GetItemCount();
+    ASSERT_GT(rows, 0) << "the right pane made later shows the partition";
+    EXPECT_EQ(m_lazy->GetRight().GetList().GetSelection().Summary().SelectedRows(), static_cast<size_t>(rows));
+    EXPECT_EQ(m_lazy->GetLeft().GetList().GetSelection().Summary().SelectedRows(), 0u);
+}
