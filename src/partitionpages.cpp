@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <utility>
 
+#include <wx/evtloop.h>
 #include <wx/frame.h>
 
 #include "orsk/filemanager/icommandex.h"
@@ -78,6 +79,11 @@ void CPartitionPages::OnIdle(wxIdleEvent& event)
 
 void CPartitionPages::MakeNextPanes(wxIdleEvent& event)
 {
+    // Not while an operation lets events run inside its own work (a bundle's unpacking
+    // yields on every step): windows made under it would run in its call, and the next
+    // idle time of the window's own loop comes soon enough.
+    if (const wxEventLoopBase* loop = wxEventLoopBase::GetActive(); loop != nullptr && loop->IsYielding())
+        return;
     std::vector<IPartitionPage*> pages = GetPages();
     for (const auto& [window, title] : Book().GetHiddenPages())
         if (auto* page = dynamic_cast<IPartitionPage*>(window))
