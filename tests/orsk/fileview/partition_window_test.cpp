@@ -51,9 +51,11 @@ protected:
           m_frame(new wxFrame(nullptr, wxID_ANY, "Partition", wxDefaultPosition, wxSize(1200, 700)))
     {
     }
+    // The frame goes at once, before the manager its pages list: left to the next idle time,
+    // a paint of its lists in the next test's events read the files of a manager already gone.
     ~PartitionPage() override
     {
-        m_frame->Destroy();
+        delete m_frame;
         m_manager.reset();
     }
 
@@ -435,7 +437,7 @@ protected:
     }
     void TearDown() override
     {
-        m_lazyFrame->Destroy();
+        delete m_lazyFrame;
         PartitionPage::TearDown();
     }
 
