@@ -4,12 +4,13 @@
 # gtest filter, or nothing), PROPERTIES (the tests' properties), GROUP (ON: one ctest test
 # per suite) and OUTPUT (the ctest file).
 #
-# A test program starts in a tenth of a second to half a second (a window test program starts
-# the toolkit), which for most cases is far more than the case itself: a suite runs as one
-# ctest test, named <suite>.*, in one process of its program. gtest names every failing case
-# in the output ctest shows, and the hang watch names a case that hangs. A suite of skipped
-# cases alone counts as skipped; a suite that skips some of its cases and passes the others
-# counts as passed (its output lists the skipped ones).
+# A test program starts in a tenth of a second or more, far more than most of its cases take:
+# with GROUP, a suite runs as one ctest test, named <suite>.*, in one process of its program.
+# gtest names every failing case in the output ctest shows, and the hang watch names a case
+# that hangs. A suite of skipped cases alone counts as skipped; a suite that skips some of
+# its cases and passes the others counts as passed (its output lists the skipped ones).
+# Disabled cases are left out of a suite; a disabled case registered on its own is shown
+# as disabled.
 cmake_minimum_required(VERSION 3.25)
 include(${PARAMETERS})
 
