@@ -39,8 +39,9 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
-# The time a suite may take: a case's (the last TIMEOUT given wins), and a little more for
-# each further case.
+# The time a suite may take: a case's (the last TIMEOUT given wins), and half a minute more
+# for each further case, up to half an hour: on a loaded machine a case of the archive tests
+# may take half a minute, and the hang watch names a case that still runs after a minute.
 set(case_timeout 0)
 set(next "")
 foreach(word IN LISTS PROPERTIES)
@@ -58,7 +59,10 @@ set(script "")
 foreach(suite IN LISTS suites)
   if(GROUP)
     list(LENGTH "cases_${suite}" count)
-    math(EXPR timeout "${case_timeout} + 10 * (${count} - 1)")
+    math(EXPR timeout "${case_timeout} + 30 * (${count} - 1)")
+    if(timeout GREATER 1800 AND case_timeout LESS 1800)
+      set(timeout 1800)
+    endif()
     # Until ctest has timed them, the larger suites start first, so that none of them is
     # left to run alone at the end.
     set(cost ${count})
