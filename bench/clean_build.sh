@@ -15,6 +15,10 @@
 #   test files at -O0 -g1, two tests per core, the other six cores far busier (load 30-36):
 #                                    build 43.1 min wall, CPU 63.7 min (user 54.4, sys 9.2);
 #                                    tests 15.7 min wall, CPU 26.8 min (user 15.2, sys 11.6)
+#   everything with line tables alone, a process per gtest suite (window tests per case), the
+#   other six cores busier still (load 38 on average, up to 49), 44 % more test cases:
+#                                    build 41.9 min wall, CPU 54.2 min (user 45.5, sys 8.8);
+#                                    tests 15.6 min wall, CPU 24.5 min (user 15.1, sys 9.4)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
