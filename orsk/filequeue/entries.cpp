@@ -17,6 +17,7 @@ namespace Orsk::FileManager::Queue {
 
 using Protocol::FileTransfer::CFile;
 using Protocol::FileTransfer::IFileTransfer;
+using Protocol::FileTransfer::IFileTransferClient;
 
 namespace {
 
@@ -50,7 +51,12 @@ SStarted CEnd::Start(IEntryContext& context, CPartition& live)
         context.GetReplies().OnEndSent(IFileTransfer::STATUS_DONE, GetPartition(), wxEmptyString);
         return {};
     }
-    return {context.GetClient().End(GetPartition()), "Unable to execute End: %s"};
+    // An end the instrument refused leaves its bracket open there, while the client let go
+    // of the partition at the refusal. The end names no partition on the wire: it is sent as
+    // the end of what the client holds, which closes the instrument's bracket all the same.
+    IFileTransferClient& client = context.GetClient();
+    const int partition = client.GetCurrentPartition() < 0 ? -1 : GetPartition();
+    return {client.End(partition), "Unable to execute End: %s"};
 }
 
 SStarted CPartState::Start(IEntryContext& context, CPartition& live)

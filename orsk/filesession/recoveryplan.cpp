@@ -27,6 +27,24 @@ std::vector<wxString> CRecoveryPlan::Fill(Queue::CEntryQueue& queue, int failedP
     return unreadable;
 }
 
+bool CRecoveryPlan::FillReread(Queue::CEntryQueue& queue) const
+{
+    bool stale = false;
+    const int count = std::min(m_partitions.GetCount(), CLivePartitions::kCount);
+    for (int index = 0; index < count; ++index) {
+        const CPartition& live = *m_partitions.Get(index);
+        // A bracket still open is the repair's to close, which has given up on it.
+        if (!live.GetSync().NeedsFileList() || live.GetBeginCount() > 0)
+            continue;
+        const SFileLocation where{index, -1, -1};
+        queue.PushBack(std::make_unique<Queue::CBegin>(where));
+        queue.PushBack(std::make_unique<Queue::CPartStateAndFileList>(where));
+        queue.PushBack(std::make_unique<Queue::CEnd>(where));
+        stale = true;
+    }
+    return stale;
+}
+
 wxString CRecoveryPlan::ReconnectAdvice(const std::optional<wxString>& detail)
 {
     wxString advice = wxS("Unable to handle error");

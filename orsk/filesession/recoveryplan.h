@@ -27,6 +27,15 @@ public:
     // bracket open but cannot be read: the user has to reconnect.
     std::vector<wxString> Fill(Queue::CEntryQueue& queue, int failedPartition, int32_t attempt, bool erasing) const;
 
+    // Fills the queue with a reading of each partition that a finished queue left needing its
+    // file list (a listing that could not describe a file, a reading the repair could not
+    // repeat), each in its own bracket: the next run plans on what the instrument holds.
+    // False when no partition is left so.
+    bool FillReread(Queue::CEntryQueue& queue) const;
+    // The attempt that reading counts as: its failure gives up as a repair that failed
+    // twice does, and its end reads nothing more.
+    static constexpr int32_t kRereadAttempt = 3;
+
     // The words when the repair failed too; detail is the last failure's, none when no
     // failure gave any.
     static wxString ReconnectAdvice(const std::optional<wxString>& detail);

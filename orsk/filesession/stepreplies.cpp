@@ -361,6 +361,10 @@ void CStepReplies::OnPartitionState(EStatus status, const CFileMap& files, const
         live->SetFiles(files);
         live->GetSync().SetSynced(true);
         live->GetSync().ClearNeedsFileList();
+        // A file the instrument could not describe is only a placeholder: a plan that took
+        // it for what the place holds would miss the file there by its name.
+        if (std::any_of(files.begin(), files.end(), [](const auto& entry) { return !entry.second->IsDescribed(); }))
+            live->GetSync().MarkNeedsFileList();
     } else {
         live->GetSync().MarkNeedsFileList();
     }

@@ -180,7 +180,18 @@ void CStepRunner::EndFinishedQueue(int last)
         done.overallPercent = 100;
         GetListener().OnProgress(last, OPERATION_QUEUE, done);
     }
+    const bool reread = m_queue->GetRecoveryAttempt() >= CRecoveryPlan::kRereadAttempt;
     DiscardWorkingQueue();
+    if (!reread && m_client->IsConnected()) {
+        Queue::CEntryQueue& queue = NewWorkingQueue();
+        if (CRecoveryPlan(m_partitions).FillReread(queue)) {
+            queue.SetRecovery(true);
+            queue.SetRecoveryAttempt(CRecoveryPlan::kRereadAttempt);
+            ExecuteQueue();
+            return;
+        }
+        DiscardWorkingQueue();
+    }
     GetListener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_READY, wxS("Ready"));
 }
 

@@ -329,6 +329,27 @@ TEST_F(FileServerScript, BracketsOutOfOrderAreViolations)
     EXPECT_FALSE(Content().Find(kPrograms, {0, 0})->IsComplete()) << "what was written stays, incomplete";
 }
 
+// A refused End does nothing, as every refused request: the partition stays open, its
+// requests are served, and only another End closes it. A Begin in between is a violation.
+TEST_F(FileServerScript, ARefusedEndLeavesTheBracketOpenUntilTheNextEnd)
+{
+    m_script.Expect(Begin(kPrograms), {AckBegin(0, kPrograms)}, "begin");
+    Server().AnswerStatus(CODE_REQ_END, STATUS_FILE_ERROR);
+    m_script.Expect(m_script.Frame<CReqEnd>(), {Status<CAckEnd>(STATUS_FILE_ERROR)}, "refused end");
+    EXPECT_EQ(Server().OpenPartition(), kPrograms);
+    EXPECT_EQ(m_script.Send(PartState(kPrograms)).size(), 1u);
+    m_script.Expect(m_script.Frame<CReqEnd>(), {Status<CAckEnd>(0)}, "end again");
+    EXPECT_EQ(Server().OpenPartition(), -1);
+    m_script.Expect(Begin(kSamples), {AckBegin(0, kSamples)}, "begin another");
+    EXPECT_TRUE(m_script.Instrument().Violations().empty());
+
+    Server().AnswerStatus(CODE_REQ_END, STATUS_FILE_ERROR);
+    m_script.Expect(m_script.Frame<CReqEnd>(), {Status<CAckEnd>(STATUS_FILE_ERROR)}, "refused end");
+    m_script.Expect(Begin(kPrograms), {AckBegin(0, kPrograms)}, "begin over the open bracket");
+    EXPECT_EQ(m_script.Instrument().Violations(),
+              (std::vector<std::string>{"Begin of partition 1 while partition 0 is open"}));
+}
+
 // The control replies carry no status: a query with bytes after its fields goes unanswered
 // and is a violation.
 TEST_F(FileServerScript, ControlQueriesWithTrailingBytesAreViolations)

@@ -146,6 +146,7 @@ public:
     bool IsFailed() const { return m_state == STATE_FAILED; }
     // The partition opened by the last successful Begin; -1 when none.
     int GetOpenPartition() const { return m_openPartition; }
+    int GetCurrentPartition() const override { return m_openPartition; }
     int GetResetStateCount() const { return m_resetStateCount; }
     // A progress report was answered with a cancel; the transfer then ends cancelled.
     bool IsCancelRequested() const { return m_cancelRequested; }

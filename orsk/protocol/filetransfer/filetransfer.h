@@ -101,8 +101,7 @@ public:
     // The end the port talks to: replies, send completions and the timers arrive there.
     CClientEndpoint& Endpoint() { return m_endpoint; }
     EState GetState() const { return m_endpoint.GetState(); }
-    // The partition opened by the last successful Begin; -1 when none.
-    int GetCurrentPartition() const { return m_endpoint.Partitions().Current(); }
+    int GetCurrentPartition() const override { return m_endpoint.Partitions().Current(); }
     uint32_t GetMaxBlockSize() const { return m_endpoint.GetMaxBlockSize(); }
     // What the last partition list said of a partition (0 to 31).
     const SPartitionInfo& GetPartitionInfo(int partition) const { return m_endpoint.Partitions().Get(partition); }

@@ -81,6 +81,9 @@ public:
     virtual void SetProtocolVersion(int32_t version) = 0;
     // Whether the port is open: between OnConnected and OnDisconnected.
     virtual bool IsConnected() const = 0;
+    // The partition opened by the last successful Begin; -1 when none. Any answer to End,
+    // a refusal too, clears it.
+    virtual int GetCurrentPartition() const = 0;
 };
 
 } // namespace Orsk::Protocol::FileTransfer

@@ -571,9 +571,7 @@ TEST_P(BundleSteps, ARunStoppedAtAnyRequestEndsWithOneBoxThatNamesWhatWasLostAnd
     StopAtEachStep(false);
 }
 
-// Not yet so: after a refused listing the next run plans on what the session last read and
-// fails ("File exists", too little free space, a file not found), and the bundle stays out.
-TEST_P(BundleSteps, DISABLED_AfterARunStoppedAtAnyRequestTheNextRunPutsTheBundleInAndEveryProgramPlaysWhatItPlayed)
+TEST_P(BundleSteps, AfterARunStoppedAtAnyRequestTheNextRunPutsTheBundleInAndEveryProgramPlaysWhatItPlayed)
 {
     StopAtEachStep(true);
 }

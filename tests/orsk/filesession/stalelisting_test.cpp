@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -45,26 +46,43 @@ enum ERun {
 // into the first picked place and on from there.
 enum ENext { NEXT_BY_NAME, NEXT_BY_PLACE };
 
+// The nth request of its kind from the run's start on that the instrument refuses; 0 for the
+// one that reads the run's last file back, so that the run wrote every file before, and
+// kFirstPicked for the query of a listing that reads the first picked file.
+struct SRefusal {
+    int32_t request = -1;
+    int nth = 0;
+};
+constexpr int kFirstPicked = -1;
+
 struct SCase {
     const char* name;
-    int32_t request;
-    // The nth of its kind in the run; 0 for the one that reads the run's last file back, so
-    // that the run wrote every file before.
-    int nth;
+    SRefusal refusal;
     ERun run;
     ENext next;
+    // Whether the refusal fails the run: a listing takes a file it could not read as a
+    // placeholder and goes on.
+    bool fails = true;
+    // A second refusal, of what the repair or the run sends after the first; of the same
+    // kind as the first, it counts from the first on.
+    SRefusal then = {};
 };
 
 const SCase kCases[] = {
-    {"state after replacing", CODE_QRY_PART_STATE, 1, RUN_REPLACE_BY_NAME, NEXT_BY_NAME},
-    {"end after replacing", CODE_REQ_END, 1, RUN_REPLACE_BY_NAME, NEXT_BY_NAME},
-    {"file info after replacing", CODE_QRY_FILE_INFO, 0, RUN_REPLACE_BY_NAME, NEXT_BY_NAME},
-    {"state after deleting", CODE_QRY_PART_STATE, 1, RUN_DELETE, NEXT_BY_PLACE},
-    {"end after deleting", CODE_REQ_END, 1, RUN_DELETE, NEXT_BY_PLACE},
-    {"state of a listing", CODE_QRY_PART_STATE, 1, RUN_REFRESH, NEXT_BY_NAME},
-    {"first iterate of a listing", CODE_QRY_FILE_ITERATE, 1, RUN_REFRESH, NEXT_BY_NAME},
-    {"later iterate of a listing", CODE_QRY_FILE_ITERATE, 3, RUN_REFRESH, NEXT_BY_NAME},
-    {"end of a listing", CODE_REQ_END, 1, RUN_REFRESH, NEXT_BY_NAME},
+    {"state after replacing", {CODE_QRY_PART_STATE, 1}, RUN_REPLACE_BY_NAME, NEXT_BY_NAME},
+    {"end after replacing", {CODE_REQ_END, 1}, RUN_REPLACE_BY_NAME, NEXT_BY_NAME},
+    {"file info after replacing", {CODE_QRY_FILE_INFO, 0}, RUN_REPLACE_BY_NAME, NEXT_BY_NAME},
+    {"state after deleting", {CODE_QRY_PART_STATE, 1}, RUN_DELETE, NEXT_BY_PLACE},
+    {"end after deleting", {CODE_REQ_END, 1}, RUN_DELETE, NEXT_BY_PLACE},
+    {"state of a listing", {CODE_QRY_PART_STATE, 1}, RUN_REFRESH, NEXT_BY_NAME},
+    {"first iterate of a listing", {CODE_QRY_FILE_ITERATE, 1}, RUN_REFRESH, NEXT_BY_NAME},
+    {"later iterate of a listing", {CODE_QRY_FILE_ITERATE, 3}, RUN_REFRESH, NEXT_BY_NAME},
+    {"end of a listing", {CODE_REQ_END, 1}, RUN_REFRESH, NEXT_BY_NAME},
+    {"file info of a listing", {CODE_QRY_FILE_INFO, kFirstPicked}, RUN_REFRESH, NEXT_BY_NAME, false},
+    {"state of a listing and of its repair", {CODE_QRY_PART_STATE, 1}, RUN_REFRESH, NEXT_BY_NAME, true,
+     {CODE_QRY_PART_STATE, 1}},
+    {"state of a listing and a file info of its repair", {CODE_QRY_PART_STATE, 1}, RUN_REFRESH, NEXT_BY_NAME, true,
+     {CODE_QRY_FILE_INFO, kFirstPicked}},
 };
 
 // Models of several generations and protocol versions, with generated content.
@@ -103,7 +121,24 @@ public:
     }
 
     CEndToEnd& E() { return m_e; }
-    int Picked() const { return static_cast<int>(m_picked.size()); }
+
+    // The nth request of the refusal's kind that it stands for.
+    int Nth(const SRefusal& refusal)
+    {
+        if (refusal.nth > 0)
+            return refusal.nth;
+        if (refusal.nth == 0)
+            return static_cast<int>(m_picked.size());
+        // A listing reads its files in the order of their places.
+        int nth = 1;
+        m_e.Link().Access([&](Sim::CVirtualInstrument& instrument) {
+            for (const auto& [key, file] : instrument.Content().Files(m_partition))
+                if (key.bank < m_picked.front().bank ||
+                    (key.bank == m_picked.front().bank && key.location < m_picked.front().location))
+                    ++nth;
+        });
+        return nth;
+    }
 
     // Picks one to three files and uploads them; false when no partition holds a file to
     // pick.
@@ -211,21 +246,31 @@ TEST_P(StaleListing, TheNextRunPlansOnWhatTheInstrumentHolds)
     ASSERT_TRUE(instrument.E().Session().Start());
     ASSERT_TRUE(instrument.Prepare());
     CEndToEnd& e = instrument.E();
+    std::vector<std::pair<int32_t, int>> refusals;
+    for (const SRefusal& refusal : {refused.refusal, refused.then})
+        if (refusal.request >= 0)
+            refusals.emplace_back(refusal.request, instrument.Nth(refusal));
     e.Link().Access([&](Sim::CVirtualInstrument& virtualInstrument) {
-        virtualInstrument.FileServer()->AnswerStatus(refused.request, STATUS_FILE_ERROR,
-                                                     refused.nth > 0 ? refused.nth : instrument.Picked());
+        for (const auto& [request, nth] : refusals)
+            virtualInstrument.FileServer()->AnswerStatus(request, STATUS_FILE_ERROR, nth);
     });
     const size_t failures = e.Failures().size();
     ASSERT_EQ(instrument.Start(refused.run), ICommand::RESULT_SUCCESS);
     e.Settle();
-    ASSERT_GT(e.Failures().size(), failures) << "the run never sent the request";
+    if (refused.fails)
+        ASSERT_GT(e.Failures().size(), failures) << "the run never sent the request";
     ASSERT_TRUE(e.Manager().IsIdle()) << Tail(e);
     EXPECT_THAT(e.Session().Differences(), testing::IsEmpty()) << "the picture after the stopped run";
 
     ASSERT_EQ(instrument.Next(refused.next), ICommand::RESULT_SUCCESS);
-    EXPECT_TRUE(e.Settle()) << testing::PrintToString(e.Failures());
+    EXPECT_TRUE(e.Settle()) << testing::PrintToString(e.Failures()) << Tail(e);
     EXPECT_SAME_INSTRUMENT(untouched.Held(), instrument.Held());
     EXPECT_THAT(e.Session().Differences(), testing::IsEmpty());
+    // Every bracket the runs opened was closed before the next one, the refused one too.
+    e.Link().Access([&](Sim::CVirtualInstrument& virtualInstrument) {
+        EXPECT_THAT(virtualInstrument.Violations(), testing::IsEmpty());
+        EXPECT_EQ(virtualInstrument.FileServer()->OpenPartition(), -1);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, StaleListing, testing::Combine(testing::ValuesIn(kModels), testing::ValuesIn(kCases)),
