@@ -5,7 +5,8 @@
 # per suite) and OUTPUT (the ctest file).
 #
 # A test program starts in a tenth of a second or more, far more than most of its cases take:
-# with GROUP, a suite runs as one ctest test, named <suite>.*, in one process of its program.
+# with GROUP, a suite runs as one ctest test, named <suite>.*, in one process of its program
+# (a suite of more than forty cases in parts of at most forty, <suite>.*/part<i>of<n>).
 # gtest names every failing case in the output ctest shows, and the hang watch names a case
 # that hangs. A suite of skipped cases alone counts as skipped; a suite that skips some of
 # its cases and passes the others counts as passed (its output lists the skipped ones).
@@ -58,16 +59,40 @@ endif()
 set(script "")
 foreach(suite IN LISTS suites)
   if(GROUP)
+    # A suite of many cases runs in parts of at most forty, each a test of its own, so that
+    # a long sweep over every model is shared among the cores rather than left to one.
     list(LENGTH "cases_${suite}" count)
-    math(EXPR timeout "${case_timeout} + 30 * (${count} - 1)")
+    math(EXPR parts "(${count} + 39) / 40")
+    math(EXPR per_part "(${count} + ${parts} - 1) / ${parts}")
+    math(EXPR timeout "${case_timeout} + 30 * (${per_part} - 1)")
     if(timeout GREATER 1800 AND case_timeout LESS 1800)
       set(timeout 1800)
     endif()
     # Until ctest has timed them, the larger suites start first, so that none of them is
     # left to run alone at the end.
-    set(cost ${count})
-    set(tests "${suite}.*")
-    set(filters "${suite}.*${exclude}")
+    set(cost ${per_part})
+    if(parts EQUAL 1)
+      set(tests "${suite}.*")
+      set(filters "${suite}.*${exclude}")
+    else()
+      set(tests)
+      set(filters)
+      foreach(part RANGE 1 ${parts})
+        math(EXPR first "(${part} - 1) * ${per_part}")
+        math(EXPR last "${first} + ${per_part} - 1")
+        if(last GREATER_EQUAL count)
+          math(EXPR last "${count} - 1")
+        endif()
+        set(names "")
+        foreach(index RANGE ${first} ${last})
+          list(GET "cases_${suite}" ${index} case)
+          string(APPEND names ":${suite}.${case}")
+        endforeach()
+        string(SUBSTRING "${names}" 1 -1 names)
+        list(APPEND tests "${suite}.*/part${part}of${parts}")
+        list(APPEND filters "${names}")
+      endforeach()
+    endif()
     set(extra "")
     set(skip [=[\[  PASSED  \] 0 tests\.
 \[  SKIPPED \] [^

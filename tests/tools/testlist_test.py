@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The test registration (cmake/testlist.cmake) on a small test program of its own, run by
 ctest as the suite's tests are: what ctest reports for a suite or a case that passes, fails,
-skips or mixes them, and that a failing case is named in the output.
+skips or mixes them, a suite of many cases run in parts, and that a failing case is named
+in the output.
 Arguments: cmake, ctest, the registration script, the sample test program."""
 import os
 import re
@@ -38,10 +39,11 @@ class TestRegistration(unittest.TestCase):
             # Every suite one test: a suite passes only when none of its cases fails, counts
             # as skipped only when all of its cases skipped, and leaves its disabled cases out.
             (True, "", {"Sums.*": "Failed", "Skips.*": "Skipped", "Mixed.*": "Passed",
-                        "SkipAndFail.*": "Failed", "Small/Sizes.*": "Passed"}),
+                        "SkipAndFail.*": "Failed", "Small/Sizes.*": "Passed",
+                        "Many/Counts.*/part1of2": "Passed", "Many/Counts.*/part2of2": "Failed"}),
             # A filter that leaves cases out leaves them out of their suite.
-            (True, "-Sums.AddsThree:SkipAndFail.*", {"Sums.*": "Passed", "Skips.*": "Skipped",
-                                                     "Mixed.*": "Passed", "Small/Sizes.*": "Passed"}),
+            (True, "-Sums.AddsThree:SkipAndFail.*:Many/*", {"Sums.*": "Passed", "Skips.*": "Skipped",
+                                                            "Mixed.*": "Passed", "Small/Sizes.*": "Passed"}),
             # A filter that names cases registers each under its own name.
             (False, "Sums.*:Skips.*:Small/Sizes.ArePositive/1",
              {"Sums.AddsTwo": "Passed", "Sums.AddsThree": "Failed", "Sums.AddsFour": "Passed",
@@ -58,6 +60,7 @@ class TestRegistration(unittest.TestCase):
         self.assertIn("[  FAILED  ] Sums.AddsThree", output)
         self.assertIn("[  FAILED  ] SkipAndFail.Fails", output)
         self.assertIn("the sum that is wrong on purpose", output)
+        self.assertIn("[  FAILED  ] Many/Counts.AreBelowFortyFive/44", output)
         self.assertNotIn("a disabled case ran", output)
 
 

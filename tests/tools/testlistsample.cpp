@@ -15,3 +15,8 @@ TEST(SkipAndFail, Fails) { FAIL() << "the case that fails on purpose"; }
 class Sizes : public testing::TestWithParam<int> {};
 TEST_P(Sizes, ArePositive) { EXPECT_GT(GetParam(), 0); }
 INSTANTIATE_TEST_SUITE_P(Small, Sizes, testing::Values(1, 2, 3));
+
+// More cases than one test of a suite takes: they run in two parts, and the last case fails.
+class Counts : public testing::TestWithParam<int> {};
+TEST_P(Counts, AreBelowFortyFive) { EXPECT_LT(GetParam(), 45) << "the count that is too high on purpose"; }
+INSTANTIATE_TEST_SUITE_P(Many, Counts, testing::Range(1, 46));
