@@ -556,16 +556,15 @@ TEST_F(BackupTest, AnUnplugWhileAnArchiveIsReadOrWrittenLeavesItAndSaysSo)
     EXPECT_EQ(Archived(archive), Expected(*m_device));
 }
 
-// The instrument refuses to describe one sample while an update reads it again: the run
-// cannot know that sample's name, so it does not complete, says which place it could not
-// read, and the archive keeps the sample under its own name.
-TEST_F(BackupTest, AFileTheInstrumentCannotDescribeFailsTheUpdateAndKeepsTheArchive)
+// The instrument refuses once to describe one sample while an update reads it again: the
+// session reads that partition again before it is ready, so the update holds every sample
+// under its own name, the renamed one too, and nothing under a name made up for it.
+TEST_F(BackupTest, AFileTheInstrumentOnceCannotDescribeIsReadAgainAndTheUpdateHoldsIt)
 {
     using namespace Tavik::Protocol::FileTransfer;
     Start("brallo4");
     const wxString archive = Archive("Described");
     ASSERT_EQ(RunBackup(archive), "Backup completed successfully.");
-    const std::string before = ReadFile(archive);
     const int samples = Partition("Samp Lib");
     // The file descriptions the listing asks for before the second sample's.
     int ahead = 2;
@@ -577,13 +576,9 @@ TEST_F(BackupTest, AFileTheInstrumentCannotDescribeFailsTheUpdateAndKeepsTheArch
         instrument.FrontPanelRename(samples, instrument.Content().Files(samples).rbegin()->first, "Renamed Sample");
     });
     m_window.m_errors.clear();
-    const std::string status = RunBackup(archive);
-    EXPECT_THAT(status, StartsWith("Backup not completed: "));
-    EXPECT_THAT(status, HasSubstr("Samp Lib"));
-    ASSERT_EQ(m_window.m_errors.size(), 1u);
-    EXPECT_EQ(m_window.m_errors.front().second, "Backup / Restore Failed");
-    EXPECT_THAT(m_window.m_errors.front().first.ToStdString(), HasSubstr("Samp Lib"));
-    EXPECT_TRUE(ReadFile(archive) == before) << "the archive is left as it was";
+    EXPECT_EQ(RunBackup(archive), "Backup completed successfully.");
+    EXPECT_TRUE(m_window.m_errors.empty());
+    EXPECT_EQ(Archived(archive), Expected(*m_device));
     for (const auto& [where, file] : Archived(archive))
         EXPECT_THAT(where, Not(HasSubstr("Unknown name")));
     EXPECT_TRUE(Leftovers().empty());
