@@ -3,7 +3,7 @@
 #include <wx/app.h>
 
 #include "orsk/filemanager/localfileptr.h"
-#include "orsk/filestream/dummyhook.h"
+#include "orsk/filestream/nocrchook.h"
 #include "orsk/filestream/iconvert.h"
 #include "orsk/filestream/openinputstream.h"
 #include "orsk/filestream/result.h"
@@ -214,7 +214,7 @@ int CLocalFile::ComputeCRC(int32_t* crc)
         return resumed;
     }
     FileStream::ILazyCRC& hook =
-        m_streamHook ? *m_streamHook : FileStream::CDummyHook::Get();
+        m_streamHook ? *m_streamHook : FileStream::CNoCRCHook::Get();
     m_status = static_cast<FileStream::EResult>(hook.ComputeCRC(crc));
     if (m_status == FileStream::FS_SUCCESS) {
         m_verified = true;

@@ -1,16 +1,16 @@
 #include "orsk/filestream/metadata.h"
 
-#include "orsk/filestream/dummyhook.h"
+#include "orsk/filestream/nocrchook.h"
 
 namespace Orsk::FileStream {
 
-CMetaData::CMetaData() : m_hook(&CDummyHook::Get()) {}
+CMetaData::CMetaData() : m_hook(&CNoCRCHook::Get()) {}
 
 CMetaData::CMetaData(int32_t bank, int32_t location, const wxString& name, int32_t crc,
                      int32_t size, const STypeCode& type, const wxDateTime& time,
                      int32_t version, int32_t category)
     : m_bank(bank), m_location(location), m_name(name), m_crc(crc), m_size(size), m_type(type),
-      m_time(time), m_version(version), m_category(category), m_hook(&CDummyHook::Get())
+      m_time(time), m_version(version), m_category(category), m_hook(&CNoCRCHook::Get())
 {
 }
 
@@ -25,7 +25,7 @@ int32_t CMetaData::GetCRC() const
 
 ILazyCRC* CMetaData::GetHook() const
 {
-    return m_hook ? m_hook : &CDummyHook::Get();
+    return m_hook ? m_hook : &CNoCRCHook::Get();
 }
 
 void CMetaData::Clear()

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "orsk/filestream/dummyhook.h"
+#include "orsk/filestream/nocrchook.h"
 #include "orsk/filestream/metadata.h"
 
-using Orsk::FileStream::CDummyHook;
+using Orsk::FileStream::CNoCRCHook;
 using Orsk::FileStream::CMetaData;
 using Orsk::FileStream::ILazyCRC;
 using Orsk::FileStream::STypeCode;
@@ -46,7 +46,7 @@ TEST(CMetaData, NewRecordKnowsNothing)
     EXPECT_FALSE(meta.GetTime().IsValid());
     EXPECT_EQ(meta.GetVersion(), -1);
     EXPECT_EQ(meta.GetCategory(), -1);
-    EXPECT_EQ(meta.GetHook(), &CDummyHook::Get());
+    EXPECT_EQ(meta.GetHook(), &CNoCRCHook::Get());
     // The dummy hook computes nothing and is asked again each time.
     EXPECT_EQ(meta.GetCRC(), -1);
     EXPECT_EQ(meta.GetCRC(), -1);
@@ -91,7 +91,7 @@ TEST(CMetaData, NullHookAnswersMinusOneAndReadsAsDummy)
     CMetaData meta;
     meta.SetHook(nullptr);
     EXPECT_EQ(meta.GetCRC(), -1);
-    EXPECT_EQ(meta.GetHook(), &CDummyHook::Get());
+    EXPECT_EQ(meta.GetHook(), &CNoCRCHook::Get());
 }
 
 TEST(CMetaData, CopySharesTheHookAndCopiesEveryField)
@@ -130,7 +130,7 @@ TEST(CMetaData, ClearKeepsThePlaceAndSetsTheEpoch)
     EXPECT_EQ(meta.GetTime().GetValue(), 0);
     EXPECT_EQ(meta.GetVersion(), -1);
     EXPECT_EQ(meta.GetCategory(), -1);
-    EXPECT_EQ(meta.GetHook(), &CDummyHook::Get());
+    EXPECT_EQ(meta.GetHook(), &CNoCRCHook::Get());
     EXPECT_EQ(meta.GetCRC(), -1);
     EXPECT_EQ(hook.m_calls, 0);
 }

@@ -6,11 +6,11 @@ namespace Orsk::FileStream {
 
 // The hook of a record nobody can compute a CRC for: it answers -1. One instance serves
 // the whole process.
-class CDummyHook : public ILazyCRC {
+class CNoCRCHook : public ILazyCRC {
 public:
     int ComputeCRC(int32_t* crc) override;
 
-    static CDummyHook& Get();
+    static CNoCRCHook& Get();
 };
 
 } // namespace Orsk::FileStream
