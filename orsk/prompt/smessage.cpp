@@ -2,6 +2,14 @@
 
 namespace Orsk::Prompt {
 
+SMessage SMessage::Notice(const wxString& text, const wxString& caption)
+{
+    SMessage message;
+    message.text = text;
+    message.caption = caption;
+    return message;
+}
+
 bool SMessage::Offers(EAnswer answer) const
 {
     switch (buttons) {

@@ -40,6 +40,9 @@ struct SMessage {
     // needs): No has the keyboard focus, so that Enter pressed out of habit loses nothing.
     bool noDefault = false;
 
+    // A notice with OK only.
+    static SMessage Notice(const wxString& text, const wxString& caption);
+
     // Whether the box offers that answer. Closing a box without a Cancel button answers
     // No (Yes/No) or OK.
     bool Offers(EAnswer answer) const;

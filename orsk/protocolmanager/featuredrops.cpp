@@ -16,19 +16,6 @@
 
 namespace Orsk::ProtocolManager {
 
-namespace {
-
-// A notice with OK only.
-void ShowDropNotice(Prompt::IPrompt& prompt, const wxString& text, const wxString& title)
-{
-    Prompt::SMessage message;
-    message.text = text;
-    message.caption = title;
-    prompt.ShowMessage(message);
-}
-
-} // namespace
-
 CFeatureDrops::CFeatureDrops(const SServices& services) : m_services(services) {}
 
 bool CFeatureDrops::OfferToFeature(FileManager::SDownloadTarget& target, const FileManager::CLocalFilePtr& file)
@@ -55,10 +42,10 @@ bool CFeatureDrops::OfferToFeature(FileManager::SDownloadTarget& target, const F
         // While the session only reads again what the instrument changed, the restore waits
         // for that reading to end, as one started from the menu does.
         if (m_services.session.GetState() == ICommandSession::STATE_BUSY && !m_services.session.IsRereading())
-            ShowDropNotice(m_services.prompt,
-                           "The Restore operation cannot be started right now.\n\nThe Sorvel is currently busy "
-                           "downloading other files.\nPlease wait until these tasks have finished, then try again.",
-                           "Bundle Download");
+            m_services.prompt.ShowMessage(Prompt::SMessage::Notice(
+                "The Restore operation cannot be started right now.\n\nThe Sorvel is currently busy "
+                "downloading other files.\nPlease wait until these tasks have finished, then try again.",
+                "Bundle Download"));
         else
             m_services.features.RestoreFile(file->GetFullPath());
         return true;
@@ -71,10 +58,10 @@ void CFeatureDrops::DownloadBundle(const FileManager::CLocalFilePtr& bundle,
                                    FileManager::CLocalFileCollection& files)
 {
     if (m_services.session.GetState() == ICommandSession::STATE_BUSY) {
-        ShowDropNotice(m_services.prompt,
-                       "The Bundle cannot be downloaded right now.\n\nThe Sorvel is currently busy downloading "
-                       "other files.\nPlease wait until these tasks have finished, then try again.",
-                       "Bundle Download");
+        m_services.prompt.ShowMessage(Prompt::SMessage::Notice(
+            "The Bundle cannot be downloaded right now.\n\nThe Sorvel is currently busy downloading "
+            "other files.\nPlease wait until these tasks have finished, then try again.",
+            "Bundle Download"));
         return;
     }
     m_services.features.DownloadBundle(bundle, target, files);

@@ -55,15 +55,6 @@ Prompt::IPrompt& PromptOrCancelling(Prompt::IPrompt* prompt)
     return prompt ? *prompt : Prompt::CCancellingPrompt::Get();
 }
 
-// A notice with OK only.
-void ShowNotice(Prompt::IPrompt& prompt, const wxString& text, const wxString& title)
-{
-    Prompt::SMessage message;
-    message.text = text;
-    message.caption = title;
-    prompt.ShowMessage(message);
-}
-
 } // namespace
 
 CManager::CManager(const USB::SUSBDeviceFilter& filter, int options, uint32_t featureMask,
@@ -101,11 +92,11 @@ CManager::CManager(const USB::SUSBDeviceFilter& filter, int options, uint32_t fe
 
     const wxString unusable = m_fileCache.Cache().GetUnusableFolder();
     if (!unusable.empty())
-        ShowNotice(PromptOrCancelling(m_prompt),
-                   wxString::Format("The file cache folder %s cannot be created.\n\nFiles are cached in %s "
-                                    "until it can be used again.",
-                                    unusable, m_fileCache.Cache().GetFolder()),
-                   "File Cache");
+        PromptOrCancelling(m_prompt).ShowMessage(Prompt::SMessage::Notice(
+            wxString::Format("The file cache folder %s cannot be created.\n\nFiles are cached in %s "
+                             "until it can be used again.",
+                             unusable, m_fileCache.Cache().GetFolder()),
+            "File Cache"));
 }
 
 CManager::~CManager()
