@@ -5,10 +5,11 @@
 // order, as sorvel_wholefile_bench --write-wav wrote them, and the output is the same bytes
 // as that program's encode of its corpus.
 //
-//   sorvel_wav_encode [--threads=<n>] --frames=<n> [--looped] <wav> <output>
+//   sorvel_wav_encode [--threads=<n>] [--phases=<file>] --frames=<n> [--looped] <wav> <output>
 //                              --looped gives each sample a loop over its second half, as the
 //                              music corpus has; --threads the jobs at once (all processors
-//                              when left out)
+//                              when left out); --phases appends to the file a line of the CPU
+//                              time each step of the run took (bench/encode_phases.sh)
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -16,8 +17,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
@@ -351,6 +354,57 @@ struct CWaiter : Util::INotifyEncode {
     int result = -1;
 };
 
+// The CPU time the process has taken so far, of all its threads, in milliseconds.
+double CpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// What each step of a run takes of the process's CPU time, appended as one line to a file when
+// asked for (a file, so that the run's whole CPU time can be taken by the program that started
+// it): the start up to main (the kernel's exec, the dynamic loader binding the libraries,
+// their static initialisers), then each step as it ends. The output's writer runs beside the
+// encode's jobs, so the encode and the write are one step.
+class CPhases {
+public:
+    // path: the file, or null for none.
+    explicit CPhases(const char* path) : m_path(path), m_last(CpuMs()) { Add("start", m_last); }
+
+    // The step called name has ended now.
+    void Ended(const char* name)
+    {
+        const double now = CpuMs();
+        Add(name, now - m_last);
+        m_last = now;
+    }
+
+    // Appends the steps to the file, if one was asked for.
+    void Write() const
+    {
+        if (m_path == nullptr)
+            return;
+        std::FILE* out = std::fopen(m_path, "a");
+        if (out == nullptr || std::fprintf(out, "phases (CPU ms):%s\n", m_line.c_str()) < 0)
+            std::perror(m_path);
+        if (out != nullptr)
+            std::fclose(out);
+    }
+
+private:
+    void Add(const char* name, double ms)
+    {
+        char part[64];
+        std::snprintf(part, sizeof part, " %s %.2f", name, ms);
+        m_line += part;
+    }
+
+    const char* m_path;
+    double m_last;
+    std::string m_line;
+};
+
 const char* Option(int argc, char** argv, const char* name)
 {
     const size_t length = std::strlen(name);
@@ -365,9 +419,11 @@ const char* Option(int argc, char** argv, const char* name)
 
 int main(int argc, char** argv)
 {
+    CPhases phases(Option(argc, argv, "--phases"));
     const char* framesText = Option(argc, argv, "--frames");
     if (argc < 3 || framesText == nullptr || std::atoi(framesText) <= 0) {
-        std::fprintf(stderr, "usage: %s [--threads=<n>] --frames=<n> [--looped] <wav> <output>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--threads=<n>] [--phases=<file>] --frames=<n> [--looped] <wav> <output>\n",
+                     argv[0]);
         return 2;
     }
     wxInitializer toolkit;
@@ -375,12 +431,14 @@ int main(int argc, char** argv)
         return 2;
     wxConsoleEventLoop loop;
     wxEventLoopActivator activate(&loop);
+    phases.Ended("toolkit");
     SSampleFile file;
     std::vector<Util::SStrokeData> strokes;
     if (!ReadSamples(argv[argc - 2], std::atoi(framesText), Option(argc, argv, "--looped") != nullptr, file, strokes)) {
         std::fprintf(stderr, "%s: not a 16-bit WAV file of whole samples of that length\n", argv[argc - 2]);
         return 1;
     }
+    phases.Ended("wav-read");
     const char* threadsText = Option(argc, argv, "--threads");
     CWaiter waiter;
     Util::CEncodeBundle bundle(kFormat, wxString::FromUTF8(argv[argc - 1]), nullptr, waiter);
@@ -388,6 +446,8 @@ int main(int argc, char** argv)
     if (bundle.Start(file, strokes) != 0)
         return 1;
     waiter.Wait();
+    phases.Ended("encode+write");
+    phases.Write();
     if (waiter.result != 0)
         std::fprintf(stderr, "%s: the encode failed (%d)\n", argv[argc - 1], waiter.result);
     return waiter.result == 0 ? 0 : 1;
