@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check(Describe(content) == before);
         return 0;
     }
-    reader.Restore(content);
+    reader.GiveTo(content);
     CheckHoldable(content);
     return 0;
 }

@@ -77,10 +77,10 @@ uint64_t CContentIndexReader::BlocksTaken(int32_t partition) const
     return blocks;
 }
 
-void CContentIndexReader::Restore(CInstrumentContent& content)
+void CContentIndexReader::GiveTo(CInstrumentContent& content)
 {
     for (int32_t p = 0; p < content.PartitionCount(); ++p)
-        content.Restore(p, std::move(m_files[p]), m_deleted[p], m_banks[p]);
+        content.LoadPartition(p, std::move(m_files[p]), m_deleted[p], m_banks[p]);
 }
 
 bool CContentIndexReader::ReadPartition(std::istringstream& fields, std::string& why)

@@ -28,7 +28,7 @@ public:
     // instrument cannot hold or when a partition is missing.
     bool Read(std::istream& in, std::string& error);
     // Gives the content what was read.
-    void Restore(CInstrumentContent& content);
+    void GiveTo(CInstrumentContent& content);
 
 private:
     // Each reads one record's fields; false with the reason when the record does not fit.

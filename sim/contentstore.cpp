@@ -204,7 +204,7 @@ CContentStore::ELoad CContentStore::Load(CInstrumentContent& content, std::strin
     });
     if (!reader.Read(in, error))
         return LOAD_REFUSED;
-    reader.Restore(content);
+    reader.GiveTo(content);
     return LOAD_RESTORED;
 }
 

@@ -192,7 +192,7 @@ uint32_t CInstrumentContent::EraseDeleted(int32_t partition, uint32_t blocks)
     return erased;
 }
 
-void CInstrumentContent::Restore(int32_t partition, CFiles files, uint32_t deleted,
+void CInstrumentContent::LoadPartition(int32_t partition, CFiles files, uint32_t deleted,
                                  const std::vector<SBankProfile>& banks)
 {
     SPartition& part = m_partitions[partition];

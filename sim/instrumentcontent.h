@@ -73,8 +73,8 @@ public:
     // and not more than twice as many; else none. A new file reuses it, as the instrument's memory is reused, instead of
     // touching fresh pages.
     Bytes TakeStorage(size_t size);
-    // Restores a partition as the persistent copy holds it (no report).
-    void Restore(int32_t partition, CFiles files, uint32_t deleted, const std::vector<SBankProfile>& banks);
+    // Sets a partition as the persistent copy holds it (no report).
+    void LoadPartition(int32_t partition, CFiles files, uint32_t deleted, const std::vector<SBankProfile>& banks);
 
 private:
     struct SPartition {
