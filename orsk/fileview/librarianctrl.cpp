@@ -54,7 +54,7 @@ CLibrarianCtrl::CLibrarianCtrl(wxWindow* parent, wxWindowID id, const wxPoint& p
     Bind(EVT_FILE_LIST_DESELECTED, &CLibrarianCtrl::OnListSelection, this);
     Bind(EVT_FILE_LIST_RESTORE, [this](wxCommandEvent&) {
         const CInUse use = Use();
-        m_restore.Restore();
+        m_missingSounds.Restore();
     });
     Bind(EVT_FILE_LIST_PROGRAM_SELECTION, &CLibrarianCtrl::OnProgramSelection, this);
     Rebuild(true);
@@ -122,12 +122,12 @@ void CLibrarianCtrl::Rebuild(bool columnsOnly)
 
     const wxString search = m_search->GetText();
     const CFileListModel::ShownFiles shown = ShownFiles(search);
-    const bool droppedLack = m_restore.DroppedFilesLack(shown);
+    const bool droppedLack = m_missingSounds.DroppedFilesLack(shown);
     m_list->SetSetup(ListSetup());
     m_list->Rebuild(titles, shown, m_organize, !search.empty());
     m_matches = shown.size();
     if (droppedLack)
-        m_restore.OfferOnce();
+        m_missingSounds.OfferOnce();
 }
 
 CFileListModel::ShownFiles CLibrarianCtrl::ShownFiles(const wxString& search) const

@@ -14,7 +14,7 @@
 #include "orsk/fileview/panecommands.h"
 #include "orsk/fileview/panedrop.h"
 #include "orsk/fileview/panelistowner.h"
-#include "orsk/fileview/panerestore.h"
+#include "orsk/fileview/panemissingsounds.h"
 #include "orsk/fileview/spaneservices.h"
 #include "orsk/filelistmodel/sfilelistsetup.h"
 #include "orsk/viewrecords/spartitionfeatures.h"
@@ -106,7 +106,7 @@ public:
     CPaneCommands& GetCommands() override { return m_commands; }
     CPaneDrop& GetDrop() { return m_drop; }
     // The restore of the sounds the pane's files lack, from the sound library.
-    CPaneRestore& GetRestore() { return m_restore; }
+    CPaneMissingSounds& GetMissingSounds() { return m_missingSounds; }
     // A command of the pane that may wait for the user's answer runs for as long as the
     // result lives; meanwhile the pane is in use (CInUse).
     [[nodiscard]] CInUse Use() override { return CInUse(m_inUse); }
@@ -132,11 +132,11 @@ private:
     void OnProgramSelection(wxCommandEvent& event);
 
     SPaneServices m_services;
-    CPaneRestore m_restore{*this, m_services};
+    CPaneMissingSounds m_missingSounds{*this, m_services};
     CPaneCommands m_commands{*this, m_services};
     CPaneDrop m_drop{*this, m_services};
     CPaneContents m_contents{*this, m_drop};
-    CPaneListOwner m_listOwner{*this, m_services, m_contents, m_drop, m_restore};
+    CPaneListOwner m_listOwner{*this, m_services, m_contents, m_drop, m_missingSounds};
     int m_partition = -1;
     SPartitionFeatures m_features;
     bool m_organize = false;

@@ -17,7 +17,7 @@
 #include "orsk/fileview/panebanks.h"
 #include "orsk/fileview/panecontents.h"
 #include "orsk/fileview/panedrop.h"
-#include "orsk/fileview/panerestore.h"
+#include "orsk/fileview/panemissingsounds.h"
 #include "orsk/fileview/spaneservices.h"
 #include "orsk/transfercheck/dependencies.h"
 #include "orsk/viewrecords/spartitionfeatures.h"
@@ -79,8 +79,8 @@ bool SendDropPlan(const SDropPlan& plan, IPaneCommand& command, const SPaneServi
 } // namespace
 
 CPaneListOwner::CPaneListOwner(IPaneHost& host, const SPaneServices& services, CPaneContents& contents, CPaneDrop& drop,
-                               const CPaneRestore& restore)
-    : m_host(host), m_services(services), m_contents(contents), m_drop(drop), m_restore(restore)
+                               const CPaneMissingSounds& missingSounds)
+    : m_host(host), m_services(services), m_contents(contents), m_drop(drop), m_missingSounds(missingSounds)
 {
 }
 
@@ -132,7 +132,7 @@ wxString CPaneListOwner::GetDependencyText(const CFile& file, int& count) const
     wxString text;
     for (const auto& dependency : missing) {
         wxString partitionName;
-        const wxString shown = m_restore.MissingText(dependency, partitionName);
+        const wxString shown = m_missingSounds.MissingText(dependency, partitionName);
         text += (text.empty() ? "Not found: " : ", ") + wxString::Format("%s - %s", partitionName, shown);
     }
     if (!missing.empty() || !m_host.GetFeatures().isListPartition)

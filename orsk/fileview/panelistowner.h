@@ -6,7 +6,7 @@ namespace Orsk::FileManager::View {
 
 class CPaneContents;
 class CPaneDrop;
-class CPaneRestore;
+class CPaneMissingSounds;
 class IPaneHost;
 struct SPaneServices;
 
@@ -18,7 +18,7 @@ struct SPaneServices;
 class CPaneListOwner : public IFileListCtrl {
 public:
     CPaneListOwner(IPaneHost& host, const SPaneServices& services, CPaneContents& contents, CPaneDrop& drop,
-                   const CPaneRestore& restore);
+                   const CPaneMissingSounds& missingSounds);
 
     int GetPartitionIndex() const override;
     wxString GetPartitionName() const override;
@@ -42,7 +42,7 @@ private:
     const SPaneServices& m_services;
     CPaneContents& m_contents;
     CPaneDrop& m_drop;
-    const CPaneRestore& m_restore;
+    const CPaneMissingSounds& m_missingSounds;
 };
 
 } // namespace Orsk::FileManager::View

@@ -1,5 +1,5 @@
 #include "orsk/fileview/filelistselection.h"
-#include "orsk/fileview/panerestore.h"
+#include "orsk/fileview/panemissingsounds.h"
 
 #include <wx/toplevel.h>
 
@@ -44,11 +44,11 @@ Prompt::ILauncher& LauncherOrNone(Prompt::ILauncher* launcher)
 
 } // namespace
 
-CPaneRestore::CPaneRestore(IPaneHost& host, const SPaneServices& services) : m_host(host), m_services(services) {}
+CPaneMissingSounds::CPaneMissingSounds(IPaneHost& host, const SPaneServices& services) : m_host(host), m_services(services) {}
 
-CPaneRestore::~CPaneRestore() = default;
+CPaneMissingSounds::~CPaneMissingSounds() = default;
 
-Util::CRestore* CPaneRestore::Restorer()
+Util::CRestore* CPaneMissingSounds::Restorer()
 {
     if (m_services.prompt == nullptr || m_services.library == nullptr)
         return nullptr;
@@ -59,7 +59,7 @@ Util::CRestore* CPaneRestore::Restorer()
     return m_restorer.get();
 }
 
-void CPaneRestore::RunRestore(const Missing& missing, const std::vector<SFileLocation>& locations)
+void CPaneMissingSounds::RunRestore(const Missing& missing, const std::vector<SFileLocation>& locations)
 {
     Util::CRestore* restorer = m_host.IsConnected() ? Restorer() : nullptr;
     if (restorer == nullptr || m_services.manager == nullptr) {
@@ -89,7 +89,7 @@ void CPaneRestore::RunRestore(const Missing& missing, const std::vector<SFileLoc
                                    missing.size() == 1 ? "" : "s"));
 }
 
-CPaneRestore::Missing CPaneRestore::GetMissing() const
+CPaneMissingSounds::Missing CPaneMissingSounds::GetMissing() const
 {
     std::vector<SFileLocation> all;
     for (const auto& [where, file] : m_host.GetFiles())
@@ -97,7 +97,7 @@ CPaneRestore::Missing CPaneRestore::GetMissing() const
     return MissingNow(all);
 }
 
-void CPaneRestore::Restore()
+void CPaneMissingSounds::Restore()
 {
     if (CPendingLocalFiles::Get().Size() > 0 && RestoreDroppedFiles())
         return;
@@ -110,7 +110,7 @@ void CPaneRestore::Restore()
     }
 }
 
-CPaneRestore::Missing CPaneRestore::MissingNow(const std::vector<SFileLocation>& locations) const
+CPaneMissingSounds::Missing CPaneMissingSounds::MissingNow(const std::vector<SFileLocation>& locations) const
 {
     // Read against the instrument as it is now, not as this pane last listed it: a sound
     // deleted from another partition since then is missing all the same.
@@ -132,7 +132,7 @@ CPaneRestore::Missing CPaneRestore::MissingNow(const std::vector<SFileLocation>&
     return missing;
 }
 
-wxString CPaneRestore::MissingText(const Tavik::Protocol::FileTransfer::SDepSpec& dependency, wxString& partitionName) const
+wxString CPaneMissingSounds::MissingText(const Tavik::Protocol::FileTransfer::SDepSpec& dependency, wxString& partitionName) const
 {
     // The partition may be gone with the instrument; the model too.
     const int count = m_services.manager == nullptr ? 0 : m_services.manager->GetPartitionCount();
@@ -148,7 +148,7 @@ wxString CPaneRestore::MissingText(const Tavik::Protocol::FileTransfer::SDepSpec
     return Util::CDepInfo(*m_services.manager, dependency, partitionName, noun).GetText();
 }
 
-bool CPaneRestore::DroppedFilesLack(const CFileListModel::ShownFiles& shown)
+bool CPaneMissingSounds::DroppedFilesLack(const CFileListModel::ShownFiles& shown)
 {
     CPendingLocalFiles& pending = CPendingLocalFiles::Get();
     const wxArrayString pendingNames = pending.GetNames();
@@ -174,7 +174,7 @@ bool CPaneRestore::DroppedFilesLack(const CFileListModel::ShownFiles& shown)
     return !notRead && droppedLacks;
 }
 
-void CPaneRestore::OfferOnce()
+void CPaneMissingSounds::OfferOnce()
 {
     CPendingLocalFiles& pending = CPendingLocalFiles::Get();
     if (pending.IsRestoreOffered())
@@ -185,7 +185,7 @@ void CPaneRestore::OfferOnce()
     wxQueueEvent(&m_host.GetWindow(), restore);
 }
 
-bool CPaneRestore::RestoreDroppedFiles()
+bool CPaneMissingSounds::RestoreDroppedFiles()
 {
     CPendingLocalFiles& pending = CPendingLocalFiles::Get();
     const wxArrayString& names = pending.GetNames();
@@ -220,12 +220,12 @@ bool CPaneRestore::RestoreDroppedFiles()
     return true;
 }
 
-void CPaneRestore::OnRestoreMessage(const wxString& text)
+void CPaneMissingSounds::OnRestoreMessage(const wxString& text)
 {
     m_services.SetStatus(text);
 }
 
-void CPaneRestore::OnRestoreProgress(int percent)
+void CPaneMissingSounds::OnRestoreProgress(int percent)
 {
     m_services.ReportProgress(percent);
 }

@@ -24,15 +24,15 @@ struct SPaneServices;
 // What a librarian pane restores: the sounds that files on the instrument name but the
 // instrument lacks, fetched from the sound library. The dropped files that lack something
 // are offered once, when they have arrived.
-class CPaneRestore : public Util::IRestore {
+class CPaneMissingSounds : public Util::IRestore {
 public:
     using CFile = Protocol::FileTransfer::CFile;
     using SFileLocation = Protocol::FileTransfer::SFileLocation;
     // A missing dependency: the name the instrument shows for it and its partition.
     using Missing = std::set<std::pair<wxString, int>>;
 
-    CPaneRestore(IPaneHost& host, const SPaneServices& services);
-    ~CPaneRestore();
+    CPaneMissingSounds(IPaneHost& host, const SPaneServices& services);
+    ~CPaneMissingSounds();
 
     // Puts back what the dropped files or the selected files (or, with no selection, every
     // file of the partition) lack on the instrument.

@@ -564,7 +564,7 @@ TEST_F(Librarian, AnUnplugInTheMiddleEmptiesThePane)
     dropped.AddFile(late);
     EXPECT_EQ(m_pane->GetDrop().ProcessLocalFiles(SFileLocation(m_index, -1, -1), dropped, 2), 1);
     EXPECT_EQ(Status(), Orsk::FileManager::ICommand::ResultText(Orsk::FileManager::ICommand::RESULT_NOT_CONNECTED));
-    m_pane->GetRestore().Restore();
+    m_pane->GetMissingSounds().Restore();
     EXPECT_EQ(Status(), Orsk::FileManager::ICommand::ResultText(Orsk::FileManager::ICommand::RESULT_NOT_CONNECTED));
     m_pane->GetCommands().RenameSelection();
     EXPECT_EQ(Status(), "Rename cancelled.");
@@ -1244,8 +1244,8 @@ protected:
 TEST_F(LibrarianRestore, RestoreLooksUpWhatTheProgramsLack)
 {
     Refresh();
-    const CPaneRestore::Missing expected{{"Violin", Live().GetFiles().begin()->second->GetDependencies()[0].partition}};
-    EXPECT_EQ(m_pane->GetRestore().GetMissing(), expected);
+    const CPaneMissingSounds::Missing expected{{"Violin", Live().GetFiles().begin()->second->GetDependencies()[0].partition}};
+    EXPECT_EQ(m_pane->GetMissingSounds().GetMissing(), expected);
     int count = 0;
     EXPECT_EQ(m_pane->GetListOwner().GetDependencyText(*Live().GetFiles().begin()->second, count),
               "Not found: Samp Lib - Violin");
@@ -1253,7 +1253,7 @@ TEST_F(LibrarianRestore, RestoreLooksUpWhatTheProgramsLack)
     Sorvel::Test::SaveScreenshot(m_frame, "librarian_missing_sample");
 
     m_prompt.ExpectMessage("", Orsk::Prompt::ANSWER_OK);
-    m_pane->GetRestore().Restore();
+    m_pane->GetMissingSounds().Restore();
     ASSERT_FALSE(m_prompt.GetMessages().empty());
     EXPECT_TRUE(m_prompt.GetMessages().back().text.StartsWith(
         "The following missing dependencies could not be found in the Sound Library"));
@@ -1263,7 +1263,7 @@ TEST_F(LibrarianRestore, RestoreLooksUpWhatTheProgramsLack)
     const size_t asked = m_prompt.GetMessages().size();
     Select(0, 1);
     m_prompt.ExpectMessage("Restore", Orsk::Prompt::ANSWER_OK);
-    m_pane->GetRestore().Restore();
+    m_pane->GetMissingSounds().Restore();
     Sorvel::Test::Drain();
     ASSERT_EQ(m_prompt.GetMessages().size(), asked + 1);
     EXPECT_EQ(m_prompt.GetMessages().back().text,
@@ -1280,7 +1280,7 @@ TEST_F(LibrarianRestore, ASoundDeletedMeanwhileIsOfferedAtOnce)
         if (Commands().GetPartition(index)->GetName() == "Samp Lib")
             samples = index;
     ASSERT_GE(samples, 0);
-    EXPECT_FALSE(m_pane->GetRestore().GetMissing().contains({"Warm Strings", samples}));
+    EXPECT_FALSE(m_pane->GetMissingSounds().GetMissing().contains({"Warm Strings", samples}));
     CFile* strings = nullptr;
     ASSERT_EQ(Commands().GetPartition(samples)->FindFileByName("Warm Strings", strings, false),
               CPartition::PARTITION_DONE);
@@ -1292,10 +1292,10 @@ TEST_F(LibrarianRestore, ASoundDeletedMeanwhileIsOfferedAtOnce)
     }));
     Sorvel::Test::Drain();
 
-    EXPECT_TRUE(m_pane->GetRestore().GetMissing().contains({"Warm Strings", samples}));
+    EXPECT_TRUE(m_pane->GetMissingSounds().GetMissing().contains({"Warm Strings", samples}));
     Select(0, 2);
     m_prompt.ExpectMessage("", Orsk::Prompt::ANSWER_OK);
-    m_pane->GetRestore().Restore();
+    m_pane->GetMissingSounds().Restore();
     ASSERT_FALSE(m_prompt.GetMessages().empty());
     EXPECT_EQ(m_prompt.GetMessages().back().text,
               "The following missing dependencies could not be found in the Sound Library \n\nWarm Strings\n");
