@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "orsk/widgetlogic/accessibilityhelper.h"
+#include "orsk/widgetlogic/accessibletexts.h"
 #include "src/shelllogic/updatebanner.h"
 
 namespace Orsk::Prompt {
@@ -40,7 +40,7 @@ public:
     // A shown banner takes its own colours again, which the system's do not give.
     void OnSysColourChanged();
     // What a screen reader announces for the dismiss button.
-    const Orsk::Widget::CAccessibilityHelper& GetDismissAccessible() const { return m_dismissAccessible; }
+    const Orsk::Widget::CAccessibleTexts& GetDismissAccessible() const { return m_dismissAccessible; }
 
     // The library's reports, on the GUI thread.
     void OnLibraryUpdated();
@@ -56,7 +56,7 @@ private:
     Orsk::Prompt::ILauncher* m_launcher;
     CInstrumentSource m_instrument;
     CUpdateBanner m_banner;
-    Orsk::Widget::CAccessibilityHelper m_dismissAccessible;
+    Orsk::Widget::CAccessibleTexts m_dismissAccessible;
     wxPanel* m_panel = nullptr;
     wxStaticText* m_text = nullptr;
     wxButton* m_button = nullptr;

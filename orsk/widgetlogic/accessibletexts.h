@@ -7,7 +7,7 @@ namespace Orsk::Widget {
 // The name and help text a screen reader announces for a window whose own text says nothing
 // useful (a button showing only a cross). The toolkit build here has no accessibility
 // interface, so the owner keeps this beside the window and the texts stay readable as data.
-class CAccessibilityHelper {
+class CAccessibleTexts {
 public:
     enum EResult : int {
         RESULT_OK = 0,
@@ -15,7 +15,7 @@ public:
         RESULT_NOT_IMPLEMENTED = 1,
     };
 
-    CAccessibilityHelper(const wxString& name, const wxString& helpText) : m_name(name), m_helpText(helpText) {}
+    CAccessibleTexts(const wxString& name, const wxString& helpText) : m_name(name), m_helpText(helpText) {}
 
     EResult GetName(wxString& name) const { return Answer(m_name, name); }
     EResult GetHelpText(wxString& helpText) const { return Answer(m_helpText, helpText); }

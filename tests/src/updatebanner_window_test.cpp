@@ -118,7 +118,7 @@ TEST_F(UpdateBanner, OffersDownloadsAndShowsTheInstaller)
     EXPECT_EQ(m_button->GetLabel(), "Download");
     wxString announced;
     EXPECT_EQ(m_frame->GetUpdateBanner()->GetDismissAccessible().GetName(announced),
-              Orsk::Widget::CAccessibilityHelper::RESULT_OK);
+              Orsk::Widget::CAccessibleTexts::RESULT_OK);
     EXPECT_EQ(announced, "Hide update message");
     auto* history = XRCCTRL(*m_frame, "ID_UPDATE_HISTORY_LINK", wxHyperlinkCtrl);
     ASSERT_NE(history, nullptr);
