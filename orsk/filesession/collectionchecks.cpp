@@ -9,7 +9,7 @@
 #include "orsk/filenames/namechecks.h"
 #include "orsk/prompt/cancellingprompt.h"
 #include "orsk/transfercheck/downloadchecks.h"
-#include "orsk/transfercheck/localfilehelpers.h"
+#include "orsk/transfercheck/localfilenames.h"
 #include "orsk/transfercheck/modelpartition.h"
 #include "orsk/product/spartition.h"
 

@@ -19,7 +19,7 @@
 #include "orsk/filenames/namechecks.h"
 #include "orsk/product/spartition.h"
 #include "orsk/protocol/filetransfer/ifiletransfer.h"
-#include "orsk/transfercheck/localfilehelpers.h"
+#include "orsk/transfercheck/localfilenames.h"
 #include "orsk/transfercheck/modelpartition.h"
 
 namespace Orsk::FileManager {

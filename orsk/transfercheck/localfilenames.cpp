@@ -1,4 +1,4 @@
-#include "orsk/transfercheck/localfilehelpers.h"
+#include "orsk/transfercheck/localfilenames.h"
 
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"

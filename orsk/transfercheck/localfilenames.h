@@ -8,7 +8,7 @@ namespace Orsk::Prompt {
 class IPrompt;
 }
 
-// The name checks and container helpers for the file manager's local files.
+// The name checks and the container rewrite of the file manager's local files.
 namespace Orsk::FileManager::Util {
 
 // Before a download: warns when file names hold characters outside 7-bit ASCII, which later

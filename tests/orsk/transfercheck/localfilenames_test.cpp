@@ -2,7 +2,7 @@
 
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
-#include "orsk/transfercheck/localfilehelpers.h"
+#include "orsk/transfercheck/localfilenames.h"
 #include "orsk/transfercheck/namecheck.h"
 #include "orsk/codec/scategory.h"
 #include "orsk/filestream/metadata.h"
