@@ -145,8 +145,8 @@ SRowFacts CSoundLibraryPanel::FactsOfFile(const wxString& url) const
     int received = 0;
     facts.downloading = m_library->IsDownloading(url, &received);
     facts.received = received;
-    facts.downloadDone = m_transfers->GetHelper().IsDone(url);
-    facts.downloadFailed = m_transfers->GetHelper().IsFailed(url);
+    facts.downloadDone = m_transfers->GetTransferHelper().IsDone(url);
+    facts.downloadFailed = m_transfers->GetTransferHelper().IsFailed(url);
     return facts;
 }
 

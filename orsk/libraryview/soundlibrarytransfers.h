@@ -53,7 +53,7 @@ public:
     void TransferReady();
 
     // What the panel's download marks show.
-    const FileManager::Util::CTransferHelper& GetHelper() const { return *m_helper; }
+    const FileManager::Util::CTransferHelper& GetTransferHelper() const { return *m_helper; }
 
     // ITransferHelper, on the library's worker thread: a download a transfer waits for has
     // arrived.
