@@ -1,36 +1,12 @@
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "orsk/appexit/appexit.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/filesystem/tempfolder.h"
+#include "tests/support/tempdiroverride.h"
 
 using namespace Orsk::FileSystem;
-
-namespace {
-
-// Points the system temporary folder elsewhere for one test.
-class CTmpDirOverride {
-public:
-    explicit CTmpDirOverride(const wxString& folder)
-    {
-        if (const char* old = std::getenv("TMPDIR"))
-            m_old = old;
-        ::setenv("TMPDIR", folder.fn_str(), 1);
-    }
-    ~CTmpDirOverride()
-    {
-        if (m_old.empty())
-            ::unsetenv("TMPDIR");
-        else
-            ::setenv("TMPDIR", m_old.c_str(), 1);
-    }
-
-private:
-    std::string m_old;
-};
-
-} // namespace
+using Sorvel::Test::CTempDirOverride;
 
 TEST(CTempFolder, EveryFolderIsNewAndUnderTheTemporaryFolder)
 {
@@ -85,7 +61,7 @@ TEST(CTempFolder, FailureIsReported)
     // Nobody, not even the administrator, can make a folder in /proc.
     if (!DirExists("/proc"))
         GTEST_SKIP() << "no /proc";
-    CTmpDirOverride tmp("/proc");
+    CTempDirOverride tmp("/proc");
     CTempFolder folder(CTempFolder::Mode_RemoveWithOwner);
     EXPECT_FALSE(folder.IsOk());
     EXPECT_TRUE(folder.GetPath().empty());

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "tests/support/eventpump.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/scriptedprompt.h"
+#include "tests/support/tempdiroverride.h"
 
 using namespace Orsk::Codec;
 using namespace Orsk::FileManager;
@@ -35,29 +35,8 @@ const Orsk::Product::SCaps kBrallo4{46, 100, 1, 10, 0};  // takes "usmp4", conve
 const Orsk::Product::SCaps kVarro4{36, 100, 1, 10, 0};   // converts nothing
 
 const SCodecFormat kVariant2(2, 0, 1, 0);
-const SCodecFormat kHelperVariant3(3, 0, 2, 12);
-const SCodecFormat kHelperVariant4(4, 0, 2, 5);
-
-// Points the system's temporary folder somewhere else for one test.
-class CTempDirOverride {
-public:
-    explicit CTempDirOverride(const wxString& folder)
-    {
-        if (const char* old = std::getenv("TMPDIR"))
-            m_old = old;
-        setenv("TMPDIR", folder.utf8_str(), 1);
-    }
-    ~CTempDirOverride()
-    {
-        if (m_old)
-            setenv("TMPDIR", m_old->c_str(), 1);
-        else
-            unsetenv("TMPDIR");
-    }
-
-private:
-    std::optional<std::string> m_old;
-};
+const SCodecFormat kFormat3(3, 0, 2, 12);
+const SCodecFormat kFormat4(4, 0, 2, 5);
 
 std::vector<int32_t> Values(const CSmpStream& stream)
 {
@@ -113,11 +92,11 @@ TEST_F(TranscodeHelper, ConvertIfNeededAsksForWhatTheModelTakesOnlyConverted)
         std::vector<wxString> readyAtOnce;
     };
     const SCase cases[] = {
-        {"format-4 files on a format-4 model", kBrallo4, {{"a.usmp4", kHelperVariant4}}, ITranscodeHelper::RESULT_NOT_NEEDED, "", {}},
-        {"anything on a model that converts nothing", kVarro4, {{"a.usmp", kVariant2}, {"b.usmp3", kHelperVariant3}},
+        {"format-4 files on a format-4 model", kBrallo4, {{"a.usmp4", kFormat4}}, ITranscodeHelper::RESULT_NOT_NEEDED, "", {}},
+        {"anything on a model that converts nothing", kVarro4, {{"a.usmp", kVariant2}, {"b.usmp3", kFormat3}},
          ITranscodeHelper::RESULT_NOT_NEEDED, "", {}},
-        {"format-3 files on a format-3 model", kBrallo3, {{"a.usmp3", kHelperVariant3}}, ITranscodeHelper::RESULT_NOT_NEEDED, "", {}},
-        {"one file", kBrallo4, {{"Strings.usmp3", kHelperVariant3}}, ITranscodeHelper::RESULT_STARTED,
+        {"format-3 files on a format-3 model", kBrallo3, {{"a.usmp3", kFormat3}}, ITranscodeHelper::RESULT_NOT_NEEDED, "", {}},
+        {"one file", kBrallo4, {{"Strings.usmp3", kFormat3}}, ITranscodeHelper::RESULT_STARTED,
          "Ulvo Brallo 4 does not support samples in .usmp3 format.\n\n"
          "Do you want to convert \"Strings\" to the supported format before download?",
          {}},
@@ -126,7 +105,7 @@ TEST_F(TranscodeHelper, ConvertIfNeededAsksForWhatTheModelTakesOnlyConverted)
          "Do you want to convert these 2 samples to the supported format before download?",
          {}},
         {"two of five", kBrallo4,
-         {{"a.usmp4", kHelperVariant4}, {"b.usmp3", kHelperVariant3}, {"c.usmp4", kHelperVariant4}, {"d.usmp", kVariant2}, {"e.usmp4", kHelperVariant4}},
+         {{"a.usmp4", kFormat4}, {"b.usmp3", kFormat3}, {"c.usmp4", kFormat4}, {"d.usmp", kVariant2}, {"e.usmp4", kFormat4}},
          ITranscodeHelper::RESULT_STARTED,
          "Ulvo Brallo 4 does not support samples in .usmp format.\n\n"
          "Do you want to convert 2 of the samples to the supported format before download?",
@@ -161,8 +140,8 @@ TEST_F(TranscodeHelper, ConvertIfNeededAsksForWhatTheModelTakesOnlyConverted)
 TEST_F(TranscodeHelper, TheConvertedCopiesHoldTheSourcesValues)
 {
     ASSERT_EQ(Orsk::Product::SelectProduct(kBrallo4), 0);
-    const CLocalFilePtr keep = Sample("keep.usmp4", kHelperVariant4);
-    const CLocalFilePtr old3 = Sample("old3.usmp3", kHelperVariant3);
+    const CLocalFilePtr keep = Sample("keep.usmp4", kFormat4);
+    const CLocalFilePtr old3 = Sample("old3.usmp3", kFormat3);
     const CLocalFilePtr old2 = Sample("old2.usmp", kVariant2);
     m_prompt.ExpectMessage("Sample Conversion Required", Orsk::Prompt::ANSWER_YES);
     ASSERT_EQ(m_helper.ConvertIfNeeded(Files({keep, old3, old2}), false), ITranscodeHelper::RESULT_STARTED);
@@ -214,7 +193,7 @@ TEST_F(TranscodeHelper, AFormat3ModelGetsFormat3Copies)
 TEST_F(TranscodeHelper, NoSilentYesAndFailuresAddNothing)
 {
     ASSERT_EQ(Orsk::Product::SelectProduct(kBrallo3), 0);
-    const CLocalFilePtr other = Sample("other.usmp3", kHelperVariant3);
+    const CLocalFilePtr other = Sample("other.usmp3", kFormat3);
     const CLocalFilePtr old = Sample("old.usmp", kVariant2);
 
     // The user declines: nothing is ready, nothing runs.
@@ -241,8 +220,8 @@ TEST_F(TranscodeHelper, ACancelledConversionLeavesNoCopy)
     // The converted copies would be written in a folder under the temporary folder.
     Orsk::FileSystem::MakeDir(m_folder.Path("tmp"));
     CTempDirOverride temp(m_folder.Path("tmp"));
-    const CLocalFilePtr keep = Sample("keep.usmp4", kHelperVariant4);
-    const CLocalFilePtr big = Sample("big.usmp3", kHelperVariant3, 60000);
+    const CLocalFilePtr keep = Sample("keep.usmp4", kFormat4);
+    const CLocalFilePtr big = Sample("big.usmp3", kFormat3, 60000);
     ASSERT_EQ(m_helper.ConvertIfNeeded(Files({keep, big}), true), ITranscodeHelper::RESULT_STARTED);
     m_helper.Cancel();
     ASSERT_TRUE(m_owner.Wait(m_helper));

@@ -24,7 +24,7 @@ using Orsk::Protocol::FileTransfer::SFileLocation;
 
 // An owner as the views and the restore are: it records the name on the worker thread and
 // queues an event to itself; on the GUI thread it takes the ready transfers.
-class CHelperOwner : public wxEvtHandler, public ITransferHelper {
+class CTransferOwner : public wxEvtHandler, public ITransferHelper {
 public:
     void OnTransferReady(const wxString& name, bool failed) override
     {
@@ -119,7 +119,7 @@ protected:
     CLibraryFixture m_fixture;
     Orsk::SoundLibrary::CSoundLibrary& m_library = m_fixture.Library();
     CCacheFolderManager m_manager{m_fixture.m_scratch.Path("cache")};
-    CHelperOwner m_owner;
+    CTransferOwner m_owner;
     std::unique_ptr<CTransferHelper> m_helper = std::make_unique<CTransferHelper>(&m_owner, &m_library);
     const wxString m_violin = Url("/Violin.usmp4");
     const wxString m_cello = Url("/Cello.usmp4");
