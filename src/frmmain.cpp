@@ -65,7 +65,7 @@ CFrmMain::CFrmMain(const wxString& title)
     m_updateBanner = std::make_unique<CUpdateBannerPanel>(*this, *m_panes, *m_launcher, [this] {
         CUpdateBanner::SInstrument instrument;
         const Orsk::Product::CProductBase* product = Orsk::Product::GetProduct();
-        instrument.connected = m_manager && m_manager->IsReady() && product;
+        instrument.connected = m_session && m_session->IsReady() && product;
         if (instrument.connected) {
             instrument.productId = static_cast<int>(product->GetCaps().productId);
             instrument.osVersion = static_cast<int>(product->GetCaps().osVersion);
@@ -145,7 +145,7 @@ CFrmMain::~CFrmMain()
     m_library.reset();
     // The session goes next: it may still report to the window while it ends.
     programConverter::CProgramConverter::GetInstance().SetProgress(nullptr);
-    m_manager.reset();
+    m_session.reset();
     m_panes->SetMenuHandler(nullptr);
     m_menuHandler.reset();
     programConverter::CProgramConverter::GetInstance().ResetPromptAndLauncher();

@@ -94,7 +94,7 @@ public:
     // been let go.
     CSoundLibraryPanes* GetSoundLibraryPanes() const override;
     // The session, null when there is none.
-    IInstrumentSession* GetSession() const override { return m_manager.get(); }
+    IInstrumentSession* GetSession() const override { return m_session.get(); }
     bool IsStartUpDone() const override { return m_startupDone; }
     int GetCloseAttempts() const { return m_closeAttempts; }
     // The folder operations start in: the session's, or the one found at start-up.
@@ -148,7 +148,7 @@ private:
     void OnExit(wxCommandEvent& event);
     void OnSysColourChanged(wxSysColourChangedEvent& event);
 
-    std::unique_ptr<IInstrumentSession> m_manager;
+    std::unique_ptr<IInstrumentSession> m_session;
     // The box that asks over this window, for the session, the library and the conversions.
     std::unique_ptr<Orsk::Prompt::CWxPrompt> m_prompt;
     // Null once the library has been let go.

@@ -79,11 +79,11 @@ void CFrmMain::StartUp(const wxSize& size, const wxPoint& pos)
     settings.multipleDevices = m_options.multiple;
     StartSession(settings);
     if (Orsk::SoundLibrary::CSoundLibrary* library = GetSoundLibrary())
-        library->SetManager(m_manager ? m_manager->GetLibraryManager() : nullptr);
+        library->SetManager(m_session ? m_session->GetLibraryManager() : nullptr);
 
     m_panes->ShowInspector(Settings::ReadFlag(Config(), Settings::FLAG_SHOW_INSPECTOR, true));
-    if (m_manager)
-        m_manager->SetWorkingFolder(m_workingFolder);
+    if (m_session)
+        m_session->SetWorkingFolder(m_workingFolder);
     m_startupDone = true;
     m_closeAttempts = 0;
 }
@@ -95,9 +95,9 @@ void CFrmMain::StartSession(const SSessionSettings& settings)
         return;
     wxString reason;
     try {
-        m_manager = maker(settings, *m_sessionEvents);
+        m_session = maker(settings, *m_sessionEvents);
         // A conversion shows its progress in the window and hears its Cancel button.
-        programConverter::CProgramConverter::GetInstance().SetProgress(m_manager->GetProgress());
+        programConverter::CProgramConverter::GetInstance().SetProgress(m_session->GetProgress());
         return;
     } catch (const std::exception& error) {
         reason = wxString::FromUTF8(error.what());
@@ -106,7 +106,7 @@ void CFrmMain::StartSession(const SSessionSettings& settings)
     }
     // The window goes on without a session: nothing will connect, and the instrument
     // commands stay disabled.
-    m_manager.reset();
+    m_session.reset();
     if (m_menuHandler)
         m_menuHandler->EnableCommands(false);
     SetStatus("Instruments cannot be connected.", 0);
@@ -122,7 +122,7 @@ void CFrmMain::StartSession(const SSessionSettings& settings)
 // the window started in, so that the next start does not begin from nothing.
 wxString CFrmMain::GetWorkingFolder() const
 {
-    const wxString session = m_manager ? m_manager->GetWorkingFolder() : wxString();
+    const wxString session = m_session ? m_session->GetWorkingFolder() : wxString();
     return session.empty() ? m_workingFolder : session;
 }
 
@@ -140,7 +140,7 @@ void CFrmMain::OnClose(wxCloseEvent& event)
     m_progress->ForgetCancel();
     bool forced = m_closeAttempts >= kForcedCloseAttempts;
     if (!forced) {
-        if (m_manager && m_manager->RequestQuit() == IInstrumentSession::QUIT_REFUSED) {
+        if (m_session && m_session->RequestQuit() == IInstrumentSession::QUIT_REFUSED) {
             ++m_closeAttempts;
             // A close that cannot be refused (the desktop session ends) goes on as a forced
             // one, so that the window still goes and its settings are kept.
@@ -153,7 +153,7 @@ void CFrmMain::OnClose(wxCloseEvent& event)
         }
         // Without a session nothing is connected: the window goes at once, as a session
         // with no instrument would have it.
-        if (!m_manager)
+        if (!m_session)
             Destroy();
     }
 
