@@ -78,7 +78,7 @@ struct SStack {
         auto bus = std::make_unique<Sim::CVirtualUSBBackend>();
         device = bus->Plug(Profile());
         factory = std::make_unique<Orsk::USB::CFactory>(&owner, -1, std::move(bus), Orsk::USB::CUSBTimer::MODE_HELD);
-        factory->GetManager().GetRescanTimer().Notify();
+        factory->GetUSBMan().GetRescanTimer().Notify();
         port = std::make_unique<Orsk::Port::CPortUSB>(
             factory.get(), Orsk::USB::SUSBDeviceFilter(Orsk::USB::SUSBDeviceFilter::ANY, 0), &owner, 0);
         driver = std::make_unique<Sorvel::Test::CFileTransferDriver>(port.get(), 10);

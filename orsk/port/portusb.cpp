@@ -278,7 +278,7 @@ void CPortUSB::Reopen(wxTimerEvent&)
         return;
     // The refusal marked the device busy, which would keep this very retry from choosing it.
     if (m_factory && m_busyPort >= 0 && m_busyPort != SUSBDeviceInfo::kNoPort)
-        m_factory->GetManager().SetBusy(static_cast<std::uint8_t>(m_busyPort), false);
+        m_factory->GetUSBMan().SetBusy(static_cast<std::uint8_t>(m_busyPort), false);
     m_retryPort = m_busyPort;
     Open(*m_filter);
     if (IsOpen()) {

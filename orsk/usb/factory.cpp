@@ -24,13 +24,13 @@ CFactory::CFactory(wxEvtHandler* parent, int id, std::unique_ptr<IUSBBackend> ba
     wxASSERT_MSG(!g_instance, "one USB factory at a time");
     SetDelegate(parent);
     g_instance = this;
-    m_manager = std::make_unique<CUSBMan>(this, kPortCount, std::move(backend), timers);
-    m_manager->ScheduleRescan();
+    m_usbMan = std::make_unique<CUSBMan>(this, kPortCount, std::move(backend), timers);
+    m_usbMan->ScheduleRescan();
 }
 
 CFactory::~CFactory()
 {
-    m_manager.reset();
+    m_usbMan.reset();
     if (g_instance == this)
         g_instance = nullptr;
 }
@@ -39,18 +39,18 @@ CFactory* CFactory::GetInstance() { return g_instance; }
 
 std::unique_ptr<CStreamDuplex> CFactory::OpenStream(const SUSBDeviceFilter& filter, wxEvtHandler* handler, int id, bool noWait)
 {
-    for (int i = 0; i < m_manager->GetPortCount(); ++i) {
+    for (int i = 0; i < m_usbMan->GetPortCount(); ++i) {
         const auto port = static_cast<std::uint8_t>(i);
-        const SUSBDeviceInfo* record = m_manager->GetDeviceInfo(port);
-        if (record && record->Matches(filter) && !record->IsBusy() && !m_manager->IsOpen(port))
-            return std::make_unique<CStreamDuplex>(*this, *m_manager, port, handler, id);
+        const SUSBDeviceInfo* record = m_usbMan->GetDeviceInfo(port);
+        if (record && record->Matches(filter) && !record->IsBusy() && !m_usbMan->IsOpen(port))
+            return std::make_unique<CStreamDuplex>(*this, *m_usbMan, port, handler, id);
     }
     if (noWait)
         return nullptr;
-    return std::make_unique<CStreamDuplex>(*this, *m_manager, filter, handler, id);
+    return std::make_unique<CStreamDuplex>(*this, *m_usbMan, filter, handler, id);
 }
 
-void CFactory::SetDeviceBusy(std::uint8_t port) { m_manager->SetBusy(port, true); }
+void CFactory::SetDeviceBusy(std::uint8_t port) { m_usbMan->SetBusy(port, true); }
 
 void CFactory::PostEvent(wxEventType type, std::uint8_t port, const wxString& text)
 {

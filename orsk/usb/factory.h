@@ -30,7 +30,7 @@ public:
 
     // The factory that exists, or null.
     static CFactory* GetInstance();
-    CUSBMan& GetManager() { return *m_manager; }
+    CUSBMan& GetUSBMan() { return *m_usbMan; }
 
     // A stream opened on the first free matching device that is not busy, over all the
     // ports; else null with noWait, or a stream that waits for such a device.
@@ -45,7 +45,7 @@ public:
     void OnError(const SResult& result) override;
 
 private:
-    std::unique_ptr<CUSBMan> m_manager;
+    std::unique_ptr<CUSBMan> m_usbMan;
 };
 
 } // namespace Orsk::USB

@@ -16,9 +16,9 @@ std::atomic<std::uint32_t> g_nextSession{1};
 
 } // namespace
 
-CStreamDuplex::CStreamDuplex(CEventHandlerEx& deviceReports, CUSBMan& manager, std::uint8_t port,
+CStreamDuplex::CStreamDuplex(CEventHandlerEx& deviceReports, CUSBMan& usbMan, std::uint8_t port,
                              wxEvtHandler* handler, int id)
-    : CEventHandlerEx(id), m_deviceReports(deviceReports), m_port(port), m_manager(&manager),
+    : CEventHandlerEx(id), m_deviceReports(deviceReports), m_port(port), m_usbMan(&usbMan),
       m_filter(-1, SUSBDeviceInfo::INTERFACE_MAIN), m_inbox(std::make_unique<CStreamInbox>()), m_nextTurn(this)
 {
     Bind(wxEVT_TIMER, &CStreamDuplex::OnNextTurn, this);
@@ -29,9 +29,9 @@ CStreamDuplex::CStreamDuplex(CEventHandlerEx& deviceReports, CUSBMan& manager, s
     m_deviceReports.PushDelegate(this);
 }
 
-CStreamDuplex::CStreamDuplex(CEventHandlerEx& deviceReports, CUSBMan& manager, const SUSBDeviceFilter& filter,
+CStreamDuplex::CStreamDuplex(CEventHandlerEx& deviceReports, CUSBMan& usbMan, const SUSBDeviceFilter& filter,
                              wxEvtHandler* handler, int id)
-    : CEventHandlerEx(id), m_deviceReports(deviceReports), m_port(SUSBDeviceInfo::kNoPort), m_manager(&manager),
+    : CEventHandlerEx(id), m_deviceReports(deviceReports), m_port(SUSBDeviceInfo::kNoPort), m_usbMan(&usbMan),
       m_filter(filter), m_inbox(std::make_unique<CStreamInbox>()), m_nextTurn(this)
 {
     Bind(wxEVT_TIMER, &CStreamDuplex::OnNextTurn, this);
@@ -51,7 +51,7 @@ CStreamDuplex::~CStreamDuplex()
 bool CStreamDuplex::OpenPort()
 {
     try {
-        m_manager->OpenPort(m_port, this, true);
+        m_usbMan->OpenPort(m_port, this, true);
     } catch (const XUSBException& e) {
         PostResult(EVT_USB_STREAM_ERROR, e.GetResult());
         return false;
@@ -66,7 +66,7 @@ void CStreamDuplex::OnDeviceArrived(CEvent& event)
 {
     if (!m_reportErrors)
         return;
-    const SUSBDeviceInfo* record = m_manager->GetDeviceInfo(event.GetPortIndex());
+    const SUSBDeviceInfo* record = m_usbMan->GetDeviceInfo(event.GetPortIndex());
     if (!record)
         return;
     if (m_port != SUSBDeviceInfo::kNoPort || !record->Matches(m_filter)) {
@@ -83,13 +83,13 @@ void CStreamDuplex::OnDeviceArrived(CEvent& event)
 // stream has opened since this one closed it is that stream's.
 void CStreamDuplex::Close()
 {
-    if (m_port == SUSBDeviceInfo::kNoPort || !m_manager->HasDevice(m_port))
+    if (m_port == SUSBDeviceInfo::kNoPort || !m_usbMan->HasDevice(m_port))
         return;
-    if (m_manager->IsOpen(m_port) && !m_manager->IsOpenFor(m_port, this))
+    if (m_usbMan->IsOpen(m_port) && !m_usbMan->IsOpenFor(m_port, this))
         return;
     SResult failure{RESULT_SUCCESS, 0};
     try {
-        m_manager->ClosePort(m_port);
+        m_usbMan->ClosePort(m_port);
     } catch (const XUSBException& e) {
         failure = e.GetResult();
     }
@@ -98,21 +98,21 @@ void CStreamDuplex::Close()
         OnError(failure);
 }
 
-bool CStreamDuplex::IsOpen() const { return m_port != SUSBDeviceInfo::kNoPort && m_manager->IsOpen(m_port); }
+bool CStreamDuplex::IsOpen() const { return m_port != SUSBDeviceInfo::kNoPort && m_usbMan->IsOpen(m_port); }
 
 SUSBDeviceInfo* CStreamDuplex::GetDeviceInfo() const
 {
-    return m_port == SUSBDeviceInfo::kNoPort ? nullptr : m_manager->GetDeviceInfo(m_port);
+    return m_port == SUSBDeviceInfo::kNoPort ? nullptr : m_usbMan->GetDeviceInfo(m_port);
 }
 
 std::int32_t CStreamDuplex::WriteAsync(const std::uint8_t* data, std::size_t length, std::uint64_t cookie)
 {
-    return m_manager->WriteAsync(m_port, data, length, cookie);
+    return m_usbMan->WriteAsync(m_port, data, length, cookie);
 }
 
 std::uint32_t CStreamDuplex::WriteSync(const std::uint8_t* data, std::uint32_t length)
 {
-    return m_manager->WriteSync(m_port, data, length);
+    return m_usbMan->WriteSync(m_port, data, length);
 }
 
 std::string CStreamDuplex::ErrorText(const SResult& result) { return CUSBMan::ResultText(result); }

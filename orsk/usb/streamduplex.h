@@ -36,9 +36,9 @@ public:
     // The stream joins the chain that announces the manager's device arrivals (the factory's)
     // for as long as it lives, and does its I/O through the manager.
     // Opens the port at once (EVT_USB_STREAM_OPENED, or EVT_USB_STREAM_ERROR).
-    CStreamDuplex(CEventHandlerEx& deviceReports, CUSBMan& manager, std::uint8_t port, wxEvtHandler* handler, int id);
+    CStreamDuplex(CEventHandlerEx& deviceReports, CUSBMan& usbMan, std::uint8_t port, wxEvtHandler* handler, int id);
     // A waiting stream, without a port.
-    CStreamDuplex(CEventHandlerEx& deviceReports, CUSBMan& manager, const SUSBDeviceFilter& filter,
+    CStreamDuplex(CEventHandlerEx& deviceReports, CUSBMan& usbMan, const SUSBDeviceFilter& filter,
                   wxEvtHandler* handler, int id);
     ~CStreamDuplex() override;
 
@@ -88,7 +88,7 @@ private:
 
     CEventHandlerEx& m_deviceReports;
     std::atomic<std::uint8_t> m_port;
-    CUSBMan* m_manager;
+    CUSBMan* m_usbMan;
     SUSBDeviceFilter m_filter;
     std::atomic<int> m_reportErrors{1};
     std::atomic<std::uint32_t> m_session{0};

@@ -75,7 +75,7 @@ public:
     void Rescan()
     {
         PumpPending();
-        m_portManager->GetFactory()->GetManager().GetRescanTimer().Notify();
+        m_portManager->GetFactory()->GetUSBMan().GetRescanTimer().Notify();
         PumpPending();
     }
 

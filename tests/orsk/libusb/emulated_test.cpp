@@ -82,14 +82,14 @@ protected:
     void Rescan()
     {
         PumpPending();
-        m_factory->GetManager().GetRescanTimer().Notify();
+        m_factory->GetUSBMan().GetRescanTimer().Notify();
         PumpPending();
     }
     // libusb learns of a device that came or went from its hotplug monitor; the manager
     // then starts its debounce, which the test fires.
     void RescanAfterHotplug()
     {
-        ASSERT_TRUE(PumpUntil([&] { return m_factory->GetManager().GetRescanTimer().IsRunning(); }))
+        ASSERT_TRUE(PumpUntil([&] { return m_factory->GetUSBMan().GetRescanTimer().IsRunning(); }))
             << "no hotplug notice";
         Rescan();
     }
@@ -145,7 +145,7 @@ TEST_F(LibUSBEmulatedTest, TheCapabilityQueryReadsTheInstrumentsIdentity)
     auto& device = PlugInstrument(profile);
     StartFactory();
     ASSERT_THAT(m_log.Names(), ElementsAre("arrived"));
-    const SUSBDeviceInfo* record = m_factory->GetManager().GetDeviceInfo(0);
+    const SUSBDeviceInfo* record = m_factory->GetUSBMan().GetDeviceInfo(0);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->GetVendorId(), kMakerVendorId);
     EXPECT_EQ(record->GetProductId(), 3);

@@ -68,7 +68,7 @@ protected:
         Instrument().EnableLog();
         m_factory = std::make_unique<Orsk::USB::CFactory>(&m_log, -1, std::make_unique<Orsk::USB::CLibUSBBackend>(),
                                                            Orsk::USB::CUSBTimer::MODE_HELD);
-        m_factory->GetManager().GetRescanTimer().Notify();
+        m_factory->GetUSBMan().GetRescanTimer().Notify();
         PumpPending();
         m_port = std::make_unique<Orsk::Port::CPortUSB>(
             m_factory.get(), Orsk::USB::SUSBDeviceFilter(Orsk::USB::SUSBDeviceFilter::ANY, 0), &m_owner, 0);
@@ -230,7 +230,7 @@ TEST_F(FileTransferEmulatedTest, AnUnplugMidDownloadEndsItWithTheDisconnection)
     ASSERT_EQ(m_client->Download(file, input), CFileTransfer::RESULT_SENT);
     ASSERT_TRUE(PumpUntil([&] { return Instrument().Log().size() >= 6; })) << "a few blocks went";
     m_bus.Unplug(*m_device);
-    Orsk::USB::CUSBTimer& rescan = m_factory->GetManager().GetRescanTimer();
+    Orsk::USB::CUSBTimer& rescan = m_factory->GetUSBMan().GetRescanTimer();
     ASSERT_TRUE(PumpUntil([&] { return rescan.IsRunning(); })) << "no hotplug notice";
     rescan.Notify();
     ASSERT_TRUE(PumpUntil([&] { return m_client->GetState() == CFileTransfer::STATE_DISCONNECTED; }));

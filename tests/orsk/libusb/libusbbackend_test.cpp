@@ -45,15 +45,15 @@ TEST(LibUSBBackendTest, AFactoryOverItWaitsQuietlyForAnInstrument)
 {
     wxEvtHandler owner;
     CFactory factory(&owner, -1, std::make_unique<CLibUSBBackend>(), CUSBTimer::MODE_HELD);
-    factory.GetManager().GetRescanTimer().Notify();
+    factory.GetUSBMan().GetRescanTimer().Notify();
     Sorvel::Test::PumpPending();
-    EXPECT_EQ(factory.GetManager().GetDeviceCount(), 0u);
+    EXPECT_EQ(factory.GetUSBMan().GetDeviceCount(), 0u);
     EXPECT_EQ(factory.OpenStream(SUSBDeviceFilter(SUSBDeviceFilter::ANY, 0), &owner, -1, true), nullptr);
     const std::unique_ptr<CStreamDuplex> waiting = factory.OpenStream(SUSBDeviceFilter(12, 0), &owner, -1, false);
     ASSERT_TRUE(waiting);
     EXPECT_FALSE(waiting->IsOpen());
     try {
-        factory.GetManager().OpenPort(0, nullptr);
+        factory.GetUSBMan().OpenPort(0, nullptr);
         FAIL() << "a free port cannot be opened";
     } catch (const XUSBException& e) {
         EXPECT_EQ(e.GetResult(), (SResult{RESULT_OPEN_FAILED, ENODEV}));

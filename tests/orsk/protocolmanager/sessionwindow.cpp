@@ -147,7 +147,7 @@ std::shared_ptr<Sim::CVirtualUSBDevice> CSessionFixture::Plug(Sim::SInstrumentPr
 void CSessionFixture::Rescan()
 {
     PumpPending();
-    m_portManager->GetFactory()->GetManager().GetRescanTimer().Notify();
+    m_portManager->GetFactory()->GetUSBMan().GetRescanTimer().Notify();
     PumpPending();
 }
 

@@ -24,7 +24,7 @@ protected:
     // Lets the device-change notices arrive, then fires the rescan timer and handles what
     // the scan posted.
     void Rescan();
-    Orsk::USB::CUSBMan& Manager() { return m_factory->GetManager(); }
+    Orsk::USB::CUSBMan& Manager() { return m_factory->GetUSBMan(); }
     static Sim::SInstrumentProfile Product(uint16_t productId);
 
     CUSBEventLog m_log;
