@@ -95,7 +95,7 @@ private:
     void Rescan()
     {
         PumpPending();
-        m_factory->GetManager().GetRescanTimer().Notify();
+        m_factory->GetUSBMan().GetRescanTimer().Notify();
         PumpPending();
     }
 
@@ -129,7 +129,7 @@ CManagerSession::CManagerSession(IInstrumentLink& link, const Sim::SInstrumentPr
     : m_link(link), m_profile(profile), m_listener(listener)
 {
     Tavik::Port::CPortBase* port = link.Port();
-    m_manager = std::make_unique<CFileManager>(
+    m_fileManager = std::make_unique<CFileManager>(
         [this, port](Orsk::Protocol::FileTransfer::IFileTransfer& client)
             -> std::unique_ptr<Orsk::Protocol::FileTransfer::IFileTransferClient> {
             auto made = std::make_unique<CFileTransfer>(port, &client);
@@ -137,12 +137,12 @@ CManagerSession::CManagerSession(IInstrumentLink& link, const Sim::SInstrumentPr
             return made;
         },
         settings, cache);
-    m_manager->AddCallback(0, &m_listener);
+    m_fileManager->AddCallback(0, &m_listener);
 }
 
 CManagerSession::~CManagerSession()
 {
-    m_manager.reset();
+    m_fileManager.reset();
     PumpPending();
 }
 
@@ -161,7 +161,7 @@ bool CManagerSession::AwaitIdle(int limitMs)
 {
     return Await(
         [&] {
-            const int32_t state = m_manager->GetState();
+            const int32_t state = m_fileManager->GetState();
             return state == CFileManager::STATE_IDLE || state == CFileManager::STATE_NOT_READY;
         },
         limitMs);
@@ -174,27 +174,27 @@ bool CManagerSession::Start(int limitMs)
     Orsk::Product::SelectProduct(Orsk::Product::SCaps{m_profile.productId, m_profile.osVersion, m_profile.osBuild,
                                                       static_cast<uint32_t>(m_profile.FileTransferVersion()),
                                                       m_profile.variant});
-    m_manager->SetProtocolVersion(m_profile.FileTransferVersion());
-    if (m_manager->GetSessionSteps().ResetSession() != Orsk::FileManager::ICommand::RESULT_SUCCESS || !AwaitIdle(limitMs))
+    m_fileManager->SetProtocolVersion(m_profile.FileTransferVersion());
+    if (m_fileManager->GetSessionSteps().ResetSession() != Orsk::FileManager::ICommand::RESULT_SUCCESS || !AwaitIdle(limitMs))
         return false;
-    const int count = m_manager->GetPartitionCount();
+    const int count = m_fileManager->GetPartitionCount();
     if (count == 0)
         return false;
     wxArrayString names;
     for (int index = 0; index < count; ++index) {
-        names.Add(m_manager->GetPartitionName(index));
-        m_manager->AddCallback(index, &m_listener);
+        names.Add(m_fileManager->GetPartitionName(index));
+        m_fileManager->AddCallback(index, &m_listener);
     }
     Orsk::Product::GetProduct()->UpdatePartitionIndex(names);
-    if (m_manager->RefreshAllPartitions() != Orsk::FileManager::ICommand::RESULT_SUCCESS || !AwaitIdle(limitMs))
+    if (m_fileManager->RefreshAllPartitions() != Orsk::FileManager::ICommand::RESULT_SUCCESS || !AwaitIdle(limitMs))
         return false;
-    return m_manager->IsIdle();
+    return m_fileManager->IsIdle();
 }
 
 int CManagerSession::Find(const wxString& name)
 {
-    for (int index = 0; index < m_manager->GetPartitionCount(); ++index)
-        if (m_manager->GetPartitionName(index) == name)
+    for (int index = 0; index < m_fileManager->GetPartitionCount(); ++index)
+        if (m_fileManager->GetPartitionName(index) == name)
             return index;
     return -1;
 }
@@ -208,9 +208,9 @@ std::vector<std::string> CManagerSession::Differences()
     std::vector<std::string> differences;
     // Where the instrument reports no CRCs, the live records know none.
     std::map<int, bool> crcReported;
-    const int count = m_manager->GetPartitionCount();
+    const int count = m_fileManager->GetPartitionCount();
     for (int index = 0; index < count; ++index) {
-        const Orsk::FileManager::CPartition& partition = *m_manager->GetPartition(index);
+        const Orsk::FileManager::CPartition& partition = *m_fileManager->GetPartition(index);
         crcReported[index] = partition.GetInfo().HasFlag(Orsk::Protocol::FileTransfer::SPartitionInfo::FLAG_CRC_VALID);
         for (auto it = partition.FilesBegin(); it != partition.FilesEnd(); ++it) {
             const CFile& file = *it->second;
@@ -232,7 +232,7 @@ std::vector<std::string> CManagerSession::Differences()
                                           .ToStdString(),
                            file.size, crcReported[index] ? file.Crc() : 0xFFFFFFFFu};
             const auto usage = content.Usage(index);
-            const auto& held = m_manager->GetPartition(index)->GetUsage();
+            const auto& held = m_fileManager->GetPartition(index)->GetUsage();
             for (size_t u = 0; u < usage.size(); ++u)
                 if (static_cast<int64_t>(usage[u]) != held[u])
                     differences.push_back("usage " + std::to_string(u) + " of partition " + std::to_string(index) +

@@ -52,7 +52,7 @@ public:
                     Orsk::FileManager::CFileCache* cache = nullptr);
     ~CManagerSession();
 
-    Orsk::FileManager::CFileManager& Manager() { return *m_manager; }
+    Orsk::FileManager::CFileManager& Manager() { return *m_fileManager; }
     // The client the manager drives, for the tests that fire its reply timer.
     Orsk::Protocol::FileTransfer::CFileTransfer& Client() { return *m_client; }
 
@@ -74,7 +74,7 @@ private:
     Sim::SInstrumentProfile m_profile;
     Orsk::FileManager::ICallback& m_listener;
     Orsk::Protocol::FileTransfer::CFileTransfer* m_client = nullptr;
-    std::unique_ptr<Orsk::FileManager::CFileManager> m_manager;
+    std::unique_ptr<Orsk::FileManager::CFileManager> m_fileManager;
 };
 
 } // namespace Sorvel::Test

@@ -35,7 +35,7 @@ inline Sim::SInstrumentProfile ListedInstrument(uint16_t productId, const std::s
 
 // The port manager of several instruments over the virtual USB bus, knowing the products 35
 // and 36, for a test's session and chooser. Nothing waits for real time: the tests fire the
-// USB manager's rescan. A fixture's destructor resets m_manager while its session lives.
+// USB manager's rescan. A fixture's destructor resets m_portManager while its session lives.
 class CSeveralInstrumentsTest : public testing::Test {
 protected:
     static constexpr std::int32_t kKnownProducts[] = {35, 36};
@@ -45,7 +45,7 @@ protected:
     {
         auto bus = std::make_unique<Sim::CVirtualUSBBackend>();
         m_bus = bus.get();
-        m_manager = std::make_unique<Orsk::ProtocolManager::CPortManagerMulti>(
+        m_portManager = std::make_unique<Orsk::ProtocolManager::CPortManagerMulti>(
             session, Orsk::USB::SUSBDeviceFilter(Orsk::USB::SUSBDeviceInfo::INTERFACE_MAIN, kKnownProducts),
             std::move(bus), std::move(chooser), Orsk::USB::CUSBTimer::MODE_HELD);
     }
@@ -53,7 +53,7 @@ protected:
     void Rescan()
     {
         PumpPending();
-        m_manager->GetFactory()->GetManager().GetRescanTimer().Notify();
+        m_portManager->GetFactory()->GetUSBMan().GetRescanTimer().Notify();
         PumpPending();
     }
     // Whether count probes finished before the wait ran out.
@@ -62,7 +62,7 @@ protected:
         return PumpUntil(
             [&] {
                 int finished = 0;
-                for (const auto& probe : m_manager->GetProbes())
+                for (const auto& probe : m_portManager->GetProbes())
                     finished += probe->IsFinished() ? 1 : 0;
                 return finished >= count;
             },
@@ -70,7 +70,7 @@ protected:
     }
 
     Sim::CVirtualUSBBackend* m_bus = nullptr;
-    std::unique_ptr<Orsk::ProtocolManager::CPortManagerMulti> m_manager;
+    std::unique_ptr<Orsk::ProtocolManager::CPortManagerMulti> m_portManager;
 };
 
 } // namespace Sorvel::Test

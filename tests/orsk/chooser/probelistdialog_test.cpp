@@ -42,7 +42,7 @@ class CSession : public IPortManager {
 public:
     void OnConnected() override
     {
-        m_reports.push_back("connected " + std::to_string(m_manager->GetDeviceDescription().GetProductId()));
+        m_reports.push_back("connected " + std::to_string(m_portManager->GetDeviceDescription().GetProductId()));
     }
     void OnDisconnected() override { m_reports.push_back("disconnected"); }
     void SetStatusText(const wxString&) override {}
@@ -50,11 +50,11 @@ public:
     ERelease ReleaseDevice() override
     {
         m_reports.push_back("release");
-        m_manager->ReselectChosen();
+        m_portManager->ReselectChosen();
         return RELEASE_STARTED;
     }
 
-    CPortManagerMulti* m_manager = nullptr;
+    CPortManagerMulti* m_portManager = nullptr;
     std::vector<std::string> m_reports;
 };
 
@@ -79,11 +79,11 @@ protected:
     {
         InstallProbeListDialog();
         Start(&m_session, MakeProbeChooser());
-        m_session.m_manager = m_manager.get();
+        m_session.m_portManager = m_portManager.get();
     }
     ~ProbeListDialogTest() override
     {
-        m_manager.reset();
+        m_portManager.reset();
         PumpPending();
         SetProbeChooserMaker(nullptr);
     }
@@ -143,7 +143,7 @@ TEST_F(ProbeListDialogTest, ListsTheInstrumentsAndConnectsTheChosenOne)
     Rescan();
     ASSERT_TRUE(AwaitFinished(3));
 
-    wxTEST_DIALOG(m_manager->Notify(), CExpectChooser([&](CProbeListDialog& dialog) {
+    wxTEST_DIALOG(m_portManager->Notify(), CExpectChooser([&](CProbeListDialog& dialog) {
                       EXPECT_EQ(dialog.GetTitle(), "Connect Instrument");
                       EXPECT_TRUE(dialog.HasFlag(wxSTAY_ON_TOP));
                       wxListCtrl& list = *dialog.GetList();
@@ -172,10 +172,10 @@ TEST_F(ProbeListDialogTest, ListsTheInstrumentsAndConnectsTheChosenOne)
                       EXPECT_THAT(m_session.m_reports, ElementsAre("release"));
                       return wxID_OK;
                   }));
-    EXPECT_EQ(m_manager->GetPendingAction(), CPortManagerMulti::PENDING_SELECT);
-    m_manager->Notify();
+    EXPECT_EQ(m_portManager->GetPendingAction(), CPortManagerMulti::PENDING_SELECT);
+    m_portManager->Notify();
     EXPECT_THAT(m_session.m_reports, ElementsAre("release", "connected 36"));
-    EXPECT_EQ(m_manager->GetDeviceDescription().GetSerialNumber(), "360");
+    EXPECT_EQ(m_portManager->GetDeviceDescription().GetSerialNumber(), "360");
 }
 
 // Connected to one instrument, the user opens the chooser: the connected one is bold and
@@ -186,12 +186,12 @@ TEST_F(ProbeListDialogTest, MarksTheConnectedInstrumentAndCancelKeepsIt)
     m_bus->Plug(ListedInstrument(36, "Fennik", 360, 210, 4));
     Rescan();
     ASSERT_TRUE(AwaitFinished(1));
-    m_manager->Notify();
+    m_portManager->Notify();
     ASSERT_THAT(m_session.m_reports, ElementsAre("connected 36"));
     PlugBralloAndStranger();
     Rescan();
 
-    wxTEST_DIALOG(m_manager->ShowChooser(), CExpectChooser([&](CProbeListDialog& dialog) {
+    wxTEST_DIALOG(m_portManager->ShowChooser(), CExpectChooser([&](CProbeListDialog& dialog) {
                       wxListCtrl& list = *dialog.GetList();
                       EXPECT_TRUE(PumpUntil([&] { return list.GetItemCount() == 3; }, 3000));
                       const long fennik = Find(list, "Fennik");
@@ -212,8 +212,8 @@ TEST_F(ProbeListDialogTest, MarksTheConnectedInstrumentAndCancelKeepsIt)
                   }));
     PumpPending();
     EXPECT_THAT(m_session.m_reports, ElementsAre("connected 36"));
-    EXPECT_EQ(m_manager->GetDeviceDescription().GetSerialNumber(), "360");
-    EXPECT_EQ(m_manager->GetProbes().size(), 10u) << "closed with an instrument connected: probing goes on";
+    EXPECT_EQ(m_portManager->GetDeviceDescription().GetSerialNumber(), "360");
+    EXPECT_EQ(m_portManager->GetProbes().size(), 10u) << "closed with an instrument connected: probing goes on";
 }
 
 // A double-click on a usable row chooses it and closes the chooser.
@@ -223,7 +223,7 @@ TEST_F(ProbeListDialogTest, ActivatingAUsableRowChoosesIt)
     m_bus->Plug(ListedInstrument(36, "Fennik", 360, 210, 4));
     Rescan();
     ASSERT_TRUE(AwaitFinished(3));
-    wxTEST_DIALOG(m_manager->Notify(), CExpectChooser([&](CProbeListDialog& dialog) {
+    wxTEST_DIALOG(m_portManager->Notify(), CExpectChooser([&](CProbeListDialog& dialog) {
                       wxListCtrl& list = *dialog.GetList();
                       const long brallo = Find(list, "Brallo");
                       Select(list, brallo, true);
@@ -234,6 +234,6 @@ TEST_F(ProbeListDialogTest, ActivatingAUsableRowChoosesIt)
                       EXPECT_FALSE(dialog.IsShown());
                       return wxID_OK;
                   }));
-    m_manager->Notify();
+    m_portManager->Notify();
     EXPECT_THAT(m_session.m_reports, ElementsAre("release", "connected 35"));
 }

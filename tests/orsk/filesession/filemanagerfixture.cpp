@@ -68,7 +68,7 @@ std::string DescribeEntry(const CEntry& entry)
 
 CFileManagerFixture::CFileManagerFixture(std::string_view family, const CFileManager::SSettings& settings,
                                  Orsk::FileManager::CFileCache* cache)
-    : m_manager(std::make_unique<CFileManager>(CScriptedFileTransfer::Factory(m_client), settings, cache))
+    : m_fileManager(std::make_unique<CFileManager>(CScriptedFileTransfer::Factory(m_client), settings, cache))
 {
     const Sim::SInstrumentProfile& profile = Sim::GetModelProfile(family);
     Orsk::Product::SelectProduct(Orsk::Product::SCaps{profile.productId, profile.osVersion, profile.osBuild,
@@ -98,24 +98,24 @@ CFileManagerFixture::CFileManagerFixture(std::string_view family, const CFileMan
         }
         info.usage[SPartitionInfo::USAGE_FREE_BLOCKS] = layout.blockCount - layout.reservedBlocks;
         info.usage[SPartitionInfo::USAGE_OTHER_BLOCKS] = layout.reservedBlocks;
-        Orsk::FileManager::CPartition& live = *m_manager->GetPartition(index);
+        Orsk::FileManager::CPartition& live = *m_fileManager->GetPartition(index);
         live.SetInfo(info);
         // As the session's first reading of every partition leaves them.
         live.GetSync().SetValid(true);
         live.GetSync().SetSynced(true);
         ++index;
     }
-    CFileManagerTestAccess::SetPartitionCount(*m_manager, index);
+    CFileManagerTestAccess::SetPartitionCount(*m_fileManager, index);
     // As the session does once the partition list is read.
     Orsk::Product::GetProduct()->UpdatePartitionIndex(names);
     SetState(CFileManager::STATE_IDLE);
-    m_manager->AddCallback(0, &m_listener);
+    m_fileManager->AddCallback(0, &m_listener);
 }
 
 int CFileManagerFixture::Find(const wxString& name) const
 {
-    for (int index = 0; index < m_manager->GetPartitionCount(); ++index)
-        if (m_manager->GetPartitionName(index) == name)
+    for (int index = 0; index < m_fileManager->GetPartitionCount(); ++index)
+        if (m_fileManager->GetPartitionName(index) == name)
             return index;
     return -1;
 }
@@ -170,9 +170,9 @@ CLocalFileCollection CFileManagerFixture::Collection(const std::vector<CLocalFil
 std::vector<std::string> CFileManagerFixture::Plan() const
 {
     std::vector<std::string> steps;
-    if (const CEntry* current = CFileManagerTestAccess::GetCurrent(*m_manager))
+    if (const CEntry* current = CFileManagerTestAccess::GetCurrent(*m_fileManager))
         steps.push_back(DescribeEntry(*current));
-    if (const CEntryQueue* queue = CFileManagerTestAccess::GetQueue(*m_manager))
+    if (const CEntryQueue* queue = CFileManagerTestAccess::GetQueue(*m_fileManager))
         for (size_t i = 0; const CEntry* entry = queue->At(i); ++i)
             steps.push_back(DescribeEntry(*entry));
     return steps;

@@ -65,8 +65,8 @@ public:
                              const Orsk::FileManager::CFileManager::SSettings& settings = {},
                              Orsk::FileManager::CFileCache* cache = nullptr);
 
-    Orsk::FileManager::CFileManager& Manager() { return *m_manager; }
-    Orsk::FileManager::CPartition& Live(int partition) { return *m_manager->GetPartition(partition); }
+    Orsk::FileManager::CFileManager& Manager() { return *m_fileManager; }
+    Orsk::FileManager::CPartition& Live(int partition) { return *m_fileManager->GetPartition(partition); }
     // The index of the partition of that name; -1 when the family has none.
     int Find(const wxString& name) const;
 
@@ -76,7 +76,7 @@ public:
     void SetFlag(int partition, SPartitionInfo::EFlag flag, bool on);
     void SetState(Orsk::FileManager::CFileManager::EState state)
     {
-        Orsk::FileManager::CFileManagerTestAccess::SetState(*m_manager, state);
+        Orsk::FileManager::CFileManagerTestAccess::SetState(*m_fileManager, state);
     }
 
     // A local container file that records a bank and location (-1: none).
@@ -94,7 +94,7 @@ public:
     CScratchFolder m_folder;
 
 private:
-    std::unique_ptr<Orsk::FileManager::CFileManager> m_manager;
+    std::unique_ptr<Orsk::FileManager::CFileManager> m_fileManager;
 };
 
 // A file manager of the default family with its program partition at hand: places in it,

@@ -45,11 +45,11 @@ class CSession : public IPortManager {
 public:
     void OnConnected() override
     {
-        const SPortDeviceInfo& description = m_manager->GetDeviceDescription();
+        const SPortDeviceInfo& description = m_portManager->GetDeviceDescription();
         m_reports.push_back("connected " + std::to_string(description.GetProductId()));
         m_descriptions.push_back(description);
         if (m_refused.count(description.GetProductId()))
-            m_manager->GetPort()->OpenNextDevice();
+            m_portManager->GetPort()->OpenNextDevice();
     }
     void OnDisconnected() override { m_reports.push_back("disconnected"); }
     void SetStatusText(const wxString& text) override { m_reports.push_back("status: " + text.ToStdString()); }
@@ -62,7 +62,7 @@ public:
     }
     ERelease ReleaseDevice() override { return RELEASE_STARTED; }
 
-    CPortManager* m_manager = nullptr;
+    CPortManager* m_portManager = nullptr;
     std::set<int> m_refused;
     std::function<void()> m_duringMessage;
     std::vector<std::string> m_reports;
@@ -83,7 +83,7 @@ class PortManagerTest : public testing::Test {
 protected:
     ~PortManagerTest() override
     {
-        m_manager.reset();
+        m_portManager.reset();
         PumpPending();
     }
 
@@ -91,14 +91,14 @@ protected:
     {
         auto bus = std::make_unique<Sim::CVirtualUSBBackend>();
         m_bus = bus.get();
-        m_manager = std::make_unique<CPortManager>(&m_session, filter, std::move(bus), Orsk::USB::CUSBTimer::MODE_HELD);
-        m_session.m_manager = m_manager.get();
+        m_portManager = std::make_unique<CPortManager>(&m_session, filter, std::move(bus), Orsk::USB::CUSBTimer::MODE_HELD);
+        m_session.m_portManager = m_portManager.get();
     }
     // Lets the device changes arrive, fires the rescan and handles what it posted.
     void Rescan()
     {
         PumpPending();
-        m_manager->GetFactory()->GetManager().GetRescanTimer().Notify();
+        m_portManager->GetFactory()->GetUSBMan().GetRescanTimer().Notify();
         PumpPending();
     }
     bool AwaitReports(size_t count)
@@ -113,7 +113,7 @@ protected:
 
     CSession m_session;
     Sim::CVirtualUSBBackend* m_bus = nullptr;
-    std::unique_ptr<CPortManager> m_manager;
+    std::unique_ptr<CPortManager> m_portManager;
 };
 
 } // namespace
@@ -122,8 +122,8 @@ TEST_F(PortManagerTest, TheFirstMatchingInstrumentIsOpenedAndAskedForItsProtocol
 {
     const std::int32_t products[] = {35, 36};
     Make(SUSBDeviceFilter(SUSBDeviceInfo::INTERFACE_MAIN, products));
-    EXPECT_EQ(m_manager->GetDeviceDescription().GetPortIndex(), SUSBDeviceInfo::kNoPort);
-    EXPECT_FALSE(m_manager->GetPort()->IsOpen()) << "nothing is touched before the first scan";
+    EXPECT_EQ(m_portManager->GetDeviceDescription().GetPortIndex(), SUSBDeviceInfo::kNoPort);
+    EXPECT_FALSE(m_portManager->GetPort()->IsOpen()) << "nothing is touched before the first scan";
     Plug(Product(7));
     auto first = Plug(Product(35));
     Plug(Product(36));
@@ -131,7 +131,7 @@ TEST_F(PortManagerTest, TheFirstMatchingInstrumentIsOpenedAndAskedForItsProtocol
     ASSERT_TRUE(AwaitReports(1));
     EXPECT_THAT(m_session.m_reports, ElementsAre("connected 35"));
 
-    const SPortDeviceInfo& description = m_manager->GetDeviceDescription();
+    const SPortDeviceInfo& description = m_portManager->GetDeviceDescription();
     EXPECT_EQ(description.GetPortIndex(), 1);
     EXPECT_EQ(description.GetProductName(), "Virtual Instrument");
     EXPECT_TRUE(description.HasProtocol(12));
@@ -141,8 +141,8 @@ TEST_F(PortManagerTest, TheFirstMatchingInstrumentIsOpenedAndAskedForItsProtocol
     EXPECT_TRUE(description.HasProtocol(10));
     EXPECT_EQ(description.GetProtocolVersion(10), 3);
     EXPECT_FALSE(description.HasProtocol(3));
-    EXPECT_EQ(m_manager->GetCtrlClient(), nullptr) << "the query's client goes when the query ends";
-    EXPECT_TRUE(m_manager->GetPort()->IsOpen());
+    EXPECT_EQ(m_portManager->GetCtrlClient(), nullptr) << "the query's client goes when the query ends";
+    EXPECT_TRUE(m_portManager->GetPort()->IsOpen());
     first->Access([](Sim::CVirtualInstrument& i) { EXPECT_TRUE(i.Violations().empty()); });
 }
 
@@ -155,9 +155,9 @@ TEST_F(PortManagerTest, ARefusedInstrumentIsSkippedForTheNextMatchingOne)
     Rescan();
     ASSERT_TRUE(AwaitReports(2));
     EXPECT_THAT(m_session.m_reports, ElementsAre("connected 35", "connected 36"));
-    EXPECT_EQ(m_manager->GetDeviceDescription().GetPortIndex(), 1);
-    EXPECT_TRUE(m_manager->GetDeviceDescription().HasProtocol(12));
-    EXPECT_TRUE(m_manager->GetFactory()->GetManager().GetDeviceInfo(0)->IsBusy()) << "not chosen again";
+    EXPECT_EQ(m_portManager->GetDeviceDescription().GetPortIndex(), 1);
+    EXPECT_TRUE(m_portManager->GetDeviceDescription().HasProtocol(12));
+    EXPECT_TRUE(m_portManager->GetFactory()->GetUSBMan().GetDeviceInfo(0)->IsBusy()) << "not chosen again";
 }
 
 TEST_F(PortManagerTest, WithNoOtherInstrumentTheRefusedOneIsLeftAndALaterOneTaken)
@@ -168,7 +168,7 @@ TEST_F(PortManagerTest, WithNoOtherInstrumentTheRefusedOneIsLeftAndALaterOneTake
     Rescan();
     ASSERT_TRUE(AwaitReports(1));
     PumpPending();
-    EXPECT_FALSE(m_manager->GetPort()->IsOpen());
+    EXPECT_FALSE(m_portManager->GetPort()->IsOpen());
 
     Plug(Product(36));
     Rescan();
@@ -188,12 +188,12 @@ TEST_F(PortManagerTest, AQueryWithoutAnswerReportsTheInstrumentWithoutProtocols)
     Plug(Product(36));
     Rescan();
     ASSERT_TRUE(PumpUntil([&] { return !silent->Log().empty(); }, 2000));
-    ASSERT_NE(m_manager->GetCtrlClient(), nullptr);
-    EXPECT_TRUE(m_manager->GetCtrlClient()->IsRunning());
-    EXPECT_EQ(m_manager->GetCtrlClient()->GetInterval(), Orsk::Port::CTimeoutHandler::kReplyTimeoutMs);
+    ASSERT_NE(m_portManager->GetCtrlClient(), nullptr);
+    EXPECT_TRUE(m_portManager->GetCtrlClient()->IsRunning());
+    EXPECT_EQ(m_portManager->GetCtrlClient()->GetInterval(), Orsk::Port::CTimeoutHandler::kReplyTimeoutMs);
     EXPECT_TRUE(m_session.m_reports.empty());
 
-    m_manager->GetCtrlClient()->Notify();
+    m_portManager->GetCtrlClient()->Notify();
     ASSERT_TRUE(AwaitReports(2));
     EXPECT_THAT(m_session.m_reports, ElementsAre("connected 35", "connected 36"));
     const SPortDeviceInfo& unanswered = m_session.m_descriptions[0];
@@ -220,16 +220,16 @@ TEST_F(PortManagerTest, AnUnplugDuringTheQueryEndsItWithoutAConnection)
     // was connected.
     EXPECT_THAT(m_session.m_reports, testing::Contains("disconnected"));
     EXPECT_THAT(m_session.m_reports, Each(Not(StartsWith("connected"))));
-    EXPECT_EQ(m_manager->GetCtrlClient(), nullptr)
+    EXPECT_EQ(m_portManager->GetCtrlClient(), nullptr)
         << "a client left behind would report the vanished instrument when its time-out ran";
-    EXPECT_EQ(&m_manager->GetDeviceDescription(), &SPortDeviceInfo::GetEmpty());
+    EXPECT_EQ(&m_portManager->GetDeviceDescription(), &SPortDeviceInfo::GetEmpty());
 
     const size_t before = m_session.m_reports.size();
     m_bus->Replug(*device);
     Rescan();
     ASSERT_TRUE(AwaitReports(before + 1));
     EXPECT_EQ(m_session.m_reports.back(), "connected 35");
-    EXPECT_TRUE(m_manager->GetDeviceDescription().HasProtocol(12));
+    EXPECT_TRUE(m_portManager->GetDeviceDescription().HasProtocol(12));
 }
 
 TEST_F(PortManagerTest, AnUnplugDuringTheSessionReportsTheInstrumentGoneAndAReplugConnectsAgain)
@@ -241,15 +241,15 @@ TEST_F(PortManagerTest, AnUnplugDuringTheSessionReportsTheInstrumentGoneAndARepl
     m_bus->Unplug(*device);
     Rescan();
     EXPECT_THAT(m_session.m_reports, ElementsAre("connected 35", "disconnected"));
-    EXPECT_EQ(m_manager->GetDeviceDescription().GetPortIndex(), SUSBDeviceInfo::kNoPort);
-    EXPECT_FALSE(m_manager->GetDeviceDescription().HasProtocol(12));
-    EXPECT_FALSE(m_manager->GetPort()->IsOpen());
+    EXPECT_EQ(m_portManager->GetDeviceDescription().GetPortIndex(), SUSBDeviceInfo::kNoPort);
+    EXPECT_FALSE(m_portManager->GetDeviceDescription().HasProtocol(12));
+    EXPECT_FALSE(m_portManager->GetPort()->IsOpen());
 
     m_bus->Replug(*device);
     Rescan();
     ASSERT_TRUE(AwaitReports(3));
     EXPECT_EQ(m_session.m_reports.back(), "connected 35");
-    EXPECT_TRUE(m_manager->GetPort()->IsOpen());
+    EXPECT_TRUE(m_portManager->GetPort()->IsOpen());
 }
 
 // Another application holds the instrument: the port tries once more after 500 ms; the
@@ -262,7 +262,7 @@ TEST_F(PortManagerTest, AnInstrumentHeldByAnotherApplicationIsTriedOnceMore)
         auto device = Plug(Product(35));
         device->SetOpenRefusal(IUSBBackend::OPEN_IO, IUSBBackend::OPEN_ACCESS_DENIED, EBUSY);
         Rescan();
-        wxTimer& retry = m_manager->GetPort()->GetReopenTimer();
+        wxTimer& retry = m_portManager->GetPort()->GetReopenTimer();
         ASSERT_TRUE(retry.IsRunning());
         EXPECT_EQ(retry.GetInterval(), Orsk::Port::CPortUSB::kReopenDelayMs);
         EXPECT_THAT(m_session.m_reports,
@@ -274,7 +274,7 @@ TEST_F(PortManagerTest, AnInstrumentHeldByAnotherApplicationIsTriedOnceMore)
         if (freed) {
             ASSERT_TRUE(AwaitReports(2));
             EXPECT_EQ(m_session.m_reports.back(), "connected 35");
-            EXPECT_TRUE(m_manager->GetDeviceDescription().HasProtocol(12));
+            EXPECT_TRUE(m_portManager->GetDeviceDescription().HasProtocol(12));
         } else {
             PumpPending();
             EXPECT_THAT(m_session.m_reports,
@@ -284,7 +284,7 @@ TEST_F(PortManagerTest, AnInstrumentHeldByAnotherApplicationIsTriedOnceMore)
                       "Unable to contact the Ulvo instrument connected to the USB-port. The instrument appears to be "
                       "in use by another application.\n\nPlease make sure that you have no other Ulvo applications "
                       "running, then re-connect instrument or restart this application.");
-            EXPECT_FALSE(m_manager->GetPort()->IsOpen());
+            EXPECT_FALSE(m_portManager->GetPort()->IsOpen());
             EXPECT_FALSE(retry.IsRunning()) << "the user is told once";
 
             // What the message advises: the other application lets go, the instrument is
@@ -296,7 +296,7 @@ TEST_F(PortManagerTest, AnInstrumentHeldByAnotherApplicationIsTriedOnceMore)
             Rescan();
             ASSERT_TRUE(PumpUntil([&] { return m_session.m_reports.back() == "connected 35"; }, 2000));
         }
-        m_manager.reset();
+        m_portManager.reset();
         PumpPending();
         m_session.m_reports.clear();
     }
@@ -316,7 +316,7 @@ TEST_F(PortManagerTest, OnlyTheMainInterfaceIsAsked)
     Rescan();
     ASSERT_TRUE(AwaitReports(1));
     EXPECT_THAT(m_session.m_reports, ElementsAre("connected 35"));
-    EXPECT_EQ(m_manager->GetDeviceDescription().GetPortIndex(), 2);
+    EXPECT_EQ(m_portManager->GetDeviceDescription().GetPortIndex(), 2);
 }
 
 TEST_F(PortManagerTest, AnInterfaceOfUnknownKindGetsTheOSMessageAndIsNotAsked)
@@ -330,8 +330,8 @@ TEST_F(PortManagerTest, AnInterfaceOfUnknownKindGetsTheOSMessageAndIsNotAsked)
     EXPECT_THAT(m_session.m_reports, ElementsAre("message: Instrument OS Not Supported"));
     EXPECT_EQ(m_session.m_messageTexts[0], "The OS version in the instrument is not supported by this "
                                            "application.\nPlease upgrade instrument OS and try again.");
-    EXPECT_TRUE(m_manager->GetPort()->IsOpen());
-    EXPECT_EQ(m_manager->GetCtrlClient(), nullptr);
+    EXPECT_TRUE(m_portManager->GetPort()->IsOpen());
+    EXPECT_EQ(m_portManager->GetCtrlClient(), nullptr);
     EXPECT_TRUE(device->Log().empty()) << "nothing was sent";
 }
 
@@ -368,7 +368,7 @@ TEST_F(PortManagerTest, AnInstrumentThatGoesWhileTheDriverMessageIsShownIsLeftAl
     Rescan();
     PumpPending();
     EXPECT_THAT(m_session.m_reports, ElementsAre("message: USB Driver Not Supported", "disconnected"));
-    EXPECT_EQ(m_manager->GetCtrlClient(), nullptr);
+    EXPECT_EQ(m_portManager->GetCtrlClient(), nullptr);
 }
 
 TEST_F(PortManagerTest, USBErrorsGoToTheStatusBar)
@@ -396,8 +396,8 @@ TEST_F(PortManagerTest, DeletingTheManagerDuringAQueryLeavesNothingBehind)
     device->Access([](Sim::CVirtualInstrument& i) { i.DropNextReply(); });
     Rescan();
     ASSERT_TRUE(PumpUntil([&] { return !device->Log().empty(); }, 2000));
-    ASSERT_NE(m_manager->GetCtrlClient(), nullptr);
-    m_manager.reset();
+    ASSERT_NE(m_portManager->GetCtrlClient(), nullptr);
+    m_portManager.reset();
     PumpPending();
     EXPECT_TRUE(m_session.m_reports.empty());
     EXPECT_EQ(Orsk::USB::CFactory::GetInstance(), nullptr);

@@ -47,12 +47,12 @@ class CMultiSession : public IPortManager {
 public:
     void OnConnected() override
     {
-        const SPortDeviceInfo& description = m_manager->GetDeviceDescription();
+        const SPortDeviceInfo& description = m_portManager->GetDeviceDescription();
         m_reports.push_back("connected " + std::to_string(description.GetProductId()));
-        EXPECT_TRUE(m_manager->GetPort()->IsOpen());
+        EXPECT_TRUE(m_portManager->GetPort()->IsOpen());
         if (m_refused.count(description.GetProductId())) {
-            m_manager->ReleaseInstrument();
-            m_manager->ShowChooser();
+            m_portManager->ReleaseInstrument();
+            m_portManager->ShowChooser();
         }
     }
     void OnDisconnected() override { m_reports.push_back("disconnected"); }
@@ -66,11 +66,11 @@ public:
         m_reports.push_back("release");
         if (!m_releaseAllowed)
             return RELEASE_REFUSED;
-        m_manager->ReselectChosen();
+        m_portManager->ReselectChosen();
         return RELEASE_STARTED;
     }
 
-    CPortManagerMulti* m_manager = nullptr;
+    CPortManagerMulti* m_portManager = nullptr;
     std::set<int> m_refused;
     bool m_releaseAllowed = true;
     std::vector<std::string> m_reports;
@@ -126,11 +126,11 @@ protected:
         auto chooser = std::make_unique<CChooser>();
         m_chooser = chooser.get();
         Start(&m_session, std::move(chooser));
-        m_session.m_manager = m_manager.get();
+        m_session.m_portManager = m_portManager.get();
     }
     ~PortManagerMultiTest() override
     {
-        m_manager.reset();
+        m_portManager.reset();
         PumpPending();
     }
 
@@ -142,14 +142,14 @@ protected:
     // Fires the retry of every port that another application was refused.
     void RetryRefusedOpenings()
     {
-        for (const auto& probe : m_manager->GetProbes())
+        for (const auto& probe : m_portManager->GetProbes())
             if (probe->GetPort()->GetReopenTimer().IsRunning())
                 probe->GetPort()->GetReopenTimer().Notify();
         PumpPending();
     }
     int CountProbes(const std::function<bool(const CProbe&)>& test) const
     {
-        const auto& probes = m_manager->GetProbes();
+        const auto& probes = m_portManager->GetProbes();
         return static_cast<int>(std::count_if(probes.begin(), probes.end(), [&](const auto& p) { return test(*p); }));
     }
     bool AwaitReports(size_t count)
@@ -159,16 +159,16 @@ protected:
     // The settle time is over.
     void Settle()
     {
-        EXPECT_EQ(m_manager->GetPendingAction(), CPortManagerMulti::PENDING_DECIDE);
-        EXPECT_TRUE(m_manager->IsRunning());
-        EXPECT_EQ(m_manager->GetInterval(), CPortManagerMulti::kSettleDelayMs);
-        m_manager->Notify();
+        EXPECT_EQ(m_portManager->GetPendingAction(), CPortManagerMulti::PENDING_DECIDE);
+        EXPECT_TRUE(m_portManager->IsRunning());
+        EXPECT_EQ(m_portManager->GetInterval(), CPortManagerMulti::kSettleDelayMs);
+        m_portManager->Notify();
         PumpPending();
     }
     // The USB port index of the instrument with the serial number.
     int PortOf(uint32_t serial)
     {
-        const auto& usb = m_manager->GetFactory()->GetManager();
+        const auto& usb = m_portManager->GetFactory()->GetUSBMan();
         for (int port = 0; port < Orsk::USB::CFactory::kPortCount; ++port) {
             const SUSBDeviceInfo* record = usb.GetDeviceInfo(static_cast<std::uint8_t>(port));
             if (record && record->GetSerialNumber() == std::to_string(serial))
@@ -189,9 +189,9 @@ protected:
 // one is connected by itself and the other probes go.
 TEST_F(PortManagerMultiTest, TheSingleUsableInstrumentIsConnectedWhenTheResultsHaveSettled)
 {
-    EXPECT_EQ(m_manager->GetProbes().size(), 10u);
-    EXPECT_EQ(&m_manager->GetDeviceDescription(), &SPortDeviceInfo::GetEmpty());
-    EXPECT_FALSE(m_manager->GetPort()->IsOpen()) << "a port, never open, while nothing is connected";
+    EXPECT_EQ(m_portManager->GetProbes().size(), 10u);
+    EXPECT_EQ(&m_portManager->GetDeviceDescription(), &SPortDeviceInfo::GetEmpty());
+    EXPECT_FALSE(m_portManager->GetPort()->IsOpen()) << "a port, never open, while nothing is connected";
 
     Plug(ListedInstrument(7, "Stranger", 70));
     auto usable = Plug(ListedInstrument(35, "Brallo", 350));
@@ -218,22 +218,22 @@ TEST_F(PortManagerMultiTest, TheSingleUsableInstrumentIsConnectedWhenTheResultsH
     Settle();
     EXPECT_THAT(m_session.m_reports, ElementsAre("connected 35"));
     EXPECT_EQ(m_chooser->m_shownCount, 0);
-    ASSERT_EQ(m_manager->GetProbes().size(), 1u);
-    EXPECT_EQ(m_manager->GetCurrentProbe(), m_manager->GetProbes()[0].get());
-    const SPortDeviceInfo& description = m_manager->GetDeviceDescription();
+    ASSERT_EQ(m_portManager->GetProbes().size(), 1u);
+    EXPECT_EQ(m_portManager->GetCurrentProbe(), m_portManager->GetProbes()[0].get());
+    const SPortDeviceInfo& description = m_portManager->GetDeviceDescription();
     EXPECT_EQ(description.GetPortIndex(), PortOf(350));
     EXPECT_EQ(description.GetSerialNumber(), "350");
     EXPECT_TRUE(description.HasProtocol(12));
     EXPECT_EQ(description.GetProtocolVersion(12), 7);
-    EXPECT_TRUE(m_manager->GetPort()->IsOpen());
-    EXPECT_EQ(m_manager->GetPort()->GetDeviceInfo().GetPortIndex(), PortOf(350));
+    EXPECT_TRUE(m_portManager->GetPort()->IsOpen());
+    EXPECT_EQ(m_portManager->GetPort()->GetDeviceInfo().GetPortIndex(), PortOf(350));
 
     // A second usable instrument arriving later is left alone.
     Plug(ListedInstrument(36, "Fennik", 362));
     Rescan();
     PumpPending();
     EXPECT_THAT(m_session.m_reports, ElementsAre("connected 35"));
-    EXPECT_FALSE(m_manager->IsRunning());
+    EXPECT_FALSE(m_portManager->IsRunning());
 }
 
 TEST_F(PortManagerMultiTest, TheChooserListsSeveralUsableInstrumentsAndConnectsTheChosenOne)
@@ -247,7 +247,7 @@ TEST_F(PortManagerMultiTest, TheChooserListsSeveralUsableInstrumentsAndConnectsT
     Rescan();
     ASSERT_TRUE(AwaitFinished(3));
     ASSERT_TRUE(PumpUntil([&] { return !silent->Log().empty(); }, 3000));
-    for (const auto& probe : m_manager->GetProbes())
+    for (const auto& probe : m_portManager->GetProbes())
         if (probe->GetCtrlClient())
             probe->GetCtrlClient()->Notify();
     ASSERT_TRUE(AwaitFinished(4));
@@ -269,15 +269,15 @@ TEST_F(PortManagerMultiTest, TheChooserListsSeveralUsableInstrumentsAndConnectsT
     Settle();
     EXPECT_EQ(m_chooser->m_shownCount, 1);
     EXPECT_THAT(m_session.m_reports, ElementsAre("release"));
-    EXPECT_EQ(m_manager->GetPendingAction(), CPortManagerMulti::PENDING_SELECT);
-    EXPECT_EQ(m_manager->GetInterval(), CPortManagerMulti::kSelectDelayMs);
-    m_manager->Notify();
+    EXPECT_EQ(m_portManager->GetPendingAction(), CPortManagerMulti::PENDING_SELECT);
+    EXPECT_EQ(m_portManager->GetInterval(), CPortManagerMulti::kSelectDelayMs);
+    m_portManager->Notify();
     EXPECT_THAT(m_session.m_reports, ElementsAre("release", "connected 36"));
-    EXPECT_EQ(m_manager->GetDeviceDescription().GetPortIndex(), PortOf(360));
-    EXPECT_EQ(m_manager->GetChosenPortIndex(), -1);
-    EXPECT_EQ(m_manager->GetProbes().size(), 1u);
+    EXPECT_EQ(m_portManager->GetDeviceDescription().GetPortIndex(), PortOf(360));
+    EXPECT_EQ(m_portManager->GetChosenPortIndex(), -1);
+    EXPECT_EQ(m_portManager->GetProbes().size(), 1u);
     PumpPending();
-    EXPECT_FALSE(m_manager->GetFactory()->GetManager().IsOpen(static_cast<std::uint8_t>(PortOf(350))))
+    EXPECT_FALSE(m_portManager->GetFactory()->GetUSBMan().IsOpen(static_cast<std::uint8_t>(PortOf(350))))
         << "the other instruments are let go";
 }
 
@@ -290,13 +290,13 @@ TEST_F(PortManagerMultiTest, TheSameInstrumentIsTakenAgainWithoutAsking)
     ASSERT_TRUE(AwaitFinished(1));
     Settle();
     ASSERT_THAT(m_session.m_reports, ElementsAre("connected 35"));
-    CProbe* current = m_manager->GetCurrentProbe();
+    CProbe* current = m_portManager->GetCurrentProbe();
 
     m_bus->Unplug(*brallo);
     Rescan();
     EXPECT_THAT(m_session.m_reports, ElementsAre("connected 35", "disconnected"));
-    EXPECT_EQ(m_manager->GetProbes().size(), 10u) << "probing again";
-    EXPECT_EQ(m_manager->GetCurrentProbe(), current);
+    EXPECT_EQ(m_portManager->GetProbes().size(), 10u) << "probing again";
+    EXPECT_EQ(m_portManager->GetCurrentProbe(), current);
 
     // Another instrument of the same model is not the one that was connected.
     Plug(ListedInstrument(35, "Brallo", 353));
@@ -304,15 +304,15 @@ TEST_F(PortManagerMultiTest, TheSameInstrumentIsTakenAgainWithoutAsking)
     ASSERT_TRUE(AwaitFinished(1));
     PumpPending();
     EXPECT_EQ(m_session.m_reports.size(), 2u);
-    EXPECT_FALSE(m_manager->IsRunning());
+    EXPECT_FALSE(m_portManager->IsRunning());
 
     m_bus->Replug(*brallo);
     Rescan();
     ASSERT_TRUE(AwaitReports(3));
     EXPECT_EQ(m_session.m_reports.back(), "connected 35");
-    EXPECT_EQ(m_manager->GetDeviceDescription().GetSerialNumber(), "350");
+    EXPECT_EQ(m_portManager->GetDeviceDescription().GetSerialNumber(), "350");
     EXPECT_EQ(m_chooser->m_shownCount, 0);
-    EXPECT_EQ(m_manager->GetProbes().size(), 1u);
+    EXPECT_EQ(m_portManager->GetProbes().size(), 1u);
 }
 
 // The instrument comes back to its own probe, the current one, which must survive being
@@ -323,12 +323,12 @@ TEST_F(PortManagerMultiTest, TheCurrentProbeReopeningItsInstrumentIsKept)
     Rescan();
     ASSERT_TRUE(AwaitFinished(1));
     Settle();
-    CProbe* current = m_manager->GetCurrentProbe();
+    CProbe* current = m_portManager->GetCurrentProbe();
     ASSERT_NE(current, nullptr);
 
     m_bus->Unplug(*brallo);
     Rescan();
-    ASSERT_EQ(m_manager->GetProbes().size(), 10u);
+    ASSERT_EQ(m_portManager->GetProbes().size(), 10u);
     // Nine trace interfaces occupy the new probes, so that only the current probe waits.
     for (int i = 0; i < 9; ++i) {
         Sim::SInstrumentProfile trace = ListedInstrument(35, "Trace", 400 + i);
@@ -344,9 +344,9 @@ TEST_F(PortManagerMultiTest, TheCurrentProbeReopeningItsInstrumentIsKept)
     ASSERT_TRUE(AwaitReports(3));
     PumpPending();
     EXPECT_THAT(m_session.m_reports, ElementsAre("connected 35", "disconnected", "connected 35"));
-    EXPECT_EQ(m_manager->GetCurrentProbe(), current);
-    ASSERT_EQ(m_manager->GetProbes().size(), 1u);
-    EXPECT_EQ(m_manager->GetProbes()[0].get(), current);
+    EXPECT_EQ(m_portManager->GetCurrentProbe(), current);
+    ASSERT_EQ(m_portManager->GetProbes().size(), 1u);
+    EXPECT_EQ(m_portManager->GetProbes()[0].get(), current);
     EXPECT_TRUE(current->GetPort()->IsOpen());
     EXPECT_TRUE(current->GetDeviceDescription().HasProtocol(12));
 }
@@ -372,28 +372,28 @@ TEST_F(PortManagerMultiTest, SwitchingReleasesTheCurrentInstrumentAndSelectsTheC
         if (round++ == 0) {
             // The current instrument chosen again: nothing happens.
             m_chooser->m_listener->OnDeviceChosen(m_chooser->Row("Brallo")->portIndex);
-            EXPECT_EQ(m_chooser->m_listener, m_manager.get());
+            EXPECT_EQ(m_chooser->m_listener, m_portManager.get());
         } else {
             m_chooser->m_listener->OnDeviceChosen(m_chooser->Row("Fennik")->portIndex);
         }
     };
-    m_manager->ShowChooser();
+    m_portManager->ShowChooser();
     EXPECT_THAT(m_session.m_reports, ElementsAre("connected 35"));
-    EXPECT_EQ(m_manager->GetCurrentProbe()->GetDeviceDescription().GetSerialNumber(), "350");
+    EXPECT_EQ(m_portManager->GetCurrentProbe()->GetDeviceDescription().GetSerialNumber(), "350");
 
     // The session refuses to let go while an operation runs: the choice waits.
     m_session.m_releaseAllowed = false;
-    m_manager->ShowChooser();
+    m_portManager->ShowChooser();
     EXPECT_THAT(m_session.m_reports, ElementsAre("connected 35", "release"));
-    EXPECT_EQ(m_manager->GetChosenPortIndex(), PortOf(360));
-    EXPECT_FALSE(m_manager->IsRunning());
+    EXPECT_EQ(m_portManager->GetChosenPortIndex(), PortOf(360));
+    EXPECT_FALSE(m_portManager->IsRunning());
 
     // The session ends its session and asks for the chosen instrument.
-    m_manager->ReselectChosen();
-    m_manager->Notify();
+    m_portManager->ReselectChosen();
+    m_portManager->Notify();
     EXPECT_THAT(m_session.m_reports, ElementsAre("connected 35", "release", "disconnected", "connected 36"));
-    EXPECT_EQ(m_manager->GetDeviceDescription().GetPortIndex(), PortOf(360));
-    EXPECT_EQ(m_manager->GetProbes().size(), 1u);
+    EXPECT_EQ(m_portManager->GetDeviceDescription().GetPortIndex(), PortOf(360));
+    EXPECT_EQ(m_portManager->GetProbes().size(), 1u);
     PumpPending();
 
     // The released instrument is closed: it goes without a report.
@@ -421,10 +421,10 @@ TEST_F(PortManagerMultiTest, ARefusedInstrumentIsReleasedAndTheChooserShown)
     Settle();
     EXPECT_THAT(m_session.m_reports, ElementsAre("connected 35", "disconnected"));
     EXPECT_EQ(m_chooser->m_shownCount, 1);
-    EXPECT_THAT(m_manager->GetProbes(), IsEmpty());
-    EXPECT_EQ(m_manager->GetCurrentProbe(), nullptr);
-    EXPECT_EQ(&m_manager->GetDeviceDescription(), &SPortDeviceInfo::GetEmpty());
-    EXPECT_FALSE(m_manager->IsRunning()) << "the chooser just closed is not shown again by itself";
+    EXPECT_THAT(m_portManager->GetProbes(), IsEmpty());
+    EXPECT_EQ(m_portManager->GetCurrentProbe(), nullptr);
+    EXPECT_EQ(&m_portManager->GetDeviceDescription(), &SPortDeviceInfo::GetEmpty());
+    EXPECT_FALSE(m_portManager->IsRunning()) << "the chooser just closed is not shown again by itself";
 
     Plug(ListedInstrument(36, "Fennik", 360));
     Rescan();
@@ -436,8 +436,8 @@ TEST_F(PortManagerMultiTest, ARefusedInstrumentIsReleasedAndTheChooserShown)
         ASSERT_TRUE(PumpUntil([&] { return m_chooser->m_rows.size() == 2; }, 3000));
         m_chooser->m_listener->OnDeviceChosen(m_chooser->Row("Fennik")->portIndex);
     };
-    m_manager->ShowChooser();
-    m_manager->Notify();
+    m_portManager->ShowChooser();
+    m_portManager->Notify();
     EXPECT_THAT(m_session.m_reports, ElementsAre("connected 35", "disconnected", "release", "connected 36"));
 }
 
@@ -470,12 +470,12 @@ TEST_F(PortManagerMultiTest, WithoutAnyUsableInstrumentTheChooserShowsWhatWasFou
     trace.usb.interfaceKind = SUSBDeviceInfo::INTERFACE_TRACE;
     Plug(trace, Orsk::USB::kGuidGenericDriver);
     Rescan();
-    ASSERT_TRUE(PumpUntil([&] { return m_manager->IsRunning(); }, 3000)) << "a trace interface starts the settle time";
+    ASSERT_TRUE(PumpUntil([&] { return m_portManager->IsRunning(); }, 3000)) << "a trace interface starts the settle time";
     m_chooser->m_user = [&] { EXPECT_THAT(m_chooser->m_rows, IsEmpty()); };
     Settle();
     EXPECT_EQ(m_chooser->m_shownCount, 1);
     EXPECT_TRUE(m_session.m_reports.empty());
-    EXPECT_EQ(m_manager->GetProbes().size(), 10u) << "closed without Cancel: probing goes on";
+    EXPECT_EQ(m_portManager->GetProbes().size(), 10u) << "closed without Cancel: probing goes on";
 }
 
 TEST_F(PortManagerMultiTest, DeletingTheManagerWhileProbingLeavesNothingBehind)
@@ -486,7 +486,7 @@ TEST_F(PortManagerMultiTest, DeletingTheManagerWhileProbingLeavesNothingBehind)
     Plug(ListedInstrument(36, "Fennik", 360));
     Rescan();
     ASSERT_TRUE(PumpUntil([&] { return !silent->Log().empty(); }, 3000));
-    m_manager.reset();
+    m_portManager.reset();
     PumpPending();
     EXPECT_TRUE(m_session.m_reports.empty());
     EXPECT_EQ(Orsk::USB::CFactory::GetInstance(), nullptr);

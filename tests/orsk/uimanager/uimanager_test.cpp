@@ -44,10 +44,10 @@ class DisplayManager : public testing::Test {
 protected:
     void Connect(Sim::SInstrumentProfile profile)
     {
-        m_manager.reset(); // its client is registered on the port of the link about to go
+        m_uiManager.reset(); // its client is registered on the port of the link about to go
         m_link = std::make_unique<Sorvel::Test::CLinkedInstrument>(std::move(profile));
-        m_manager = std::make_unique<CUIManager>(&m_link->m_port);
-        m_manager->SetListener(&m_answers);
+        m_uiManager = std::make_unique<CUIManager>(&m_link->m_port);
+        m_uiManager->SetListener(&m_answers);
         ASSERT_TRUE(m_link->Plug());
     }
 
@@ -55,7 +55,7 @@ protected:
     std::string Ask(ICommand::EResult (ICommand::*request)())
     {
         const size_t before = m_answers.m_heard.size();
-        EXPECT_EQ((m_manager.get()->*request)(), ICommand::RESULT_DONE);
+        EXPECT_EQ((m_uiManager.get()->*request)(), ICommand::RESULT_DONE);
         if (!PumpUntil([&] { return m_answers.m_heard.size() > before; }))
             return "no answer";
         return m_answers.m_heard.back();
@@ -77,7 +77,7 @@ protected:
 
     CAnswers m_answers;
     std::unique_ptr<Sorvel::Test::CLinkedInstrument> m_link;
-    std::unique_ptr<CUIManager> m_manager;
+    std::unique_ptr<CUIManager> m_uiManager;
 };
 
 struct STextCase {
@@ -94,10 +94,10 @@ TEST_P(DisplayTexts, FitTheDisplayOrAreDropped)
     const STextCase& c = GetParam();
     Connect(WithDisplay(c.width, c.mode));
     ASSERT_EQ(Ask(&ICommand::QueryInfo), "info 0 1");
-    EXPECT_EQ(m_manager->GetWidth(), c.width);
-    EXPECT_EQ(m_manager->GetMode(), c.mode);
+    EXPECT_EQ(m_uiManager->GetWidth(), c.width);
+    EXPECT_EQ(m_uiManager->GetMode(), c.mode);
 
-    EXPECT_EQ(m_manager->SetText(c.text), ICommand::RESULT_DONE);
+    EXPECT_EQ(m_uiManager->SetText(c.text), ICommand::RESULT_DONE);
     RoundTrip();
     if (c.shown)
         EXPECT_EQ(Shown(), std::vector<std::string>{c.shown});
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DisplayTexts,
 TEST_F(DisplayManager, DropsEveryTextBeforeTheDisplayIsKnown)
 {
     Connect(WithDisplay(32, 2));
-    EXPECT_EQ(m_manager->SetText("Downloading..."), ICommand::RESULT_DONE);
+    EXPECT_EQ(m_uiManager->SetText("Downloading..."), ICommand::RESULT_DONE);
     ASSERT_EQ(Ask(&ICommand::QueryInfo), "info 0 1");
     EXPECT_TRUE(Shown().empty());
 }
@@ -129,11 +129,11 @@ TEST_F(DisplayManager, SendsOnlyChangedProgressUntilReset)
 {
     Connect(WithDisplay(32, 2));
     ASSERT_EQ(Ask(&ICommand::QueryInfo), "info 0 1");
-    EXPECT_EQ(m_manager->SetProgress(40), ICommand::RESULT_DONE);
-    EXPECT_EQ(m_manager->SetProgress(40), ICommand::RESULT_DONE);
-    EXPECT_EQ(m_manager->SetProgress(41), ICommand::RESULT_DONE);
-    m_manager->ResetProgress();
-    EXPECT_EQ(m_manager->SetProgress(41), ICommand::RESULT_DONE);
+    EXPECT_EQ(m_uiManager->SetProgress(40), ICommand::RESULT_DONE);
+    EXPECT_EQ(m_uiManager->SetProgress(40), ICommand::RESULT_DONE);
+    EXPECT_EQ(m_uiManager->SetProgress(41), ICommand::RESULT_DONE);
+    m_uiManager->ResetProgress();
+    EXPECT_EQ(m_uiManager->SetProgress(41), ICommand::RESULT_DONE);
     RoundTrip();
     std::vector<int> shown;
     for (const Sim::CDisplayServer::SProgress& progress : Display().Progress())
@@ -144,7 +144,7 @@ TEST_F(DisplayManager, SendsOnlyChangedProgressUntilReset)
 TEST_F(DisplayManager, ShutdownWithoutAnOpenBracketSendsNothing)
 {
     Connect(WithDisplay(32, 2));
-    EXPECT_EQ(m_manager->Shutdown(), ICommand::RESULT_DONE);
+    EXPECT_EQ(m_uiManager->Shutdown(), ICommand::RESULT_DONE);
     ASSERT_EQ(Ask(&ICommand::Begin), "begin 0");
     ASSERT_EQ(Ask(&ICommand::End), "end 0") << "a later end is still answered";
     EXPECT_EQ(Display().Periods(), 1);
@@ -155,14 +155,14 @@ TEST_F(DisplayManager, ShutdownClosesNestedBracketsWithOneUnansweredEnd)
     Connect(WithDisplay(32, 2));
     ASSERT_EQ(Ask(&ICommand::Begin), "begin 0");
     ASSERT_EQ(Ask(&ICommand::Begin), "begin 1") << "the instrument does not nest periods";
-    EXPECT_EQ(m_manager->GetNesting(), 2);
+    EXPECT_EQ(m_uiManager->GetNesting(), 2);
 
-    EXPECT_EQ(m_manager->Shutdown(), ICommand::RESULT_DONE);
-    EXPECT_EQ(m_manager->GetNesting(), 1);
+    EXPECT_EQ(m_uiManager->Shutdown(), ICommand::RESULT_DONE);
+    EXPECT_EQ(m_uiManager->GetNesting(), 1);
     ASSERT_TRUE(PumpUntil([&] { return !Display().IsPeriodOpen(); }));
     PumpPending();
     EXPECT_EQ(m_answers.m_heard, (std::vector<std::string>{"begin 0", "begin 1"}));
-    EXPECT_EQ(m_manager->End(), ICommand::RESULT_DONE) << "the client is idle again";
+    EXPECT_EQ(m_uiManager->End(), ICommand::RESULT_DONE) << "the client is idle again";
 }
 
 TEST_F(DisplayManager, AnInfoWithoutDisplaysKeepsTheSizeAndIsPassedOn)
@@ -172,14 +172,14 @@ TEST_F(DisplayManager, AnInfoWithoutDisplaysKeepsTheSizeAndIsPassedOn)
     ASSERT_EQ(Ask(&ICommand::QueryInfo), "info 0 1");
     m_link->m_instrument.Display()->AnswerStatus(Tavik::Protocol::UI::CODE_QRY_INFO, 1);
     EXPECT_EQ(Ask(&ICommand::QueryInfo), "info 1 0");
-    EXPECT_EQ(m_manager->GetWidth(), 20);
-    EXPECT_EQ(m_manager->GetMode(), 1);
+    EXPECT_EQ(m_uiManager->GetWidth(), 20);
+    EXPECT_EQ(m_uiManager->GetMode(), 1);
 
     profile.displays.clear();
     Connect(profile);
     EXPECT_EQ(Ask(&ICommand::QueryInfo), "info 0 0");
-    EXPECT_EQ(m_manager->GetWidth(), 0);
-    EXPECT_EQ(m_manager->SetText("x"), ICommand::RESULT_DONE) << "dropped: nothing fits";
+    EXPECT_EQ(m_uiManager->GetWidth(), 0);
+    EXPECT_EQ(m_uiManager->SetText("x"), ICommand::RESULT_DONE) << "dropped: nothing fits";
 }
 
 // A display that stops answering: the request ends for the listener as a failure, so that
@@ -194,13 +194,13 @@ TEST_F(DisplayManager, ARequestWithoutAnAnswerEndsAsAFailure)
         Connect(WithDisplay(32, 2));
         m_link->m_instrument.DropNextReply();
         m_answers.m_heard.clear();
-        ASSERT_EQ((m_manager.get()->*request)(), ICommand::RESULT_DONE);
+        ASSERT_EQ((m_uiManager.get()->*request)(), ICommand::RESULT_DONE);
         PumpPending();
         EXPECT_TRUE(m_answers.m_heard.empty());
-        m_manager->GetReplyTimer().Notify();
+        m_uiManager->GetReplyTimer().Notify();
         EXPECT_EQ(m_answers.m_heard, std::vector<std::string>{heard});
-        EXPECT_EQ(m_manager->Begin(), ICommand::RESULT_REFUSED);
-        EXPECT_EQ(m_manager->QueryInfo(), ICommand::RESULT_REFUSED);
+        EXPECT_EQ(m_uiManager->Begin(), ICommand::RESULT_REFUSED);
+        EXPECT_EQ(m_uiManager->QueryInfo(), ICommand::RESULT_REFUSED);
     }
 }
 
