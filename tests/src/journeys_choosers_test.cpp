@@ -1,7 +1,6 @@
 // Where the window's file and folder choosers open: in the folder the user last chose in any
 // of them, never on the desktop's list of recent files.
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,10 +17,12 @@
 #include "orsk/filelistmodel/efilelistmenuid.h"
 #include "orsk/uploaddialog/dialogupload.h"
 #include "tests/src/journeyfixture.h"
+#include "tests/support/envoverride.h"
 #include "tests/support/expectchooser.h"
 
 namespace {
 
+using Sorvel::Test::CEnvOverride;
 using Sorvel::Test::CExpectFile;
 using Sorvel::Test::CExpectFolder;
 using Sorvel::Test::Journey;
@@ -79,29 +80,6 @@ private:
     std::vector<std::string>& m_seen;
 };
 
-// The system's temporary folder is never taken as the user's folder, and this machine's
-// scratch folders lie in it: the test gives the program a temporary folder of its own.
-class COwnTemporaryFolder {
-public:
-    explicit COwnTemporaryFolder(const wxString& folder)
-    {
-        if (const char* before = std::getenv("TMPDIR"))
-            m_before = before;
-        wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-        setenv("TMPDIR", folder.utf8_str(), 1);
-    }
-    ~COwnTemporaryFolder()
-    {
-        if (m_before)
-            setenv("TMPDIR", m_before->c_str(), 1);
-        else
-            unsetenv("TMPDIR");
-    }
-
-private:
-    std::optional<std::string> m_before;
-};
-
 // The upload dialog answered Upload with its first bank as the source.
 class CUploadABank : public wxExpectModalBase<Orsk::Upload::CDialogUpload, CUploadABank> {
 protected:
@@ -156,7 +134,10 @@ protected:
 TEST_F(Choosers, EveryChooserOpensInTheLastFolderUsed)
 {
     m_journey = "choosers";
-    const COwnTemporaryFolder temporary(m_scratch.Path("temporary"));
+    // The system's temporary folder is never taken as the user's folder, and this machine's
+    // scratch folders lie in it: the program gets a temporary folder of its own.
+    wxFileName::Mkdir(m_scratch.Path("temporary"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    const CEnvOverride temporary("TMPDIR", std::string(m_scratch.Path("temporary").utf8_str()));
     Open();
     auto device = Connect("brallo4");
     CPartitionPage& samples = ShowPartition("Samp Lib");

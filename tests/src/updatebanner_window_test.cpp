@@ -1,8 +1,6 @@
 // The update banner in the main window against a sound-library list served over verified
 // HTTPS on loopback: the offer, the download with its progress, the installer shown in its
 // folder (never run), and the dismissal for the rest of the run.
-#include <cstdlib>
-#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +19,7 @@
 #include "src/sessionevents.h"
 #include "src/updatebannerpanel.h"
 #include "tests/src/windowtestapp.h"
+#include "tests/support/envoverride.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/recordinglauncher.h"
 #include "tests/support/scratchfolder.h"
@@ -28,31 +27,10 @@
 #include "tests/support/windowtest.h"
 
 using Orsk::SoundLibrary::CSoundLibrary;
+using Sorvel::Test::CEnvOverride;
 using Sorvel::Test::PumpUntil;
 
 namespace {
-
-// An environment variable set for one test.
-class CVariable {
-public:
-    CVariable(const char* name, const wxString& value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = wxString::FromUTF8(old);
-        setenv(name, value.utf8_str().data(), 1);
-    }
-    ~CVariable()
-    {
-        if (m_old)
-            setenv(m_name, m_old->utf8_str().data(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<wxString> m_old;
-};
 
 const char kInstaller[] = "Sorvel-9.15.exe";
 
@@ -98,9 +76,9 @@ protected:
     Sorvel::Test::CScratchFolder m_served;
     Sorvel::Test::CLibraryServer m_server{m_served.GetPath(), Sorvel::Test::CLibraryServer::ETls::TRUSTED};
     // The test CA, whichever variable the transfer reads first.
-    CVariable m_caBundle{"CURL_CA_BUNDLE", m_server.GetCaFile()};
-    CVariable m_ca{"SSL_CERT_FILE", m_server.GetCaFile()};
-    CVariable m_list{Orsk::SoundLibrary::kListAddressVariable, wxString::FromUTF8(m_server.Url("/list.xml"))};
+    CEnvOverride m_caBundle{"CURL_CA_BUNDLE", std::string(m_server.GetCaFile().utf8_str())};
+    CEnvOverride m_ca{"SSL_CERT_FILE", std::string(m_server.GetCaFile().utf8_str())};
+    CEnvOverride m_list{Orsk::SoundLibrary::kListAddressVariable, m_server.Url("/list.xml")};
     CFrmMain* m_frame = nullptr;
     Sorvel::Test::CRecordingLauncher* m_launcher = nullptr;
     wxPanel* m_panel = nullptr;

@@ -7,10 +7,12 @@
 
 #include "orsk/filesystem/file.h"
 #include "orsk/filesystem/filesystem.h"
+#include "tests/support/envoverride.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/userenvironment.h"
 
 using namespace Orsk::FileSystem;
+using Sorvel::Test::CEnvOverride;
 using Sorvel::Test::CScratchFolder;
 using Sorvel::Test::ReadFile;
 
@@ -26,21 +28,6 @@ bool IsLink(const wxString& path)
     struct stat info {};
     return ::lstat(path.fn_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
-
-// Points HOME elsewhere for one test, so that a fault cannot reach the real home folder.
-class CHomeOverride {
-public:
-    explicit CHomeOverride(const wxString& home)
-    {
-        if (const char* old = std::getenv("HOME"))
-            m_old = old;
-        ::setenv("HOME", home.fn_str(), 1);
-    }
-    ~CHomeOverride() { ::setenv("HOME", m_old.c_str(), 1); }
-
-private:
-    std::string m_old;
-};
 
 } // namespace
 
@@ -108,7 +95,8 @@ TEST(RemoveTree, RefusesRootHomeAndShortPaths)
 {
     CScratchFolder scratch;
     scratch.Write("home/canary", "alive");
-    CHomeOverride home(scratch.Path("home"));
+    // HOME points elsewhere, so that a fault cannot reach the real home folder.
+    const CEnvOverride home("HOME", std::string(scratch.Path("home").fn_str()));
     const wxString refused[] = {
         "", "/", "//", "/ab", "C:\\",
         scratch.Path("home"), scratch.Path("home/"), scratch.Path("home/."),
@@ -127,7 +115,7 @@ TEST(RemoveTree, RefusesRootAndHomeReachedThroughALink)
     scratch.Write("root/canary", "alive");
     scratch.Write("root/home/canary", "alive");
     scratch.Write("other/canary", "gone");
-    CHomeOverride home(scratch.Path("root/home"));
+    const CEnvOverride home("HOME", std::string(scratch.Path("root/home").fn_str()));
     MakeDir(scratch.Path("tmp"));
     Link(scratch.Path("root"), scratch.Path("tmp/link-to-root"));
     Link(scratch.Path("root/home"), scratch.Path("tmp/link-to-home"));

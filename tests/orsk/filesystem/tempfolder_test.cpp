@@ -3,10 +3,10 @@
 #include "orsk/appexit/appexit.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/filesystem/tempfolder.h"
-#include "tests/support/tempdiroverride.h"
+#include "tests/support/envoverride.h"
 
 using namespace Orsk::FileSystem;
-using Sorvel::Test::CTempDirOverride;
+using Sorvel::Test::CEnvOverride;
 
 TEST(CTempFolder, EveryFolderIsNewAndUnderTheTemporaryFolder)
 {
@@ -61,7 +61,7 @@ TEST(CTempFolder, FailureIsReported)
     // Nobody, not even the administrator, can make a folder in /proc.
     if (!DirExists("/proc"))
         GTEST_SKIP() << "no /proc";
-    CTempDirOverride tmp("/proc");
+    CEnvOverride tmp("TMPDIR", "/proc");
     CTempFolder folder(CTempFolder::Mode_RemoveWithOwner);
     EXPECT_FALSE(folder.IsOk());
     EXPECT_TRUE(folder.GetPath().empty());

@@ -15,23 +15,11 @@
 #include "orsk/soundlibrary/isoundlibrarylistener.h"
 #include "orsk/soundlibrary/istatusbardispatcher.h"
 #include "orsk/soundlibrary/soundlibrary.h"
+#include "tests/support/envoverride.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/server/libraryserver.h"
 
 namespace Sorvel::Test {
-
-// Sets (or, with nullopt, unsets) an environment variable for one test.
-class CEnvOverride {
-public:
-    CEnvOverride(const char* name, std::optional<std::string> value);
-    ~CEnvOverride();
-    CEnvOverride(const CEnvOverride&) = delete;
-    CEnvOverride& operator=(const CEnvOverride&) = delete;
-
-private:
-    std::string m_name;
-    std::optional<std::string> m_old;
-};
 
 class CRecordingStatusBar : public Orsk::SoundLibrary::IStatusBarDispatcher {
 public:

@@ -21,7 +21,7 @@
 #include "tests/support/eventpump.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/scriptedprompt.h"
-#include "tests/support/tempdiroverride.h"
+#include "tests/support/envoverride.h"
 
 using namespace Orsk::Codec;
 using namespace Orsk::FileManager;
@@ -219,7 +219,7 @@ TEST_F(TranscodeHelper, ACancelledConversionLeavesNoCopy)
     ASSERT_EQ(Orsk::Product::SelectProduct(kBrallo4), 0);
     // The converted copies would be written in a folder under the temporary folder.
     Orsk::FileSystem::MakeDir(m_folder.Path("tmp"));
-    CTempDirOverride temp(m_folder.Path("tmp"));
+    CEnvOverride temp("TMPDIR", std::string(m_folder.Path("tmp").utf8_str()));
     const CLocalFilePtr keep = Sample("keep.usmp4", kFormat4);
     const CLocalFilePtr big = Sample("big.usmp3", kFormat3, 60000);
     ASSERT_EQ(m_helper.ConvertIfNeeded(Files({keep, big}), true), ITranscodeHelper::RESULT_STARTED);
