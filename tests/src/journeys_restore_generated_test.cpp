@@ -27,16 +27,6 @@ using Sorvel::Test::Snapshot;
 // can tell a file in place from a changed one; before it, it sends again what it cannot tell.
 constexpr int32_t kFirstVersionWithCrcs = 10;
 
-// The generated instrument with only what a backup holds: the partitions the model backs up.
-Sim::SInstrumentProfile BackedUpPart(Sim::SInstrumentProfile profile)
-{
-    const auto product = Orsk::Product::CreateProductForId(profile.productId);
-    for (Sim::SPartitionProfile& partition : profile.partitions)
-        if (!product->GetPartition(wxString::From8BitData(partition.name.c_str())).GetFlags().backedUp)
-            partition.content.clear();
-    return profile;
-}
-
 // Every model key that backs up, one seed each; the session's own property test runs more.
 std::vector<std::string> Keys()
 {
@@ -55,7 +45,7 @@ TEST_P(GeneratedRestoreJourney, TheRestoredInstrumentPlaysWhatTheBackedUpOnePlay
     m_journey = journey.c_str();
     // A seed of its own for each model, so that the models together see many stores.
     const auto seed = static_cast<uint32_t>(std::hash<std::string>{}(key) % 1000 + 100);
-    const Sim::SInstrumentProfile profile = BackedUpPart(GeneratedProfile(key, seed));
+    const Sim::SInstrumentProfile profile = Sorvel::Test::BackedUpOnly(GeneratedProfile(key, seed));
     Open();
     auto first = Connect(profile);
     const SInstrumentSnapshot backedUp = Snapshot(*first);

@@ -6,14 +6,11 @@
 #include <wx/testing.h>
 
 #include "orsk/featuredialogs/backup/dlgbackupcontents.h"
-#include "orsk/product/productbase.h"
-#include "sim/demo/democontent.h"
-#include "sim/modelprofiles.h"
 #include "tests/src/journeyfixture.h"
+#include "tests/support/backedupprofile.h"
 #include "tests/support/expectchooser.h"
 
-// What the restore journeys share: the model's demo instrument, and a restore from the menu
-// as a user runs it.
+// What the restore journeys share: a restore from the menu as a user runs it.
 namespace Sorvel::Test {
 
 // Long enough for a whole backup or restore of the virtual instrument.
@@ -24,23 +21,6 @@ class CConfirmContents : public wxExpectModalBase<Orsk::FileManager::Feature::CD
 protected:
     int OnInvoked(Orsk::FileManager::Feature::CDlgBackupContents*) const override { return wxID_OK; }
 };
-
-// The model's demo as its instrument holds it: sounds the program can read, programs that
-// name their sounds in their data, every file of the kind and version the model takes.
-// Without content, the same instrument empty.
-inline Sim::SInstrumentProfile DemoProfile(const std::string& model, bool withContent)
-{
-    Sim::SInstrumentProfile profile = Sim::GetModelProfile(model);
-    if (!withContent)
-        return profile;
-    Sim::AddDemoContent(profile, model);
-    // A backup holds only the partitions the model backs up; the others stay empty here.
-    const auto product = Orsk::Product::CreateProductForId(profile.productId);
-    for (Sim::SPartitionProfile& partition : profile.partitions)
-        if (!product->GetPartition(wxString(partition.name)).GetFlags().backedUp)
-            partition.content.clear();
-    return profile;
-}
 
 class RestoreJourney : public Journey {
 protected:

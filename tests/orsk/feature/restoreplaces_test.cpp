@@ -15,7 +15,6 @@
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/spartition.h"
 #include "orsk/protocolmanager/filecommands.h"
-#include "sim/demo/democontent.h"
 #include "sim/fileserver.h"
 #include "sim/instrumentcontent.h"
 #include "sim/modelprofiles.h"
@@ -23,6 +22,7 @@
 #include "tavik/protocol/filetransfer/depspec.h"
 #include "tavik/protocol/filetransfer/filetransferdefs.h"
 #include "tests/orsk/feature/backupsession.h"
+#include "tests/support/backedupprofile.h"
 #include "tests/support/instrumentsnapshot.h"
 #include "tests/support/storegenerator.h"
 
@@ -36,27 +36,6 @@ namespace {
 
 // The stage pianos: every one files its pianos by category.
 const char* const kStagePianos[] = {"lunder", "lunder2", "lunder3", "lunder4", "lunder5", "lunder6"};
-
-// The profile with the partitions a backup leaves out emptied.
-Sim::SInstrumentProfile BackedUpOnly(Sim::SInstrumentProfile profile)
-{
-    const auto product = Orsk::Product::CreateProductForId(profile.productId);
-    for (Sim::SPartitionProfile& partition : profile.partitions)
-        if (!product->GetPartition(wxString(partition.name)).GetFlags().backedUp)
-            partition.content.clear();
-    return profile;
-}
-
-// The model's demo instrument, its partitions that are not backed up left empty; without
-// content, the same instrument empty.
-Sim::SInstrumentProfile Demo(const std::string& model, bool withContent)
-{
-    Sim::SInstrumentProfile profile = Sim::GetModelProfile(model);
-    if (!withContent)
-        return profile;
-    Sim::AddDemoContent(profile, model);
-    return BackedUpOnly(profile);
-}
 
 int32_t IndexOf(const Sim::SInstrumentProfile& profile, const std::string& name)
 {
@@ -143,7 +122,7 @@ TEST_F(RestorePlacesTest, APianoFiledByCategoryGoesToItsBankAndItsProgramsFollow
 {
     for (const char* model : kStagePianos) {
         SCOPED_TRACE(model);
-        Sim::SInstrumentProfile profile = Demo(model, true);
+        Sim::SInstrumentProfile profile = DemoProfile(model, true);
         const std::optional<Sim::SPlacedFile> piano = PlayedPiano(profile);
         ASSERT_TRUE(piano);
         const std::optional<Sim::SFileKey> recorded = MovePianoAcrossBanks(profile, piano->key);
@@ -154,7 +133,7 @@ TEST_F(RestorePlacesTest, APianoFiledByCategoryGoesToItsBankAndItsProgramsFollow
         const wxString archive = BackUp(model);
         auto first = m_device;
 
-        Switch(Demo(model, false));
+        Switch(DemoProfile(model, false));
         const size_t boxes = m_prompt.GetMessages().size();
         EXPECT_EQ(RunRestore(archive, "Restore"), "Restore completed successfully.");
         ASSERT_GT(m_prompt.GetMessages().size(), boxes);
@@ -210,7 +189,7 @@ TEST_F(RestorePlacesTest, AStopAfterADeleteEndsWithOneBoxNamingEveryFileLost)
 {
     using namespace Tavik::Protocol::FileTransfer;
     const std::string model = "lunder5";
-    Sim::SInstrumentProfile profile = Demo(model, true);
+    Sim::SInstrumentProfile profile = DemoProfile(model, true);
     Begin(profile);
     const SInstrumentSnapshot backedUp = Snapshot(*m_device);
     const auto played = WhatFilesPlay(*m_device, "Program");
@@ -346,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(Models, RestoreSameNames, testing::ValuesIn(ModelsWithR
 TEST_F(RestorePlacesTest, AStopWhileFilesAreReadBackChangesNothing)
 {
     using namespace Tavik::Protocol::FileTransfer;
-    Sim::SInstrumentProfile profile = Demo("lunder4", true);
+    Sim::SInstrumentProfile profile = DemoProfile("lunder4", true);
     Begin(profile);
     const SInstrumentSnapshot backedUp = Snapshot(*m_device);
     const wxString archive = BackUp("read-back");
@@ -402,9 +381,9 @@ TEST_F(RestorePlacesTest, AnArchiveOfARelatedModelIsRefusedInWordsTheUserCanActO
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.from);
-        Begin(Demo(c.from, true));
+        Begin(DemoProfile(c.from, true));
         const wxString archive = BackUp(c.from);
-        Switch(Demo(c.into, true));
+        Switch(DemoProfile(c.into, true));
         const SInstrumentSnapshot before = Snapshot(*m_device);
         m_window.m_errors.clear();
         const size_t boxes = m_prompt.GetMessages().size();
