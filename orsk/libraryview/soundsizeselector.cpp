@@ -9,6 +9,7 @@
 #include "orsk/application/dpiscale.h"
 #include "orsk/libraryviewmodel/sizetext.h"
 #include "orsk/soundlibrary/libraryrecords.h"
+#include "orsk/widget/pixelfont.h"
 #include "orsk/widget/tabbarbutton.h"
 
 namespace Orsk::SoundLibrary::View {
@@ -20,7 +21,7 @@ CSoundSizeSelector::CSoundSizeSelector(wxWindow* parent, std::function<void(int 
     auto* sizeRow = new wxBoxSizer(wxHORIZONTAL);
     sizeRow->AddSpacer(DpiScale(10));
     m_label = new wxStaticText(this, wxID_ANY, "Size:", wxDefaultPosition, wxDefaultSize, 0, "staticText");
-    m_label->SetFont(wxFontInfo(wxSize(0, 12)).Family(wxFONTFAMILY_SWISS).Bold());
+    m_label->SetFont(Widget::PixelHeightFont(12, true));
     const int flags = wxALIGN_CENTER_VERTICAL | wxRIGHT;
     sizeRow->Add(m_label, 0, flags, DpiScale(10));
     for (int i = 0; i < kSizeButtons; ++i) {

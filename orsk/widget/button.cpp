@@ -3,6 +3,7 @@
 #include <wx/dc.h>
 
 #include "orsk/application/dpiscale.h"
+#include "orsk/widget/pixelfont.h"
 
 namespace Orsk::Widget {
 
@@ -36,7 +37,7 @@ int CButton::BoldFontPixelHeight() { return DpiScale(DpiScale(12)); }
 
 wxFont CButton::MakeBoldFont()
 {
-    return wxFont(wxFontInfo(wxSize(0, BoldFontPixelHeight())).Family(wxFONTFAMILY_SWISS).Bold());
+    return PixelHeightFont(BoldFontPixelHeight(), true);
 }
 
 void CButton::ApplyTranslucentColours()

@@ -8,6 +8,7 @@
 
 #include "orsk/application/dpiscale.h"
 #include "orsk/widget/drawingcolours.h"
+#include "orsk/widget/pixelfont.h"
 
 namespace Orsk::Widget {
 
@@ -77,7 +78,7 @@ const wxBitmap* CProgressBar::Render()
     if (!text.empty()) {
         // The text sits in the middle of the bar: white where the fill has reached it,
         // dark on the track beyond, so that it reads on both.
-        dc.SetFont(wxFont(wxFontInfo(wxSize(0, std::max(bar.height - DpiScale(4), 6))).Family(wxFONTFAMILY_SWISS)));
+        dc.SetFont(PixelHeightFont(std::max(bar.height - DpiScale(4), 6), false));
         const wxSize extent = dc.GetTextExtent(text);
         const int x = (width - extent.GetWidth()) / 2;
         const int y = bar.y + (bar.height - extent.GetHeight()) / 2;

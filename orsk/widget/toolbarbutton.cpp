@@ -3,6 +3,7 @@
 #include <wx/dc.h>
 
 #include "orsk/application/dpiscale.h"
+#include "orsk/widget/pixelfont.h"
 
 namespace Orsk::Widget {
 
@@ -23,7 +24,7 @@ CToolBarButton::CToolBarButton(wxWindow* parent, wxWindowID id, const wxString& 
     : CButton(parent, id, label, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE), m_caption(caption)
 {
     const int pixels = DpiScaleSize(0, DpiScale(14)).GetHeight();
-    SetFont(wxFont(wxFontInfo(wxSize(0, pixels)).Family(wxFONTFAMILY_SWISS)));
+    SetFont(PixelHeightFont(pixels, false));
     m_textSize = MeasureText(caption);
     for (size_t index = 0; index < pictures.size(); ++index)
         m_bitmaps[index] = wxBitmapBundle::FromSVG(pictures[index].c_str(), wxSize(32, 32));
