@@ -18,6 +18,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The program loads the HTTP library when the sound library first needs it, so the library is
+# not among those it links and dpkg-shlibdeps does not see it; its oldest version that has
+# every option the transfers set.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.87.0)")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://sorvel.example.org")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Only what the program's own install rules name: the tests and benchmarks install nothing,

@@ -6,12 +6,12 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <curl/curl.h>
 #include <string_view>
 #include <unistd.h>
 
 #include "orsk/filesystem/nativepath.h"
 #include "orsk/filesystem/temporaryfile.h"
+#include "orsk/soundlibrary/curllibrary.h"
 #include "orsk/soundlibrary/transferresult.h"
 
 namespace Orsk::SoundLibrary {
@@ -102,50 +102,52 @@ const char* RedirectProtocols(const std::string& address)
 
 // The transfer's address, the protocols it may use and follow, its certificate checks, its
 // time limits and the callbacks that write and watch it.
-void Configure(CURL* easy, const std::string& address, const STransferTimeouts& timeouts, SContext& context)
+void Configure(const SCurlFunctions& curl, CURL* easy, const std::string& address, const STransferTimeouts& timeouts,
+               SContext& context)
 {
-    curl_easy_setopt(easy, CURLOPT_URL, address.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, RedirectProtocols(address));
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    const auto set = curl.easySetopt;
+    set(easy, CURLOPT_URL, address.c_str());
+    set(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    set(easy, CURLOPT_REDIR_PROTOCOLS_STR, RedirectProtocols(address));
+    set(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    set(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    set(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    set(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     const std::string caBundle = ChosenCaBundle();
     if (!caBundle.empty())
-        curl_easy_setopt(easy, CURLOPT_CAINFO, caBundle.c_str());
-    curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, kCaCacheSeconds);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(timeouts.connect.count()));
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, timeouts.lowSpeedLimit);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
-                     long(std::max<long long>(1, timeouts.lowSpeedPeriod.count())));
+        set(easy, CURLOPT_CAINFO, caBundle.c_str());
+    set(easy, CURLOPT_CA_CACHE_TIMEOUT, kCaCacheSeconds);
+    set(easy, CURLOPT_NOSIGNAL, 1L);
+    set(easy, CURLOPT_CONNECTTIMEOUT_MS, long(timeouts.connect.count()));
+    set(easy, CURLOPT_LOW_SPEED_LIMIT, timeouts.lowSpeedLimit);
+    set(easy, CURLOPT_LOW_SPEED_TIME,
+        long(std::max<long long>(1, timeouts.lowSpeedPeriod.count())));
     const std::int64_t limit = ParseDownloadLimit(std::getenv(kDownloadLimitVariable));
     if (limit > 0)
-        curl_easy_setopt(easy, CURLOPT_MAX_RECV_SPEED_LARGE, curl_off_t(limit));
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteCallback);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &context);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, ProgressCallback);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &context);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        set(easy, CURLOPT_MAX_RECV_SPEED_LARGE, curl_off_t(limit));
+    set(easy, CURLOPT_WRITEFUNCTION, WriteCallback);
+    set(easy, CURLOPT_WRITEDATA, &context);
+    set(easy, CURLOPT_XFERINFOFUNCTION, ProgressCallback);
+    set(easy, CURLOPT_XFERINFODATA, &context);
+    set(easy, CURLOPT_NOPROGRESS, 0L);
 }
 
 // Runs the transfer until it ends, is cancelled or stalls for longer than stall; the
 // library's result. The multi interface lets a cancel wake the transfer and lets a stall be
 // timed finer than the library's whole-second low-speed limit.
-int Perform(CURLM* multi, const SContext& context, std::chrono::milliseconds stall)
+int Perform(const SCurlFunctions& curl, CURLM* multi, const SContext& context, std::chrono::milliseconds stall)
 {
     int result = -1;
     std::int64_t lastReceived = 0;
     auto lastActivity = std::chrono::steady_clock::now();
     while (result < 0) {
         int running = 0;
-        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+        if (curl.multiPerform(multi, &running) != CURLM_OK) {
             result = CURLE_RECV_ERROR;
             break;
         }
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &left))
+        while (CURLMsg* message = curl.multiInfoRead(multi, &left))
             if (message->msg == CURLMSG_DONE)
                 result = message->data.result;
         if (result >= 0)
@@ -165,7 +167,7 @@ int Perform(CURLM* multi, const SContext& context, std::chrono::milliseconds sta
             break;
         }
         const auto wait = std::min(kLongestPoll, stall - idle);
-        curl_multi_poll(multi, nullptr, 0, int(std::max<long long>(1, wait.count())), nullptr);
+        curl.multiPoll(multi, nullptr, 0, int(std::max<long long>(1, wait.count())), nullptr);
     }
     return result;
 }
@@ -187,8 +189,10 @@ std::int64_t ParseDownloadLimit(const char* text)
 void CTransferWaker::Wake()
 {
     std::lock_guard lock(m_mutex);
+    // A transfer is attached only while it runs, with the library set up.
     if (m_multi)
-        curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+        if (const SCurlFunctions* curl = AcquireCurl())
+            curl->multiWakeup(static_cast<CURLM*>(m_multi));
 }
 
 void CTransferWaker::Attach(void* multi)
@@ -218,31 +222,34 @@ int CHttpTransfer::Fetch(const wxString& destination, const wxString& url)
     if (!context.file)
         return TRANSFER_WRITE_ERROR;
 
-    CURL* easy = curl_easy_init();
-    CURLM* multi = curl_multi_init();
+    const SCurlFunctions* curl = AcquireCurl();
+    CURL* easy = curl ? curl->easyInit() : nullptr;
+    CURLM* multi = curl ? curl->multiInit() : nullptr;
     if (!easy || !multi) {
-        curl_easy_cleanup(easy);
-        curl_multi_cleanup(multi);
+        if (easy)
+            curl->easyCleanup(easy);
+        if (multi)
+            curl->multiCleanup(multi);
         std::fclose(context.file);
         temporary.Remove();
         return CURLE_FAILED_INIT;
     }
 
     const std::string address = UrlText(url);
-    Configure(easy, address, m_timeouts, context);
-    curl_multi_add_handle(multi, easy);
+    Configure(*curl, easy, address, m_timeouts, context);
+    curl->multiAddHandle(multi, easy);
     m_waker.Attach(multi);
-    const int performed = Perform(multi, context, m_timeouts.stall);
+    const int performed = Perform(*curl, multi, context, m_timeouts.stall);
     m_waker.Detach();
 
     long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl->easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     curl_off_t declared = -1;
-    if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared) != CURLE_OK)
+    if (curl->easyGetinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared) != CURLE_OK)
         declared = -1;
-    curl_multi_remove_handle(multi, easy);
-    curl_multi_cleanup(multi);
-    curl_easy_cleanup(easy);
+    curl->multiRemoveHandle(multi, easy);
+    curl->multiCleanup(multi);
+    curl->easyCleanup(easy);
 
     const bool closed = std::fclose(context.file) == 0;
     int result = TransferResult({performed, status, declared, context.received, !context.writeFailed && closed});

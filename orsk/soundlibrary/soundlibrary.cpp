@@ -1,6 +1,5 @@
 #include "orsk/soundlibrary/soundlibrary.h"
 
-#include <curl/curl.h>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -10,6 +9,7 @@
 
 #include "orsk/filecache/cachefilename.h"
 #include "orsk/filesystem/filesystem.h"
+#include "orsk/soundlibrary/curllibrary.h"
 #include "orsk/soundlibrary/downloadrate.h"
 #include "orsk/soundlibrary/filenamefromurl.h"
 #include "orsk/soundlibrary/imanager.h"
@@ -56,7 +56,6 @@ CSoundLibrary::CSoundLibrary(const SSetup& setup)
     Notify(m_listCache.Read());
     m_catalogue.TeachNames(CSoundNames::Get());
 
-    curl_global_init(CURL_GLOBAL_ALL);
     m_worker.Start();
     m_worker.Queue(STask{[this] { UpdateList(false); }, wxString(), 0});
 }
@@ -68,7 +67,7 @@ CSoundLibrary::~CSoundLibrary()
     m_worker.Stop();
     // A worker that stopped its own service still runs its task, transfers perhaps.
     if (!m_worker.StoppedItself())
-        curl_global_cleanup();
+        ReleaseCurl();
 }
 
 CSoundLibrary* CSoundLibrary::GetInstance()

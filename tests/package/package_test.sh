@@ -103,6 +103,12 @@ scratchroot)
   # libc function is the compiler's finding: a program whose buffers it proves safe has none.)
   readelf -d "$program" | grep -q 'BIND_NOW' || fail "$program is not linked with -z now"
   readelf -l "$program" | grep -q 'GNU_RELRO' || fail "$program is not linked with -z relro"
+  # The HTTP library and the two dozen it needs are loaded by the first transfer on its own
+  # thread, not by the dynamic loader before the window: the program does not link it, and
+  # the package still depends on it.
+  if readelf -d "$program" | grep -q 'NEEDED.*libcurl'; then
+    fail "$program links the HTTP library, which the dynamic loader then loads before the window"
+  fi
   ;;
 
 install)
