@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 #include <wx/log.h>
-
+#include <wx/module.h>
 #include <wx/xml/xml.h>
 
 #include "orsk/filecache/cachefilename.h"
@@ -28,6 +28,21 @@ wxString UserDataFolder(const CSoundLibrary::SSetup& setup)
 {
     return setup.userDataFolder.empty() ? FileSystem::GetUserDataDir() : setup.userDataFolder;
 }
+
+// The process-wide service ends with the toolkit in every program that made it, whoever made
+// it: its worker's tasks use the toolkit (file names, the list's XML), and a service left to
+// the destructors that run at the process's exit stopped its worker, perhaps in the middle of
+// the list update, after the toolkit's own conversions of file names had gone.
+class CSoundLibraryModule : public wxModule {
+public:
+    bool OnInit() override { return true; }
+    void OnExit() override { CSoundLibrary::DestroyInstance(); }
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(CSoundLibraryModule);
+};
+
+wxIMPLEMENT_DYNAMIC_CLASS(CSoundLibraryModule, wxModule);
 
 } // namespace
 

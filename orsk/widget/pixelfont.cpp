@@ -3,11 +3,36 @@
 #include <map>
 #include <utility>
 
+#include <wx/module.h>
+
 namespace Orsk::Widget {
+
+namespace {
+
+std::map<std::pair<int, bool>, wxFont>& FoundPixelFonts()
+{
+    static std::map<std::pair<int, bool>, wxFont> found;
+    return found;
+}
+
+// The fonts found go with the toolkit, not with the static objects at the process's exit,
+// when the toolkit and its text layout library have ended.
+class CPixelFontModule : public wxModule {
+public:
+    bool OnInit() override { return true; }
+    void OnExit() override { FoundPixelFonts().clear(); }
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(CPixelFontModule);
+};
+
+wxIMPLEMENT_DYNAMIC_CLASS(CPixelFontModule, wxModule);
+
+} // namespace
 
 const wxFont& PixelHeightFont(int pixels, bool bold)
 {
-    static std::map<std::pair<int, bool>, wxFont> found;
+    std::map<std::pair<int, bool>, wxFont>& found = FoundPixelFonts();
     const auto key = std::make_pair(pixels, bold);
     auto known = found.find(key);
     if (known == found.end()) {

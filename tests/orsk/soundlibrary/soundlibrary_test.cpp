@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <atomic>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <mutex>
 #include <thread>
 #include <wx/filefn.h>
+#include <wx/init.h>
 #include <wx/stopwatch.h>
 
 #include "orsk/soundlibrary/listaddress.h"
@@ -299,6 +303,48 @@ TEST(SoundLibraryStart, ADownloadFolderThatCannotBeMadeIsReportedOnceAndTheListS
     EXPECT_EQ(messages[0].icon, Orsk::Prompt::ICON_INFORMATION);
     EXPECT_EQ(library.GetCatalogue().GetListDateTime(), "cached");
     EXPECT_EQ(statusBar.Texts().back().first, "Using Cached Sound Library");  // update ran
+}
+
+// A status bar that holds the list update at its start until the worker is asked to stop,
+// and notes that the update went on to its end.
+class CUpdateHeldUntilStop : public IStatusBarDispatcher {
+public:
+    void SetStatusText(const wxString& text, int) override
+    {
+        if (text != "Updating Sound Library...") {
+            m_ended = true;
+            return;
+        }
+        m_started = true;
+        while (!CTaskWorker::s_cancel)
+            std::this_thread::yield();
+    }
+    std::atomic<bool> m_started{false};
+    std::atomic<bool> m_ended{false};
+};
+
+// Whoever made the process-wide service, the toolkit's end stops it, with a list update still
+// running, and waits for it: left to the destructors at the process's exit, its worker went on
+// using file names after the toolkit's conversions of them had gone, and the program crashed
+// at its end. In a child process, as the toolkit ends only once.
+TEST(SoundLibraryStart, TheToolkitsEndStopsTheProcessWideServiceInTheMiddleOfItsListUpdate)
+{
+    CScratchFolder scratch;
+    CEnvOverride address(Orsk::SoundLibrary::kListAddressVariable,
+                         std::string(("file://" + scratch.Path("missing.xml")).utf8_str()));
+    const auto endToolkitWithUpdateRunning = [&] {
+        CUpdateHeldUntilStop statusBar;
+        CSoundLibrary::SSetup setup;
+        setup.userDataFolder = scratch.Path("user");
+        setup.statusBar = &statusBar;
+        CSoundLibrary::CreateInstance(setup);
+        while (!statusBar.m_started)
+            std::this_thread::yield();
+        wxUninitialize();
+        std::fputs(statusBar.m_ended ? "update ended" : "update still running", stderr);
+        std::_Exit(statusBar.m_ended ? 0 : 1);
+    };
+    EXPECT_EXIT(endToolkitWithUpdateRunning(), testing::ExitedWithCode(0), "update ended");
 }
 
 TEST(SoundLibraryStart, TheProcessWideServiceLivesInTheToolkitsUserDataFolder)
