@@ -246,6 +246,10 @@ void CBackup::OnOperationDone(const SProgressInfo& info)
 
 void CBackup::OnReady()
 {
+    // Taken here, the step would run inside the archive's work it is to follow (an archive
+    // written again over itself, a folder cleared while it is unpacked into).
+    if (m_lettingEventsThrough > 0)
+        return;
     m_stepping = true;
     Step();
     m_stepping = false;
@@ -257,10 +261,12 @@ void CBackup::Finish(const wxString& text) { OnStateChanged(ICallback::kInstrume
 
 int CBackup::OnProgress(double percent)
 {
+    LetEventsThrough(true);
     if (m_services.yield)
         m_services.yield();
     else if (wxAppConsole* app = wxAppConsole::GetInstance())
         app->Yield(true);
+    LetEventsThrough(false);
     if (m_disconnected)
         return CancelCode(PROGRESS_CANCEL);
     return CancelCode(ReportProgress(percent));

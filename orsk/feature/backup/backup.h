@@ -80,6 +80,7 @@ private:
     EProgressAnswer ReportProgress(double percent) override;
     void ResetProgress() override;
     Zip::IZip& ArchiveWork() override { return *this; }
+    void LetEventsThrough(bool on) override { m_lettingEventsThrough += on ? 1 : -1; }
     bool Aborted() const override { return m_aborted; }
     const wxString& ErrorText() const override { return m_errorText; }
     bool UserCancelled() const override { return m_userCancelled; }
@@ -107,9 +108,10 @@ private:
     wxString m_errorText;
     SBackupSettings m_settings;
     SBackupServices m_services;
-    int m_contentVersion = 0;
     bool m_userCancelled = false;
     bool m_stepping = false;      // a step runs (and may let events through)
+    // How many of the run's archive work and dialogs, which let events through, go on.
+    int m_lettingEventsThrough = 0;
     bool m_disconnected = false;  // the instrument went while a step ran
     double m_shownPercent = 0;
     CArchiveFolder m_folder;

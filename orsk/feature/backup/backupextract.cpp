@@ -54,7 +54,10 @@ EExtracted CBackup::ExtractArchive()
     Status("Verifying backup archive...");
     GetSteps().NextStep();
     SetProgressMode(true);
+    // Its refusals are boxes, which let events through as the unpacking does.
+    LetEventsThrough(true);
     const EExtracted extracted = Unpack();
+    LetEventsThrough(false);
     SetProgressMode(false);
     return extracted;
 }
@@ -71,9 +74,10 @@ EExtracted CBackup::Unpack()
                                           archive.GetErrorDetail()));
         return EXTRACT_REFUSED;
     }
+    int contentVersion = 0;
     int productId = -1;
     wxString reason;
-    if (ReadBackupMetaData(m_tempFolder.GetPath(), &m_contentVersion, &productId, &reason) != BACKUP_META_OK) {
+    if (ReadBackupMetaData(m_tempFolder.GetPath(), &contentVersion, &productId, &reason) != BACKUP_META_OK) {
         ShowArchiveError(m_services.prompt, wxString::Format("The backup archive %s cannot be used: its meta data (meta.xml) cannot "
                                           "be read.\n\n%s",
                                           m_archiveName, reason));
@@ -88,7 +92,7 @@ EExtracted CBackup::Unpack()
                                           model->GetName()));
         return EXTRACT_REFUSED;
     }
-    if (model && model->CheckArchiveVersion(false, m_tempFolder.GetPath(), m_contentVersion) !=
+    if (model && model->CheckArchiveVersion(false, m_tempFolder.GetPath(), contentVersion) !=
                      Product::CProductBase::ARCHIVE_ACCEPTED) {
         // The model says why; the user hears too that nothing happened and what to do.
         ShowArchiveError(m_services.prompt, model->GetLastError() +

@@ -42,6 +42,9 @@ public:
     virtual void ResetProgress() = 0;
     // Reports the archive's work and lets events through while it goes on.
     virtual Zip::IZip& ArchiveWork() = 0;
+    // A dialog of the run lets events through, from on until off: the run has no queue of
+    // its own meanwhile, so a ready heard then ends someone else's and is no step of the run.
+    virtual void LetEventsThrough(bool on) = 0;
 
     // Whether a failure or a cancel was reported since ResetError, its text, and whether the
     // user cancelled; whether the instrument went while a step ran.

@@ -315,7 +315,10 @@ CRestoreRun::EResult CRestoreRun::UnpackAndConfirm()
     }
     // The dialog lets events through: the instrument may have gone while it was shown.
     IBackupContents* contents = m_host.Services().contents;
-    if ((contents && !contents->ConfirmRestore(m_host.ArchivePath(), m_host.TempPath())) || m_host.Disconnected()) {
+    m_host.LetEventsThrough(true);
+    const bool confirmed = !contents || contents->ConfirmRestore(m_host.ArchivePath(), m_host.TempPath());
+    m_host.LetEventsThrough(false);
+    if (!confirmed || m_host.Disconnected()) {
         m_host.Status("Restore not completed: Cancelled");
         m_host.ResetProgress();
         return RESULT_CANCELLED;

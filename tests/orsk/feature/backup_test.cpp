@@ -556,6 +556,56 @@ TEST_F(BackupTest, AnUnplugWhileAnArchiveIsReadOrWrittenLeavesItAndSaysSo)
     EXPECT_EQ(Archived(archive), Expected(*m_device));
 }
 
+// Reading or writing an archive lets events through: a queue of someone else's that ends
+// meanwhile tells the running feature that the session is ready, which is not the run's next
+// step. Each backup ends as it would have without that ready, its archive written once and
+// whole.
+TEST_F(BackupTest, AReadyHeardWhileAnArchiveIsReadOrWrittenIsNotTheRunsNextStep)
+{
+    Start("brallo4");
+    const int piano = Partition("Piano");
+    ASSERT_GE(piano, 0);
+    struct SCase {
+        const char* name;
+        bool update;
+        const char* step;  // the status text of the step the ready comes in
+    };
+    const SCase cases[] = {
+        {"new backup, writing its archive", false, "Finishing backup..."},
+        {"update, reading the old archive", true, "Verifying backup archive..."},
+        {"update, writing the new archive", true, "Finishing backup..."},
+    };
+    const wxString archive = Archive("Heard");
+    ASSERT_EQ(RunBackup(archive), "Backup completed successfully.");
+    uint8_t seed = 80;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A sound changed on the instrument, its size kept: the update fetches it.
+        m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+            instrument.Content().Change(piano, {0, 0}, [&](Sim::SStoredFile& file) {
+                file.data[file.data.size() / 2] ^= ++seed;
+                file.time += 3600;
+            });
+        });
+        bool heard = false;
+        m_onYield = [&] {
+            if (heard || !m_window.m_status[0].StartsWith(c.step))
+                return;
+            heard = true;
+            m_manager->GetFeatureHandler().NotifyReady();
+        };
+        m_window.m_errors.clear();
+        const wxString target = c.update ? archive : Archive("New");
+        EXPECT_EQ(RunBackup(target), "Backup completed successfully.");
+        m_onYield = nullptr;
+        EXPECT_TRUE(heard) << "the step let events through";
+        EXPECT_TRUE(m_window.m_errors.empty());
+        EXPECT_EQ(Backup().GetState(), CBackup::STATE_IDLE);
+        EXPECT_EQ(Archived(target), Expected(*m_device));
+        EXPECT_TRUE(Leftovers().empty());
+    }
+}
+
 // The instrument refuses once to describe one sample while an update reads it again: the
 // session reads that partition again before it is ready, so the update holds every sample
 // under its own name, the renamed one too, and nothing under a name made up for it.
