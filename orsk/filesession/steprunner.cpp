@@ -416,13 +416,16 @@ void CStepRunner::Recover()
         return;
     const int32_t next = attempt + 1;
     Queue::CEntryQueue& queue = NewWorkingQueue();
-    for (const wxString& unreadable : CRecoveryPlan(m_partitions).Fill(queue, failedPartition, next, erasing)) {
-        m_errorDetail = unreadable;
-        GetListener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_RECONNECT, m_errorDetail);
-    }
+    const std::vector<wxString> unreadable = CRecoveryPlan(m_partitions).Fill(queue, failedPartition, next, erasing);
     queue.SetRecovery(true);
     queue.SetRecoveryAttempt(next);
     m_client->ResetState();
+    // A box of these reports may hear the instrument go, which drops the queue: it runs only
+    // when it is still there (ExecuteQueue).
+    for (const wxString& words : unreadable) {
+        m_errorDetail = words;
+        GetListener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_RECONNECT, m_errorDetail);
+    }
     ExecuteQueue();
 }
 

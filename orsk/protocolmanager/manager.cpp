@@ -239,7 +239,8 @@ void CManager::CloseSession()
 {
     if (m_invalidate)
         m_invalidate->Clear();
-    m_fileManager.reset();
+    // The instrument may go while a box of the file manager's own report is up.
+    m_router->Release(std::move(m_fileManager));
     m_router->CloseNotifier();
     m_clients.Close();
 }

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include <wx/event.h>
 #include <wx/string.h>
 
 #include "orsk/filemanager/isessionreplyhook.h"
@@ -72,6 +74,11 @@ public:
     // A connection's notifier stands as long as its file manager.
     void OpenNotifier();
     void CloseNotifier();
+    // Deletes what the session lets go of as its instrument goes (its file manager, the
+    // notifier); while a notification of the file layer is handed on, not before that call,
+    // and the file layer's own call below it, have returned: a box the notification brought
+    // up may have heard the instrument go, and both calls go on once it is answered.
+    void Release(std::shared_ptr<void> object);
     // Registers a listener of a partition's notifications; the first one of a partition has
     // the file manager send that partition's notifications here. None is kept while no
     // notifier stands.
@@ -105,7 +112,11 @@ public:
 
 private:
     class CDiscardingNotifier;
+    // One notification of the file layer being handed on.
+    class CReport;
 
+    // Deletes what Release kept, unless a notification is handed on again.
+    void DeleteKept();
     void DrainRunner();
     void LearnSoundNames(const Protocol::FileTransfer::SPartitionInfo& info,
                          const Protocol::FileTransfer::CFileMap& files);
@@ -119,6 +130,11 @@ private:
     SServices m_services;
     std::unique_ptr<CNotifier> m_notifier;
     SoundLibrary::CSoundNames& m_soundNames;
+    // The notifications being handed on, what Release keeps until none is, and where its
+    // deletion waits for the file layer's call to return.
+    int m_reports = 0;
+    std::vector<std::shared_ptr<void>> m_kept;
+    wxEvtHandler m_deferred;
 };
 
 } // namespace Orsk::ProtocolManager

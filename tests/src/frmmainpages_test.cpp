@@ -1,6 +1,8 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <wx/button.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
@@ -25,6 +27,7 @@
 #include "orsk/util/util.h"
 #include "orsk/widget/progressbar.h"
 #include "orsk/widget/tabbarbutton.h"
+#include "sim/fileserver.h"
 #include "sim/virtualinstrument.h"
 #include "src/ipartitionpage.h"
 #include "src/notebook.h"
@@ -39,6 +42,8 @@
 #include "tests/support/scratchfolder.h"
 #include "tests/support/testprofile.h"
 #include "tests/support/windowtest.h"
+#include "tavik/protocol/filetransfer/filetransferdefs.h"
+#include "tavik/protocol/filetransfer/status.h"
 
 namespace {
 
@@ -431,6 +436,87 @@ TEST_F(MainWindowPages, UnpluggingInTheMiddleOfATransferLeavesTheWindowReadyForT
     EXPECT_EQ(CurrentTitle(), "Program");
     EXPECT_TRUE(Enabled("ID_MENUITEM_BACKUP"));
     EXPECT_TRUE(XRCCTRL(Frame(), "ID_PANEL_NOTEBOOK", wxPanel)->IsShown());
+}
+
+// A message box answered only after the user pulled the cable while it was up; what it said
+// is kept in the record.
+class CUnplugUnderMessage : public wxExpectModal<wxMessageDialog> {
+public:
+    CUnplugUnderMessage(SMessageRecord& record, std::function<void()> unplug)
+        : wxExpectModal<wxMessageDialog>(wxID_OK), m_record(record), m_unplug(std::move(unplug))
+    {
+    }
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        m_record.shown = true;
+        m_record.message = dialog->GetMessage();
+        m_record.caption = dialog->GetCaption();
+        m_unplug();
+        return wxExpectModal<wxMessageDialog>::OnInvoked(dialog);
+    }
+
+private:
+    SMessageRecord& m_record;
+    std::function<void()> m_unplug;
+};
+
+// The instrument refuses to end a bracket, and again each time the repair tries: the file
+// layer's report asks the user to reconnect, and the user pulls the cable while that box is
+// up. The session that reported it ends under the box; once the box is answered, the window
+// is as after any unplug, and takes the next instrument as the first.
+TEST_F(MainWindowPages, UnpluggingWhileTheFileLayersBoxIsUpLeavesTheWindowReadyForTheNext)
+{
+    Open();
+    auto device = Connect("brallo4");
+    const int piano = Sorvel::Test::PartitionIndex(Sorvel::Test::ProfileWithTestContent("brallo4"), "Piano");
+    ASSERT_GE(piano, 0);
+    device->Access([](Sim::CVirtualInstrument& instrument) {
+        for (int refused = 0; refused < 3; ++refused)
+            instrument.FileServer()->AnswerStatus(Tavik::Protocol::FileTransfer::CODE_REQ_END,
+                                                  Tavik::Protocol::FileTransfer::STATUS_FILE_ERROR);
+    });
+    Sorvel::Test::CScratchFolder folder;
+    SMessageRecord box;
+    const auto unplug = [&] {
+        m_session.Unplug(*device);
+        m_session.Rescan();
+        EXPECT_TRUE(PumpUntil([&] { return Status(4) == "Not connected"; }, 10000));
+    };
+    wxTEST_DIALOG(
+        {
+            ASSERT_EQ(Session()->GetCommand()->Upload({SFileLocation(piano, 0, 0)}, 0, folder.GetPath()),
+                      Orsk::FileManager::ICommand::RESULT_SUCCESS);
+            ASSERT_TRUE(PumpUntil([&] { return box.shown; }, 10000));
+        },
+        CUnplugUnderMessage(box, unplug));
+    EXPECT_EQ(box.caption, "Error");
+    EXPECT_TRUE(box.message.StartsWith("Unable to handle error")) << box.message;
+    EXPECT_TRUE(box.message.Contains("re-connect")) << box.message;
+    PumpPending();
+    EXPECT_EQ(Status(4), "Not connected");
+    EXPECT_TRUE(ProgressAtRest());
+    EXPECT_FALSE(Frame().GetTransferProgress().GetCancelButton()->IsEnabled());
+    EXPECT_FALSE(Enabled("ID_MENUITEM_BACKUP"));
+    EXPECT_EQ(TabLabels(), (std::vector<wxString>{"piano", "samp lib"}));
+    EXPECT_FALSE(XRCCTRL(Frame(), "ID_PANEL_NOTEBOOK", wxPanel)->IsShown());
+
+    // The same instrument again: it is read afresh, and takes the next run.
+    m_session.Replug(*device);
+    m_session.Rescan();
+    ASSERT_TRUE(PumpUntil([&] { return Session() && Session()->IsReady() && Status(0).empty(); }, 10000)) << Status(0);
+    EXPECT_EQ(CurrentTitle(), "Program");
+    EXPECT_TRUE(Enabled("ID_MENUITEM_BACKUP"));
+    EXPECT_TRUE(XRCCTRL(Frame(), "ID_PANEL_NOTEBOOK", wxPanel)->IsShown());
+    ASSERT_EQ(Session()->GetCommand()->Upload({SFileLocation(piano, 0, 0)}, 0, folder.GetPath()),
+              Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    EXPECT_TRUE(Idle());
+    EXPECT_EQ(folder.List().size(), 1u) << testing::PrintToString(folder.List());
+    device->Access([](Sim::CVirtualInstrument& instrument) {
+        EXPECT_THAT(instrument.Violations(), testing::IsEmpty());
+        EXPECT_EQ(instrument.FileServer()->OpenPartition(), -1);
+    });
 }
 
 TEST_F(MainWindowPages, ReconnectingKeepsALaterPageAndOtherwiseShowsThePrograms)
