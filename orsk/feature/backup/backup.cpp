@@ -18,7 +18,7 @@ namespace Orsk::FileManager::Feature {
 namespace {
 
 // What the session and the archive work take for a cancel.
-int CancelCode(EProgressAnswer answer) { return answer == PROGRESS_CANCEL ? 1 : 0; }
+int CancelCode(Progress::EProgressAnswer answer) { return answer == Progress::PROGRESS_CANCEL ? 1 : 0; }
 
 } // namespace
 
@@ -268,7 +268,7 @@ int CBackup::OnProgress(double percent)
         app->Yield(true);
     LetEventsThrough(false);
     if (m_disconnected)
-        return CancelCode(PROGRESS_CANCEL);
+        return CancelCode(Progress::PROGRESS_CANCEL);
     return CancelCode(ReportProgress(percent));
 }
 
@@ -308,7 +308,7 @@ void CBackup::EndRun()
     GetHandler()->End(this);
 }
 
-EProgressAnswer CBackup::ReportProgress(double percent)
+Progress::EProgressAnswer CBackup::ReportProgress(double percent)
 {
     // The steps' own percentages may restart (a queue per partition); the user sees the
     // run go forward only.
@@ -317,7 +317,7 @@ EProgressAnswer CBackup::ReportProgress(double percent)
     SQueueProgress record;
     record.overallPercent = m_shownPercent;
     record.stepPercent = m_shownPercent;
-    return GetHandler()->Progress(this, record) != 0 ? PROGRESS_CANCEL : PROGRESS_GO_ON;
+    return GetHandler()->Progress(this, record) != 0 ? Progress::PROGRESS_CANCEL : Progress::PROGRESS_CONTINUE;
 }
 
 void CBackup::ResetProgress()

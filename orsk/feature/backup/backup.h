@@ -77,7 +77,7 @@ private:
     void ShowError(const wxString& text, const wxString& title) override;
     void SetProgressMode(bool measurable) override;
     CProgressSteps& Steps() override { return GetSteps(); }
-    EProgressAnswer ReportProgress(double percent) override;
+    Progress::EProgressAnswer ReportProgress(double percent) override;
     void ResetProgress() override;
     Zip::IZip& ArchiveWork() override { return *this; }
     void LetEventsThrough(bool on) override { m_lettingEventsThrough += on ? 1 : -1; }

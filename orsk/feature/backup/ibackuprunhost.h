@@ -2,7 +2,7 @@
 
 #include <wx/string.h>
 
-#include "orsk/feature/progressanswer.h"
+#include "orsk/progress/progressanswer.h"
 
 namespace Orsk::Zip {
 class IZip;
@@ -37,7 +37,7 @@ public:
     virtual void SetProgressMode(bool measurable) = 0;
     virtual CProgressSteps& Steps() = 0;
     // Shows percent (0 to 100) of the current step; the progress shown never goes back.
-    virtual EProgressAnswer ReportProgress(double percent) = 0;
+    virtual Progress::EProgressAnswer ReportProgress(double percent) = 0;
     // The progress shown goes back to 0.
     virtual void ResetProgress() = 0;
     // Reports the archive's work and lets events through while it goes on.

@@ -90,7 +90,7 @@ void CBundle::OnOperationStarted(int partition, EFileOperation operation, const 
 
 int CBundle::OnProgress(int, EFileOperation, const SQueueProgress& progress)
 {
-    return Current().OnProgress(progress) == PROGRESS_CANCEL ? 1 : 0;
+    return Current().OnProgress(progress) == Progress::PROGRESS_CANCEL ? 1 : 0;
 }
 
 void CBundle::OnOperationDone(const SProgressInfo& info) { Current().OnOperationDone(info); }
@@ -115,7 +115,7 @@ int CBundle::OnProgress(double percent)
         app->Yield(true);
     if (!m_gone.empty())
         return 1;
-    return ReportProgress(percent) == PROGRESS_CANCEL ? 1 : 0;
+    return ReportProgress(percent) == Progress::PROGRESS_CANCEL ? 1 : 0;
 }
 
 // --- What the runs see ------------------------------------------------------------------------
@@ -134,17 +134,17 @@ void CBundle::ShowError(const wxString& text, const wxString& title) { GetHandle
 
 void CBundle::SetProgressMode(bool measurable) { GetHandler()->SetProgressMode(this, measurable); }
 
-EProgressAnswer CBundle::ReportProgress(double percent)
+Progress::EProgressAnswer CBundle::ReportProgress(double percent)
 {
     return ShowProgress(GetSteps().Map(std::clamp(percent, 0.0, 100.0)));
 }
 
-EProgressAnswer CBundle::ShowProgress(double percent)
+Progress::EProgressAnswer CBundle::ShowProgress(double percent)
 {
     SQueueProgress record;
     record.overallPercent = std::clamp(percent, 0.0, 100.0);
     record.stepPercent = record.overallPercent;
-    return GetHandler()->Progress(this, record) != 0 ? PROGRESS_CANCEL : PROGRESS_GO_ON;
+    return GetHandler()->Progress(this, record) != 0 ? Progress::PROGRESS_CANCEL : Progress::PROGRESS_CONTINUE;
 }
 
 void CBundle::ShowProgress(const SQueueProgress& progress) { GetHandler()->Progress(this, progress); }

@@ -66,8 +66,8 @@ private:
     void ShowError(const wxString& text, const wxString& title) override;
     void SetProgressMode(bool measurable) override;
     CProgressSteps& Steps() override { return GetSteps(); }
-    EProgressAnswer ReportProgress(double percent) override;
-    EProgressAnswer ShowProgress(double percent) override;
+    Progress::EProgressAnswer ReportProgress(double percent) override;
+    Progress::EProgressAnswer ShowProgress(double percent) override;
     void ShowProgress(const SQueueProgress& progress) override;
     void RefreshLocations(const std::vector<Protocol::FileTransfer::SFileLocation>& locations) override;
     const wxString& TempPath() const override { return m_tempFolder.GetPath(); }

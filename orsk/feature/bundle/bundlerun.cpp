@@ -71,12 +71,12 @@ void CBundleRun::OnOperationStarted(int, EFileOperation operation, const wxStrin
     m_host.SetProgressMode(Manager().IsOperationSupported(operation));
 }
 
-EProgressAnswer CBundleRun::OnProgress(const SQueueProgress& progress)
+Progress::EProgressAnswer CBundleRun::OnProgress(const SQueueProgress& progress)
 {
     if (IsIdle())
-        return PROGRESS_GO_ON;
-    const EProgressAnswer answer = ReportProgress(progress.overallPercent);
-    if (answer == PROGRESS_CANCEL)
+        return Progress::PROGRESS_CONTINUE;
+    const Progress::EProgressAnswer answer = ReportProgress(progress.overallPercent);
+    if (answer == Progress::PROGRESS_CANCEL)
         m_cancelRequested = true;
     return answer;
 }
@@ -183,7 +183,7 @@ wxString CBundleRun::GetMetaDataPath() const
 
 void CBundleRun::Status(const wxString& text) { m_host.Status(text); }
 
-EProgressAnswer CBundleRun::ReportProgress(double percent) { return m_host.ReportProgress(percent); }
+Progress::EProgressAnswer CBundleRun::ReportProgress(double percent) { return m_host.ReportProgress(percent); }
 
 // --- Archive ----------------------------------------------------------------------------------
 

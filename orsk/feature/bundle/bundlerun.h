@@ -9,7 +9,7 @@
 
 #include "orsk/feature/bundle/bundlemeta.h"
 #include "orsk/feature/bundle/ibundlerun.h"
-#include "orsk/feature/progressanswer.h"
+#include "orsk/progress/progressanswer.h"
 #include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/localfileptr.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
@@ -39,7 +39,7 @@ public:
     // The session's notifications, heard while the run goes on.
     void OnStateChanged(ICallback::EState state, const wxString& text);
     virtual void OnOperationStarted(int partition, EFileOperation operation, const wxString& text);
-    EProgressAnswer OnProgress(const SQueueProgress& progress);
+    Progress::EProgressAnswer OnProgress(const SQueueProgress& progress);
     void OnOperationDone(const SProgressInfo& info);
     // The session is ready after the run's commands.
     void OnReady();
@@ -97,7 +97,7 @@ protected:
     void UpdateBundleName();
     wxString GetMetaDataPath() const;
     void Status(const wxString& text);
-    EProgressAnswer ReportProgress(double percent);
+    Progress::EProgressAnswer ReportProgress(double percent);
     void SetActive(bool active) { m_active = active; }
     bool IsSending() const { return m_sending; }
 

@@ -4,7 +4,7 @@
 
 #include <wx/string.h>
 
-#include "orsk/feature/progressanswer.h"
+#include "orsk/progress/progressanswer.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 
 namespace Orsk::Zip {
@@ -37,9 +37,9 @@ public:
     virtual void SetProgressMode(bool measurable) = 0;
     virtual CProgressSteps& Steps() = 0;
     // percent of the current step, placed on the whole run.
-    virtual EProgressAnswer ReportProgress(double percent) = 0;
+    virtual Progress::EProgressAnswer ReportProgress(double percent) = 0;
     // percent of the whole run, as it is.
-    virtual EProgressAnswer ShowProgress(double percent) = 0;
+    virtual Progress::EProgressAnswer ShowProgress(double percent) = 0;
     // A progress record of the run's own, such as the sound library's restores.
     virtual void ShowProgress(const SQueueProgress& progress) = 0;
     virtual void RefreshLocations(const std::vector<Protocol::FileTransfer::SFileLocation>& locations) = 0;

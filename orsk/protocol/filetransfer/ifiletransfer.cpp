@@ -25,13 +25,4 @@ const char* IFileTransfer::FileInfoText(EFileInfo result)
     return "Unknown result";
 }
 
-const char* IFileTransfer::ProgressAnswerText(EProgressAnswer answer)
-{
-    switch (answer) {
-    case PROGRESS_CONTINUE: return "Continue";
-    case PROGRESS_CANCEL: return "Cancel";
-    }
-    return "Unknown answer";
-}
-
 } // namespace Orsk::Protocol::FileTransfer

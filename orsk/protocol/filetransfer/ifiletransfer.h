@@ -5,6 +5,7 @@
 
 #include <wx/string.h>
 
+#include "orsk/progress/progressanswer.h"
 #include "tavik/protocol/filetransfer/depspec.h"
 
 namespace Orsk::Protocol::FileTransfer {
@@ -37,15 +38,12 @@ public:
         FILE_INFO_NOT_FOUND = 5,
     };
     // A progress callback's answer.
-    enum EProgressAnswer : int {
-        PROGRESS_CONTINUE = 0,
-        PROGRESS_CANCEL = 1,
-    };
+    using EProgressAnswer = Progress::EProgressAnswer;
+    using enum Progress::EProgressAnswer;
 
     // The one text of each value, for messages and test output.
     static const char* StatusText(EStatus status);
     static const char* FileInfoText(EFileInfo result);
-    static const char* ProgressAnswerText(EProgressAnswer answer);
 
     virtual void OnDownloadStarted() = 0;
     virtual EProgressAnswer OnDownloadProgress(double percent, double rate) = 0;

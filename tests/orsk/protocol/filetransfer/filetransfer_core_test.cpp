@@ -483,10 +483,10 @@ TEST(FileTransferClient, CallbackTexts)
          [](int v) { return IFileTransfer::FileInfoText(EFileInfo(v)); }},
         {2, 2, "Unknown result", [](int v) { return IFileTransfer::FileInfoText(EFileInfo(v)); }},
         {IFileTransfer::PROGRESS_CONTINUE, 0, "Continue",
-         [](int v) { return IFileTransfer::ProgressAnswerText(EProgressAnswer(v)); }},
+         [](int v) { return Orsk::Progress::ProgressAnswerText(EProgressAnswer(v)); }},
         {IFileTransfer::PROGRESS_CANCEL, 1, "Cancel",
-         [](int v) { return IFileTransfer::ProgressAnswerText(EProgressAnswer(v)); }},
-        {-1, -1, "Unknown answer", [](int v) { return IFileTransfer::ProgressAnswerText(EProgressAnswer(v)); }},
+         [](int v) { return Orsk::Progress::ProgressAnswerText(EProgressAnswer(v)); }},
+        {-1, -1, "Unknown answer", [](int v) { return Orsk::Progress::ProgressAnswerText(EProgressAnswer(v)); }},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.value, c.number) << c.text;
