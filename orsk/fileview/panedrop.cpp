@@ -73,16 +73,16 @@ void CPaneDrop::OnTimer(wxTimerEvent&)
     ProcessLocalFiles(m_pendingTarget, *files, 2);
 }
 
-int CPaneDrop::OnProgress(double percent)
+Progress::EProgressAnswer CPaneDrop::OnProgress(double percent)
 {
     // The archive is unpacked on this thread: the window keeps answering meanwhile.
     wxYield();
     if (m_services.progress == nullptr)
-        return 0;
+        return Progress::PROGRESS_CONTINUE;
     Progress::SOverallProgress progress;
     progress.percent = percent;
     progress.operation = Progress::kFeatureOperation;
-    return m_services.progress->OnProgress(progress) == 1 ? 1 : 0;
+    return m_services.progress->OnProgress(progress) == 1 ? Progress::PROGRESS_CANCEL : Progress::PROGRESS_CONTINUE;
 }
 
 void CPaneDrop::OnTranscodeMessage(const wxString& text)

@@ -64,7 +64,7 @@ public:
     void ReleaseUnpackFolders();
 
     // IZip
-    int OnProgress(double percent) override;
+    Progress::EProgressAnswer OnProgress(double percent) override;
     // ITranscodeHelper
     void OnTranscodeFinished(Util::ITranscodeHelper::EResult result, CLocalFileCollection* files) override;
     void OnTranscodeMessage(const wxString& text) override;

@@ -194,7 +194,7 @@ CZipArchive::EResult CZipArchive::Extract(const wxString& destination)
             entryDone += size;
             done += size;
             const bool finished = last && entryDone == file.entry->size;
-            cancelled = m_progress->OnProgress(Util::Percent(done, plan.total, finished)) != 0;
+            cancelled = m_progress->OnProgress(Util::Percent(done, plan.total, finished)) == Progress::PROGRESS_CANCEL;
             return !cancelled;
         };
         const EWritten written = WriteFile(reader, extraction, file, onBytes, failure);

@@ -380,7 +380,7 @@ CZipArchive::EResult CZipWriter::AddFile(const wxString& path, const wxString& n
             return CZipArchive::Result_Failed;
         left -= block;
         done += block;
-        if (progress->OnProgress(Util::Percent(done, total, last && left == 0)) != 0) {
+        if (progress->OnProgress(Util::Percent(done, total, last && left == 0)) == Progress::PROGRESS_CANCEL) {
             DropEntry(entry);
             return CZipArchive::Result_Cancelled;
         }

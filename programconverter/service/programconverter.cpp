@@ -209,13 +209,13 @@ int CProgramConverter::ConvertFiles(const wxString& itemNoun, int productId,
     return result;
 }
 
-int CProgramConverter::OnProgress(double percent)
+Orsk::Progress::EProgressAnswer CProgramConverter::OnProgress(double percent)
 {
     // The application may be a console one (the tests); wxTheApp would claim a GUI one.
     if (wxAppConsole* app = wxAppConsole::GetInstance())
         app->Yield(true);
     if (m_progress == nullptr)
-        return 0;
+        return Orsk::Progress::PROGRESS_CONTINUE;
     double overall = percent;
     if (m_twoPhases)
         overall = percent * 0.5 + (m_firstPhase ? 0 : 50);
@@ -224,7 +224,7 @@ int CProgramConverter::OnProgress(double percent)
     Orsk::Progress::SOverallProgress progress;
     progress.percent = overall;
     progress.operation = Orsk::Progress::kFeatureOperation;
-    return m_progress->OnProgress(progress) != 0 ? 1 : 0;
+    return m_progress->OnProgress(progress) != 0 ? Orsk::Progress::PROGRESS_CANCEL : Orsk::Progress::PROGRESS_CONTINUE;
 }
 
 Orsk::SoundLibrary::CSoundLibrary& CProgramConverter::Library()

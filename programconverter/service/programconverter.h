@@ -95,7 +95,7 @@ public:
     const wxString& GetErrorDetail() const { return m_errorDetail; }
 
     // The archive progress: reported to the progress display; 1 cancels.
-    int OnProgress(double percent) override;
+    Orsk::Progress::EProgressAnswer OnProgress(double percent) override;
 
 private:
     const std::vector<SExtensionPair>* PairsOf(int productId) const;

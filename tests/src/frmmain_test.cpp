@@ -827,17 +827,17 @@ TEST_F(MainWindowWithInstrument, AConversionHearsTheWindowsCancelButton)
 {
     Open();
     programConverter::CProgramConverter& converter = programConverter::CProgramConverter::GetInstance();
-    EXPECT_EQ(converter.OnProgress(50), 0);
+    EXPECT_EQ(converter.OnProgress(50), Orsk::Progress::PROGRESS_CONTINUE);
     Frame().GetSessionEvents().SetCancellable(true);
     wxCommandEvent cancel(wxEVT_BUTTON, Frame().GetTransferProgress().GetCancelButton()->GetId());
     cancel.SetEventObject(Frame().GetTransferProgress().GetCancelButton());
     Frame().GetTransferProgress().GetCancelButton()->GetEventHandler()->ProcessEvent(cancel);
-    EXPECT_EQ(converter.OnProgress(60), 1);
+    EXPECT_EQ(converter.OnProgress(60), Orsk::Progress::PROGRESS_CANCEL);
     EXPECT_FALSE(Screenshot("main-window-conversion-cancelled").empty());
 
     m_frame->Destroy();
     wxTheApp->ProcessIdle();
-    EXPECT_EQ(converter.OnProgress(70), 0);
+    EXPECT_EQ(converter.OnProgress(70), Orsk::Progress::PROGRESS_CONTINUE);
 }
 
 } // namespace

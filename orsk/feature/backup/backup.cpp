@@ -259,7 +259,7 @@ void CBackup::OnReady()
 
 void CBackup::Finish(const wxString& text) { OnStateChanged(ICallback::kInstrument, STATE_FAILED, text); }
 
-int CBackup::OnProgress(double percent)
+Progress::EProgressAnswer CBackup::OnProgress(double percent)
 {
     LetEventsThrough(true);
     if (m_services.yield)
@@ -268,8 +268,8 @@ int CBackup::OnProgress(double percent)
         app->Yield(true);
     LetEventsThrough(false);
     if (m_disconnected)
-        return CancelCode(Progress::PROGRESS_CANCEL);
-    return CancelCode(ReportProgress(percent));
+        return Progress::PROGRESS_CANCEL;
+    return ReportProgress(percent);
 }
 
 void CBackup::Step()

@@ -66,7 +66,7 @@ public:
     bool ReportsQueueFailures() const override { return m_state == STATE_RESTORING && m_restoreRun.IsTransferring(); }
 
     // IZip
-    int OnProgress(double percent) override;
+    Progress::EProgressAnswer OnProgress(double percent) override;
 
 private:
     // IBackupRunHost

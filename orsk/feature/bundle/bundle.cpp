@@ -107,15 +107,15 @@ void CBundle::OnReady()
 
 void CBundle::Finish(const wxString& text) { Current().Finish(text); }
 
-int CBundle::OnProgress(double percent)
+Progress::EProgressAnswer CBundle::OnProgress(double percent)
 {
     if (m_services.yield)
         m_services.yield();
     else if (wxAppConsole* app = wxAppConsole::GetInstance())
         app->Yield(true);
     if (!m_gone.empty())
-        return 1;
-    return ReportProgress(percent) == Progress::PROGRESS_CANCEL ? 1 : 0;
+        return Progress::PROGRESS_CANCEL;
+    return ReportProgress(percent);
 }
 
 // --- What the runs see ------------------------------------------------------------------------

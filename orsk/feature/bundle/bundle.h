@@ -54,7 +54,7 @@ public:
     bool ReportsQueueFailures() const override { return GetState() != STATE_IDLE; }
 
     // IZip
-    int OnProgress(double percent) override;
+    Progress::EProgressAnswer OnProgress(double percent) override;
 
 private:
     // IBundleRunHost

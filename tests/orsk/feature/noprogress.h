@@ -6,7 +6,7 @@ namespace Sorvel::Test {
 
 // A zip listener for archives written or read without showing their progress.
 struct SNoProgress : Orsk::Zip::IZip {
-    int OnProgress(double) override { return 0; }
+    Orsk::Progress::EProgressAnswer OnProgress(double) override { return Orsk::Progress::PROGRESS_CONTINUE; }
 };
 
 }  // namespace Sorvel::Test

@@ -78,7 +78,7 @@ public:
 
 class CNoProgress : public Orsk::Zip::IZip {
 public:
-    int OnProgress(double) override { return 0; }
+    Orsk::Progress::EProgressAnswer OnProgress(double) override { return Orsk::Progress::PROGRESS_CONTINUE; }
 };
 
 // A pane alone commands the manager as its page would hand its commands on, and listens to

@@ -269,10 +269,10 @@ namespace {
 class CDieOnProgress : public IZip {
 public:
     explicit CDieOnProgress(const std::function<void()>& stop) : m_stop(stop) {}
-    int OnProgress(double) override
+    Orsk::Progress::EProgressAnswer OnProgress(double) override
     {
         m_stop();
-        return 0;
+        return Orsk::Progress::PROGRESS_CONTINUE;
     }
 
 private:

@@ -4,10 +4,10 @@
 
 namespace Sorvel::Test {
 
-int CZipProgress::OnProgress(double percent)
+Orsk::Progress::EProgressAnswer CZipProgress::OnProgress(double percent)
 {
     m_reports.push_back(percent);
-    return int(m_reports.size()) == m_cancelAt ? 1 : 0;
+    return int(m_reports.size()) == m_cancelAt ? Orsk::Progress::PROGRESS_CANCEL : Orsk::Progress::PROGRESS_CONTINUE;
 }
 
 bool CZipProgress::IsSteady() const

@@ -11,7 +11,7 @@ class CZipProgress : public Orsk::Zip::IZip {
 public:
     explicit CZipProgress(int cancelAt = 0) : m_cancelAt(cancelAt) {}
 
-    int OnProgress(double percent) override;
+    Orsk::Progress::EProgressAnswer OnProgress(double percent) override;
 
     // Whether the reports rise steadily from 0 to 100 without NaN.
     bool IsSteady() const;
