@@ -82,7 +82,7 @@ Progress::EProgressAnswer CPaneDrop::OnProgress(double percent)
     Progress::SOverallProgress progress;
     progress.percent = percent;
     progress.operation = Progress::kFeatureOperation;
-    return m_services.progress->OnProgress(progress) == 1 ? Progress::PROGRESS_CANCEL : Progress::PROGRESS_CONTINUE;
+    return m_services.progress->OnProgress(progress);
 }
 
 void CPaneDrop::OnTranscodeMessage(const wxString& text)

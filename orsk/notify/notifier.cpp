@@ -42,8 +42,8 @@ int CNotifier::OnProgress(int partition, FileManager::EFileOperation operation,
     overall.estimateValid = progress.timeLeftValid;
     overall.secondsLeft = progress.secondsLeft;
     overall.operation = static_cast<int>(operation);
-    const int windowCancel = m_progress->OnProgress(overall);
-    return listenersCancel != 0 || windowCancel == 1 ? 1 : 0;
+    const Progress::EProgressAnswer windowAnswer = m_progress->OnProgress(overall);
+    return listenersCancel != 0 || windowAnswer == Progress::PROGRESS_CANCEL ? 1 : 0;
 }
 
 void CNotifier::OnPartitionUpdated(int partition, int resultKind, const Protocol::FileTransfer::SPartitionInfo& info,

@@ -4,6 +4,8 @@
 
 #include <wx/string.h>
 
+#include "orsk/progress/progressanswer.h"
+
 namespace Orsk::Protocol::FileTransfer {
 struct SFileLocation;
 }
@@ -27,8 +29,8 @@ public:
     virtual void RefreshLocations(const std::vector<Protocol::FileTransfer::SFileLocation>& locations) = 0;
     // Brings the partition's page forward with the bank selected (-1, -2: the current one).
     virtual void ShowPartition(int partition, int bank) = 0;
-    // Nonzero asks to cancel the operation.
-    virtual int OnProgress(const SOverallProgress& progress) = 0;
+    // Whether the operation goes on or is cancelled.
+    virtual EProgressAnswer OnProgress(const SOverallProgress& progress) = 0;
 };
 
 } // namespace Orsk::Progress

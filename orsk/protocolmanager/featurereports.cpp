@@ -52,7 +52,7 @@ bool CFeatureReports::OnFeatureProgress(const FileManager::SQueueProgress& progr
     overall.estimateValid = progress.timeLeftValid;
     overall.secondsLeft = progress.secondsLeft;
     overall.operation = Progress::kFeatureOperation;
-    return m_services.progress.OnProgress(overall) == 1;
+    return m_services.progress.OnProgress(overall) == Progress::PROGRESS_CANCEL;
 }
 
 } // namespace Orsk::ProtocolManager

@@ -224,7 +224,7 @@ Orsk::Progress::EProgressAnswer CProgramConverter::OnProgress(double percent)
     Orsk::Progress::SOverallProgress progress;
     progress.percent = overall;
     progress.operation = Orsk::Progress::kFeatureOperation;
-    return m_progress->OnProgress(progress) != 0 ? Orsk::Progress::PROGRESS_CANCEL : Orsk::Progress::PROGRESS_CONTINUE;
+    return m_progress->OnProgress(progress);
 }
 
 Orsk::SoundLibrary::CSoundLibrary& CProgramConverter::Library()

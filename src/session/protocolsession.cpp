@@ -169,14 +169,14 @@ void CProtocolSession::OnProtocolNotSupported(const wxString& text)
     m_prompt->ShowMessage(message);
 }
 
-int CProtocolSession::OnProgress(const Orsk::Progress::SOverallProgress& progress)
+Orsk::Progress::EProgressAnswer CProtocolSession::OnProgress(const Orsk::Progress::SOverallProgress& progress)
 {
     STransferProgress transfer;
     transfer.percent = progress.percent;
     transfer.rate = progress.rate;
     transfer.estimateValid = progress.estimateValid;
     transfer.secondsLeft = progress.secondsLeft;
-    return m_events.OnTransferProgress(transfer) ? 1 : 0;
+    return m_events.OnTransferProgress(transfer) ? Orsk::Progress::PROGRESS_CANCEL : Orsk::Progress::PROGRESS_CONTINUE;
 }
 
 CSessionMaker MakeProtocolSessionMaker(CManager::PortManagerMaker portManagerMaker)

@@ -106,7 +106,7 @@ public:
         m_events.SelectFiles(locations);
     }
     void ShowPartition(int partition, int bank) override { m_events.ShowPartition(partition, bank); }
-    int OnProgress(const Orsk::Progress::SOverallProgress& progress) override;
+    Orsk::Progress::EProgressAnswer OnProgress(const Orsk::Progress::SOverallProgress& progress) override;
 
 private:
     class CPartitionListener;

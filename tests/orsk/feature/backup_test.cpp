@@ -323,17 +323,17 @@ TEST_F(BackupTest, CancelLeavesThePreviousArchiveAsItWas)
     // The status text of the step to cancel in.
     for (const wxString step : {"Verifying backup archive...", "Backing up ", "Finishing backup..."}) {
         SCOPED_TRACE(step.ToStdString());
-        m_window.m_progressAnswer = 0;
+        m_window.m_progressAnswer = Orsk::Progress::PROGRESS_CONTINUE;
         m_window.m_onProgress = [&, step] {
             if (m_window.m_status[0].StartsWith(step))
-                m_window.m_progressAnswer = 1;
+                m_window.m_progressAnswer = Orsk::Progress::PROGRESS_CANCEL;
         };
         m_prompt.ExpectFiles("Backup", wxArrayString(1, &archive));
         m_prompt.ExpectMessage("Backup", Orsk::Prompt::ANSWER_OK);
         ASSERT_EQ(m_manager->GetFeatureHandler().Backup(), CBackup::RESULT_STARTED);
         ASSERT_TRUE(AwaitIdle());
-        EXPECT_EQ(m_window.m_progressAnswer, 1) << "the step was reached";
-        m_window.m_progressAnswer = 0;
+        EXPECT_EQ(m_window.m_progressAnswer, Orsk::Progress::PROGRESS_CANCEL) << "the step was reached";
+        m_window.m_progressAnswer = Orsk::Progress::PROGRESS_CONTINUE;
         m_window.m_onProgress = nullptr;
         EXPECT_THAT(m_window.m_status[0].ToStdString(), StartsWith("Backup not completed"));
         EXPECT_EQ(ReadFile(archive), before);
@@ -427,7 +427,7 @@ TEST_F(BackupTest, ADiskThatFillsWhileFetchingLeavesThePreviousArchiveAndNoTempo
 TEST_F(BackupTest, ACancelledNewBackupLeavesNothing)
 {
     Start("brallo4");
-    m_onYield = [&] { m_window.m_progressAnswer = 1; };
+    m_onYield = [&] { m_window.m_progressAnswer = Orsk::Progress::PROGRESS_CANCEL; };
     const wxString archive = Archive("Never");
     EXPECT_EQ(RunBackup(archive), "Backup not completed: Unable to create backup archive.");
     EXPECT_FALSE(Orsk::FileSystem::FileExists(archive));

@@ -247,7 +247,7 @@ TEST_P(BankCancel, ACancelNamesWhatTheBankLostAndWhatDidNotArrive)
     int reports = 0;
     m_window.m_onProgress = [&] {
         if (++reports == nth)
-            m_window.m_progressAnswer = 1;
+            m_window.m_progressAnswer = Orsk::Progress::PROGRESS_CANCEL;
     };
     const size_t shown = m_prompt.GetMessages().size();
     m_prompt.m_onMessage = [&](const Orsk::Prompt::SMessage& message) {
@@ -258,7 +258,7 @@ TEST_P(BankCancel, ACancelNamesWhatTheBankLostAndWhatDidNotArrive)
     ASSERT_TRUE(AwaitIdle()) << Status();
     PumpPending();
     m_window.m_onProgress = nullptr;
-    m_window.m_progressAnswer = 0;
+    m_window.m_progressAnswer = Orsk::Progress::PROGRESS_CONTINUE;
     m_prompt.m_onMessage = nullptr;
     EXPECT_THAT(m_window.m_errors, testing::IsEmpty());
 

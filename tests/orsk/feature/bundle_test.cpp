@@ -501,9 +501,9 @@ TEST_F(BundleTest, CancellingTheUnpackingOfTheOldBundleEndsQuietlyAndKeepsIt)
     ASSERT_EQ(Upload({Where("Program", "Grand Hall")}, bundle), "Bundle uploaded successfully.");
     const std::string before = ReadFile(bundle);
     m_prompt.ExpectMessage("Program Bundle Upload", Orsk::Prompt::ANSWER_YES);
-    m_window.m_progressAnswer = 1;
+    m_window.m_progressAnswer = Orsk::Progress::PROGRESS_CANCEL;
     EXPECT_EQ(Upload({Where("Program", "Strings Pad")}, bundle), "Bundle operation cancelled.");
-    m_window.m_progressAnswer = 0;
+    m_window.m_progressAnswer = Orsk::Progress::PROGRESS_CONTINUE;
     EXPECT_EQ(m_lastStart, CBundle::UPLOAD_CANCELLED);
     EXPECT_THAT(m_window.m_errors, IsEmpty());
     EXPECT_EQ(ReadFile(bundle), before);

@@ -1398,12 +1398,12 @@ TEST_F(BundleDownloadTest, ACancelAmongTheDownloadsSaysWhatTheInstrumentLostAndL
         m_window.m_onProgress = [&, step] {
             const wxString& status = m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField];
             if (status.StartsWith("Download") && status.Contains(step))
-                m_window.m_progressAnswer = 1;
+                m_window.m_progressAnswer = Orsk::Progress::PROGRESS_CANCEL;
         };
         EXPECT_EQ(Drop(bundle, 0), "Bundle download cancelled.");
         m_window.m_onProgress = nullptr;
-        EXPECT_EQ(m_window.m_progressAnswer, 1) << "the step was reached";
-        m_window.m_progressAnswer = 0;
+        EXPECT_EQ(m_window.m_progressAnswer, Orsk::Progress::PROGRESS_CANCEL) << "the step was reached";
+        m_window.m_progressAnswer = Orsk::Progress::PROGRESS_CONTINUE;
         EXPECT_THAT(m_window.m_errors, IsEmpty());
         ASSERT_FALSE(m_prompt.GetMessages().empty());
         const std::string box = m_prompt.GetMessages().back().text.ToStdString();

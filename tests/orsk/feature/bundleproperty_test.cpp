@@ -485,7 +485,7 @@ void BundleProperty::StopAndRunAgain(const std::string& key, bool replace, uint3
             if (++reports != stop.nth)
                 return;
             if (stop.code == kCancel) {
-                m_window.m_progressAnswer = 1;
+                m_window.m_progressAnswer = Orsk::Progress::PROGRESS_CANCEL;
                 return;
             }
             unplugged = true;
@@ -512,7 +512,7 @@ void BundleProperty::StopAndRunAgain(const std::string& key, bool replace, uint3
     *armed = false;
     PumpPending();
     m_window.m_onProgress = nullptr;
-    m_window.m_progressAnswer = 0;
+    m_window.m_progressAnswer = Orsk::Progress::PROGRESS_CONTINUE;
     if (!unplugged)
         m_device->Access([](Sim::CVirtualInstrument& instrument) { instrument.FileServer()->ForgetStatuses(); });
     if (!m_fits)

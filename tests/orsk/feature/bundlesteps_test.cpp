@@ -420,7 +420,7 @@ void BundleSteps::StopAt(const SStep& step, EStop stop, int bank, bool whole)
     });
     m_window.m_onProgress = [&] {
         if (*cancel)
-            m_window.m_progressAnswer = 1;
+            m_window.m_progressAnswer = Orsk::Progress::PROGRESS_CANCEL;
     };
     const size_t shown = m_prompt.GetMessages().size();
     StartDrop(bank);
@@ -433,7 +433,7 @@ void BundleSteps::StopAt(const SStep& step, EStop stop, int bank, bool whole)
     })) << Story();
     PumpPending();
     m_window.m_onProgress = nullptr;
-    m_window.m_progressAnswer = 0;
+    m_window.m_progressAnswer = Orsk::Progress::PROGRESS_CONTINUE;
     const bool unplugged = !m_device->IsPlugged();
     // The run sends the same requests as the one nothing stopped, up to the stop.
     if (stop == STOP_UNPLUG) {

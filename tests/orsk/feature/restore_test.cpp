@@ -494,12 +494,12 @@ TEST_F(RestoreTest, AStoppedRestoreSaysWhatIsGoneAndASecondOnePutsItBack)
         else
             m_window.m_onProgress = [&] {
                 if (Received(*m_device, c.code) >= start + c.at)
-                    m_window.m_progressAnswer = 1;
+                    m_window.m_progressAnswer = Orsk::Progress::PROGRESS_CANCEL;
             };
         m_window.m_errors.clear();
         const std::string status = RunRestore(archive);
         m_window.m_onProgress = nullptr;
-        m_window.m_progressAnswer = 0;
+        m_window.m_progressAnswer = Orsk::Progress::PROGRESS_CONTINUE;
         if (c.refuse) {
             EXPECT_THAT(status, StartsWith("Restore not completed: "));
         } else {

@@ -227,12 +227,12 @@ TEST_F(RestorePlacesTest, AStopAfterADeleteEndsWithOneBoxNamingEveryFileLost)
                 m_device->Access(
                     [&](Sim::CVirtualInstrument& instrument) { received = instrument.Received(kProtocolId, c.code); });
                 if (received >= start + static_cast<uint64_t>(c.nth))
-                    m_window.m_progressAnswer = 1;
+                    m_window.m_progressAnswer = Orsk::Progress::PROGRESS_CANCEL;
             };
         m_window.m_errors.clear();
         const std::string status = RunRestore(archive);
         m_window.m_onProgress = nullptr;
-        m_window.m_progressAnswer = 0;
+        m_window.m_progressAnswer = Orsk::Progress::PROGRESS_CONTINUE;
         if (c.cancel)
             EXPECT_EQ(status, "Restore cancelled");
         else
@@ -340,7 +340,7 @@ TEST_F(RestorePlacesTest, AStopWhileFilesAreReadBackChangesNothing)
         if (cancel)
             m_window.m_onProgress = [&] {
                 if (Backup().GetRestoreRun().GetState() == Orsk::FileManager::Feature::CRestoreRun::STATE_READING_BACK)
-                    m_window.m_progressAnswer = 1;
+                    m_window.m_progressAnswer = Orsk::Progress::PROGRESS_CANCEL;
             };
         else
             m_device->Access([](Sim::CVirtualInstrument& instrument) {
@@ -349,7 +349,7 @@ TEST_F(RestorePlacesTest, AStopWhileFilesAreReadBackChangesNothing)
         m_window.m_errors.clear();
         EXPECT_THAT(RunRestore(archive), StartsWith("Restore not completed: "));
         m_window.m_onProgress = nullptr;
-        m_window.m_progressAnswer = 0;
+        m_window.m_progressAnswer = Orsk::Progress::PROGRESS_CONTINUE;
         EXPECT_SAME_INSTRUMENT(before, Snapshot(*m_device));
         EXPECT_LE(m_window.m_errors.size(), 1u);
 

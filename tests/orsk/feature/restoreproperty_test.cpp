@@ -414,7 +414,7 @@ TEST_P(RestoreProperty, ARestoreStoppedAtAnyStepNamesWhatIsLostAndASecondRestore
     if (stop.code < 0)
         m_window.m_onProgress = [&] {
             if (++reports >= stop.nth)
-                m_window.m_progressAnswer = 1;
+                m_window.m_progressAnswer = Orsk::Progress::PROGRESS_CANCEL;
         };
     else
         m_device->Access(
@@ -422,7 +422,7 @@ TEST_P(RestoreProperty, ARestoreStoppedAtAnyStepNamesWhatIsLostAndASecondRestore
     m_window.m_errors.clear();
     const std::string status = RunRestore(archive);
     m_window.m_onProgress = nullptr;
-    m_window.m_progressAnswer = 0;
+    m_window.m_progressAnswer = Orsk::Progress::PROGRESS_CONTINUE;
     m_device->Access([](Sim::CVirtualInstrument& instrument) { instrument.FileServer()->ForgetStatuses(); });
     PumpPending();
 

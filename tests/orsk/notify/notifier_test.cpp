@@ -40,16 +40,16 @@ public:
     void SetProgressMode(bool) override {}
     void RefreshLocations(const std::vector<Orsk::Protocol::FileTransfer::SFileLocation>&) override {}
     void ShowPartition(int, int) override {}
-    int OnProgress(const Orsk::Progress::SOverallProgress& progress) override
+    Orsk::Progress::EProgressAnswer OnProgress(const Orsk::Progress::SOverallProgress& progress) override
     {
         m_progress.push_back(progress);
-        return m_cancel;
+        return m_answer;
     }
 
     Sorvel::Test::CScriptedPrompt m_prompt;
     Lines m_status;
     std::vector<Orsk::Progress::SOverallProgress> m_progress;
-    int m_cancel = 0;
+    Orsk::Progress::EProgressAnswer m_answer = Orsk::Progress::PROGRESS_CONTINUE;
 };
 
 // Listener a stands at partitions 2 and 5, b twice at 3, c at 5.
@@ -131,13 +131,17 @@ TEST_F(Notifier, EveryListenerIsAskedAboutProgressAndAnyCancelCounts)
 
 TEST_F(Notifier, TheMainWindowGetsTheOverallProgressAndMayCancel)
 {
+    using enum Orsk::Progress::EProgressAnswer;
     struct SCase {
-        int listener, window, result;
+        int listener;
+        Orsk::Progress::EProgressAnswer window;
+        int result;
     };
     SQueueProgress progress{12.5, 42.25, true, 90.0, 300.5};
-    for (const SCase& c : {SCase{0, 0, 0}, SCase{0, 1, 1}, SCase{1, 0, 1}, SCase{0, 2, 0}}) {
+    for (const SCase& c : {SCase{0, PROGRESS_CONTINUE, 0}, SCase{0, PROGRESS_CANCEL, 1}, SCase{1, PROGRESS_CONTINUE, 1},
+                           SCase{0, Orsk::Progress::EProgressAnswer(2), 0}}) {
         m_b.m_progressAnswer = c.listener;
-        m_window.m_cancel = c.window;
+        m_window.m_answer = c.window;
         EXPECT_EQ(m_notifier.OnProgress(3, OPERATION_DOWNLOAD, progress), c.result) << c.listener << " " << c.window;
     }
     const Orsk::Progress::SOverallProgress& shown = m_window.m_progress.back();

@@ -366,7 +366,7 @@ TEST_F(SessionTest, ACancelledQueueEndsWithoutABox)
     Make();
     Connect(Model("brallo2"));
     m_window.Take();
-    m_window.m_progressAnswer = 1;
+    m_window.m_progressAnswer = Orsk::Progress::PROGRESS_CANCEL;
     const SFileLocation target = FirstFile();
     ASSERT_GE(target.partition, 0);
     const std::string name =

@@ -52,7 +52,7 @@ void CSessionWindow::OnPartitionCheck(int partition, EVerdict verdict, const wxS
     m_checks[partition] = {verdict, text};
 }
 
-int CSessionWindow::OnProgress(const Orsk::Progress::SOverallProgress& progress)
+Orsk::Progress::EProgressAnswer CSessionWindow::OnProgress(const Orsk::Progress::SOverallProgress& progress)
 {
     if (progress.operation == Orsk::Progress::kFeatureOperation)
         m_featurePercents.push_back(progress.percent);

@@ -59,7 +59,7 @@ public:
     {
         Note("ShowPartition " + std::to_string(partition) + " " + std::to_string(bank));
     }
-    int OnProgress(const Orsk::Progress::SOverallProgress& progress) override;
+    Orsk::Progress::EProgressAnswer OnProgress(const Orsk::Progress::SOverallProgress& progress) override;
 
     // Whether the line has been reported (since the last Take).
     bool Has(const std::string& line) const;
@@ -81,8 +81,8 @@ public:
     std::vector<double> m_featurePercents;
     // Called at every progress report, before it is answered.
     std::function<void()> m_onProgress;
-    // What OnProgress answers (1: cancel).
-    int m_progressAnswer = 0;
+    // What OnProgress answers.
+    Orsk::Progress::EProgressAnswer m_progressAnswer = Orsk::Progress::PROGRESS_CONTINUE;
     // Whether the window listens to every partition once they are known, as the real one does.
     bool m_listensToPartitions = true;
     // Called with every line as it is reported, from inside the report.

@@ -16,11 +16,11 @@ namespace Sorvel::Test {
 
 using namespace programConverter;
 
-int CRecordingProgress::OnProgress(const Orsk::Progress::SOverallProgress& progress)
+Orsk::Progress::EProgressAnswer CRecordingProgress::OnProgress(const Orsk::Progress::SOverallProgress& progress)
 {
     EXPECT_EQ(progress.operation, Orsk::Progress::kFeatureOperation);
     percents.push_back(progress.percent);
-    return progress.percent > cancelAbove ? 1 : 0;
+    return progress.percent > cancelAbove ? Orsk::Progress::PROGRESS_CANCEL : Orsk::Progress::PROGRESS_CONTINUE;
 }
 
 std::string ProgramBytes(EProgram kind)

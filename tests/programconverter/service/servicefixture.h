@@ -25,7 +25,7 @@ public:
     void SetProgressMode(bool) override {}
     void RefreshLocations(const std::vector<Orsk::Protocol::FileTransfer::SFileLocation>&) override {}
     void ShowPartition(int, int) override {}
-    int OnProgress(const Orsk::Progress::SOverallProgress& progress) override;
+    Orsk::Progress::EProgressAnswer OnProgress(const Orsk::Progress::SOverallProgress& progress) override;
 
     std::vector<wxString> texts;
     std::vector<double> percents;
