@@ -74,7 +74,11 @@ public:
         }
     }
     void OnOperationStarted(int, Orsk::FileManager::EFileOperation, const wxString&) override {}
-    int OnProgress(int, Orsk::FileManager::EFileOperation, const Orsk::FileManager::SQueueProgress&) override { return 0; }
+    Orsk::Progress::EProgressAnswer OnProgress(int, Orsk::FileManager::EFileOperation,
+                                               const Orsk::FileManager::SQueueProgress&) override
+    {
+        return Orsk::Progress::PROGRESS_CONTINUE;
+    }
     void OnOperationDone(const Orsk::FileManager::SProgressInfo&) override {}
     void OnPartitionUpdated(int, int, const Orsk::Protocol::FileTransfer::SPartitionInfo&,
                             const Orsk::Protocol::FileTransfer::CFileMap&, const wxString&, bool) override

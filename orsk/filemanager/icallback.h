@@ -5,6 +5,7 @@
 #include <wx/string.h>
 
 #include "orsk/filemanager/fileoperation.h"
+#include "orsk/progress/progressanswer.h"
 
 namespace Orsk::Protocol::FileTransfer {
 class CFile;
@@ -43,8 +44,8 @@ public:
     // A step starts; operation is an EFileOperation.
     virtual void OnOperationStarted(int partition, EFileOperation operation, const wxString& text) = 0;
     // Progress of the running step, or of the whole queue between steps (OPERATION_QUEUE).
-    // A non-zero answer asks to cancel.
-    virtual int OnProgress(int partition, EFileOperation operation, const SQueueProgress& progress) = 0;
+    virtual Progress::EProgressAnswer OnProgress(int partition, EFileOperation operation,
+                                                 const SQueueProgress& progress) = 0;
     virtual void OnOperationDone(const SProgressInfo& info) = 0;
     // The live contents of a partition changed: after the instrument reported its state
     // (localUpdate false) or after the file manager changed its own picture (true).

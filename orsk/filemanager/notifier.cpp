@@ -84,14 +84,14 @@ void CNotifier::OnOperationStarted(int partition, EFileOperation operation, cons
     ForEachPlace(partition, [&](ICallback& listener) { listener.OnOperationStarted(partition, operation, text); });
 }
 
-int CNotifier::OnProgress(int partition, EFileOperation operation, const SQueueProgress& progress)
+Progress::EProgressAnswer CNotifier::OnProgress(int partition, EFileOperation operation, const SQueueProgress& progress)
 {
-    int cancel = 0;
+    Progress::EProgressAnswer answer = Progress::PROGRESS_CONTINUE;
     ForEachPlace(partition, [&](ICallback& listener) {
-        if (listener.OnProgress(partition, operation, progress) != 0)
-            cancel = 1;
+        if (listener.OnProgress(partition, operation, progress) == Progress::PROGRESS_CANCEL)
+            answer = Progress::PROGRESS_CANCEL;
     });
-    return cancel;
+    return answer;
 }
 
 void CNotifier::OnOperationDone(const SProgressInfo& info)

@@ -27,7 +27,8 @@ public:
     void OnStateChanged(int partition, EState state, const wxString& text) override;
     void OnOperationStarted(int partition, EFileOperation operation, const wxString& text) override;
     // 1 when any listener asked to cancel; every listener is asked.
-    int OnProgress(int partition, EFileOperation operation, const SQueueProgress& progress) override;
+    Progress::EProgressAnswer OnProgress(int partition, EFileOperation operation,
+                                         const SQueueProgress& progress) override;
     void OnOperationDone(const SProgressInfo& info) override;
     void OnPartitionUpdated(int partition, int resultKind, const Protocol::FileTransfer::SPartitionInfo& info,
                             const Protocol::FileTransfer::CFileMap& files, const wxString& text,

@@ -73,8 +73,7 @@ IFileTransfer::EProgressAnswer CStepReplies::OnDownloadProgress(double percent, 
         m_lastFileProgress = now;
         m_runner.SetTransferFlag(entry->GetPartition(), entry->GetLocation(), -1, static_cast<int32_t>(percent));
     }
-    const bool cancel = m_runner.GetListener().OnProgress(entry->GetPartition(), OPERATION_DOWNLOAD, progress) != 0;
-    return cancel ? PROGRESS_CANCEL : PROGRESS_CONTINUE;
+    return m_runner.GetListener().OnProgress(entry->GetPartition(), OPERATION_DOWNLOAD, progress);
 }
 
 // The instrument stored the file elsewhere: its placeholder follows it, and a placeholder
@@ -152,8 +151,7 @@ IFileTransfer::EProgressAnswer CStepReplies::OnUploadProgress(double percent, do
         return PROGRESS_CONTINUE;
     SQueueProgress progress;
     m_runner.GetProgress().ComputeStep(*entry, percent, rate, progress);
-    const bool cancel = m_runner.GetListener().OnProgress(entry->GetPartition(), OPERATION_UPLOAD, progress) != 0;
-    return cancel ? PROGRESS_CANCEL : PROGRESS_CONTINUE;
+    return m_runner.GetListener().OnProgress(entry->GetPartition(), OPERATION_UPLOAD, progress);
 }
 
 void CStepReplies::OnDeleteStarted()
@@ -201,8 +199,7 @@ IFileTransfer::EProgressAnswer CStepReplies::OnEraseProgress(double percent, dou
         return PROGRESS_CONTINUE;
     SQueueProgress progress;
     m_runner.GetProgress().ComputeStep(*entry, percent, rate, progress);
-    const bool cancel = m_runner.GetListener().OnProgress(entry->GetPartition(), OPERATION_CLEAN, progress) != 0;
-    return cancel ? PROGRESS_CANCEL : PROGRESS_CONTINUE;
+    return m_runner.GetListener().OnProgress(entry->GetPartition(), OPERATION_CLEAN, progress);
 }
 
 // An erase that freed more than it was asked to spares the erases waiting behind it.

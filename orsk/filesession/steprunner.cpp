@@ -38,7 +38,10 @@ class CSilentCallback : public ICallback {
 public:
     void OnStateChanged(int, EState, const wxString&) override {}
     void OnOperationStarted(int, EFileOperation, const wxString&) override {}
-    int OnProgress(int, EFileOperation, const SQueueProgress&) override { return 0; }
+    Progress::EProgressAnswer OnProgress(int, EFileOperation, const SQueueProgress&) override
+    {
+        return Progress::PROGRESS_CONTINUE;
+    }
     void OnOperationDone(const SProgressInfo&) override {}
     void OnPartitionUpdated(int, int, const SPartitionInfo&, const CFileMap&, const wxString&, bool) override {}
     void OnFileChanged(int, const CFile&) override {}
@@ -215,7 +218,8 @@ void CStepRunner::ExecuteQueue()
     if (m_queue->IsStarted()) {
         SQueueProgress progress;
         m_progress->ComputeQueue(last, progress);
-        cancel = GetListener().OnProgress(last, OPERATION_QUEUE, progress) != 0 && !m_queue->IsRecovery();
+        cancel = GetListener().OnProgress(last, OPERATION_QUEUE, progress) == Progress::PROGRESS_CANCEL &&
+                 !m_queue->IsRecovery();
         if (!m_queue)
             return;  // the listener ended the session meanwhile
     }

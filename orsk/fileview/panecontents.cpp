@@ -36,9 +36,9 @@ void CPaneContents::OnStateChanged(int, EState state, const wxString&)
 
 void CPaneContents::OnOperationStarted(int, EFileOperation, const wxString&) {}
 
-int CPaneContents::OnProgress(int, EFileOperation, const SQueueProgress&)
+Progress::EProgressAnswer CPaneContents::OnProgress(int, EFileOperation, const SQueueProgress&)
 {
-    return 0;
+    return Progress::PROGRESS_CONTINUE;
 }
 
 void CPaneContents::OnOperationDone(const SProgressInfo& info)

@@ -34,7 +34,8 @@ public:
 
     void OnStateChanged(int partition, EState state, const wxString& text) override;
     void OnOperationStarted(int partition, EFileOperation operation, const wxString& text) override;
-    int OnProgress(int partition, EFileOperation operation, const SQueueProgress& progress) override;
+    Progress::EProgressAnswer OnProgress(int partition, EFileOperation operation,
+                                         const SQueueProgress& progress) override;
     void OnOperationDone(const SProgressInfo& info) override;
     void OnPartitionUpdated(int partition, int resultKind, const Protocol::FileTransfer::SPartitionInfo& info,
                             const Protocol::FileTransfer::CFileMap& files, const wxString& text,

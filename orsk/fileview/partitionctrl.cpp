@@ -394,12 +394,13 @@ void CPartitionCtrl::OnOperationStarted(int partition, EFileOperation operation,
     m_report.SetStatus(text);
 }
 
-int CPartitionCtrl::OnProgress(int partition, EFileOperation operation, const SQueueProgress& progress)
+Progress::EProgressAnswer CPartitionCtrl::OnProgress(int partition, EFileOperation operation,
+                                                     const SQueueProgress& progress)
 {
     if (m_panes->HasPanes())
         for (CLibrarianCtrl* pane : {&GetLeft(), &GetRight()})
             pane->GetContents().OnProgress(partition, operation, progress);
-    return 0;
+    return Progress::PROGRESS_CONTINUE;
 }
 
 void CPartitionCtrl::OnOperationDone(const SProgressInfo& info)

@@ -32,10 +32,11 @@ void CNotifier::ShowState(ICallback::EState state, const wxString& text)
     }
 }
 
-int CNotifier::OnProgress(int partition, FileManager::EFileOperation operation,
-                          const FileManager::SQueueProgress& progress)
+Progress::EProgressAnswer CNotifier::OnProgress(int partition, FileManager::EFileOperation operation,
+                                                const FileManager::SQueueProgress& progress)
 {
-    const int listenersCancel = FileManager::CNotifier::OnProgress(partition, operation, progress);
+    const Progress::EProgressAnswer listenersAnswer =
+        FileManager::CNotifier::OnProgress(partition, operation, progress);
     Progress::SOverallProgress overall;
     overall.percent = progress.overallPercent;
     overall.rate = progress.rate;
@@ -43,7 +44,9 @@ int CNotifier::OnProgress(int partition, FileManager::EFileOperation operation,
     overall.secondsLeft = progress.secondsLeft;
     overall.operation = static_cast<int>(operation);
     const Progress::EProgressAnswer windowAnswer = m_progress->OnProgress(overall);
-    return listenersCancel != 0 || windowAnswer == Progress::PROGRESS_CANCEL ? 1 : 0;
+    return listenersAnswer == Progress::PROGRESS_CANCEL || windowAnswer == Progress::PROGRESS_CANCEL
+               ? Progress::PROGRESS_CANCEL
+               : Progress::PROGRESS_CONTINUE;
 }
 
 void CNotifier::OnPartitionUpdated(int partition, int resultKind, const Protocol::FileTransfer::SPartitionInfo& info,

@@ -23,8 +23,8 @@ public:
     void OnStateChangedEx(int partition, EState state, EState otherState, const wxString& text) override;
     void OnStateChanged(int partition, EState state, const wxString& text) override;
     // 1 when a listener or the main window asked to cancel.
-    int OnProgress(int partition, FileManager::EFileOperation operation,
-                   const FileManager::SQueueProgress& progress) override;
+    Progress::EProgressAnswer OnProgress(int partition, FileManager::EFileOperation operation,
+                                         const FileManager::SQueueProgress& progress) override;
     void OnPartitionUpdated(int partition, int resultKind, const Protocol::FileTransfer::SPartitionInfo& info,
                             const Protocol::FileTransfer::CFileMap& files, const wxString& text,
                             bool localUpdate) override;

@@ -43,7 +43,10 @@ public:
     }
     void OnStateChanged(int, EState, const wxString&) override {}
     void OnOperationStarted(int, FileManager::EFileOperation, const wxString&) override {}
-    int OnProgress(int, FileManager::EFileOperation, const SQueueProgress&) override { return 0; }
+    Progress::EProgressAnswer OnProgress(int, FileManager::EFileOperation, const SQueueProgress&) override
+    {
+        return Progress::PROGRESS_CONTINUE;
+    }
     void OnOperationDone(const FileManager::SProgressInfo&) override {}
     void OnPartitionUpdated(int, int, const SPartitionInfo&, const CFileMap&, const wxString&, bool) override {}
     void OnFileChanged(int, const CFile&) override {}
@@ -174,8 +177,8 @@ void CNotificationRouter::OnOperationStarted(int partition, FileManager::EFileOp
     Target().OnOperationStarted(partition, operation, text);
 }
 
-int CNotificationRouter::OnProgress(int partition, FileManager::EFileOperation operation,
-                                    const SQueueProgress& progress)
+Progress::EProgressAnswer CNotificationRouter::OnProgress(int partition, FileManager::EFileOperation operation,
+                                                          const SQueueProgress& progress)
 {
     const CReport report(*this);
     if (m_services.clients.HasOption(CProtocolClients::OPTION_DISPLAY) && m_services.clients.Display()) {

@@ -95,8 +95,8 @@ public:
                           FileManager::ICallback::EState otherState, const wxString& text) override;
     void OnStateChanged(int partition, FileManager::ICallback::EState state, const wxString& text) override;
     void OnOperationStarted(int partition, FileManager::EFileOperation operation, const wxString& text) override;
-    int OnProgress(int partition, FileManager::EFileOperation operation,
-                   const FileManager::SQueueProgress& progress) override;
+    Progress::EProgressAnswer OnProgress(int partition, FileManager::EFileOperation operation,
+                                         const FileManager::SQueueProgress& progress) override;
     void OnOperationDone(const FileManager::SProgressInfo& info) override;
     void OnPartitionUpdated(int partition, int resultKind, const Protocol::FileTransfer::SPartitionInfo& info,
                             const Protocol::FileTransfer::CFileMap& files, const wxString& text,

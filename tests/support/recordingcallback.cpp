@@ -37,8 +37,8 @@ void CRecordingCallback::OnOperationStarted(int partition, Orsk::FileManager::EF
     Note("OperationStarted " + std::to_string(partition) + " " + std::to_string(operation) + " " + Text(text));
 }
 
-int CRecordingCallback::OnProgress(int partition, Orsk::FileManager::EFileOperation operation,
-                                   const Orsk::FileManager::SQueueProgress& progress)
+Orsk::Progress::EProgressAnswer CRecordingCallback::OnProgress(int partition, Orsk::FileManager::EFileOperation operation,
+                                                               const Orsk::FileManager::SQueueProgress& progress)
 {
     m_progress.push_back({partition, operation, progress});
     Note("Progress " + std::to_string(partition) + " " + std::to_string(operation) + " " +

@@ -34,8 +34,8 @@ public:
     void OnStateChanged(int partition, EState state, const wxString& text) override;
     void OnOperationStarted(int partition, Orsk::FileManager::EFileOperation operation, const wxString& text) override;
     // Answers with the answer function when one is set, else with m_progressAnswer.
-    int OnProgress(int partition, Orsk::FileManager::EFileOperation operation,
-                   const Orsk::FileManager::SQueueProgress& progress) override;
+    Orsk::Progress::EProgressAnswer OnProgress(int partition, Orsk::FileManager::EFileOperation operation,
+                                               const Orsk::FileManager::SQueueProgress& progress) override;
     void OnOperationDone(const Orsk::FileManager::SProgressInfo& info) override;
     void OnPartitionUpdated(int partition, int resultKind, const Orsk::Protocol::FileTransfer::SPartitionInfo& info,
                             const Orsk::Protocol::FileTransfer::CFileMap& files, const wxString& text,
@@ -52,8 +52,9 @@ public:
     std::vector<SState> m_states;
     std::vector<SProgress> m_progress;
     std::vector<Orsk::FileManager::SProgressInfo> m_done;
-    int m_progressAnswer = 0;
-    std::function<int(int partition, int operation, const Orsk::FileManager::SQueueProgress&)> m_answer;
+    Orsk::Progress::EProgressAnswer m_progressAnswer = Orsk::Progress::PROGRESS_CONTINUE;
+    std::function<Orsk::Progress::EProgressAnswer(int partition, int operation, const Orsk::FileManager::SQueueProgress&)>
+        m_answer;
     // Called with every line as it is heard, from inside the notification.
     std::function<void(const std::string& line)> m_onLine;
 

@@ -18,7 +18,6 @@ namespace Orsk::FileManager::Feature {
 namespace {
 
 // What the session and the archive work take for a cancel.
-int CancelCode(Progress::EProgressAnswer answer) { return answer == Progress::PROGRESS_CANCEL ? 1 : 0; }
 
 } // namespace
 
@@ -221,11 +220,11 @@ void CBackup::OnOperationStarted(int partition, EFileOperation operation, const 
     SetProgressMode(GetManager()->IsOperationSupported(operation));
 }
 
-int CBackup::OnProgress(int, EFileOperation, const SQueueProgress& progress)
+Progress::EProgressAnswer CBackup::OnProgress(int, EFileOperation, const SQueueProgress& progress)
 {
     if (m_state == STATE_IDLE)
-        return 0;
-    return CancelCode(ReportProgress(progress.overallPercent));
+        return Progress::PROGRESS_CONTINUE;
+    return ReportProgress(progress.overallPercent);
 }
 
 void CBackup::OnOperationDone(const SProgressInfo& info)

@@ -27,7 +27,10 @@ public:
     void Finish(const wxString&) override {}
     void OnStateChanged(int, EState, const wxString&) override {}
     void OnOperationStarted(int, EFileOperation, const wxString&) override {}
-    int OnProgress(int, EFileOperation, const SQueueProgress&) override { return 0; }
+    Progress::EProgressAnswer OnProgress(int, EFileOperation, const SQueueProgress&) override
+    {
+        return Progress::PROGRESS_CONTINUE;
+    }
     void OnOperationDone(const SProgressInfo&) override {}
 
 private:

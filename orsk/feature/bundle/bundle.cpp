@@ -88,9 +88,9 @@ void CBundle::OnOperationStarted(int partition, EFileOperation operation, const 
     Current().OnOperationStarted(partition, operation, text);
 }
 
-int CBundle::OnProgress(int, EFileOperation, const SQueueProgress& progress)
+Progress::EProgressAnswer CBundle::OnProgress(int, EFileOperation, const SQueueProgress& progress)
 {
-    return Current().OnProgress(progress) == Progress::PROGRESS_CANCEL ? 1 : 0;
+    return Current().OnProgress(progress);
 }
 
 void CBundle::OnOperationDone(const SProgressInfo& info) { Current().OnOperationDone(info); }

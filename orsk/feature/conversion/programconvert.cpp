@@ -62,13 +62,13 @@ void CProgramConvert::OnOperationStarted(int, EFileOperation operation, const wx
     GetHandler()->SetProgressMode(this, GetManager()->IsOperationSupported(OPERATION_CONVERT));
 }
 
-int CProgramConvert::OnProgress(int, EFileOperation, const SQueueProgress& progress)
+Progress::EProgressAnswer CProgramConvert::OnProgress(int, EFileOperation, const SQueueProgress& progress)
 {
     if (m_state == STATE_IDLE)
-        return 0;
+        return Progress::PROGRESS_CONTINUE;
     SQueueProgress record;
     record.overallPercent = record.stepPercent = GetSteps().Map(progress.overallPercent);
-    return GetHandler()->Progress(this, record);
+    return GetHandler()->Progress(this, record) != 0 ? Progress::PROGRESS_CANCEL : Progress::PROGRESS_CONTINUE;
 }
 
 void CProgramConvert::OnOperationDone(const SProgressInfo& info)

@@ -51,9 +51,11 @@ int CExport::ReportProgress(double percent)
     return GetHandler()->Progress(this, record);
 }
 
-int CExport::OnProgress(int, EFileOperation, const SQueueProgress& progress)
+Progress::EProgressAnswer CExport::OnProgress(int, EFileOperation, const SQueueProgress& progress)
 {
-    return m_state == STATE_SYNC ? ReportProgress(progress.overallPercent) : 0;
+    if (m_state != STATE_SYNC)
+        return Progress::PROGRESS_CONTINUE;
+    return ReportProgress(progress.overallPercent) != 0 ? Progress::PROGRESS_CANCEL : Progress::PROGRESS_CONTINUE;
 }
 
 void CExport::OnReady()

@@ -37,7 +37,8 @@ public:
     // ICallback
     void OnStateChanged(int, ICallback::EState, const wxString&) override {}
     void OnOperationStarted(int, EFileOperation, const wxString&) override {}
-    int OnProgress(int partition, EFileOperation operation, const SQueueProgress& progress) override;
+    Progress::EProgressAnswer OnProgress(int partition, EFileOperation operation,
+                                         const SQueueProgress& progress) override;
     void OnOperationDone(const SProgressInfo&) override {}
 
     // CFeatureBase

@@ -667,9 +667,11 @@ void CReplace::OnOperationStarted(int, EFileOperation operation, const wxString&
     GetHandler()->SetProgressMode(this, GetManager()->IsOperationSupported(operation));
 }
 
-int CReplace::OnProgress(int, EFileOperation, const SQueueProgress& progress)
+Progress::EProgressAnswer CReplace::OnProgress(int, EFileOperation, const SQueueProgress& progress)
 {
-    return m_state == STATE_IDLE ? 0 : GetHandler()->Progress(this, progress);
+    if (m_state == STATE_IDLE)
+        return Progress::PROGRESS_CONTINUE;
+    return GetHandler()->Progress(this, progress) != 0 ? Progress::PROGRESS_CANCEL : Progress::PROGRESS_CONTINUE;
 }
 
 // The steps are counted by their kind, whatever order the run queued them in: a failed one

@@ -48,7 +48,8 @@ public:
     // ICallback
     void OnStateChanged(int partition, ICallback::EState state, const wxString& text) override;
     void OnOperationStarted(int partition, EFileOperation operation, const wxString& text) override;
-    int OnProgress(int partition, EFileOperation operation, const SQueueProgress& progress) override;
+    Progress::EProgressAnswer OnProgress(int partition, EFileOperation operation,
+                                         const SQueueProgress& progress) override;
     void OnOperationDone(const SProgressInfo& info) override;
 
     // CFeatureBase

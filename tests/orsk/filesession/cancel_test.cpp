@@ -116,7 +116,7 @@ TEST_P(CancelPhases, NothingIsWrittenAfterTheCancel)
         if (phase.reply == kWhileWriting && !cancelled && operation == Orsk::FileManager::OPERATION_DOWNLOAD &&
             progress.stepPercent > 0 && progress.stepPercent < 100)
             e.Link().Access([&](Sim::CVirtualInstrument& instrument) { GiveCancel(instrument); });
-        return cancelled ? 1 : 0;
+        return cancelled ? Orsk::Progress::PROGRESS_CANCEL : Orsk::Progress::PROGRESS_CONTINUE;
     };
     if (phase.reply != kWhileWriting)
         e.Link().Access([&](Sim::CVirtualInstrument& instrument) {

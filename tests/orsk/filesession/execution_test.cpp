@@ -449,9 +449,9 @@ TEST_F(Execution, CancellingADownloadReportsNoFailure)
     ASSERT_EQ(f.Manager().Download(SDownloadTarget(At(1, -1)), f.Collection({file}), ICommand::REPLACE_NONE),
               ICommand::RESULT_SUCCESS);
     ASSERT_TRUE(Client().Complete());
-    f.m_listener.m_progressAnswer = 1;
+    f.m_listener.m_progressAnswer = Orsk::Progress::PROGRESS_CANCEL;
     EXPECT_EQ(Client().DownloadProgress(10), IFileTransfer::PROGRESS_CANCEL);
-    f.m_listener.m_progressAnswer = 0;
+    f.m_listener.m_progressAnswer = Orsk::Progress::PROGRESS_CONTINUE;
     ASSERT_TRUE(Client().CompleteDownload(IFileTransfer::STATUS_CANCELLED));
     EXPECT_THAT(f.m_listener.Lines("OperationDone"), Contains(S("OperationDone 2 1 #/1/0 Download cancelled. Nothing was written. "
                                                                 "Not written: \"New\" (removed from the instrument). [") +

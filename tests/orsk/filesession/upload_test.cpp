@@ -161,7 +161,7 @@ TEST_F(Uploads, AFailedUploadLeavesNoFile)
     ASSERT_EQ(f.Manager().Upload({{program, 0, 1}}, 0, folder), ICommand::RESULT_SUCCESS);
     ASSERT_TRUE(f.m_client->Complete());
     ASSERT_TRUE(f.m_client->UploadStarted(Described(wxS("Half"))));
-    f.m_listener.m_progressAnswer = 1;
+    f.m_listener.m_progressAnswer = Orsk::Progress::PROGRESS_CANCEL;
     EXPECT_EQ(f.m_client->UploadProgress(50), IFileTransfer::PROGRESS_CANCEL);
     ASSERT_TRUE(f.m_client->CompleteUpload(IFileTransfer::STATUS_CANCELLED, {1, 2}));
     EXPECT_EQ(FilesIn(folder), Strings{});
@@ -209,7 +209,7 @@ TEST_F(Uploads, NothingAtTheTemporaryNameIsWrittenThrough)
         ASSERT_TRUE(g.m_client->Complete());
         ASSERT_TRUE(g.m_client->UploadStarted(Described(wxS("Grand"))));
         if (c.cancel) {
-            g.m_listener.m_progressAnswer = 1;
+            g.m_listener.m_progressAnswer = Orsk::Progress::PROGRESS_CANCEL;
             EXPECT_EQ(g.m_client->UploadProgress(50), IFileTransfer::PROGRESS_CANCEL);
             ASSERT_TRUE(g.m_client->CompleteUpload(IFileTransfer::STATUS_CANCELLED, {1, 2}));
         } else {
@@ -304,7 +304,7 @@ TEST_F(CachedUploads, AreCopiedFromTheCacheToTheirOwnPlace)
 TEST_F(CachedUploads, ACancelAtHalfWayLeavesNothing)
 {
     g.m_listener.m_answer = [](int, int operation, const Orsk::FileManager::SQueueProgress& progress) {
-        return operation == 3 && progress.stepPercent == 50 ? 1 : 0;
+        return operation == 3 && progress.stepPercent == 50 ? Orsk::Progress::PROGRESS_CANCEL : Orsk::Progress::PROGRESS_CONTINUE;
     };
     ASSERT_EQ(g.Manager().Upload({At()}, 0, out), ICommand::RESULT_SUCCESS);
     ASSERT_TRUE(g.m_client->Complete());

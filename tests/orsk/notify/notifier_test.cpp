@@ -122,10 +122,10 @@ TEST_F(Notifier, OtherNotificationsReachEveryPlaceOfTheirPartition)
 
 TEST_F(Notifier, EveryListenerIsAskedAboutProgressAndAnyCancelCounts)
 {
-    m_a.m_progressAnswer = 1;
+    m_a.m_progressAnswer = Orsk::Progress::PROGRESS_CANCEL;
     SQueueProgress progress;
     progress.overallPercent = 42.7;
-    EXPECT_EQ(m_notifier.OnProgress(5, OPERATION_DOWNLOAD, progress), 1);
+    EXPECT_EQ(m_notifier.OnProgress(5, OPERATION_DOWNLOAD, progress), Orsk::Progress::PROGRESS_CANCEL);
     EXPECT_EQ(m_c.TakeLog(), Lines{"Progress 5 2 42%"}) << "asked after a has cancelled";
 }
 
@@ -133,13 +133,13 @@ TEST_F(Notifier, TheMainWindowGetsTheOverallProgressAndMayCancel)
 {
     using enum Orsk::Progress::EProgressAnswer;
     struct SCase {
-        int listener;
-        Orsk::Progress::EProgressAnswer window;
-        int result;
+        Orsk::Progress::EProgressAnswer listener, window, result;
     };
     SQueueProgress progress{12.5, 42.25, true, 90.0, 300.5};
-    for (const SCase& c : {SCase{0, PROGRESS_CONTINUE, 0}, SCase{0, PROGRESS_CANCEL, 1}, SCase{1, PROGRESS_CONTINUE, 1},
-                           SCase{0, Orsk::Progress::EProgressAnswer(2), 0}}) {
+    for (const SCase& c : {SCase{PROGRESS_CONTINUE, PROGRESS_CONTINUE, PROGRESS_CONTINUE},
+                           SCase{PROGRESS_CONTINUE, PROGRESS_CANCEL, PROGRESS_CANCEL},
+                           SCase{PROGRESS_CANCEL, PROGRESS_CONTINUE, PROGRESS_CANCEL},
+                           SCase{PROGRESS_CONTINUE, Orsk::Progress::EProgressAnswer(2), PROGRESS_CONTINUE}}) {
         m_b.m_progressAnswer = c.listener;
         m_window.m_answer = c.window;
         EXPECT_EQ(m_notifier.OnProgress(3, OPERATION_DOWNLOAD, progress), c.result) << c.listener << " " << c.window;

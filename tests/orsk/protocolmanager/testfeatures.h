@@ -41,7 +41,10 @@ public:
 
     void OnStateChanged(int, Orsk::FileManager::ICallback::EState, const wxString&) override {}
     void OnOperationStarted(int, Orsk::FileManager::EFileOperation, const wxString&) override {}
-    int OnProgress(int, Orsk::FileManager::EFileOperation, const SQueueProgress&) override { return 0; }
+    Orsk::Progress::EProgressAnswer OnProgress(int, Orsk::FileManager::EFileOperation, const SQueueProgress&) override
+    {
+        return Orsk::Progress::PROGRESS_CONTINUE;
+    }
     void OnOperationDone(const Orsk::FileManager::SProgressInfo&) override
     {
         if (!m_duringReport)
