@@ -4,6 +4,7 @@
 
 #include <wx/string.h>
 
+#include "orsk/progress/progressanswer.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 
 namespace Orsk::FileManager {
@@ -27,8 +28,8 @@ public:
     virtual void SetStatusText(CFeatureBase* feature, const wxString& text) = 0;
     // A modal error box; nothing is shown when the text or the title is empty.
     virtual void ShowError(CFeatureBase* feature, const wxString& text, const wxString& title) = 0;
-    // 1 when the user asked to cancel, else 0.
-    virtual int Progress(CFeatureBase* feature, const SQueueProgress& progress) = 0;
+    // Cancel when the user asked to cancel.
+    virtual Progress::EProgressAnswer Progress(CFeatureBase* feature, const SQueueProgress& progress) = 0;
     // Whether the running operation reports measurable progress.
     virtual void SetProgressMode(CFeatureBase* feature, bool measurable) = 0;
     // The views read these instrument locations again.

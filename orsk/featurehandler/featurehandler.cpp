@@ -346,9 +346,9 @@ void CFeatureHandler::ShowError(CFeatureBase*, const wxString& text, const wxStr
         m_manager->ShowError(text, title);
 }
 
-int CFeatureHandler::Progress(CFeatureBase*, const FileManager::SQueueProgress& progress)
+Progress::EProgressAnswer CFeatureHandler::Progress(CFeatureBase*, const FileManager::SQueueProgress& progress)
 {
-    return m_manager->OnFeatureProgress(progress) ? 1 : 0;
+    return m_manager->OnFeatureProgress(progress) ? Progress::PROGRESS_CANCEL : Progress::PROGRESS_CONTINUE;
 }
 
 void CFeatureHandler::SetProgressMode(CFeatureBase*, bool measurable) { m_manager->SetProgressMode(measurable); }

@@ -132,7 +132,7 @@ public:
     bool End(CFeatureBase* feature) override;
     void SetStatusText(CFeatureBase* feature, const wxString& text) override;
     void ShowError(CFeatureBase* feature, const wxString& text, const wxString& title) override;
-    int Progress(CFeatureBase* feature, const FileManager::SQueueProgress& progress) override;
+    Progress::EProgressAnswer Progress(CFeatureBase* feature, const FileManager::SQueueProgress& progress) override;
     void SetProgressMode(CFeatureBase* feature, bool measurable) override;
     void RefreshLocations(CFeatureBase* feature, const Locations& locations) override;
 

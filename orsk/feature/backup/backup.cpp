@@ -316,7 +316,7 @@ Progress::EProgressAnswer CBackup::ReportProgress(double percent)
     SQueueProgress record;
     record.overallPercent = m_shownPercent;
     record.stepPercent = m_shownPercent;
-    return GetHandler()->Progress(this, record) != 0 ? Progress::PROGRESS_CANCEL : Progress::PROGRESS_CONTINUE;
+    return GetHandler()->Progress(this, record);
 }
 
 void CBackup::ResetProgress()

@@ -144,7 +144,7 @@ Progress::EProgressAnswer CBundle::ShowProgress(double percent)
     SQueueProgress record;
     record.overallPercent = std::clamp(percent, 0.0, 100.0);
     record.stepPercent = record.overallPercent;
-    return GetHandler()->Progress(this, record) != 0 ? Progress::PROGRESS_CANCEL : Progress::PROGRESS_CONTINUE;
+    return GetHandler()->Progress(this, record);
 }
 
 void CBundle::ShowProgress(const SQueueProgress& progress) { GetHandler()->Progress(this, progress); }

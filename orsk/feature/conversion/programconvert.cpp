@@ -68,7 +68,7 @@ Progress::EProgressAnswer CProgramConvert::OnProgress(int, EFileOperation, const
         return Progress::PROGRESS_CONTINUE;
     SQueueProgress record;
     record.overallPercent = record.stepPercent = GetSteps().Map(progress.overallPercent);
-    return GetHandler()->Progress(this, record) != 0 ? Progress::PROGRESS_CANCEL : Progress::PROGRESS_CONTINUE;
+    return GetHandler()->Progress(this, record);
 }
 
 void CProgramConvert::OnOperationDone(const SProgressInfo& info)

@@ -44,7 +44,7 @@ void CExport::Export()
     m_state = STATE_SYNC;
 }
 
-int CExport::ReportProgress(double percent)
+Progress::EProgressAnswer CExport::ReportProgress(double percent)
 {
     SQueueProgress record;
     record.overallPercent = record.stepPercent = std::clamp(GetSteps().Map(std::clamp(percent, 0.0, 100.0)), 0.0, 100.0);
@@ -53,9 +53,7 @@ int CExport::ReportProgress(double percent)
 
 Progress::EProgressAnswer CExport::OnProgress(int, EFileOperation, const SQueueProgress& progress)
 {
-    if (m_state != STATE_SYNC)
-        return Progress::PROGRESS_CONTINUE;
-    return ReportProgress(progress.overallPercent) != 0 ? Progress::PROGRESS_CANCEL : Progress::PROGRESS_CONTINUE;
+    return m_state == STATE_SYNC ? ReportProgress(progress.overallPercent) : Progress::PROGRESS_CONTINUE;
 }
 
 void CExport::OnReady()

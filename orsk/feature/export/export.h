@@ -48,7 +48,7 @@ public:
 
 private:
     void WriteLists();
-    int ReportProgress(double percent);
+    Progress::EProgressAnswer ReportProgress(double percent);
 
     Prompt::IPrompt& m_prompt;
     std::function<wxDateTime()> m_today;

@@ -671,7 +671,7 @@ Progress::EProgressAnswer CReplace::OnProgress(int, EFileOperation, const SQueue
 {
     if (m_state == STATE_IDLE)
         return Progress::PROGRESS_CONTINUE;
-    return GetHandler()->Progress(this, progress) != 0 ? Progress::PROGRESS_CANCEL : Progress::PROGRESS_CONTINUE;
+    return GetHandler()->Progress(this, progress);
 }
 
 // The steps are counted by their kind, whatever order the run queued them in: a failed one

@@ -50,7 +50,10 @@ public:
     {
         m_lines.push_back("Error " + title.ToStdString() + ": " + text.ToStdString());
     }
-    int Progress(CFeatureBase*, const Orsk::FileManager::SQueueProgress&) override { return 0; }
+    Orsk::Progress::EProgressAnswer Progress(CFeatureBase*, const Orsk::FileManager::SQueueProgress&) override
+    {
+        return Orsk::Progress::PROGRESS_CONTINUE;
+    }
     void SetProgressMode(CFeatureBase*, bool) override {}
     void RefreshLocations(CFeatureBase*, const std::vector<SFileLocation>&) override {}
     std::vector<std::string> m_lines;

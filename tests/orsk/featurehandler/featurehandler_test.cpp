@@ -348,9 +348,9 @@ TEST_F(FeatureHandlerTest, TheActiveFeatureHearsTheSessionAndItsReportsReachTheS
     reports.RefreshLocations(&bundle, {SFileLocation(1, 0, 0), SFileLocation(1, 0, 1)});
     SQueueProgress progress;
     progress.overallPercent = 42;
-    EXPECT_EQ(reports.Progress(&bundle, progress), 0);
+    EXPECT_EQ(reports.Progress(&bundle, progress), Orsk::Progress::PROGRESS_CONTINUE);
     m_session.m_cancel = true;
-    EXPECT_EQ(reports.Progress(&bundle, progress), 1);
+    EXPECT_EQ(reports.Progress(&bundle, progress), Orsk::Progress::PROGRESS_CANCEL);
     EXPECT_THAT(Take(), ElementsAre("bundle: queue started", "bundle: ready",
                                     "session: status Downloading bundle... (busy)",
                                     "session: error Unable to open the bundle / Bundle Download Failed (busy)",
