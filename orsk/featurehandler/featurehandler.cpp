@@ -348,7 +348,7 @@ void CFeatureHandler::ShowError(CFeatureBase*, const wxString& text, const wxStr
 
 Progress::EProgressAnswer CFeatureHandler::Progress(CFeatureBase*, const FileManager::SQueueProgress& progress)
 {
-    return m_manager->OnFeatureProgress(progress) ? Progress::PROGRESS_CANCEL : Progress::PROGRESS_CONTINUE;
+    return m_manager->OnFeatureProgress(progress);
 }
 
 void CFeatureHandler::SetProgressMode(CFeatureBase*, bool measurable) { m_manager->SetProgressMode(measurable); }

@@ -4,6 +4,7 @@
 
 #include <wx/string.h>
 
+#include "orsk/progress/progressanswer.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 
 namespace Orsk::FileManager {
@@ -25,8 +26,8 @@ public:
     virtual void ShowError(const wxString& text, const wxString& title) = 0;
     virtual void SetProgressMode(bool measurable) = 0;
     virtual void RefreshLocations(const std::vector<Protocol::FileTransfer::SFileLocation>& locations) = 0;
-    // Whether the user asked to cancel.
-    virtual bool OnFeatureProgress(const FileManager::SQueueProgress& progress) = 0;
+    // Cancel when the user asked to cancel.
+    virtual Progress::EProgressAnswer OnFeatureProgress(const FileManager::SQueueProgress& progress) = 0;
     virtual ~IFeatureHandler() = default;
 };
 

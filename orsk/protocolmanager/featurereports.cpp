@@ -44,7 +44,7 @@ void CFeatureReports::RefreshLocations(const std::vector<Protocol::FileTransfer:
     m_services.progress.RefreshLocations(locations);
 }
 
-bool CFeatureReports::OnFeatureProgress(const FileManager::SQueueProgress& progress)
+Progress::EProgressAnswer CFeatureReports::OnFeatureProgress(const FileManager::SQueueProgress& progress)
 {
     Progress::SOverallProgress overall;
     overall.percent = progress.overallPercent;
@@ -52,7 +52,7 @@ bool CFeatureReports::OnFeatureProgress(const FileManager::SQueueProgress& progr
     overall.estimateValid = progress.timeLeftValid;
     overall.secondsLeft = progress.secondsLeft;
     overall.operation = Progress::kFeatureOperation;
-    return m_services.progress.OnProgress(overall) == Progress::PROGRESS_CANCEL;
+    return m_services.progress.OnProgress(overall);
 }
 
 } // namespace Orsk::ProtocolManager

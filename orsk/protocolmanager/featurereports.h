@@ -43,7 +43,7 @@ public:
     void ShowError(const wxString& text, const wxString& title) override;
     void SetProgressMode(bool measurable) override;
     void RefreshLocations(const std::vector<Protocol::FileTransfer::SFileLocation>& locations) override;
-    bool OnFeatureProgress(const FileManager::SQueueProgress& progress) override;
+    Progress::EProgressAnswer OnFeatureProgress(const FileManager::SQueueProgress& progress) override;
 
 private:
     SServices m_services;

@@ -66,15 +66,15 @@ public:
     {
         Note("refresh " + std::to_string(locations.size()));
     }
-    bool OnFeatureProgress(const SQueueProgress& progress) override
+    Orsk::Progress::EProgressAnswer OnFeatureProgress(const SQueueProgress& progress) override
     {
         Note("progress " + std::to_string(static_cast<int>(progress.overallPercent)));
-        return m_cancel;
+        return m_answer;
     }
 
     CFeatureHandler* m_handler = nullptr;
     bool m_connected = true;
-    bool m_cancel = false;
+    Orsk::Progress::EProgressAnswer m_answer = Orsk::Progress::PROGRESS_CONTINUE;
 
 private:
     void Note(const std::string& what)
@@ -349,7 +349,7 @@ TEST_F(FeatureHandlerTest, TheActiveFeatureHearsTheSessionAndItsReportsReachTheS
     SQueueProgress progress;
     progress.overallPercent = 42;
     EXPECT_EQ(reports.Progress(&bundle, progress), Orsk::Progress::PROGRESS_CONTINUE);
-    m_session.m_cancel = true;
+    m_session.m_answer = Orsk::Progress::PROGRESS_CANCEL;
     EXPECT_EQ(reports.Progress(&bundle, progress), Orsk::Progress::PROGRESS_CANCEL);
     EXPECT_THAT(Take(), ElementsAre("bundle: queue started", "bundle: ready",
                                     "session: status Downloading bundle... (busy)",
