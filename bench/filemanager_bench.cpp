@@ -223,7 +223,7 @@ void UploadPlan(benchmark::State& state)
     SPlanClock clock;
     for (auto _ : state) {
         clock.Start();
-        if (manager.Upload(locations, 0, folder.GetPath()) != ICommand::RESULT_SUCCESS ||
+        if (manager.Upload(locations, ICommand::BANK_FOLDER_NONE, folder.GetPath()) != ICommand::RESULT_SUCCESS ||
             !rig.session.AwaitIdle(kLimitMs) || rig.listener.failed) {
             state.SkipWithError(("the upload plan failed: " + rig.listener.failure + " " +
                                  manager.GetErrorDetail()).utf8_str());

@@ -62,6 +62,14 @@ public:
         REPLACE_ASK = 3,      // as REPLACE_CHANGED, asking the user per changed file
     };
 
+    // Whether an upload puts each bank's files into a sub-folder "partition/bank" of the chosen
+    // folder, and what names the bank there.
+    enum EBankFolder : int {
+        BANK_FOLDER_NONE = 0,   // the files go straight into the chosen folder
+        BANK_FOLDER_NAME = 1,   // the bank's name as the instrument reported it
+        BANK_FOLDER_LABEL = 2,  // the bank's label, its slashes made underscores
+    };
+
     // The bits of SetFileProps' "what".
     enum EFileProps : int {
         PROPS_RENAME = 1,
@@ -82,8 +90,8 @@ public:
     virtual EResult DownloadFiles(const SDownloadTarget& target, const CLocalFileCollection& files,
                                   EReplace replace) = 0;
     virtual EResult Download(const SDownloadTarget& target, const CLocalFileCollection& files, EReplace replace) = 0;
-    virtual EResult Upload(const Locations& locations, int folderMode, const wxString& folder) = 0;
-    // As Upload with bank folders (folder mode 1), for a feature's own work folder whose files
+    virtual EResult Upload(const Locations& locations, EBankFolder bankFolder, const wxString& folder) = 0;
+    // As Upload with bank folders named by the banks' names, for a feature's own work folder whose files
     // go on into an archive: a file is reported done without waiting for the disk, since the
     // archive is made durable as a whole and the folder is thrown away after.
     virtual EResult UploadWorkFiles(const Locations& locations, const wxString& folder) = 0;

@@ -21,9 +21,9 @@ public:
     virtual std::optional<unsigned> GetConnectionSerial() const { return 0u; }
     // The partitions the instrument reported.
     virtual int GetPartitionCount() = 0;
-    // "partition/bank" as a relative folder path; mode 1 uses the bank's name as the
-    // instrument reported it, any other mode its label.
-    virtual wxString GetSubFolderName(int mode, int partition, int bank) = 0;
+    // "partition/bank" as a relative folder path; the bank's name as the instrument reported
+    // it for BANK_FOLDER_NAME, else its label.
+    virtual wxString GetSubFolderName(EBankFolder bankFolder, int partition, int bank) = 0;
     virtual wxString GetWorkingFolder() = 0;
     virtual void SetWorkingFolder(const wxString& folder) = 0;
     virtual const CPartition* GetPartition(int index) const = 0;

@@ -85,9 +85,9 @@ bool CFileManager::IsOperationSupported(int operation)
     }
 }
 
-wxString CFileManager::GetSubFolderName(int mode, int partition, int bank)
+wxString CFileManager::GetSubFolderName(EBankFolder bankFolder, int partition, int bank)
 {
-    return m_partitions.GetSubFolderName(mode, partition, bank);
+    return m_partitions.GetSubFolderName(bankFolder, partition, bank);
 }
 
 ICommand::EResult CFileManager::AddCallback(int partition, ICallback* callback)

@@ -90,7 +90,7 @@ public:
     EResult AddCallback(int partition, ICallback* callback) override;
     EResult DownloadFiles(const SDownloadTarget& target, const CLocalFileCollection& files, EReplace replace) override;
     EResult Download(const SDownloadTarget& target, const CLocalFileCollection& files, EReplace replace) override;
-    EResult Upload(const Locations& locations, int folderMode, const wxString& folder) override;
+    EResult Upload(const Locations& locations, EBankFolder bankFolder, const wxString& folder) override;
     EResult UploadWorkFiles(const Locations& locations, const wxString& folder) override;
     EResult UploadToSink(const Locations& locations, IUploadSink* sink) override;
     EResult UploadStream(const SFileLocation& location, Stream::IOutput* stream) override;
@@ -114,7 +114,7 @@ public:
     // ICommandEx
     bool IsReady() override;
     int GetPartitionCount() override;
-    wxString GetSubFolderName(int mode, int partition, int bank) override;
+    wxString GetSubFolderName(EBankFolder bankFolder, int partition, int bank) override;
     wxString GetWorkingFolder() override;
     void SetWorkingFolder(const wxString& folder) override;
     const CPartition* GetPartition(int index) const override;
@@ -132,7 +132,7 @@ public:
     // The checks of a collection before its download, and where the questions of downloads go.
     CCollectionChecks& GetCollectionChecks() { return m_checks; }
     wxString GetPartitionName(int index) const;
-    EResult UploadBank(int partition, int bank, const wxString& folder, int folderMode);
+    EResult UploadBank(int partition, int bank, const wxString& folder, EBankFolder bankFolder);
     // The file-transfer protocol version the client writes.
     void SetProtocolVersion(int32_t version);
     void GetFileCacheSettings(SFileCacheSettings& settings) const;

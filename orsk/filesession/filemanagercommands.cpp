@@ -89,14 +89,14 @@ ICommand::EResult CFileManager::Download(const SDownloadTarget& target, const CL
     return m_plans.Submit(plan);
 }
 
-ICommand::EResult CFileManager::Upload(const Locations& locations, int folderMode, const wxString& folder)
+ICommand::EResult CFileManager::Upload(const Locations& locations, EBankFolder bankFolder, const wxString& folder)
 {
-    return m_uploadPlanner.Plan(locations, folderMode, folder, false);
+    return m_uploadPlanner.Plan(locations, bankFolder, folder, false);
 }
 
 ICommand::EResult CFileManager::UploadWorkFiles(const Locations& locations, const wxString& folder)
 {
-    return folder.empty() ? RESULT_ARGUMENT_ERROR : m_uploadPlanner.Plan(locations, 1, folder, true);
+    return folder.empty() ? RESULT_ARGUMENT_ERROR : m_uploadPlanner.Plan(locations, BANK_FOLDER_NAME, folder, true);
 }
 
 ICommand::EResult CFileManager::UploadToSink(const Locations& locations, IUploadSink* sink)
@@ -429,7 +429,7 @@ bool CFileManager::CheckDownload(int partition, const CLocalFileCollection& file
     return Util::CheckExtensions(*this, partition, files, text);
 }
 
-ICommand::EResult CFileManager::UploadBank(int partition, int bank, const wxString& folder, int folderMode)
+ICommand::EResult CFileManager::UploadBank(int partition, int bank, const wxString& folder, EBankFolder bankFolder)
 {
     if (m_runner.GetState() != STATE_IDLE)
         return RESULT_NOT_READY;
@@ -444,7 +444,7 @@ ICommand::EResult CFileManager::UploadBank(int partition, int bank, const wxStri
     }
     if (locations.empty())
         return RESULT_ARGUMENT_ERROR;
-    return Upload(locations, folderMode, folder);
+    return Upload(locations, bankFolder, folder);
 }
 
 void CFileManager::GetFileCacheSettings(SFileCacheSettings& settings) const { m_uploads.GetCacheSettings(settings); }

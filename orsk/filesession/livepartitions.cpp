@@ -49,15 +49,16 @@ wxString CLivePartitions::GetName(int index) const
 
 // Uploads go into this folder and bank downloads later remove it with its contents, so
 // every part is one safe path component whatever the instrument calls its partitions and banks.
-wxString CLivePartitions::GetSubFolderName(int mode, int partition, int bank) const
+wxString CLivePartitions::GetSubFolderName(ICommand::EBankFolder bankFolder, int partition, int bank) const
 {
     using Protocol::FileTransfer::SBankInfo;
     const CPartition* live = Get(partition);
     if (!live || bank < 0 || static_cast<size_t>(bank) >= live->GetInfo().RealBankCount())
         return wxS("GetSubFolderNameError");
     const SBankInfo& record = live->GetInfo().banks[static_cast<size_t>(bank)];
-    wxString bankPart = mode == 1 ? record.GetName() : record.GetLabel();
-    if (mode != 1)
+    const bool byName = bankFolder == ICommand::BANK_FOLDER_NAME;
+    wxString bankPart = byName ? record.GetName() : record.GetLabel();
+    if (!byName)
         bankPart.Replace(wxS("/"), wxS("_"));
     return SBankInfo::ToPathComponent(live->GetName()) + wxFileName::GetPathSeparator() +
            SBankInfo::ToPathComponent(bankPart);

@@ -6,6 +6,8 @@
 
 #include <wx/string.h>
 
+#include "orsk/filemanager/icommand.h"
+
 namespace Orsk::FileManager {
 
 class CPartition;
@@ -33,9 +35,9 @@ public:
     const CPartition* Get(int index) const;
     // Empty for none.
     wxString GetName(int index) const;
-    // "partition/bank" as a relative folder path; mode 1 uses the bank's name as the
-    // instrument reported it, any other mode its label.
-    wxString GetSubFolderName(int mode, int partition, int bank) const;
+    // "partition/bank" as a relative folder path; the bank's name as the instrument reported
+    // it for BANK_FOLDER_NAME, else its label.
+    wxString GetSubFolderName(ICommand::EBankFolder bankFolder, int partition, int bank) const;
     int32_t GetCount() const { return m_count; }
     void SetCount(int32_t count) { m_count = count; }
 

@@ -33,8 +33,8 @@ int32_t BlocksToUpload(const CPartition& live, const SFileLocation& location)
 
 } // namespace
 
-ICommand::EResult CUploadPlanner::Plan(const Locations& locations, int folderMode, const wxString& folder,
-                                       bool workFiles)
+ICommand::EResult CUploadPlanner::Plan(const Locations& locations, ICommand::EBankFolder bankFolder,
+                                       const wxString& folder, bool workFiles)
 {
     const wxString base = folder.empty() ? m_workingFolder : folder;
     if (!FileSystem::DirExists(base))
@@ -48,9 +48,9 @@ ICommand::EResult CUploadPlanner::Plan(const Locations& locations, int folderMod
     const auto taken = std::make_shared<std::set<wxString>>();
     for (const SFileLocation& location : locations) {
         wxString destination = base;
-        if (folderMode == 1 || folderMode == 2)
+        if (bankFolder != ICommand::BANK_FOLDER_NONE)
             destination = wxFileName(base, wxEmptyString).GetPathWithSep() +
-                          m_partitions.GetSubFolderName(folderMode, location.partition, location.bank);
+                          m_partitions.GetSubFolderName(bankFolder, location.partition, location.bank);
         if (!FileSystem::MakeDir(destination))
             return ICommand::RESULT_LOCAL_FILE_ERROR;
         // The file waits under a name nobody can foresee (".entry_<location>.<random>.temp"),

@@ -24,9 +24,9 @@ public:
 
     const wxString& GetWorkingFolder() const { return m_workingFolder; }
     void SetWorkingFolder(const wxString& folder) { m_workingFolder = folder; }
-    // folderMode 1 or 2 adds the sub-folder (as GetSubFolderName's mode); an empty folder is
-    // the working folder. A work file is put in place without waiting for the disk.
-    EResult Plan(const Locations& locations, int folderMode, const wxString& folder, bool workFiles);
+    // Any bank folder but none adds the sub-folder (named as GetSubFolderName names it); an
+    // empty folder is the working folder. A work file is put in place without waiting for the disk.
+    EResult Plan(const Locations& locations, ICommand::EBankFolder bankFolder, const wxString& folder, bool workFiles);
 
 private:
     const CLivePartitions& m_partitions;

@@ -11,7 +11,8 @@ ICommand::EResult CPageCommands::DownloadFiles(const SDownloadTarget& target, co
 // The manager asks the user where to put the files.
 ICommand::EResult CPageCommands::Upload(const Locations& locations)
 {
-    return m_command == nullptr ? ICommand::RESULT_NOT_CONNECTED : m_command->Upload(locations, 0, wxString());
+    return m_command == nullptr ? ICommand::RESULT_NOT_CONNECTED
+                                : m_command->Upload(locations, ICommand::BANK_FOLDER_NONE, wxString());
 }
 
 ICommand::EResult CPageCommands::Delete(const Locations& locations)

@@ -239,7 +239,7 @@ CFileCommands::EResult CFileCommands::Download(const SDownloadTarget& target, co
     return m_posting.Post(std::make_unique<CFTReqDownload>(Files(), target, chosen, replace), synchronous);
 }
 
-CFileCommands::EResult CFileCommands::Upload(const Locations& locations, int folderMode, const wxString& folder)
+CFileCommands::EResult CFileCommands::Upload(const Locations& locations, EBankFolder bankFolder, const wxString& folder)
 {
     ResetErrorDetail();
     if (locations.empty()) {
@@ -260,7 +260,7 @@ CFileCommands::EResult CFileCommands::Upload(const Locations& locations, int fol
     }
     if (!m_services.features.IsAnyActive())
         SetWorkingFolder(target);
-    return m_posting.PostConditional(std::make_unique<CFTReqUpload>(Files(), locations, target, folderMode));
+    return m_posting.PostConditional(std::make_unique<CFTReqUpload>(Files(), locations, target, bankFolder));
 }
 
 CFileCommands::EResult CFileCommands::UploadWorkFiles(const Locations& locations, const wxString& folder)
@@ -270,7 +270,8 @@ CFileCommands::EResult CFileCommands::UploadWorkFiles(const Locations& locations
         m_errorDetail = "Internal Error: Nothing to upload.";
         return RESULT_ARGUMENT_ERROR;
     }
-    return m_posting.PostConditional(std::make_unique<CFTReqUpload>(Files(), locations, folder, 1, true));
+    return m_posting.PostConditional(
+        std::make_unique<CFTReqUpload>(Files(), locations, folder, BANK_FOLDER_NAME, true));
 }
 
 CFileCommands::EResult CFileCommands::UploadToSink(const Locations& locations, FileManager::IUploadSink* sink)
@@ -394,9 +395,9 @@ bool CFileCommands::IsReady() { return Files() && Files()->IsReady(); }
 
 int CFileCommands::GetPartitionCount() { return Files() ? Files()->GetPartitionCount() : 0; }
 
-wxString CFileCommands::GetSubFolderName(int mode, int partition, int bank)
+wxString CFileCommands::GetSubFolderName(EBankFolder bankFolder, int partition, int bank)
 {
-    return Files() ? Files()->GetSubFolderName(mode, partition, bank) : wxString();
+    return Files() ? Files()->GetSubFolderName(bankFolder, partition, bank) : wxString();
 }
 
 wxString CFileCommands::GetWorkingFolder() { return m_workingFolder; }
@@ -476,7 +477,8 @@ CFileCommands::EResult CFileCommands::DownloadBank(const CLocalFileCollection& f
 
 // The bank's subfolder is named from what the instrument calls its partition and bank, so
 // it is only ever removed when it is a folder strictly inside the folder the user chose.
-CFileCommands::EResult CFileCommands::UploadBank(int partition, int bank, const wxString& folder, int mode)
+CFileCommands::EResult CFileCommands::UploadBank(int partition, int bank, const wxString& folder,
+                                                 EBankFolder bankFolder)
 {
     if (m_session.GetState() != ICommandSession::STATE_IDLE)
         return RESULT_NOT_READY;
@@ -484,12 +486,12 @@ CFileCommands::EResult CFileCommands::UploadBank(int partition, int bank, const 
         return RESULT_ARGUMENT_ERROR;
     if (!Files())
         return RESULT_NOT_CONNECTED;
-    if (mode != 0) {
+    if (bankFolder != BANK_FOLDER_NONE) {
         const FileManager::CPartition* live = GetPartition(partition);
         const wxString subfolder =
             bank == SDownloadTarget::kEveryBank
                 ? Protocol::FileTransfer::SBankInfo::ToPathComponent(live ? live->GetName() : wxString())
-                : GetSubFolderName(mode, partition, bank);
+                : GetSubFolderName(bankFolder, partition, bank);
         wxFileName chosen = wxFileName::DirName(folder);
         wxFileName target = wxFileName::DirName(folder + wxFileName::GetPathSeparator() + subfolder);
         chosen.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
@@ -512,7 +514,7 @@ CFileCommands::EResult CFileCommands::UploadBank(int partition, int bank, const 
             return RESULT_LOCAL_FILE_ERROR;
     }
     SetWorkingFolder(folder);
-    return m_posting.Post(std::make_unique<CFTReqUploadBank>(Files(), partition, bank, folder, mode), false);
+    return m_posting.Post(std::make_unique<CFTReqUploadBank>(Files(), partition, bank, folder, bankFolder), false);
 }
 
 void CFileCommands::UploadToBundle(const Locations& locations, int bank, const wxString& name)

@@ -52,10 +52,10 @@ public:
     CFileCommands(const CFileCommands&) = delete;
     CFileCommands& operator=(const CFileCommands&) = delete;
 
-    // Uploads every file of a bank (bank -2: of the whole partition) into folder; any mode
-    // but 0 puts them into the bank's own subfolder there, which is emptied first after the
-    // user agreed. RESULT_NOT_READY while the session works.
-    EResult UploadBank(int partition, int bank, const wxString& folder, int mode);
+    // Uploads every file of a bank (bank -2: of the whole partition) into folder; any bank
+    // folder but none puts them into the bank's own subfolder there, which is emptied first
+    // after the user agreed. RESULT_NOT_READY while the session works.
+    EResult UploadBank(int partition, int bank, const wxString& folder, EBankFolder bankFolder);
     // Asks where to save a bundle of the files at the locations (bank: the bank they are, or
     // -1 for a selection) and lets the bundle feature write it.
     void UploadToBundle(const Locations& locations, int bank, const wxString& name);
@@ -73,7 +73,7 @@ public:
                           EReplace replace) override;
     EResult Download(const FileManager::SDownloadTarget& target, const FileManager::CLocalFileCollection& files,
                      EReplace replace) override;
-    EResult Upload(const Locations& locations, int folderMode, const wxString& folder) override;
+    EResult Upload(const Locations& locations, EBankFolder bankFolder, const wxString& folder) override;
     EResult UploadWorkFiles(const Locations& locations, const wxString& folder) override;
     EResult UploadToSink(const Locations& locations, FileManager::IUploadSink* sink) override;
     EResult UploadStream(const SFileLocation& location, Stream::IOutput* stream) override;
@@ -98,7 +98,7 @@ public:
     bool IsReady() override;
     std::optional<unsigned> GetConnectionSerial() const override;
     int GetPartitionCount() override;
-    wxString GetSubFolderName(int mode, int partition, int bank) override;
+    wxString GetSubFolderName(EBankFolder bankFolder, int partition, int bank) override;
     wxString GetWorkingFolder() override;
     void SetWorkingFolder(const wxString& folder) override;
     const FileManager::CPartition* GetPartition(int index) const override;

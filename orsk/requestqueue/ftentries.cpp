@@ -79,13 +79,13 @@ CQueueEntry::EExecute CFTReqUpload::Execute()
 {
     const FileManager::ICommand::EResult planned = m_workFiles
                                                        ? m_fileManager->UploadWorkFiles(m_locations, m_folder)
-                                                       : m_fileManager->Upload(m_locations, m_folderMode, m_folder);
+                                                       : m_fileManager->Upload(m_locations, m_bankFolder, m_folder);
     return Conclude(planned, "Unable to upload: %s", "Upload Failed");
 }
 
 CQueueEntry::EExecute CFTReqUploadBank::Execute()
 {
-    return Conclude(m_fileManager->UploadBank(m_partition, m_bank, m_folder, m_folderMode), "Unable to upload: %s",
+    return Conclude(m_fileManager->UploadBank(m_partition, m_bank, m_folder, m_bankFolder), "Unable to upload: %s",
                     "Upload Failed");
 }
 

@@ -190,8 +190,8 @@ class CFTReqUpload : public CFTReqLocationsBase {
 public:
     // workFiles: the files go into a feature's work folder (ICommand::UploadWorkFiles).
     CFTReqUpload(FileManager::CFileManager* fileManager, const Locations& locations, const wxString& folder,
-                 int folderMode, bool workFiles = false)
-        : CFTReqLocationsBase(fileManager, locations), m_folder(folder), m_folderMode(folderMode),
+                 FileManager::ICommand::EBankFolder bankFolder, bool workFiles = false)
+        : CFTReqLocationsBase(fileManager, locations), m_folder(folder), m_bankFolder(bankFolder),
           m_workFiles(workFiles)
     {
     }
@@ -199,15 +199,15 @@ public:
 
 private:
     wxString m_folder;
-    int m_folderMode;
+    FileManager::ICommand::EBankFolder m_bankFolder;
     bool m_workFiles;
 };
 
 class CFTReqUploadBank : public CFTReqBase {
 public:
     CFTReqUploadBank(FileManager::CFileManager* fileManager, int partition, int bank, const wxString& folder,
-                     int folderMode)
-        : CFTReqBase(fileManager, partition), m_bank(bank), m_folder(folder), m_folderMode(folderMode)
+                     FileManager::ICommand::EBankFolder bankFolder)
+        : CFTReqBase(fileManager, partition), m_bank(bank), m_folder(folder), m_bankFolder(bankFolder)
     {
     }
     EExecute Execute() override;
@@ -215,7 +215,7 @@ public:
 private:
     int m_bank;
     wxString m_folder;
-    int m_folderMode;
+    FileManager::ICommand::EBankFolder m_bankFolder;
 };
 
 // Uploads into a stream the caller keeps owning and keeps alive until the queue has ended.

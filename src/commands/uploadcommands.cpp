@@ -81,7 +81,7 @@ void CUploadCommands::OnSoundUpload(wxCommandEvent&)
     if (!choice.bankSource) {
         // The session asks for the target folder itself.
         if (Orsk::FileManager::ICommandEx* command = session.GetCommand())
-            ReportUploadResult(command->Upload(choice.selection, 0, wxString()));
+            ReportUploadResult(command->Upload(choice.selection, ICommand::BANK_FOLDER_NONE, wxString()));
         return;
     }
     Orsk::Prompt::IPrompt* prompt = Host().GetPrompt();

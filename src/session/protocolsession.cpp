@@ -105,8 +105,8 @@ int CProtocolSession::UploadBank(int partition, int bank, const wxString& folder
 {
     // The bank's files go into a folder named after the bank, emptied first with the user's
     // consent.
-    constexpr int kBankFolder = 2;
-    return m_manager->GetFileCommands().UploadBank(partition, bank, folder, kBankFolder);
+    return m_manager->GetFileCommands().UploadBank(partition, bank, folder,
+                                                   Orsk::FileManager::ICommand::BANK_FOLDER_LABEL);
 }
 
 void CProtocolSession::ConvertPrograms(const std::vector<std::uint32_t>& partitions)

@@ -137,7 +137,7 @@ protected:
     {
         const std::vector<SFileLocation> bank{{m_programs, 0, 0}, {m_programs, 0, 1}, {m_programs, 0, 2},
                                               {m_programs, 0, 3}};
-        ASSERT_EQ(Session()->GetManager().GetFileCommands().Upload(bank, 0, m_scratch.GetPath()),
+        ASSERT_EQ(Session()->GetManager().GetFileCommands().Upload(bank, Orsk::FileManager::ICommand::BANK_FOLDER_NONE, m_scratch.GetPath()),
                   Orsk::FileManager::ICommand::RESULT_SUCCESS);
         ASSERT_TRUE(PumpUntil([&] { return m_scratch.List().size() == 4; }, 10000));
         ASSERT_TRUE(Idle());

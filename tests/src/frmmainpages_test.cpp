@@ -409,7 +409,8 @@ TEST_F(MainWindowPages, UnpluggingInTheMiddleOfATransferLeavesTheWindowReadyForT
     SMessageRecord box;
     wxTEST_DIALOG(
         {
-            ASSERT_EQ(Session()->GetCommand()->Upload({SFileLocation(piano, 3, 0)}, 0, folder.GetPath()),
+            ASSERT_EQ(Session()->GetCommand()->Upload({SFileLocation(piano, 3, 0)}, Orsk::FileManager::ICommand::BANK_FOLDER_NONE,
+                                                      folder.GetPath()),
                       Orsk::FileManager::ICommand::RESULT_SUCCESS);
             EXPECT_FALSE(Enabled("ID_MENUITEM_BACKUP"));
             ASSERT_TRUE(PumpUntil([&] { return !device->IsPlugged(); }, 10000));

@@ -106,7 +106,7 @@ protected:
         const wxString folder = m_scratch.Path("bank A");
         ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
         auto& session = Session()->GetManager().GetFileCommands();
-        ASSERT_EQ(session.Upload({{m_programs, 0, 0}, {m_programs, 0, 1}, {m_programs, 0, 2}, {m_programs, 0, 3}}, 0,
+        ASSERT_EQ(session.Upload({{m_programs, 0, 0}, {m_programs, 0, 1}, {m_programs, 0, 2}, {m_programs, 0, 3}}, Orsk::FileManager::ICommand::BANK_FOLDER_NONE,
                                  folder),
                   Orsk::FileManager::ICommand::RESULT_SUCCESS);
         ASSERT_TRUE(PumpUntil([&] { return wxDir(folder).HasFiles() && Idle(); }, 10000));

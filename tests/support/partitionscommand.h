@@ -19,7 +19,7 @@ public:
 
     bool IsReady() override { return true; }
     int GetPartitionCount() override { return m_count; }
-    wxString GetSubFolderName(int, int, int) override { return {}; }
+    wxString GetSubFolderName(EBankFolder, int, int) override { return {}; }
     wxString GetWorkingFolder() override { return {}; }
     void SetWorkingFolder(const wxString&) override {}
     const CPartition* GetPartition(int index) const override;
@@ -47,7 +47,7 @@ public:
     {
         return RESULT_NOT_IMPLEMENTED;
     }
-    EResult Upload(const Locations&, int, const wxString&) override { return RESULT_NOT_IMPLEMENTED; }
+    EResult Upload(const Locations&, EBankFolder, const wxString&) override { return RESULT_NOT_IMPLEMENTED; }
     EResult UploadWorkFiles(const Locations&, const wxString&) override { return RESULT_NOT_IMPLEMENTED; }
     EResult UploadToSink(const Locations&, Orsk::FileManager::IUploadSink*) override { return RESULT_NOT_IMPLEMENTED; }
     EResult UploadStream(const SFileLocation&, Orsk::Stream::IOutput*) override { return RESULT_NOT_IMPLEMENTED; }

@@ -30,7 +30,8 @@ wxString CArchiveFolder::PartitionFolder(int partition) const
 
 wxString CArchiveFolder::BankFolder(int partition, int bank) const
 {
-    return m_root + wxFileName::GetPathSeparator() + m_manager.GetSubFolderName(1, partition, bank);
+    return m_root + wxFileName::GetPathSeparator() +
+           m_manager.GetSubFolderName(ICommand::BANK_FOLDER_NAME, partition, bank);
 }
 
 wxString CArchiveFolder::ArchivePath(int partition, const CFile& file) const

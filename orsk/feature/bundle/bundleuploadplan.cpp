@@ -280,7 +280,7 @@ bool CBundleUploadPlan::BuildArchiveName(const SFileLocation& location, wxString
         return false;
     const wxString extension = Util::ModelPartition(m_manager, location.partition).GetKinds().GetExtensionForFile(*file);
     const wxString name = Util::LocalFileName(file->GetName());
-    path = m_manager.GetSubFolderName(1, location.partition, location.bank) + wxFILE_SEP_PATH +
+    path = m_manager.GetSubFolderName(ICommand::BANK_FOLDER_NAME, location.partition, location.bank) + wxFILE_SEP_PATH +
            (extension.empty() ? name : name + "." + extension);
     return true;
 }

@@ -214,7 +214,7 @@ protected:
     {
         CFileManager& manager = e.Manager();
         if (step.plan == PLAN_UPLOAD) {
-            ASSERT_EQ(manager.Upload({{program, 0, 2}, {program, 0, 1}}, 0, out), ICommand::RESULT_SUCCESS);
+            ASSERT_EQ(manager.Upload({{program, 0, 2}, {program, 0, 1}}, ICommand::BANK_FOLDER_NONE, out), ICommand::RESULT_SUCCESS);
             return;
         }
         if (step.plan == PLAN_CLEAN) {

@@ -327,7 +327,7 @@ TEST_F(FileCommands, UploadsGoIntoTemporaryFilesOfTheirFolders)
     const wxString folder = f.m_folder.GetPath();
     const wxString sep = wxFileName::GetPathSeparator();
     const wxString bank = f.Live(program).GetInfo().banks[0].GetName();
-    ASSERT_EQ(f.Manager().Upload({At(0, 1), At(0, 3)}, 1, folder), ICommand::RESULT_SUCCESS);
+    ASSERT_EQ(f.Manager().Upload({At(0, 1), At(0, 3)}, ICommand::BANK_FOLDER_NAME, folder), ICommand::RESULT_SUCCESS);
     const std::string base = (folder + sep + wxS("Program") + sep + bank + sep).ToStdString();
     EXPECT_EQ(plan(f), (Strings{S("Begin #"), S("Upload #/0/1 ") + base + ".entry_1.<random>.temp",
                                 S("Upload #/0/3 ") + base + ".entry_3.<random>.temp", S("PartState #"), S("End #")}));
@@ -339,7 +339,7 @@ TEST_F(FileCommands, UploadsGoIntoTemporaryFilesOfTheirFolders)
     g.PutFile(At(4, 2), wxS("B"));
     g.PutFile(At(5, 0), wxS("C"));
     g.Manager().SetWorkingFolder(folder);
-    ASSERT_EQ(g.Manager().UploadBank(program, 4, folder, 0), ICommand::RESULT_SUCCESS);
+    ASSERT_EQ(g.Manager().UploadBank(program, 4, folder, ICommand::BANK_FOLDER_NONE), ICommand::RESULT_SUCCESS);
     const std::string flat = (folder + sep).ToStdString();
     EXPECT_EQ(plan(g), (Strings{S("Begin #"), S("Upload #/4/2 ") + flat + ".entry_2.<random>.temp",
                                 S("Upload #/4/7 ") + flat + ".entry_7.<random>.temp", S("PartState #"), S("End #")}));
@@ -347,12 +347,12 @@ TEST_F(FileCommands, UploadsGoIntoTemporaryFilesOfTheirFolders)
 
 TEST_F(FileCommands, UploadRefusesFoldersThatAreNotThere)
 {
-    EXPECT_EQ(f.Manager().Upload({At(0, 1)}, 0, f.m_folder.Path(wxS("missing"))), ICommand::RESULT_LOCAL_FOLDER_ERROR);
+    EXPECT_EQ(f.Manager().Upload({At(0, 1)}, ICommand::BANK_FOLDER_NONE, f.m_folder.Path(wxS("missing"))), ICommand::RESULT_LOCAL_FOLDER_ERROR);
     f.m_folder.Write(wxS("Program"), "a file where the folder would go");
-    EXPECT_EQ(f.Manager().Upload({At(0, 1)}, 1, f.m_folder.GetPath()), ICommand::RESULT_LOCAL_FILE_ERROR);
+    EXPECT_EQ(f.Manager().Upload({At(0, 1)}, ICommand::BANK_FOLDER_NAME, f.m_folder.GetPath()), ICommand::RESULT_LOCAL_FILE_ERROR);
     EXPECT_TRUE(f.Plan().empty());
-    EXPECT_EQ(f.Manager().UploadBank(program, 5, f.m_folder.GetPath(), 0), ICommand::RESULT_ARGUMENT_ERROR);
-    EXPECT_EQ(f.Manager().UploadBank(program, -1, f.m_folder.GetPath(), 0), ICommand::RESULT_ARGUMENT_ERROR);
+    EXPECT_EQ(f.Manager().UploadBank(program, 5, f.m_folder.GetPath(), ICommand::BANK_FOLDER_NONE), ICommand::RESULT_ARGUMENT_ERROR);
+    EXPECT_EQ(f.Manager().UploadBank(program, -1, f.m_folder.GetPath(), ICommand::BANK_FOLDER_NONE), ICommand::RESULT_ARGUMENT_ERROR);
 }
 
 TEST_F(FileCommands, SnapshotsGatherCommandsUntilCommittedOrRolledBack)
@@ -389,28 +389,28 @@ TEST(GetSubFolderName, MakesEveryPartOneSafePathComponent)
     const wxString sep = wxFileName::GetPathSeparator();
     struct SCase {
         wxString bankName;
-        int mode;
+        ICommand::EBankFolder bankFolder;
         wxString expected;
     };
     const SCase cases[] = {
-        {wxS("B"), 1, wxS("B")},
-        {wxS(".."), 1, wxS("__")},
-        {wxS(".."), 2, wxS("__")},
-        {wxS("."), 2, wxS("_")},
-        {wxS(""), 1, wxS("_")},
-        {wxS("a/../b"), 1, wxS("a_.._b")},
-        {wxS("a\\b"), 2, wxS("a_b")},
-        {wxString(wxS("x")) + wxUniChar(0) + wxS("y"), 2, wxS("x_y")},
-        {wxString(wxS("x")) + wxUniChar(0x1B) + wxS("y"), 1, wxS("x_y")},
+        {wxS("B"), ICommand::BANK_FOLDER_NAME, wxS("B")},
+        {wxS(".."), ICommand::BANK_FOLDER_NAME, wxS("__")},
+        {wxS(".."), ICommand::BANK_FOLDER_LABEL, wxS("__")},
+        {wxS("."), ICommand::BANK_FOLDER_LABEL, wxS("_")},
+        {wxS(""), ICommand::BANK_FOLDER_NAME, wxS("_")},
+        {wxS("a/../b"), ICommand::BANK_FOLDER_NAME, wxS("a_.._b")},
+        {wxS("a\\b"), ICommand::BANK_FOLDER_LABEL, wxS("a_b")},
+        {wxString(wxS("x")) + wxUniChar(0) + wxS("y"), ICommand::BANK_FOLDER_LABEL, wxS("x_y")},
+        {wxString(wxS("x")) + wxUniChar(0x1B) + wxS("y"), ICommand::BANK_FOLDER_NAME, wxS("x_y")},
     };
     for (const SCase& c : cases) {
         info.banks[2].SetName(c.bankName);
         f.Live(program).SetInfo(info);
-        EXPECT_EQ(f.Manager().GetSubFolderName(c.mode, program, 2), wxS("Program") + sep + c.expected) << c.expected;
+        EXPECT_EQ(f.Manager().GetSubFolderName(c.bankFolder, program, 2), wxS("Program") + sep + c.expected) << c.expected;
     }
     info.name = wxS("..");
     f.Live(program).SetInfo(info);
-    EXPECT_EQ(f.Manager().GetSubFolderName(1, program, 2), wxS("__") + sep + wxS("x_y"));
+    EXPECT_EQ(f.Manager().GetSubFolderName(ICommand::BANK_FOLDER_NAME, program, 2), wxS("__") + sep + wxS("x_y"));
 }
 
 namespace {

@@ -104,7 +104,7 @@ TEST_P(FileManagerEndToEnd, PlansRunToTheInstrumentsOwnPicture)
     // The files come back under their own names.
     const wxString folder = e.m_folder.Path(wxS("out"));
     ASSERT_TRUE(wxDir::Make(folder));
-    ASSERT_EQ(manager.UploadBank(program, 0, folder, 0), ICommand::RESULT_SUCCESS);
+    ASSERT_EQ(manager.UploadBank(program, 0, folder, ICommand::BANK_FOLDER_NONE), ICommand::RESULT_SUCCESS);
     ASSERT_TRUE(e.Settle()) << testing::PrintToString(e.Failures());
     const wxString extension = wxFileName(first->GetFullPath()).GetExt();
     wxArrayString written;
@@ -137,7 +137,7 @@ TEST_P(FileManagerEndToEnd, AHostileNameFromTheInstrumentStaysInTheUploadFolder)
     ASSERT_EQ(e.NameAt(program, 3, 3), "../../evil");
     const wxString inner = e.m_folder.Path(wxS("out/inner"));
     ASSERT_TRUE(wxFileName::Mkdir(inner, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
-    ASSERT_EQ(e.Manager().Upload({{program, 3, 3}}, 0, inner), ICommand::RESULT_SUCCESS);
+    ASSERT_EQ(e.Manager().Upload({{program, 3, 3}}, ICommand::BANK_FOLDER_NONE, inner), ICommand::RESULT_SUCCESS);
     ASSERT_TRUE(e.Settle()) << testing::PrintToString(e.Failures());
     wxArrayString written;
     wxDir::GetAllFiles(e.m_folder.GetPath(), &written, wxEmptyString, wxDIR_DEFAULT);

@@ -100,13 +100,13 @@ TEST(FileManager, NamesSubFoldersAfterPartitionAndBank)
     m.manager->GetPartition(0)->SetInfo(info);
     const wxString separator = wxFileName::GetPathSeparator();
 
-    EXPECT_EQ(m.manager->GetSubFolderName(1, 0, 2), "Program" + separator + "B_x");
+    EXPECT_EQ(m.manager->GetSubFolderName(ICommand::BANK_FOLDER_NAME, 0, 2), "Program" + separator + "B_x");
     info.banks[2].SetLabel(wxS("Bank B/C"));
     m.manager->GetPartition(0)->SetInfo(info);
-    EXPECT_EQ(m.manager->GetSubFolderName(2, 0, 2), "Program" + separator + "Bank B_C");
-    EXPECT_EQ(m.manager->GetSubFolderName(1, 0, 3), "GetSubFolderNameError");
-    EXPECT_EQ(m.manager->GetSubFolderName(1, 32, 0), "GetSubFolderNameError");
-    EXPECT_EQ(m.manager->GetSubFolderName(1, 0, -1), "GetSubFolderNameError");
+    EXPECT_EQ(m.manager->GetSubFolderName(ICommand::BANK_FOLDER_LABEL, 0, 2), "Program" + separator + "Bank B_C");
+    EXPECT_EQ(m.manager->GetSubFolderName(ICommand::BANK_FOLDER_NAME, 0, 3), "GetSubFolderNameError");
+    EXPECT_EQ(m.manager->GetSubFolderName(ICommand::BANK_FOLDER_NAME, 32, 0), "GetSubFolderNameError");
+    EXPECT_EQ(m.manager->GetSubFolderName(ICommand::BANK_FOLDER_NAME, 0, -1), "GetSubFolderNameError");
 }
 
 TEST(FileManager, LeavesDownloadsOfCollectionsToTheSession)

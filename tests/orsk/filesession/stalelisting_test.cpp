@@ -168,7 +168,7 @@ public:
             return false;
         const wxString folder = m_e.m_folder.Path(wxS("copies"));
         EXPECT_TRUE(wxDir::Make(folder));
-        EXPECT_EQ(m_e.Manager().Upload(m_picked, 0, folder), ICommand::RESULT_SUCCESS);
+        EXPECT_EQ(m_e.Manager().Upload(m_picked, ICommand::BANK_FOLDER_NONE, folder), ICommand::RESULT_SUCCESS);
         EXPECT_TRUE(m_e.Settle()) << testing::PrintToString(m_e.Failures());
         wxArrayString paths;
         wxDir::GetAllFiles(folder, &paths, wxEmptyString, wxDIR_FILES);

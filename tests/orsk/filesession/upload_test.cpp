@@ -61,7 +61,7 @@ protected:
     void Run(CFileManagerFixture& g, const std::vector<SFileLocation>& locations, const std::vector<CFile>& described,
              const wxString& folder)
     {
-        ASSERT_EQ(g.Manager().Upload(locations, 0, folder), ICommand::RESULT_SUCCESS);
+        ASSERT_EQ(g.Manager().Upload(locations, ICommand::BANK_FOLDER_NONE, folder), ICommand::RESULT_SUCCESS);
         ASSERT_TRUE(g.m_client->Complete());
         for (const CFile& file : described) {
             ASSERT_TRUE(g.m_client->UploadStarted(file));
@@ -158,7 +158,7 @@ TEST_F(Uploads, AFileWithoutATimeGetsTheUploadTime)
 TEST_F(Uploads, AFailedUploadLeavesNoFile)
 {
     const wxString folder = Folder("failed");
-    ASSERT_EQ(f.Manager().Upload({{program, 0, 1}}, 0, folder), ICommand::RESULT_SUCCESS);
+    ASSERT_EQ(f.Manager().Upload({{program, 0, 1}}, ICommand::BANK_FOLDER_NONE, folder), ICommand::RESULT_SUCCESS);
     ASSERT_TRUE(f.m_client->Complete());
     ASSERT_TRUE(f.m_client->UploadStarted(Described(wxS("Half"))));
     f.m_listener.m_progressAnswer = Orsk::Progress::PROGRESS_CANCEL;
@@ -196,7 +196,7 @@ TEST_F(Uploads, NothingAtTheTemporaryNameIsWrittenThrough)
         }
         if (c.plant == Plant_FileAtOldName)
             g.m_folder.Write(wxString(c.what) + "/.entry_1.temp", "unrelated");
-        ASSERT_EQ(g.Manager().Upload({{program, 0, 1}}, 0, folder), ICommand::RESULT_SUCCESS);
+        ASSERT_EQ(g.Manager().Upload({{program, 0, 1}}, ICommand::BANK_FOLDER_NONE, folder), ICommand::RESULT_SUCCESS);
         Strings reserved = FilesIn(folder);
         std::erase(reserved, ".entry_1.temp");
         ASSERT_EQ(reserved.size(), 1u);
@@ -286,7 +286,7 @@ protected:
 
 TEST_F(CachedUploads, AreCopiedFromTheCacheToTheirOwnPlace)
 {
-    ASSERT_EQ(g.Manager().Upload({At()}, 0, out), ICommand::RESULT_SUCCESS);
+    ASSERT_EQ(g.Manager().Upload({At()}, ICommand::BANK_FOLDER_NONE, out), ICommand::RESULT_SUCCESS);
     ASSERT_TRUE(g.m_client->Complete());
     EXPECT_EQ(g.Manager().GetState(), CFileManager::STATE_CACHE_COPY);
     ASSERT_TRUE(AwaitCopy());
@@ -306,7 +306,7 @@ TEST_F(CachedUploads, ACancelAtHalfWayLeavesNothing)
     g.m_listener.m_answer = [](int, int operation, const Orsk::FileManager::SQueueProgress& progress) {
         return operation == 3 && progress.stepPercent == 50 ? Orsk::Progress::PROGRESS_CANCEL : Orsk::Progress::PROGRESS_CONTINUE;
     };
-    ASSERT_EQ(g.Manager().Upload({At()}, 0, out), ICommand::RESULT_SUCCESS);
+    ASSERT_EQ(g.Manager().Upload({At()}, ICommand::BANK_FOLDER_NONE, out), ICommand::RESULT_SUCCESS);
     ASSERT_TRUE(g.m_client->Complete());
     ASSERT_TRUE(AwaitCopy());
     EXPECT_EQ(FilesIn(out), Strings{});
@@ -321,7 +321,7 @@ TEST_F(CachedUploads, AChangedFileIsReadFromTheInstrument)
     CFile* file = nullptr;
     g.Live(sampLib).FindFileByLocation(At(), file);
     file->SetCRC(m_crc ^ 1);
-    ASSERT_EQ(g.Manager().Upload({At()}, 0, out), ICommand::RESULT_SUCCESS);
+    ASSERT_EQ(g.Manager().Upload({At()}, ICommand::BANK_FOLDER_NONE, out), ICommand::RESULT_SUCCESS);
     ASSERT_TRUE(g.m_client->Complete());
     const std::string s = std::to_string(sampLib);
     EXPECT_EQ(g.m_client->TakeLog(), (Strings{"Begin " + s, "Upload " + s + "/0/3"}));

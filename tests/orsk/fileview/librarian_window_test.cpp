@@ -98,7 +98,10 @@ public:
     {
         return m_manager->DownloadFiles(target, files, replace);
     }
-    EResult Upload(const Locations& locations) override { return m_manager->Upload(locations, 0, wxString()); }
+    EResult Upload(const Locations& locations) override
+    {
+        return m_manager->Upload(locations, Orsk::FileManager::ICommand::BANK_FOLDER_NONE, wxString());
+    }
     EResult Delete(const Locations& locations) override { return m_manager->Delete(locations); }
     EResult Swap(const Locations& first, const Locations& second) override { return m_manager->Swap(first, second); }
     EResult Move(const Locations& sources, const Locations& destinations) override

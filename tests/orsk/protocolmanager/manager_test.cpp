@@ -180,7 +180,7 @@ TEST_F(SessionTest, PullingTheCableInTheMiddleOfAQueueEndsTheSessionCleanly)
             uploaded = Commands().GetPartition(target.partition)->GetFiles().Find(target)->GetName().ToStdString();
             // The partition's begin goes through; the upload's first request does not.
             device->Access([](Sim::CVirtualInstrument& instrument) { instrument.UnplugAtFrame(kFileTransferSlot, -1, 2); });
-            ASSERT_EQ(Commands().Upload({target}, 0, m_scratch.GetPath()), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+            ASSERT_EQ(Commands().Upload({target}, Orsk::FileManager::ICommand::BANK_FOLDER_NONE, m_scratch.GetPath()), Orsk::FileManager::ICommand::RESULT_SUCCESS);
         } else {
             // A request of the synchronisation does not reach the instrument.
             device->Access([](Sim::CVirtualInstrument& instrument) { instrument.UnplugAtFrame(kFileTransferSlot, -1, 3); });
@@ -371,7 +371,7 @@ TEST_F(SessionTest, ACancelledQueueEndsWithoutABox)
     ASSERT_GE(target.partition, 0);
     const std::string name =
         Commands().GetPartition(target.partition)->GetFiles().Find(target)->GetName().ToStdString();
-    ASSERT_EQ(Commands().Upload({target}, 0, m_scratch.GetPath()), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    ASSERT_EQ(Commands().Upload({target}, Orsk::FileManager::ICommand::BANK_FOLDER_NONE, m_scratch.GetPath()), Orsk::FileManager::ICommand::RESULT_SUCCESS);
     ASSERT_TRUE(m_window.Await("BusyEnd 2")) << testing::PrintToString(m_window.m_lines);
     EXPECT_THAT(m_window.Take(), ElementsAre("BusyStart", "BusyEnd 2"));
     EXPECT_TRUE(m_window.m_errors.empty());

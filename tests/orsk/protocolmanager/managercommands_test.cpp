@@ -161,8 +161,8 @@ TEST_F(CommandTest, EveryPostingCommandNeedsAnInstrument)
         {"Download", [&] { return Commands().Download(SDownloadTarget{at}, none, ICommand::REPLACE_NONE); }},
         {"DownloadFiles", [&] { return Commands().DownloadFiles(SDownloadTarget{at}, none, ICommand::REPLACE_NONE); }},
         {"DownloadBank", [&] { return Commands().DownloadBank(none, 0, 0); }},
-        {"Upload", [&] { return Commands().Upload({at}, 0, m_scratch.GetPath()); }},
-        {"UploadBank", [&] { return Commands().UploadBank(0, 0, m_scratch.GetPath(), 0); }},
+        {"Upload", [&] { return Commands().Upload({at}, ICommand::BANK_FOLDER_NONE, m_scratch.GetPath()); }},
+        {"UploadBank", [&] { return Commands().UploadBank(0, 0, m_scratch.GetPath(), ICommand::BANK_FOLDER_NONE); }},
         {"UploadStream", [&] { return Commands().UploadStream(at, nullptr); }},
         {"Delete", [&] { return Commands().Delete({at}); }},
         {"Swap", [&] { return Commands().Swap({at}, {at}); }},
@@ -539,17 +539,17 @@ TEST_F(CommandTest, AnUploadWithoutAFolderAsksForOne)
     const wxString name = piano.FilesBegin()->second->GetName();
     const wxString title = "Please select the folder where the uploaded files will be placed.";
 
-    EXPECT_EQ(Commands().Upload({}, 0, ""), ICommand::RESULT_ARGUMENT_ERROR);
+    EXPECT_EQ(Commands().Upload({}, ICommand::BANK_FOLDER_NONE, ""), ICommand::RESULT_ARGUMENT_ERROR);
     EXPECT_EQ(Commands().GetErrorDetail(), "Internal Error: Nothing to upload.");
 
     m_prompt.ExpectFolder(title, "");
-    EXPECT_EQ(Commands().Upload({first}, 0, ""), ICommand::RESULT_CANCELLED);
+    EXPECT_EQ(Commands().Upload({first}, ICommand::BANK_FOLDER_NONE, ""), ICommand::RESULT_CANCELLED);
     EXPECT_TRUE(m_window.m_lines.empty());
 
     const wxString folder = m_scratch.Path("out");
     ASSERT_TRUE(Orsk::FileSystem::MakeDir(folder));
     m_prompt.ExpectFolder(title, folder);
-    ASSERT_EQ(Commands().Upload({first}, 0, ""), ICommand::RESULT_SUCCESS);
+    ASSERT_EQ(Commands().Upload({first}, ICommand::BANK_FOLDER_NONE, ""), ICommand::RESULT_SUCCESS);
     ASSERT_TRUE(m_window.Await("BusyEnd 0"));
     EXPECT_THAT(m_scratch.List(), Contains(testing::StartsWith("out/" + name.ToStdString() + ".")));
 }
@@ -570,22 +570,22 @@ TEST_F(CommandTest, ABankUploadReplacesOnlyTheBanksOwnFolder)
     m_scratch.Write("chosen/keep.txt", "the user's");
     m_scratch.Write("sibling.txt", "the user's");
 
-    EXPECT_EQ(Commands().UploadBank(piano, -1, chosen, 2), ICommand::RESULT_ARGUMENT_ERROR);
+    EXPECT_EQ(Commands().UploadBank(piano, -1, chosen, ICommand::BANK_FOLDER_LABEL), ICommand::RESULT_ARGUMENT_ERROR);
     EXPECT_TRUE(m_prompt.GetMessages().empty());
 
 
-    for (const int mode : {1, 2}) {
-        SCOPED_TRACE(mode);
+    for (const ICommand::EBankFolder naming : {ICommand::BANK_FOLDER_NAME, ICommand::BANK_FOLDER_LABEL}) {
+        SCOPED_TRACE(naming);
         const std::string bankFolder = "chosen/Piano/__/";
         m_scratch.Write(bankFolder + "old.txt", "an earlier upload");
 
         m_prompt.ExpectMessage("Bank Upload", ANSWER_CANCEL);
-        EXPECT_EQ(Commands().UploadBank(piano, 0, chosen, mode), ICommand::RESULT_SUCCESS);
+        EXPECT_EQ(Commands().UploadBank(piano, 0, chosen, naming), ICommand::RESULT_SUCCESS);
         EXPECT_THAT(m_scratch.List(), Contains(bankFolder + "old.txt")) << "declined: nothing changed";
         EXPECT_TRUE(m_window.m_lines.empty());
 
         m_prompt.ExpectMessage("Bank Upload", ANSWER_OK);
-        ASSERT_EQ(Commands().UploadBank(piano, 0, chosen, mode), ICommand::RESULT_SUCCESS);
+        ASSERT_EQ(Commands().UploadBank(piano, 0, chosen, naming), ICommand::RESULT_SUCCESS);
         EXPECT_THAT(m_prompt.GetMessages().back().text.ToStdString(),
                     HasSubstr("All files and subfolders in folder \"" + m_scratch.Path(bankFolder).BeforeLast('/').ToStdString() +
                               "\" will be overwritten."));

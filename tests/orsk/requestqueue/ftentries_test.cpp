@@ -51,7 +51,7 @@ TEST_F(FTEntries, ARefusalIsWordedWithTheResultTextAndTheFileManagersDetail)
          },
          "Unable to download: %s", "Download Failed"},
         {"upload",
-         [&](CFileManager* fm) { return std::make_unique<CFTReqUpload>(fm, one, "/no/such/folder", 0); },
+         [&](CFileManager* fm) { return std::make_unique<CFTReqUpload>(fm, one, "/no/such/folder", ICommand::BANK_FOLDER_NONE); },
          "Unable to upload: %s", "Upload Failed"},
         {"clean", [](CFileManager* fm) { return std::make_unique<CFTReqErase>(fm, 0); }, "Clean failed: %s",
          "Clean Failed"},
@@ -94,7 +94,7 @@ TEST_F(FTEntries, OnlyDownloadsCountAsDownloads)
     const Orsk::FileManager::CLocalFileCollection none;
     EXPECT_TRUE(CFTReqDownload(&m_fileManager, {}, none, ICommand::REPLACE_NONE).IsDownload());
     EXPECT_TRUE(CFTReqDownloadBank(&m_fileManager, 1, 2, none).IsDownload());
-    EXPECT_FALSE(CFTReqUpload(&m_fileManager, {}, "", 0).IsDownload());
+    EXPECT_FALSE(CFTReqUpload(&m_fileManager, {}, "", ICommand::BANK_FOLDER_NONE).IsDownload());
     EXPECT_FALSE(CFTReqPartStates(&m_fileManager).IsDownload());
     EXPECT_EQ(CFTReqInvalidateFile(&m_fileManager, {{3, 1, 4}, {5, 0, 0}}).GetPartition(), 3);
 }
