@@ -7,6 +7,7 @@
 
 #include <wx/string.h>
 
+#include "orsk/filemanager/icommand.h"
 #include "orsk/usb/usbdevicefilter.h"
 #include "src/windowlogic/contentcheck.h"
 
@@ -86,9 +87,12 @@ public:
     // commands of the window start them; each shows its own dialogs, refusals and failures.
     // Without them a session refuses with kNoFeature, or does nothing.
     using Locations = std::vector<Orsk::Protocol::FileTransfer::SFileLocation>;
-    // Uploads the bank's files into a folder named after the bank inside folder; an ICommand
-    // result.
-    virtual int UploadBank(int /*partition*/, int /*bank*/, const wxString& /*folder*/) { return kNoFeature; }
+    // Uploads the bank's files into a folder named after the bank inside folder. A session
+    // without it answers as one that is not ready.
+    virtual Orsk::FileManager::ICommand::EResult UploadBank(int /*partition*/, int /*bank*/, const wxString& /*folder*/)
+    {
+        return Orsk::FileManager::ICommand::RESULT_NOT_READY;
+    }
     // Asks where to save the bundle (name: the one offered) and writes it; bank is -1 for a
     // selection.
     virtual void UploadToBundle(const Locations& /*locations*/, int /*bank*/, const wxString& /*name*/) {}

@@ -95,7 +95,7 @@ void CUploadCommands::OnSoundUpload(wxCommandEvent&)
     if (!connection.Holds(prompt, "The instrument changed while the folder was chosen, so nothing was uploaded.",
                           "Upload"))
         return;
-    ReportUploadResult(static_cast<ICommand::EResult>(session.UploadBank(choice.partition, choice.bank, path)));
+    ReportUploadResult(session.UploadBank(choice.partition, choice.bank, path));
 }
 
 void CUploadCommands::ReportUploadResult(ICommand::EResult result) const

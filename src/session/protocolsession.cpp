@@ -101,7 +101,7 @@ void CProtocolSession::SetWorkingFolder(const wxString& folder)
 
 int CProtocolSession::GetFileTransferVersion() const { return m_manager->GetFileTransferVersion(); }
 
-int CProtocolSession::UploadBank(int partition, int bank, const wxString& folder)
+Orsk::FileManager::ICommand::EResult CProtocolSession::UploadBank(int partition, int bank, const wxString& folder)
 {
     // The bank's files go into a folder named after the bank, emptied first with the user's
     // consent.

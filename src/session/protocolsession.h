@@ -64,7 +64,7 @@ public:
     int Backup() override;
     int Restore() override;
     int ExportSoundLists() override;
-    int UploadBank(int partition, int bank, const wxString& folder) override;
+    Orsk::FileManager::ICommand::EResult UploadBank(int partition, int bank, const wxString& folder) override;
     void UploadToBundle(const Locations& locations, int bank, const wxString& name) override
     {
         m_manager->GetFileCommands().UploadToBundle(locations, bank, name);
