@@ -5,7 +5,7 @@
 
 namespace Orsk::FileManager {
 
-wxString ICommand::ResultText(int result)
+wxString ICommand::ResultText(EResult result)
 {
     static const std::array<const char*, RESULT_NOT_IMPLEMENTED + 1> kTexts = {
         "Success",

@@ -80,7 +80,7 @@ public:
     static constexpr int kEveryListenedPartition = 33;
 
     // The fixed text of a result; "Unknown error" outside EResult.
-    static wxString ResultText(int result);
+    static wxString ResultText(EResult result);
     // What an error box says: the detail of the last failure, or, where the session has
     // none to give (an empty detail, or the words that say there is none), the reason the
     // status line gives.

@@ -9,12 +9,41 @@ using Orsk::FileManager::ICommand;
 
 TEST(FileCommandTexts, EveryResultHasItsTextAndOthersAreUnknownErrors)
 {
-    EXPECT_EQ(ICommand::ResultText(ICommand::RESULT_SUCCESS), "Success");
-    EXPECT_EQ(ICommand::ResultText(ICommand::RESULT_PARTITION_LIST_FULL), "Partition list is full");
-    EXPECT_EQ(ICommand::ResultText(ICommand::RESULT_NOT_CONNECTED), "Instrument is not connected");
-    EXPECT_EQ(ICommand::ResultText(ICommand::RESULT_NOT_IMPLEMENTED), "Operation is not supported");
+    // Every value in order: a text missing or out of place in the table shows here.
+    const struct {
+        ICommand::EResult result;
+        const char* text;
+    } cases[] = {
+        {ICommand::RESULT_SUCCESS, "Success"},
+        {ICommand::RESULT_NOT_READY, "Instrument is not ready"},
+        {ICommand::RESULT_UP_TO_DATE, "Instrument is up to date"},
+        {ICommand::RESULT_CANCELLED, "Cancelled by user"},
+        {ICommand::RESULT_GENERIC_ERROR, "Generic error"},
+        {ICommand::RESULT_ARGUMENT_ERROR, "Input argument error"},
+        {ICommand::RESULT_FILE_EXISTS, "File already exists"},
+        {ICommand::RESULT_LOCAL_FILE_ERROR, "Unable to access local file"},
+        {ICommand::RESULT_INVALID_CHECKSUM, "File has invalid checksum"},
+        {ICommand::RESULT_UNSUPPORTED_VERSION, "File has unsupported version"},
+        {ICommand::RESULT_LOCAL_FOLDER_ERROR, "Unable to access local folder"},
+        {ICommand::RESULT_WRONG_TYPE, "File is not of the required type"},
+        {ICommand::RESULT_SEVERAL_PARTITIONS, "File operations over several partitions not permitted"},
+        {ICommand::RESULT_FILE_SYSTEM_TOO_SMALL, "File system is too small for files"},
+        {ICommand::RESULT_BANK_TOO_SMALL, "Bank is too small for files"},
+        {ICommand::RESULT_FILE_SYSTEM_FULL, "File system is full"},
+        {ICommand::RESULT_PARTITION_NOT_REGISTERED, "Partition is not registered"},
+        {ICommand::RESULT_PARTITION_LIST_FULL, "Partition list is full"},
+        {ICommand::RESULT_NOT_ALLOWED, "Operation is not allowed"},
+        {ICommand::RESULT_NOT_CONNECTED, "Instrument is not connected"},
+        {ICommand::RESULT_NOT_IMPLEMENTED, "Operation is not supported"},
+    };
+    int expected = ICommand::RESULT_SUCCESS;
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.result, expected++) << c.text << ": the table skips a value";
+        EXPECT_EQ(ICommand::ResultText(c.result), c.text) << c.result;
+    }
+    EXPECT_EQ(expected, ICommand::RESULT_NOT_IMPLEMENTED + 1) << "the last result has no row";
     for (const int code : {-1, 21, 1000})
-        EXPECT_EQ(ICommand::ResultText(code), "Unknown error") << code;
+        EXPECT_EQ(ICommand::ResultText(static_cast<ICommand::EResult>(code)), "Unknown error") << code;
 }
 
 TEST(FileCommandTexts, OperationsWithoutANameAreUnknownCommands)
