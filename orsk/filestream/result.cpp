@@ -19,7 +19,7 @@ constexpr std::array<const char*, FS_STREAM_TYPE_ERROR + 1> kTexts = {
     "Memory error",
     "Stream open error",
     "Stream read error",
-    "Undefined error",   // 12, a short write, has no text of its own
+    "Stream write error",
     "Stream seek error",
     "Stream EOF error",
     "Stream error",
@@ -30,11 +30,11 @@ constexpr std::array<const char*, FS_STREAM_TYPE_ERROR + 1> kTexts = {
 
 } // namespace
 
-wxString GetResultText(int code)
+wxString GetResultText(EResult result)
 {
-    if (code < 0 || code >= static_cast<int>(kTexts.size()))
+    if (result < 0 || result >= static_cast<int>(kTexts.size()))
         return "Undefined error";
-    return kTexts[code];
+    return kTexts[static_cast<size_t>(result)];
 }
 
 } // namespace Orsk::FileStream

@@ -28,6 +28,6 @@ enum EResult : int {
 };
 
 // The text of a result; "Undefined error" for a number outside the table.
-wxString GetResultText(int code);
+wxString GetResultText(EResult result);
 
 } // namespace Orsk::FileStream

@@ -195,12 +195,15 @@ TEST(FileStreamResult, EveryCodeHasItsOwnText)
     EXPECT_EQ(GetResultText(FS_CHECKSUM_ERROR), "Checksum error (File seems broken)");
     EXPECT_EQ(GetResultText(FS_FILE_TOO_SMALL), "File is too small");
     EXPECT_EQ(GetResultText(FS_STREAM_TYPE_ERROR), "Stream type error");
-    // A short write (12) has no text of its own.
-    EXPECT_EQ(GetResultText(FS_STREAM_WRITE_ERROR), "Undefined error");
+    // A short write has a text of its own, as every other result.
+    EXPECT_EQ(GetResultText(FS_STREAM_WRITE_ERROR), "Stream write error");
     std::set<wxString> texts;
-    for (int code = FS_SUCCESS; code <= FS_STREAM_TYPE_ERROR; ++code)
-        texts.insert(GetResultText(code));
+    for (int code = FS_SUCCESS; code <= FS_STREAM_TYPE_ERROR; ++code) {
+        const wxString text = GetResultText(static_cast<EResult>(code));
+        EXPECT_NE(text, "Undefined error") << code;
+        texts.insert(text);
+    }
     EXPECT_EQ(texts.size(), 19u);
-    EXPECT_EQ(GetResultText(19), "Undefined error");
-    EXPECT_EQ(GetResultText(-1), "Undefined error");
+    EXPECT_EQ(GetResultText(static_cast<EResult>(19)), "Undefined error");
+    EXPECT_EQ(GetResultText(static_cast<EResult>(-1)), "Undefined error");
 }
