@@ -207,3 +207,41 @@ TEST_F(FileCacheIndex, SavingIntoAMissingFolderFails)
     EXPECT_EQ(index.Save(), INDEX_WRITE_FAILED);
     EXPECT_TRUE(index.IsDirty());
 }
+
+// Every result of the cache and of its index, in order: a text missing or out of place in
+// the tables shows here, and a number outside them reads as undefined.
+TEST(FileCacheResultTexts, EveryResultHasItsOwnText)
+{
+    const struct {
+        int value;
+        wxString text;
+        wxString (*table)(int);
+    } cases[] = {
+        {CACHE_OK, "No error", [](int v) { return GetCacheResultText(ECacheResult(v)); }},
+        {CACHE_NOT_CACHED, "The file is not in the cache", [](int v) { return GetCacheResultText(ECacheResult(v)); }},
+        {CACHE_REFUSED, "Refused by the cache", [](int v) { return GetCacheResultText(ECacheResult(v)); }},
+        {CACHE_VERIFY_FAILED, "The file failed its verification",
+         [](int v) { return GetCacheResultText(ECacheResult(v)); }},
+        {CACHE_CHECKSUM_ERROR, "The file is corrupt (checksum error)",
+         [](int v) { return GetCacheResultText(ECacheResult(v)); }},
+        {CACHE_FOLDER_UNUSABLE, "The cache folder cannot be used",
+         [](int v) { return GetCacheResultText(ECacheResult(v)); }},
+        {CACHE_COPY_FAILED, "Unable to copy the file", [](int v) { return GetCacheResultText(ECacheResult(v)); }},
+        {CACHE_DELETE_FAILED, "Unable to delete the file", [](int v) { return GetCacheResultText(ECacheResult(v)); }},
+        {CACHE_DELETE_FAILED + 1, "Undefined error", [](int v) { return GetCacheResultText(ECacheResult(v)); }},
+        {-1, "Undefined error", [](int v) { return GetCacheResultText(ECacheResult(v)); }},
+        {INDEX_OK, "No error", [](int v) { return GetCacheIndexResultText(ECacheIndexResult(v)); }},
+        {INDEX_NOT_XML, "The index is not a readable XML document",
+         [](int v) { return GetCacheIndexResultText(ECacheIndexResult(v)); }},
+        {INDEX_WRITE_FAILED, "Unable to write the index",
+         [](int v) { return GetCacheIndexResultText(ECacheIndexResult(v)); }},
+        {INDEX_MISSING, "No index file", [](int v) { return GetCacheIndexResultText(ECacheIndexResult(v)); }},
+        {INDEX_WRONG_VERSION, "Unsupported index version",
+         [](int v) { return GetCacheIndexResultText(ECacheIndexResult(v)); }},
+        {INDEX_NO_VERSION, "The index has no version",
+         [](int v) { return GetCacheIndexResultText(ECacheIndexResult(v)); }},
+        {INDEX_NO_VERSION + 1, "Undefined error", [](int v) { return GetCacheIndexResultText(ECacheIndexResult(v)); }},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.table(c.value), c.text) << c.value;
+}
