@@ -48,11 +48,11 @@ step() {
 
 scripts/install-deps
 status=0
-step configure cmake --preset dev
-step build cmake --build --preset dev
+step configure cmake --preset test
+step build cmake --build --preset test
 # The test run as scripts/test runs it: the parallelism is twice the number of cores it may use.
 step test xvfb-run -a --server-args="-screen 0 1280x1024x24 -noreset" \
-  taskset -c "$cores" sh -c 'exec ctest --preset dev --output-on-failure --parallel "$((2 * $(nproc)))"' || status=$?
+  taskset -c "$cores" sh -c 'exec ctest --preset test --output-on-failure --parallel "$((2 * $(nproc)))"' || status=$?
 
 report() {
   read -r wall user sys <"$scratch/$1.time"
@@ -75,6 +75,6 @@ awk 'NR > 1 && !seen[$1 " " $2 " " $5]++ {
        t[kind] += s; n[kind]++
      }
      END { for (k in t) printf "  %-34s %4d steps %7.1f min\n", k, n[k], t[k] / 60 }' \
-  "$scratch/src/build/dev/.ninja_log" | sort
+  "$scratch/src/build/test/.ninja_log" | sort
 [ "${KEEP:-0}" = 1 ] || rm -rf "$scratch/src"
 exit "$status"
