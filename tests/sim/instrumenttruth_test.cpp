@@ -141,18 +141,18 @@ TEST(FileData, ReadsWhatTheDataCarries)
 
 // The generic instrument with its sample library taking format-4 samples and programs of one
 // kind, as a model's partitions do.
-constexpr int32_t kSamples = 0;
-constexpr int32_t kPrograms = 1;
+constexpr int32_t kSamplesPartition = 0;
+constexpr int32_t kProgramsPartition = 1;
 
 Sim::SInstrumentProfile StrictProfile()
 {
     Sim::SInstrumentProfile profile = Sim::SInstrumentProfile::Generic();
-    profile.partitions[kSamples].kinds = {{Code("usmp"), 400, 499}};
+    profile.partitions[kSamplesPartition].kinds = {{Code("usmp"), 400, 499}};
     // Small enough that a file larger than it costs the tests little.
-    profile.partitions[kSamples].blockCount = 64;
-    profile.partitions[kPrograms].kinds = {{Code("ub4p")}};
-    profile.partitions[kSamples].content.push_back({{0, 0}, {}});
-    Sim::SStoredFile& kept = profile.partitions[kSamples].content.back().file;
+    profile.partitions[kSamplesPartition].blockCount = 64;
+    profile.partitions[kProgramsPartition].kinds = {{Code("ub4p")}};
+    profile.partitions[kSamplesPartition].content.push_back({{0, 0}, {}});
+    Sim::SStoredFile& kept = profile.partitions[kSamplesPartition].content.back().file;
     kept.name = "Kept";
     kept.typeCode = Code("usmp");
     kept.fileVersion = 401;
@@ -272,21 +272,21 @@ protected:
 
 TEST_F(InstrumentTruth, AFileWrittenReportsWhatItsDataCarries)
 {
-    ASSERT_TRUE(Begin(kSamples));
-    const auto written = m_driver.Download(SFileLocation(kSamples, 1, 3), Sample(4, 23, 7, 1), "Str_Pad #2");
+    ASSERT_TRUE(Begin(kSamplesPartition));
+    const auto written = m_driver.Download(SFileLocation(kSamplesPartition, 1, 3), Sample(4, 23, 7, 1), "Str_Pad #2");
     ASSERT_EQ(written.status, 0) << written.text;
-    const Sim::SStoredFile* sample = Content().Find(kSamples, {1, 3});
+    const Sim::SStoredFile* sample = Content().Find(kSamplesPartition, {1, 3});
     ASSERT_NE(sample, nullptr);
     EXPECT_EQ(sample->fileVersion, 423u);
     EXPECT_EQ(sample->category, 7 << 16 | 1);
 
-    ASSERT_TRUE(m_driver.Run(m_driver.Client().End(kSamples)));
-    ASSERT_TRUE(Begin(kPrograms));
+    ASSERT_TRUE(m_driver.Run(m_driver.Client().End(kSamplesPartition)));
+    ASSERT_TRUE(Begin(kProgramsPartition));
     m_driver.SetDownloadKind("ub4p");
-    const std::vector<SDepSpec> sounds = {SDepSpec(kSamples, 1, 3)};
-    ASSERT_EQ(m_driver.Download(SFileLocation(kPrograms, 0, 0), Sim::WithDependencies(Program(313), sounds), "Pad").status,
+    const std::vector<SDepSpec> sounds = {SDepSpec(kSamplesPartition, 1, 3)};
+    ASSERT_EQ(m_driver.Download(SFileLocation(kProgramsPartition, 0, 0), Sim::WithDependencies(Program(313), sounds), "Pad").status,
               0);
-    const Sim::SStoredFile* program = Content().Find(kPrograms, {0, 0});
+    const Sim::SStoredFile* program = Content().Find(kProgramsPartition, {0, 0});
     ASSERT_NE(program, nullptr);
     EXPECT_EQ(program->fileVersion, 313u);
     ASSERT_EQ(program->dependencies.size(), 1u);
@@ -308,32 +308,32 @@ TEST_F(InstrumentTruth, RefusesWhatThePartitionCannotTake)
         int32_t status;
     };
     const std::string longest(32, 'n');
-    const Sim::SPartitionProfile& samples = Content().Layout(kSamples);
+    const Sim::SPartitionProfile& samples = Content().Layout(kSamplesPartition);
     const size_t wholePartition = size_t{samples.blockCount} * samples.eraseBlockSize;
     const SCase cases[] = {
-        {"a kind the partition does not take", kSamples, "upno", {kSamples, 0, 1}, Piano(0x0450, 0), "Grand",
+        {"a kind the partition does not take", kSamplesPartition, "upno", {kSamplesPartition, 0, 1}, Piano(0x0450, 0), "Grand",
          STATUS_NOT_SUPPORTED},
-        {"a version the partition does not take", kSamples, "usmp", {kSamples, 0, 1}, Sample(3, 1, 0, 0), "Old",
+        {"a version the partition does not take", kSamplesPartition, "usmp", {kSamplesPartition, 0, 1}, Sample(3, 1, 0, 0), "Old",
          STATUS_NOT_SUPPORTED},
-        {"a name one character too long", kSamples, "usmp", {kSamples, 0, 1}, Sample(4, 1, 0, 0), longest + "x",
+        {"a name one character too long", kSamplesPartition, "usmp", {kSamplesPartition, 0, 1}, Sample(4, 1, 0, 0), longest + "x",
          STATUS_FILE_CREATE_ERROR},
-        {"a name with a control character", kSamples, "usmp", {kSamples, 0, 1}, Sample(4, 1, 0, 0), "Tab\there",
+        {"a name with a control character", kSamplesPartition, "usmp", {kSamplesPartition, 0, 1}, Sample(4, 1, 0, 0), "Tab\there",
          STATUS_FILE_CREATE_ERROR},
-        {"a location outside the bank", kSamples, "usmp", {kSamples, 0, 32}, Sample(4, 1, 0, 0), "Far",
+        {"a location outside the bank", kSamplesPartition, "usmp", {kSamplesPartition, 0, 32}, Sample(4, 1, 0, 0), "Far",
          STATUS_FILE_CREATE_ERROR},
-        {"a bank the partition does not have", kSamples, "usmp", {kSamples, 40, 0}, Sample(4, 1, 0, 0), "Far",
+        {"a bank the partition does not have", kSamplesPartition, "usmp", {kSamplesPartition, 40, 0}, Sample(4, 1, 0, 0), "Far",
          STATUS_FILE_CREATE_ERROR},
-        {"piano bytes sent as a sample", kSamples, "usmp", {kSamples, 0, 1}, Piano(0x0450, 0), "Grand",
+        {"piano bytes sent as a sample", kSamplesPartition, "usmp", {kSamplesPartition, 0, 1}, Piano(0x0450, 0), "Grand",
          STATUS_NOT_SUPPORTED},
-        {"a sample whose header is not a sample's", kSamples, "usmp", {kSamples, 0, 1}, Bytes(4096, 0x55), "Noise",
+        {"a sample whose header is not a sample's", kSamplesPartition, "usmp", {kSamplesPartition, 0, 1}, Bytes(4096, 0x55), "Noise",
          STATUS_NOT_SUPPORTED},
-        {"a sample cut inside its sections", kSamples, "usmp", {kSamples, 0, 1}, Cut(Sample(4, 1, 0, 0), 40), "Cut",
+        {"a sample cut inside its sections", kSamplesPartition, "usmp", {kSamplesPartition, 0, 1}, Cut(Sample(4, 1, 0, 0), 40), "Cut",
          STATUS_NOT_SUPPORTED},
-        {"a sample larger than the free space", kSamples, "usmp", {kSamples, 0, 1}, Bytes(wholePartition, 0x55),
+        {"a sample larger than the free space", kSamplesPartition, "usmp", {kSamplesPartition, 0, 1}, Bytes(wholePartition, 0x55),
          "Huge", STATUS_FFS_NOT_ENOUGH_SPACE},
-        {"two files of one name where names are unique", kSamples, "usmp", {kSamples, 0, 1}, Sample(4, 1, 0, 0),
+        {"two files of one name where names are unique", kSamplesPartition, "usmp", {kSamplesPartition, 0, 1}, Sample(4, 1, 0, 0),
          "Kept", STATUS_FILE_EXISTS},
-        {"a program of another model", kPrograms, "ub3f", {kPrograms, 0, 1}, Program(313), "Other",
+        {"a program of another model", kProgramsPartition, "ub3f", {kProgramsPartition, 0, 1}, Program(313), "Other",
          STATUS_NOT_SUPPORTED},
     };
     for (const SCase& c : cases) {
@@ -356,7 +356,7 @@ TEST_F(InstrumentTruth, RefusesWhatThePartitionCannotTake)
     }
     // The longest name it takes still goes in.
     m_driver.SetDownloadKind("ub4p");
-    EXPECT_EQ(m_driver.Download({kPrograms, 0, 2}, Program(313), std::string(16, 'n')).status, 0);
+    EXPECT_EQ(m_driver.Download({kProgramsPartition, 0, 2}, Program(313), std::string(16, 'n')).status, 0);
     EXPECT_TRUE(m_link.m_instrument.Violations().empty());
 }
 
@@ -364,8 +364,8 @@ TEST_F(InstrumentTruth, RefusesWhatThePartitionCannotTake)
 Sim::SInstrumentProfile TenThousandFiles()
 {
     Sim::SInstrumentProfile profile = Sim::SInstrumentProfile::Generic();
-    Sim::MakeRoomFor(profile.partitions[kSamples], 10000, 4096);
-    EXPECT_EQ(Sim::AddFiles(profile.partitions[kSamples], 10000, 64, Code("usmp"), "Sound"), 10000u);
+    Sim::MakeRoomFor(profile.partitions[kSamplesPartition], 10000, 4096);
+    EXPECT_EQ(Sim::AddFiles(profile.partitions[kSamplesPartition], 10000, 64, Code("usmp"), "Sound"), 10000u);
     return profile;
 }
 
@@ -376,11 +376,11 @@ protected:
 
 TEST_F(LargePartition, IsListedWhole)
 {
-    ASSERT_TRUE(Begin(kSamples));
-    ASSERT_TRUE(m_driver.Run(m_driver.Client().QueryPartitionStateAndFileList(kSamples), 60000));
+    ASSERT_TRUE(Begin(kSamplesPartition));
+    ASSERT_TRUE(m_driver.Run(m_driver.Client().QueryPartitionStateAndFileList(kSamplesPartition), 60000));
     EXPECT_EQ(m_driver.m_status, 0);
     std::map<Sim::SFileKey, std::string> expected;
-    for (const auto& [key, file] : Content().Files(kSamples))
+    for (const auto& [key, file] : Content().Files(kSamplesPartition))
         expected[key] = file.name;
     ASSERT_EQ(expected.size(), 10000u);
     EXPECT_EQ(m_driver.m_listed.size(), expected.size());
@@ -391,7 +391,7 @@ TEST_F(LargePartition, IsListedWhole)
 Sim::SInstrumentProfile FullProfile()
 {
     Sim::SInstrumentProfile profile = StrictProfile();
-    Sim::SPartitionProfile& samples = profile.partitions[kSamples];
+    Sim::SPartitionProfile& samples = profile.partitions[kSamplesPartition];
     samples.blockCount = 12;
     EXPECT_TRUE(Sim::FillToLastBlock(samples, Code("usmp"), "Everything"));
     EXPECT_EQ(Sim::FreeBlocks(samples), 0u);
@@ -405,15 +405,15 @@ protected:
 
 TEST_F(FullPartition, RefusesTheNextWriteAndKeepsEverything)
 {
-    ASSERT_TRUE(Begin(kSamples));
-    const auto before = Snapshot(kSamples);
-    const auto usage = Content().Usage(kSamples);
+    ASSERT_TRUE(Begin(kSamplesPartition));
+    const auto before = Snapshot(kSamplesPartition);
+    const auto usage = Content().Usage(kSamplesPartition);
     EXPECT_EQ(usage[1], 0u) << "no free block";
-    const auto outcome = m_driver.Download(SFileLocation(kSamples, 2, 0), Sample(4, 1, 0, 0), "One more");
+    const auto outcome = m_driver.Download(SFileLocation(kSamplesPartition, 2, 0), Sample(4, 1, 0, 0), "One more");
     // The instrument's own code for a full file system reaches the user in words.
     EXPECT_NE(outcome.text.Find("Not enough space"), wxNOT_FOUND) << outcome.text;
-    EXPECT_EQ(Snapshot(kSamples), before);
-    EXPECT_EQ(Content().Usage(kSamples), usage);
+    EXPECT_EQ(Snapshot(kSamplesPartition), before);
+    EXPECT_EQ(Content().Usage(kSamplesPartition), usage);
 }
 
 // The newest units compare times on their sample and free-form partitions, so that a restore
@@ -493,11 +493,11 @@ TEST(DependencyReply, CarriesTheFormOfTheInstrumentsVersion)
         std::string reported, afterDelete, afterRelink;
     };
     const SCase cases[] = {
-        {7, ByName(kSamples, "Warm Str #1"), ByName(kSamples, "Kept"), "0 0 name \"Warm Str #1\"",
+        {7, ByName(kSamplesPartition, "Warm Str #1"), ByName(kSamplesPartition, "Kept"), "0 0 name \"Warm Str #1\"",
          "1 0 name \"Warm Str #1\"", "0 0 name \"Kept\""},
-        {8, ByName(kSamples, "Warm Str #1"), ByName(kSamples, "Kept"), "0 0 name \"Warm Str #1\"",
+        {8, ByName(kSamplesPartition, "Warm Str #1"), ByName(kSamplesPartition, "Kept"), "0 0 name \"Warm Str #1\"",
          "1 0 name \"Warm Str #1\"", "0 0 name \"Kept\""},
-        {10, SDepSpec(kSamples, 1, 3), SDepSpec(kSamples, 0, 0), "0 0 place 1/3", "1 0 place 1/3", "0 0 place 0/0"},
+        {10, SDepSpec(kSamplesPartition, 1, 3), SDepSpec(kSamplesPartition, 0, 0), "0 0 place 1/3", "1 0 place 1/3", "0 0 place 0/0"},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE("file-transfer version " + std::to_string(c.version));
@@ -508,12 +508,12 @@ TEST(DependencyReply, CarriesTheFormOfTheInstrumentsVersion)
         ASSERT_TRUE(link.Plug());
         ASSERT_TRUE(driver.AwaitIdle());
         driver.ListPartitions();
-        ASSERT_TRUE(driver.Run(driver.Client().Begin(kSamples)));
-        ASSERT_EQ(driver.Download(SFileLocation(kSamples, 1, 3), Sample(4, 23, 7, 1), "Warm Str #1").status, 0);
-        ASSERT_TRUE(driver.Run(driver.Client().End(kSamples)));
-        ASSERT_TRUE(driver.Run(driver.Client().Begin(kPrograms)));
+        ASSERT_TRUE(driver.Run(driver.Client().Begin(kSamplesPartition)));
+        ASSERT_EQ(driver.Download(SFileLocation(kSamplesPartition, 1, 3), Sample(4, 23, 7, 1), "Warm Str #1").status, 0);
+        ASSERT_TRUE(driver.Run(driver.Client().End(kSamplesPartition)));
+        ASSERT_TRUE(driver.Run(driver.Client().Begin(kProgramsPartition)));
         driver.SetDownloadKind("ub4p");
-        const SFileLocation program(kPrograms, 0, 0);
+        const SFileLocation program(kProgramsPartition, 0, 0);
         ASSERT_EQ(driver.Download(program, Sim::WithDependencies(Program(313), {c.written}), "Pad").status, 0);
         const auto reply = [&] {
             driver.m_dependencies.clear();
@@ -522,7 +522,7 @@ TEST(DependencyReply, CarriesTheFormOfTheInstrumentsVersion)
             return driver.m_dependencies.empty() ? std::string("nothing") : Shown(driver.m_dependencies[0]);
         };
         EXPECT_EQ(reply(), c.reported);
-        link.m_instrument.Content().Remove(kSamples, {1, 3});
+        link.m_instrument.Content().Remove(kSamplesPartition, {1, 3});
         EXPECT_EQ(reply(), c.afterDelete);
         ASSERT_TRUE(driver.Run(driver.Client().SetDependency(program, {c.relinked})));
         EXPECT_EQ(reply(), c.afterRelink);

@@ -36,7 +36,7 @@ using Sorvel::Test::PumpPending;
 using Sorvel::Test::PumpUntil;
 
 // Long enough for a whole backup or restore of the virtual instrument.
-constexpr int kLongMs = 60000;
+constexpr int kRestoreMs = 60000;
 
 // The program names, as the instrument keeps them (one byte a letter). The partition takes
 // names of at most 16 letters and each name once; "Str/Pad" and "Str_Pad" clean to one file
@@ -104,8 +104,8 @@ Sim::SInstrumentProfile NamesProfile(bool filled)
 }
 
 // The bundle download wizard: the bank chosen, the bundle added to it, Download pressed.
-class CExpectWizard
-    : public wxExpectModalBase<Orsk::FileManager::Feature::BundleDialog::CDlgBundleDownload, CExpectWizard> {
+class CExpectNamesWizard
+    : public wxExpectModalBase<Orsk::FileManager::Feature::BundleDialog::CDlgBundleDownload, CExpectNamesWizard> {
 protected:
     int OnInvoked(Orsk::FileManager::Feature::BundleDialog::CDlgBundleDownload* dialog) const override
     {
@@ -170,7 +170,7 @@ Sim::SInstrumentProfile BundleNamesProfile(bool withPrograms)
 }
 
 // The lines of one instrument's description that the other lacks, for the failure message.
-std::string Differences(const std::set<std::string>& expected, const std::set<std::string>& actual)
+std::string NameDifferences(const std::set<std::string>& expected, const std::set<std::string>& actual)
 {
     std::string text;
     for (const std::string& line : expected)
@@ -223,14 +223,14 @@ TEST_F(NamesJourney, BackupAndRestoreIntoAnEmptyInstrumentKeepEveryName)
     wxTEST_DIALOG(
         {
             Send("ID_MENUITEM_RESTORE");
-            ASSERT_TRUE(PumpUntil([&] { return Status(0) == "Restore completed successfully."; }, kLongMs))
+            ASSERT_TRUE(PumpUntil([&] { return Status(0) == "Restore completed successfully."; }, kRestoreMs))
                 << Status(0).ToStdString();
         },
         // The names are the instrument's own: none is questioned on the way back.
         CExpectFile(archive), CConfirmNamesContents());
     ASSERT_TRUE(Idle());
     const std::set<std::string> restored = Described(*second);
-    EXPECT_EQ(restored, original) << Differences(original, restored);
+    EXPECT_EQ(restored, original) << NameDifferences(original, restored);
     Step("restored");
 }
 
@@ -276,13 +276,13 @@ TEST_F(NamesJourney, UploadAndDownloadKeepEveryName)
     wxTEST_DIALOG(
         {
             DropFiles(programPage, programFiles);
-            ASSERT_TRUE(Idle(kLongMs)) << Status(0).ToStdString();
+            ASSERT_TRUE(Idle(kRestoreMs)) << Status(0).ToStdString();
         },
         CExpectNonStandardNames(),
         Sorvel::Test::CExpectMessage("The dropped files have missing dependencies. Do you want to try to restore them?",
                                      "Restore missing files", wxID_NO));
     DropFiles(ShowPartition("Synth Preset"), presetFiles);
-    ASSERT_TRUE(Idle(kLongMs)) << Status(0).ToStdString();
+    ASSERT_TRUE(Idle(kRestoreMs)) << Status(0).ToStdString();
     Step("downloaded");
     // The places follow the computer's order of the files; names, kinds and bytes are the
     // instrument's own.
@@ -296,10 +296,10 @@ TEST_F(NamesJourney, UploadAndDownloadKeepEveryName)
     };
     const std::set<std::string> downloaded = Described(*second);
     const auto expected = withoutPlaces(Only(original, "Program"));
-    EXPECT_EQ(withoutPlaces(Only(downloaded, "Program")), expected) << Differences(Only(original, "Program"),
+    EXPECT_EQ(withoutPlaces(Only(downloaded, "Program")), expected) << NameDifferences(Only(original, "Program"),
                                                                                    Only(downloaded, "Program"));
     EXPECT_EQ(withoutPlaces(Only(downloaded, "Synth Preset")), withoutPlaces(Only(original, "Synth Preset")))
-        << Differences(Only(original, "Synth Preset"), Only(downloaded, "Synth Preset"));
+        << NameDifferences(Only(original, "Synth Preset"), Only(downloaded, "Synth Preset"));
 }
 
 // Every program of the names goes into one bundle from the first instrument and from there
@@ -336,10 +336,10 @@ TEST_F(NamesJourney, BundleUpAndDownKeepsEveryName)
     wxTEST_DIALOG(
         {
             DropFiles(*programs, wxArrayString(1, &bundle));
-            ASSERT_TRUE(PumpUntil([&] { return Status(0) == "Bundle downloaded successfully."; }, kLongMs))
+            ASSERT_TRUE(PumpUntil([&] { return Status(0) == "Bundle downloaded successfully."; }, kRestoreMs))
                 << Status(0).ToStdString();
         },
-        CExpectWizard(), CExpectNonStandardNames());
+        CExpectNamesWizard(), CExpectNonStandardNames());
     ASSERT_TRUE(Idle());
     Step("downloaded");
     // The programs went into the second bank, and play the sample the second instrument
@@ -351,7 +351,7 @@ TEST_F(NamesJourney, BundleUpAndDownKeepsEveryName)
         return lines;
     };
     const std::set<std::string> downloaded = Only(Described(*second), "Program");
-    EXPECT_EQ(names(downloaded), names(original)) << Differences(original, downloaded);
+    EXPECT_EQ(names(downloaded), names(original)) << NameDifferences(original, downloaded);
 }
 
 } // namespace

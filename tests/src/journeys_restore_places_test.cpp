@@ -38,7 +38,7 @@ using Sorvel::Test::Snapshot;
 using Tavik::Protocol::FileTransfer::SDepSpec;
 
 // The protocol slot in which instruments serve file transfer.
-constexpr int32_t kFileTransferSlot = 12;
+constexpr int32_t kFileTransferClientSlot = 12;
 constexpr int32_t kDeleteCode = Tavik::Protocol::FileTransfer::CODE_REQ_FILE_DELETE;
 constexpr int32_t kCreateCode = Tavik::Protocol::FileTransfer::CODE_REQ_FILE_CREATE;
 
@@ -378,7 +378,7 @@ TEST_F(RestorePlacesJourney, ACancelledRestoreLosesNothingAndASecondOnePutsEvery
         uint64_t start = 0;
         const auto received = [&] {
             uint64_t count = 0;
-            second->Access([&](Sim::CVirtualInstrument& instrument) { count = instrument.Received(kFileTransferSlot, c.code); });
+            second->Access([&](Sim::CVirtualInstrument& instrument) { count = instrument.Received(kFileTransferClientSlot, c.code); });
             return count;
         };
         start = received();

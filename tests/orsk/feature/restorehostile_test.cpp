@@ -46,7 +46,7 @@ std::string WithMeta(const std::string& expression)
            "    out.writestr(i, d)\n";
 }
 
-struct SCase {
+struct SHostileCase {
     const char* name;
     // A Python statement over the zip "src" it reads and the zip "out" it writes.
     std::string rewrite;
@@ -58,13 +58,13 @@ class RestoreHostileArchive : public testing::Test, public CBackupSession {
 protected:
     // Makes each archive from a backup of the instrument and restores it: refused, with the
     // reason in a box, the instrument and the user's folder as they were.
-    void ExpectRefused(const std::vector<SCase>& cases)
+    void ExpectRefused(const std::vector<SHostileCase>& cases)
     {
         Start("brallo4");
         Orsk::FileSystem::MakeDir(m_scratch.Path("backups"));
         const wxString archive = m_scratch.Path("backups/A." + Extension());
         ASSERT_EQ(RunBackup(archive), "Backup completed successfully.");
-        for (const SCase& c : cases) {
+        for (const SHostileCase& c : cases) {
             SCOPED_TRACE(c.name);
             const wxString hostile = m_scratch.Path(std::string("backups/") + c.name + "." + Extension().ToStdString());
             const SShellRun made = RunShell(std::string("python3 -c 'import sys, zipfile\n"
@@ -89,7 +89,7 @@ protected:
 
 TEST_F(RestoreHostileArchive, IsRefusedNamingTheReasonWithInstrumentAndDiskUntouched)
 {
-    const SCase cases[] = {
+    const SHostileCase cases[] = {
         {"AnotherProduct",
          "for i in src.infolist():\n"
          "    d = src.read(i)\n"
@@ -113,7 +113,7 @@ TEST_F(RestoreHostileArchive, IsRefusedNamingTheReasonWithInstrumentAndDiskUntou
 // A meta document the program cannot read: the box names the archive and says why.
 TEST_F(RestoreHostileArchive, WithMetaDataItCannotReadIsRefusedNamingTheArchiveAndTheReason)
 {
-    const SCase cases[] = {
+    const SHostileCase cases[] = {
         {"MetaNotXml", WithMeta("b\"this is no XML\""),
          "cannot be used: its meta data (meta.xml) cannot be read.\n\nThe document is not well-formed", true},
         {"MetaDocumentType", WithMeta("d.replace(b\"<backup\", b\"<!DOCTYPE backup>\\n<backup\", 1)"),

@@ -7,7 +7,7 @@ using Orsk::FileStream::STypeCode;
 
 namespace {
 
-std::string Bytes(const STypeCode& type)
+std::string CodeBytes(const STypeCode& type)
 {
     return std::string(type.code, 4) + type.terminator;
 }
@@ -38,16 +38,16 @@ TEST(STypeCode, IntegerFormIsTheBigEndianReadingOfTheBytes)
 
 TEST(STypeCode, FromIntStopsAtTheFirstZeroByte)
 {
-    EXPECT_EQ(Bytes(STypeCode::FromInt(0x2A000041)), std::string("*\0\0\0\0", 5));
+    EXPECT_EQ(CodeBytes(STypeCode::FromInt(0x2A000041)), std::string("*\0\0\0\0", 5));
     EXPECT_TRUE(STypeCode::FromInt(0x2A000041).IsAny());
     EXPECT_TRUE(STypeCode::FromInt(0x00616263).IsEmpty());
 }
 
 TEST(STypeCode, FromStringTakesFourLatin1CharactersZeroPadded)
 {
-    EXPECT_EQ(Bytes(STypeCode::FromString(wxS("usmp3"))), std::string("usmp\0", 5));
-    EXPECT_EQ(Bytes(STypeCode::FromString(wxS("ab"))), std::string("ab\0\0\0", 5));
-    EXPECT_EQ(Bytes(STypeCode::FromString(wxString())), std::string(5, '\0'));
+    EXPECT_EQ(CodeBytes(STypeCode::FromString(wxS("usmp3"))), std::string("usmp\0", 5));
+    EXPECT_EQ(CodeBytes(STypeCode::FromString(wxS("ab"))), std::string("ab\0\0\0", 5));
+    EXPECT_EQ(CodeBytes(STypeCode::FromString(wxString())), std::string(5, '\0'));
 
     // Latin-1 survives the round trip whatever the process locale.
     const wxString latin = wxString::FromUTF8("\xC3\xA9t\xC3\xA9");  // été

@@ -67,7 +67,7 @@ std::vector<std::string> Updates(const SListData& data)
     return lines;
 }
 
-std::vector<std::string> Texts(const wxArrayString& messages)
+std::vector<std::string> MessageTexts(const wxArrayString& messages)
 {
     std::vector<std::string> texts;
     for (const wxString& message : messages)
@@ -238,7 +238,7 @@ TEST_P(ParseCatalogue, GivesTheCatalogueAndMessages)
     wxArrayString messages;
     EXPECT_EQ(ReadListFile(scratch.Write("list.xml", ListDocument(c.document)), data, messages),
               LIST_PARSED);
-    EXPECT_EQ(Texts(messages), c.messages);
+    EXPECT_EQ(MessageTexts(messages), c.messages);
     EXPECT_EQ(CatalogueNames(data), c.catalogue);
     EXPECT_EQ(data.m_listDate, "d");
 }
@@ -338,7 +338,7 @@ TEST_P(ParseSections, GivesDevicesUpdatesAndMessages)
     wxArrayString messages;
     EXPECT_EQ(ReadListFile(scratch.Write("list.xml", ListDocument(c.document)), data, messages),
               LIST_PARSED);
-    EXPECT_EQ(Texts(messages), c.messages);
+    EXPECT_EQ(MessageTexts(messages), c.messages);
     EXPECT_EQ(Devices(data), c.devices);
     EXPECT_EQ(Updates(data), c.updates);
 }

@@ -24,7 +24,7 @@ constexpr CProductBase::ELibraryKind kSamples = CProductBase::LIBRARY_KIND_SAMPL
 constexpr auto kUnknownKind = static_cast<CProductBase::ELibraryKind>(2);
 constexpr auto kNegativeKind = static_cast<CProductBase::ELibraryKind>(-1);
 constexpr int kAnswered = CProductBase::LIBRARY_BANKS_ANSWERED;
-constexpr int kNone = CProductBase::LIBRARY_BANKS_NONE;
+constexpr int kNoBanks = CProductBase::LIBRARY_BANKS_NONE;
 
 constexpr int Key(int category, int subCategory)
 {
@@ -87,7 +87,7 @@ TEST(LibraryBankLists, PianoListsOfEachInstrumentBank)
         }
     }
     EXPECT_EQ(Ask([](auto& keys) { return AppendLibraryBanks(PIANO_LISTS_NONE, kPiano, 0, keys); }),
-              (SAnswer{kNone, {}}));
+              (SAnswer{kNoBanks, {}}));
 }
 
 TEST(LibraryBankLists, SampleLibraryAndOtherKinds)
@@ -101,10 +101,10 @@ TEST(LibraryBankLists, SampleLibraryAndOtherKinds)
         {kSamples, 2, {kAnswered, {Key(12, 2)}}},
         {kSamples, 12, {kAnswered, {Key(7, 1)}}},
         {kSamples, 25, {kAnswered, {Key(0, 0)}}},
-        {kSamples, 26, {kNone, {}}},
-        {kSamples, -1, {kNone, {}}},
-        {kUnknownKind, 0, {kNone, {}}},
-        {kNegativeKind, 0, {kNone, {}}},
+        {kSamples, 26, {kNoBanks, {}}},
+        {kSamples, -1, {kNoBanks, {}}},
+        {kUnknownKind, 0, {kNoBanks, {}}},
+        {kNegativeKind, 0, {kNoBanks, {}}},
     };
     for (EPianoLibraryLists lists : {PIANO_LISTS_NONE, PIANO_LISTS_LUNDER, PIANO_LISTS_OSTRA2}) {
         for (const SCase& c : cases) {

@@ -16,7 +16,7 @@ namespace {
 
 using CListing = std::vector<std::string>;
 
-const SCaps kCaps{39, 150, 400, 9, 0};
+const SCaps kFennik5Caps{39, 150, 400, 9, 0};
 
 struct SSong {
     const char* before; // where the older backup keeps it
@@ -55,7 +55,7 @@ TEST(Fennik5Backup, OlderSetListFoldersAreRenamedBeforeARestore)
         WriteContainer(backup.Path(song.before), song.file);
     }
 
-    CFennik5 model(kCaps);
+    CFennik5 model(kFennik5Caps);
     // A bundle is taken without looking at the disk.
     const CListing unpacked = backup.List();
     EXPECT_EQ(model.CheckArchiveVersion(true, backup.GetPath(), 7), CProductBase::ARCHIVE_ACCEPTED);
@@ -89,7 +89,7 @@ TEST(Fennik5Backup, ABackupWithoutSetListsPasses)
 {
     CScratchFolder backup;
     WriteContainer(backup.Path("Program/Bank 1/Grand.uf5p"), {"uf5p", 0, 0, 2, "program"});
-    CFennik5 model(kCaps);
+    CFennik5 model(kFennik5Caps);
     EXPECT_EQ(model.CheckArchiveVersion(false, backup.GetPath(), 0), CProductBase::ARCHIVE_ACCEPTED);
     EXPECT_EQ(backup.List(), (CListing{"Program/", "Program/Bank 1/", "Program/Bank 1/Grand.uf5p"}));
 }
@@ -103,7 +103,7 @@ TEST(Fennik5Backup, RefusesABackupWhoseSetListsCannotBeRenamed)
     WriteContainer(backup.Path("Set List/Bank 2/Ballad.uf5t"), {"uf5t", 1, 3, 1, "old ballad"});
     WriteContainer(backup.Path("Set List/Set List 2/Ballad.uf5t"), {"uf5t", 1, 3, 1, "new ballad"});
 
-    CFennik5 model(kCaps);
+    CFennik5 model(kFennik5Caps);
     EXPECT_EQ(model.CheckArchiveVersion(false, backup.GetPath(), 1),
               CProductBase::ARCHIVE_NOT_CONVERTED);
     EXPECT_NE(model.GetLastError(), "Success");

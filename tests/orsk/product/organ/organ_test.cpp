@@ -14,16 +14,16 @@ using namespace Orsk::Product;
 
 namespace {
 
-struct SOrgan {
+struct SOrganModel {
     std::unique_ptr<CProductBase> model;
     bool pipeNativeTakesAnyKind;
     bool pipesBackedUp;
     bool programBundles;
 };
 
-std::vector<SOrgan> Organs()
+std::vector<SOrganModel> Organs()
 {
-    std::vector<SOrgan> organs;
+    std::vector<SOrganModel> organs;
     organs.push_back({std::make_unique<CMerk2>(SCaps{9, 132, 1, 5, 0}), true, true, false});
     organs.push_back({std::make_unique<CMerk2D>(SCaps{12, 112, 1, 5, 0}), false, false, false});
     organs.push_back({std::make_unique<CTolva3>(SCaps{58, 112, 1, 10, 0}), false, false, true});
@@ -32,7 +32,7 @@ std::vector<SOrgan> Organs()
 
 TEST(Organ, PipesProgramsAndBackups)
 {
-    for (const SOrgan& organ : Organs()) {
+    for (const SOrganModel& organ : Organs()) {
         const CProductBase& model = *organ.model;
         SCOPED_TRACE(model.GetName());
         // "Pipe (Native)" has no kinds: only its flag lets a download of any file in.

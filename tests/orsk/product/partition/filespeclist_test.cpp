@@ -10,7 +10,7 @@ using Orsk::Product::CFileSpecSampLib;
 
 namespace {
 
-const STypeCode kPiano("upno");
+const STypeCode kPianoCode("upno");
 const STypeCode kSample("usmp");
 const STypeCode kAny = STypeCode::Any();
 
@@ -19,8 +19,8 @@ class CFileSpecListTest : public testing::Test {
 protected:
     CFileSpecListTest()
     {
-        m_list.Add(CFileSpec(wxS("upno"), kPiano, 500, 599, wxS("5.x")));
-        m_list.Add(CFileSpec(wxS("upno6"), kPiano, 600, 699, wxS("6.x")));
+        m_list.Add(CFileSpec(wxS("upno"), kPianoCode, 500, 599, wxS("5.x")));
+        m_list.Add(CFileSpec(wxS("upno6"), kPianoCode, 600, 699, wxS("6.x")));
         m_list.Add(CFileSpec(CFileSpec::AnyName(), kAny));
     }
 
@@ -31,10 +31,10 @@ protected:
 
 TEST_F(CFileSpecListTest, MatchTellsUnknownTypeFromRefusedVersion)
 {
-    EXPECT_EQ(CFileSpecList().Match(kPiano, 550), CFileSpecList::TYPE_NOT_FOUND);
-    EXPECT_EQ(m_list.Match(kPiano, 550), CFileSpecList::FOUND);
-    EXPECT_EQ(m_list.Match(kPiano, 650), CFileSpecList::FOUND);
-    EXPECT_EQ(m_list.Match(kPiano, 700), CFileSpecList::VERSION_NOT_ACCEPTED);
+    EXPECT_EQ(CFileSpecList().Match(kPianoCode, 550), CFileSpecList::TYPE_NOT_FOUND);
+    EXPECT_EQ(m_list.Match(kPianoCode, 550), CFileSpecList::FOUND);
+    EXPECT_EQ(m_list.Match(kPianoCode, 650), CFileSpecList::FOUND);
+    EXPECT_EQ(m_list.Match(kPianoCode, 700), CFileSpecList::VERSION_NOT_ACCEPTED);
     // The "*" kind matches only a "*" query, so a sample stays unknown here.
     EXPECT_EQ(m_list.Match(kSample, 550), CFileSpecList::TYPE_NOT_FOUND);
     EXPECT_EQ(m_list.Match(kAny, 0xFFFFFFFF), CFileSpecList::FOUND);
@@ -42,8 +42,8 @@ TEST_F(CFileSpecListTest, MatchTellsUnknownTypeFromRefusedVersion)
 
 TEST_F(CFileSpecListTest, FindTypeCodeMatchesByteForByte)
 {
-    EXPECT_EQ(CFileSpecList().FindTypeCode(kPiano), CFileSpecList::TYPE_NOT_FOUND);
-    EXPECT_EQ(m_list.FindTypeCode(kPiano), CFileSpecList::FOUND);
+    EXPECT_EQ(CFileSpecList().FindTypeCode(kPianoCode), CFileSpecList::TYPE_NOT_FOUND);
+    EXPECT_EQ(m_list.FindTypeCode(kPianoCode), CFileSpecList::FOUND);
     EXPECT_EQ(m_list.FindTypeCode(STypeCode("UPNO")), CFileSpecList::TYPE_NOT_FOUND);
     EXPECT_EQ(m_list.FindTypeCode(kSample), CFileSpecList::TYPE_NOT_FOUND);
     EXPECT_EQ(m_list.FindTypeCode(kAny), CFileSpecList::FOUND);
@@ -76,9 +76,9 @@ TEST_F(CFileSpecListTest, GetExtensionFallsBackToTheKindThenToTheMainExtension)
         const char* extension;
     };
     const SCase cases[] = {
-        {kPiano, 550, "upno"},
-        {kPiano, 650, "upno6"},
-        {kPiano, 700, "upno"},        // version refused: the kind's first extension
+        {kPianoCode, 550, "upno"},
+        {kPianoCode, 650, "upno6"},
+        {kPianoCode, 700, "upno"},    // version refused: the kind's first extension
         {kSample, 1, "upno"},         // unknown kind: the list's main extension
         {kAny, 650, "upno6"},         // "*": the first kind that accepts the version
         {kAny, 0xFFFFFFFF, "*"},
@@ -87,7 +87,7 @@ TEST_F(CFileSpecListTest, GetExtensionFallsBackToTheKindThenToTheMainExtension)
         SCOPED_TRACE(testing::Message() << c.type.ToString() << " v" << c.version);
         EXPECT_EQ(m_list.GetExtension(c.type, c.version), wxString(c.extension));
     }
-    EXPECT_TRUE(CFileSpecList().GetExtension(kPiano, 550).empty());
+    EXPECT_TRUE(CFileSpecList().GetExtension(kPianoCode, 550).empty());
 }
 
 TEST(CFileSpecList, LookupsUseEachKindsOwnVersionTest)

@@ -10,14 +10,14 @@ using testing::Return;
 
 namespace {
 
-constexpr double kUnknown = std::numeric_limits<double>::max();
+constexpr double kUnknownTotal = std::numeric_limits<double>::max();
 
 class FileTransferErase : public Sorvel::Test::CClientTest {
 protected:
     void Clean(uint32_t blocks)
     {
         EXPECT_CALL(m_listener, OnEraseStarted());
-        EXPECT_CALL(m_listener, OnEraseProgress(0.0, kUnknown)).WillOnce(Return(IFileTransfer::PROGRESS_CANCEL));  // not examined
+        EXPECT_CALL(m_listener, OnEraseProgress(0.0, kUnknownTotal)).WillOnce(Return(IFileTransfer::PROGRESS_CANCEL));  // not examined
         ASSERT_EQ(m_client.EraseBlock(0, blocks), CFileTransfer::RESULT_SENT);
         ReplyStatus<CAckEraseBlock>(0);
         Settle();
@@ -130,9 +130,9 @@ TEST_F(FileTransferErase, FailuresReportHowFarTheEraseGot)
 {
     OpenPartition(1);
     EXPECT_CALL(m_listener, OnEraseStarted());
-    EXPECT_CALL(m_listener, OnEraseProgress(0.0, kUnknown)).WillOnce(Return(IFileTransfer::PROGRESS_CONTINUE));
+    EXPECT_CALL(m_listener, OnEraseProgress(0.0, kUnknownTotal)).WillOnce(Return(IFileTransfer::PROGRESS_CONTINUE));
     ASSERT_EQ(m_client.EraseBlock(0, 3), CFileTransfer::RESULT_SENT);
-    EXPECT_CALL(m_listener, OnEraseCompleted(IFileTransfer::STATUS_FAILED, 0u, 0u, kUnknown, wxString("The instrument could not clean the partition: Erase error")));
+    EXPECT_CALL(m_listener, OnEraseCompleted(IFileTransfer::STATUS_FAILED, 0u, 0u, kUnknownTotal, wxString("The instrument could not clean the partition: Erase error")));
     ReplyStatus<CAckEraseBlock>(STATUS_ERASE_ERROR);
     EXPECT_EQ(m_client.GetState(), CFileTransfer::STATE_FAILED);
     m_client.ResetState();
@@ -175,7 +175,7 @@ TEST_F(FileTransferErase, RateCountsErasedBytes)
     const SCase cases[] = {
         {65536, 300, 5000, 3840.0},
         {0x100000, 100000, 10000, 10240000.0},
-        {65536, 300, 3000, kUnknown},
+        {65536, 300, 3000, kUnknownTotal},
     };
     for (const SCase& c : cases) {
         OpenPartition(1, c.blockSize);
