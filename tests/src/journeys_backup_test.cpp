@@ -7,26 +7,21 @@
 #include <wx/filename.h>
 #include <wx/testing.h>
 
-#include "orsk/featuredialogs/backup/dlgbackupcontents.h"
 #include "sim/contentdependencies.h"
 #include "tests/src/journeyfixture.h"
+#include "tests/src/restorejourney.h"
 #include "tests/support/expectchooser.h"
 #include "tests/support/testprofile.h"
 
 namespace {
 
+using Sorvel::Test::CConfirmContents;
 using Sorvel::Test::CExpectFile;
 using Sorvel::Test::Journey;
 using Sorvel::Test::PumpUntil;
 
 // Long enough for a whole backup or restore of the virtual instrument.
 constexpr int kLongMs = 60000;
-
-// The archive's contents as the restore shows them before it starts, confirmed.
-class CConfirmContents : public wxExpectModalBase<Orsk::FileManager::Feature::CDlgBackupContents, CConfirmContents> {
-protected:
-    int OnInvoked(Orsk::FileManager::Feature::CDlgBackupContents*) const override { return wxID_OK; }
-};
 
 // What a backup holds here: the programs, each naming its sounds inside its data as a real
 // one does, and synth presets. The sound partitions stay empty: where a sound goes is read
