@@ -19,6 +19,10 @@
 #   other six cores busier still (load 38 on average, up to 49), 44 % more test cases:
 #                                    build 41.9 min wall, CPU 54.2 min (user 45.5, sys 8.8);
 #                                    tests 15.6 min wall, CPU 24.5 min (user 15.1, sys 9.4)
+#   the test preset (libraries at -Og), cores 0 and 1 shared with other builds' jobs:
+#                                    build 54.3 min wall, CPU 50.7 min (user 41.6, sys 9.1),
+#                                    of it 2.7 CPU min linking test programs twice;
+#                                    tests 22.3 min wall, CPU 22.6 min (user 13.9, sys 8.7)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
