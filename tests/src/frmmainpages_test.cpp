@@ -487,7 +487,8 @@ TEST_F(MainWindowPages, UnpluggingWhileTheFileLayersBoxIsUpLeavesTheWindowReadyF
     };
     wxTEST_DIALOG(
         {
-            ASSERT_EQ(Session()->GetCommand()->Upload({SFileLocation(piano, 0, 0)}, 0, folder.GetPath()),
+            ASSERT_EQ(Session()->GetCommand()->Upload({SFileLocation(piano, 0, 0)},
+                                                      Orsk::FileManager::ICommand::BANK_FOLDER_NONE, folder.GetPath()),
                       Orsk::FileManager::ICommand::RESULT_SUCCESS);
             ASSERT_TRUE(PumpUntil([&] { return box.shown; }, 10000));
         },
@@ -510,7 +511,8 @@ TEST_F(MainWindowPages, UnpluggingWhileTheFileLayersBoxIsUpLeavesTheWindowReadyF
     EXPECT_EQ(CurrentTitle(), "Program");
     EXPECT_TRUE(Enabled("ID_MENUITEM_BACKUP"));
     EXPECT_TRUE(XRCCTRL(Frame(), "ID_PANEL_NOTEBOOK", wxPanel)->IsShown());
-    ASSERT_EQ(Session()->GetCommand()->Upload({SFileLocation(piano, 0, 0)}, 0, folder.GetPath()),
+    ASSERT_EQ(Session()->GetCommand()->Upload({SFileLocation(piano, 0, 0)}, Orsk::FileManager::ICommand::BANK_FOLDER_NONE,
+                                              folder.GetPath()),
               Orsk::FileManager::ICommand::RESULT_SUCCESS);
     EXPECT_TRUE(Idle());
     EXPECT_EQ(folder.List().size(), 1u) << testing::PrintToString(folder.List());
