@@ -31,6 +31,15 @@ which sit outside the program's folders, may.
         the folder's path with "_" for "/" (orsk/filesession -> orsk_filesession), where the
         top folder src reads "sorvel" and sim "sorvel_sim", and src's own library, beside the
         program sorvel, is sorvel_app;
+    layers.py namespaces <build dir> <source dir>
+        fails when a library of the program defines something in a namespace other than its
+        own or one nested inside it: its own is its folder's path read as a namespace, in any
+        case and without "_" (orsk/fileview -> Orsk::FileView, orsk/codec -> Orsk::Codec, which
+        may keep Orsk::Codec::UD1), where the top folder src reads Sorvel. Forward declarations
+        and using-declarations name what another library defines, so they do not count; nor
+        does what a file defines outside every named namespace. The folders that
+        NAMESPACE_EXCEPTIONS names may still define elsewhere, until they are renamed; one
+        whose files all keep to its own namespace by now fails too, to be taken off the list;
     layers.py folders <source dir> <readme>
         fails unless the readme's folder map names every folder at the top of the tree, and
         only those;
@@ -59,6 +68,11 @@ FOLDER_MAP_HEADING = "The folders, from the bottom up"
 INTERNAL = "internal"
 
 
+def read_json(path):
+    with open(path) as text:
+        return json.load(text)
+
+
 class TargetGraph:
     """The project's targets as the CMake file API reports them."""
 
@@ -67,10 +81,9 @@ class TargetGraph:
         indexes = sorted(f for f in os.listdir(reply) if f.startswith("index-")) if os.path.isdir(reply) else []
         if not indexes:
             sys.exit(f"{build_dir} holds no target graph yet: run 'layers.py graph {build_dir}' first")
-        index = json.load(open(os.path.join(reply, indexes[-1])))
-        model = json.load(open(os.path.join(reply, index["reply"]["codemodel-v2"]["jsonFile"])))
-        details = [json.load(open(os.path.join(reply, t["jsonFile"])))
-                   for t in model["configurations"][0]["targets"]]
+        index = read_json(os.path.join(reply, indexes[-1]))
+        model = read_json(os.path.join(reply, index["reply"]["codemodel-v2"]["jsonFile"]))
+        details = [read_json(os.path.join(reply, t["jsonFile"])) for t in model["configurations"][0]["targets"]]
         names = {d["id"]: d["name"] for d in details}
         self.kind = {d["name"]: d["type"] for d in details}
         self.links = {d["name"]: sorted(names[x["id"]] for x in d.get("dependencies", []))
@@ -321,6 +334,171 @@ def misnamed_libraries(graph):
     return found
 
 
+# The library folders whose files still define things in a namespace that is not their own,
+# each until it is renamed after its folder. The list only shrinks.
+NAMESPACE_EXCEPTIONS = [
+    "orsk/appexit",
+    "orsk/application",
+    "orsk/autodelete",
+    "orsk/backupmeta",
+    "orsk/banklist",
+    "orsk/banklistview",
+    "orsk/bundledialog",
+    "orsk/bundlefit",
+    "orsk/chooser",
+    "orsk/core",
+    "orsk/depinfo",
+    "orsk/feature",
+    "orsk/featuredialogs",
+    "orsk/featurehandler",
+    "orsk/filecache",
+    "orsk/filelistmodel",
+    "orsk/filenames",
+    "orsk/filequeue",
+    "orsk/filesession",
+    "orsk/fileview",
+    "orsk/libraryview",
+    "orsk/libraryviewmodel",
+    "orsk/libusb",
+    "orsk/notify",
+    "orsk/portmanager",
+    "orsk/preferencesdialog",
+    "orsk/promptbox",
+    "orsk/rename",
+    "orsk/renamedialog",
+    "orsk/reportwriter",
+    "orsk/requestqueue",
+    "orsk/soundtransfer",
+    "orsk/transfercheck",
+    "orsk/uploaddialog",
+    "orsk/usage",
+    "orsk/usageview",
+    "orsk/viewrecords",
+    "orsk/widgetlogic",
+    "orsk/widgetrecords",
+    "orsk/xml",
+    "programconverter/converter",
+    "programconverter/definitions",
+    "programconverter/entry",
+    "programconverter/image",
+    "programconverter/libraryidentifier",
+    "programconverter/report",
+    "programconverter/service",
+    "sim/demo",
+    "src",
+    "src/commandline",
+    "src/session",
+    "src/shelllogic",
+    "src/usbbackend",
+    "src/windowlogic",
+]
+
+# Comments, literals and preprocessor lines, which hide no namespace and no definition.
+CODE_NOISE = re.compile(r'//[^\n]*|/\*.*?\*/|(?<![\w])(?:u8|[uUL])?R"([^(\s]*)\(.*?\)\1"'
+                        r"|\"(?:\\.|[^\"\\\n])*\"|'(?:\\.|[^'\\\n])*'|^[ \t]*#(?:[^\n]*\\\n)*[^\n]*",
+                        re.DOTALL | re.MULTILINE)
+NAMESPACE_TOKEN = re.compile(r"\b(?:inline\s+)?namespace\s+([A-Za-z_][\w:]*)?\s*\{|[{};]")
+# What names a thing another file defines: a forward declaration, a using-declaration or
+# directive, a namespace alias.
+NOT_A_DEFINITION = re.compile(
+    r"(?:template\s*<.*>\s*)?(?:class|struct|union|enum(?:\s+class|\s+struct)?)\s+[\w:]+(?:\s*:\s*[\w:\s]+)?"
+    r"|using\s+(?:namespace\s+)?[\w:]+|namespace\s+\w+\s*=\s*[\w:]+", re.DOTALL)
+ENTRY = re.compile(r"int\s+main\s*\(")
+# The scopes that are no namespace of their own: a body, and an anonymous namespace at the top.
+BODY, FILE_PRIVATE = "{", None
+
+
+def without_noise(text):
+    """The text with comments, literals and preprocessor lines blanked, its lines kept."""
+    return CODE_NOISE.sub(lambda match: re.sub(r"[^\n]", " ", match.group(0)), text)
+
+
+def defining_namespaces(text):
+    """Each namespace in which the text defines something, with the line of its first
+    definition there; "" is the global namespace. An anonymous namespace is its parent's, or
+    the file's own at the top, where nothing counts; so does the program's entry, main. A
+    brace that opens no namespace opens a body, whose inside is its statement's."""
+    code = without_noise(text)
+    found, scopes, statement_start = {}, [""], 0
+
+    def defines(position, statement):
+        if scopes[-1] not in (BODY, FILE_PRIVATE) and not (scopes[-1] == "" and ENTRY.match(statement)):
+            found.setdefault(scopes[-1], code.count("\n", 0, position) + 1)
+
+    for token in NAMESPACE_TOKEN.finditer(code):
+        scope = scopes[-1]
+        statement = code[statement_start:token.start()].strip()
+        if token.group(0).endswith("{") and token.group(0) != "{":
+            if scope == BODY:
+                scopes.append(BODY)
+            elif token.group(1):
+                scopes.append("::".join(filter(None, (scope, token.group(1)))))
+            else:
+                scopes.append(scope or FILE_PRIVATE)
+        elif token.group(0) == "{":
+            if scope != BODY:
+                defines(token.start(), statement)
+            scopes.append(BODY)
+        elif token.group(0) == "}":
+            if scope != BODY and statement:
+                defines(token.start(), statement)
+            if len(scopes) > 1:
+                scopes.pop()
+        elif scope != BODY and statement and not NOT_A_DEFINITION.fullmatch(statement):
+            defines(token.start(), statement)
+        statement_start = token.end()
+    return found
+
+
+def own_namespace_key(folder):
+    """The folder read as a namespace, in the form namespaces are compared in."""
+    top, _, rest = folder.partition("/")
+    return namespace_key("/".join([{"src": "sorvel"}.get(top, top), *filter(None, [rest])]))
+
+
+def namespace_key(name):
+    return re.sub(r"[_/]|::", "", name).lower()
+
+
+def is_own_namespace(namespace, key):
+    parts = namespace.split("::")
+    return any(namespace_key("".join(parts[:count])) == key for count in range(1, len(parts) + 1))
+
+
+def foreign_namespaces(graph, source_dir):
+    """For each folder of a library of the program, the places where its files define
+    something outside the library's own namespace."""
+    owners = HeaderOwners(graph)
+    checked, _ = files_to_check(graph, owners, source_dir)
+    found = collections.defaultdict(list)
+    for target in sorted(checked):
+        folder = graph.folder.get(target, "")
+        if not (folder + "/").startswith(PROGRAM_FOLDERS):
+            continue
+        key = own_namespace_key(folder)
+        # Generated files lie in the build folder; their generators are checked apart.
+        for path in sorted(p for p in checked[target] if p.startswith(PROGRAM_FOLDERS)):
+            with open(os.path.join(source_dir, path), errors="replace") as text:
+                for namespace, line in sorted(defining_namespaces(text.read()).items()):
+                    if not is_own_namespace(namespace, key):
+                        found[folder].append(f"{path}:{line}: {namespace or 'the global namespace'}")
+    return found
+
+
+def namespace_problems(graph, source_dir, exceptions=NAMESPACE_EXCEPTIONS):
+    found = foreign_namespaces(graph, source_dir)
+    problems = []
+    for folder, places in sorted(found.items()):
+        if folder not in exceptions:
+            problems.append("\n".join(
+                [f"`{folder}/` defines things outside its own namespace (its folder's name, in any case, "
+                 f"without \"::\" and \"_\"), or one inside it:"] + [f"    {place}" for place in places]))
+    for folder in sorted(set(exceptions) - set(found)):
+        problems.append(f"`{folder}/` defines things only in its own namespace by now: "
+                        f"take it out of NAMESPACE_EXCEPTIONS in tools/layers.py")
+    return problems
+
+
 def markdown_table_after(document, heading):
     """The rows of the first table under the heading, each as its list of cells."""
     start = document.find(heading)
@@ -416,6 +594,11 @@ def main(argv):
         for lib, folder, name in misnamed:
             print(f"the library `{lib}` of `{folder}/` is not named after its folder: call it `{name}`")
         return 1 if misnamed else 0
+    if len(argv) == 4 and argv[1] == "namespaces":
+        problems = namespace_problems(TargetGraph(argv[2]), os.path.abspath(argv[3]))
+        for problem in problems:
+            print(problem)
+        return 1 if problems else 0
     if len(argv) < 4 or argv[1] not in ("check", "table", "rows"):
         sys.exit(__doc__)
     graph = TargetGraph(argv[2])

@@ -244,6 +244,108 @@ class LibraryNames(unittest.TestCase):
                 self.assertIn(reported, output)
 
 
+class Namespaces(unittest.TestCase):
+    """layers.py namespaces: a library defines things only in the namespace named after its
+    folder, or in one inside it."""
+
+    LOWER = {"orsk/lower/lower.h": "namespace Orsk::Lower {\nclass CLower {};\n}\n", "orsk/lower/lower.cpp": ""}
+
+    def problems(self, files, exceptions=()):
+        with tempfile.TemporaryDirectory() as root:
+            source, build = os.path.join(root, "src"), os.path.join(root, "build")
+            for path, text in {**self.LOWER, **files}.items():
+                write(os.path.join(source, path), text)
+            write_graph(build, True)
+            return "\n".join(layers.namespace_problems(layers.TargetGraph(build), source, list(exceptions)))
+
+    def test_cases(self):
+        upper = "orsk/upper/upper.cpp"
+        cases = [
+            # (what, text of orsk/upper/upper.cpp or the files, reported, or "" when it passes)
+            ("the folder's own namespace passes", "namespace Orsk::Upper {\nvoid Run() {}\n}\n", ""),
+            ("the name compares in any case", "namespace orsk::UPPER {\nint g_count;\n}\n", ""),
+            ("an inner namespace and an anonymous one inside it pass",
+             "namespace Orsk::Upper::Detail {\nnamespace {\nint Twice(int x) { return 2 * x; }\n}\n}\n", ""),
+            ("nested namespace blocks read as one name",
+             "namespace Orsk {\nnamespace Upper {\nclass CUpper {};\n}\n}\n", ""),
+            ("forward declarations and using-declarations of another library's names pass",
+             "namespace Orsk::Lower {\nclass CLower;\nstruct SRecord;\nenum class EKind : int;\n"
+             "template <typename T>\nclass CBox;\n}\nnamespace Orsk::Upper {\nusing Lower::CLower;\n}\n", ""),
+            ("a file-private namespace at the top and the program's entry pass",
+             "namespace {\nint Twice(int x) { return 2 * x; }\n}\nint main(int argc, char** argv)\n{\n}\n", ""),
+            ("namespaces in comments and strings are not read",
+             '// namespace Orsk::Other { int x; }\nnamespace Orsk::Upper {\n'
+             'const char* kText = "namespace Orsk::Other { int y; }";\n/* namespace Gone {\nint z; } */\n}\n', ""),
+            ("a namespace of another name fails, with the line of its first definition",
+             "namespace Orsk::Upper {\nclass CUpper;\n}\nnamespace Orsk::FileManager::Upper {\n\nclass CUpper {};\n}\n",
+             "`orsk/upper/` defines things outside its own namespace (its folder's name, in any case, without "
+             "\"::\" and \"_\"), or one inside it:\n    orsk/upper/upper.cpp:6: Orsk::FileManager::Upper"),
+            ("a namespace that only starts with the folder's name fails",
+             "namespace Orsk::UpperView {\nclass CView {};\n}\n", "orsk/upper/upper.cpp:2: Orsk::UpperView"),
+            ("defining a function of another library's namespace fails",
+             "namespace Orsk::Lower {\nvoid CLower::Run() {}\n}\n", "orsk/upper/upper.cpp:2: Orsk::Lower"),
+            ("an alias and a declaration define names too",
+             "namespace Orsk::Lower {\nusing TList = int;\nint Count();\n}\n", "orsk/upper/upper.cpp:2: Orsk::Lower"),
+            ("the global namespace is no library's",
+             "class CUpper {\n};\n", "orsk/upper/upper.cpp:1: the global namespace"),
+            ("a header of the library is read as well as its sources",
+             {upper: "", "orsk/upper/upper.h": "namespace Orsk::Widget { class CUpperWidget {}; }\n"},
+             "orsk/upper/upper.h:1: Orsk::Widget"),
+        ]
+        for what, text, reported in cases:
+            with self.subTest(what):
+                output = self.problems(text if isinstance(text, dict) else {upper: text})
+                if reported:
+                    self.assertIn(reported, output)
+                else:
+                    self.assertEqual(output, "")
+
+    def test_the_exceptions_hold_only_folders_still_named_otherwise(self):
+        other = {"orsk/upper/upper.cpp": "namespace Orsk::Other {\nclass CUpper {};\n}\n"}
+        own = {"orsk/upper/upper.cpp": "namespace Orsk::Upper {\nclass CUpper {};\n}\n"}
+        cases = [
+            # (what, files, exceptions, reported, or "" when it passes)
+            ("a folder on the list may still define elsewhere", other, ["orsk/upper"], ""),
+            ("a folder on the list that keeps to its own namespace by now fails", own, ["orsk/upper"],
+             "`orsk/upper/` defines things only in its own namespace by now: take it out of NAMESPACE_EXCEPTIONS"),
+            ("the list excuses only the folders it names", other, ["orsk/lower"], "orsk/upper/upper.cpp:2: Orsk::Other"),
+        ]
+        for what, files, exceptions, reported in cases:
+            with self.subTest(what):
+                output = self.problems(files, exceptions)
+                if reported:
+                    self.assertIn(reported, output)
+                else:
+                    self.assertEqual(output, "")
+
+    def test_a_folder_reads_as_its_namespace(self):
+        cases = [
+            # (folder, namespace of its own, a namespace that is not)
+            ("orsk/fileview", "Orsk::FileView", "Orsk::FileManager::View"),
+            ("orsk/codec", "Orsk::Codec::UD1", "Orsk"),
+            ("src", "Sorvel", "Settings"),
+            ("src/commandline", "Sorvel::CommandLine", "Sorvel"),
+            ("sim/demo", "Sim::Demo", "Sim"),
+            ("programconverter/converter", "programConverter::Converter", "programConverter"),
+            ("orsk/file_view", "Orsk::FileView", "Orsk::File"),
+        ]
+        for folder, own, other in cases:
+            with self.subTest(folder):
+                key = layers.own_namespace_key(folder)
+                self.assertTrue(layers.is_own_namespace(own, key))
+                self.assertFalse(layers.is_own_namespace(other, key))
+
+    def test_the_command_reports_and_fails(self):
+        with tempfile.TemporaryDirectory() as root:
+            source, build = os.path.join(root, "src"), os.path.join(root, "build")
+            for path, text in {**self.LOWER, "orsk/upper/upper.cpp": "namespace Orsk::Other {\nint g_x;\n}\n"}.items():
+                write(os.path.join(source, path), text)
+            write_graph(build, True)
+            code, output = run_layers("namespaces", build, source)
+        self.assertNotEqual(code, 0)
+        self.assertIn("orsk/upper/upper.cpp:2: Orsk::Other", output)
+
+
 class FolderMap(unittest.TestCase):
     """layers.py folders: the readme's list of folders is the tree's."""
 
