@@ -33,13 +33,15 @@ which sit outside the program's folders, may.
         program sorvel, is sorvel_app;
     layers.py namespaces <build dir> <source dir>
         fails when a library of the program defines something in a namespace other than its
-        own or one nested inside it: its own is its folder's path read as a namespace, in any
-        case and without "_" (orsk/fileview -> Orsk::FileView, orsk/codec -> Orsk::Codec, which
-        may keep Orsk::Codec::UD1), where the top folder src reads Sorvel. Forward declarations
-        and using-declarations name what another library defines, so they do not count; nor
-        does what a file defines outside every named namespace. The folders that
-        NAMESPACE_EXCEPTIONS names may still define elsewhere, until they are renamed; one
-        whose files all keep to its own namespace by now fails too, to be taken off the list;
+        own, one nested inside it, or the namespace a folder above it names: its own is its
+        folder's path read as a namespace, in any case and without "_" (orsk/codec ->
+        Orsk::Codec, which may keep Orsk::Codec::UD1), where the top folder src reads Sorvel;
+        the libraries of one namespace sit in the folder it names (orsk/filemanager/view/rename
+        defines in Orsk::FileManager::View). Forward declarations and using-declarations name
+        what another library defines, so they do not count; nor does what a file defines
+        outside every named namespace. The folders that NAMESPACE_EXCEPTIONS names may still
+        define elsewhere, until they move; one whose files all keep to its namespaces by now
+        fails too, to be taken off the list;
     layers.py folders <source dir> <readme>
         fails unless the readme's folder map names every folder at the top of the tree, and
         only those;
@@ -337,8 +339,6 @@ def misnamed_libraries(graph):
 # The library folders whose files still define things in a namespace that is not their own,
 # each until it is renamed after its folder. The list only shrinks.
 NAMESPACE_EXCEPTIONS = [
-    "orsk/appexit",
-    "orsk/application",
     "orsk/autodelete",
     "orsk/backupmeta",
     "orsk/banklist",
@@ -346,7 +346,6 @@ NAMESPACE_EXCEPTIONS = [
     "orsk/bundledialog",
     "orsk/bundlefit",
     "orsk/chooser",
-    "orsk/core",
     "orsk/depinfo",
     "orsk/feature",
     "orsk/featuredialogs",
@@ -377,19 +376,11 @@ NAMESPACE_EXCEPTIONS = [
     "orsk/widgetlogic",
     "orsk/widgetrecords",
     "orsk/xml",
-    "programconverter/converter",
-    "programconverter/definitions",
-    "programconverter/entry",
-    "programconverter/image",
-    "programconverter/libraryidentifier",
     "programconverter/report",
-    "programconverter/service",
-    "sim/demo",
     "src",
     "src/commandline",
     "src/session",
     "src/shelllogic",
-    "src/usbbackend",
     "src/windowlogic",
 ]
 
@@ -460,9 +451,15 @@ def namespace_key(name):
     return re.sub(r"[_/]|::", "", name).lower()
 
 
-def is_own_namespace(namespace, key):
-    parts = namespace.split("::")
-    return any(namespace_key("".join(parts[:count])) == key for count in range(1, len(parts) + 1))
+def is_own_namespace(namespace, folder):
+    """Whether a library in the folder may define things in the namespace: the one its folder
+    names or one inside it, or the one a folder above names, as the libraries of one namespace
+    sit side by side in the folder that namespace names (orsk/filemanager/view/rename in
+    Orsk::FileManager::View)."""
+    parts, key = namespace.split("::"), own_namespace_key(folder)
+    above = {own_namespace_key(folder.rsplit("/", count)[0]) for count in range(1, folder.count("/") + 1)}
+    return (namespace_key(namespace) in above
+            or any(namespace_key("".join(parts[:count])) == key for count in range(1, len(parts) + 1)))
 
 
 def foreign_namespaces(graph, source_dir):
@@ -475,12 +472,11 @@ def foreign_namespaces(graph, source_dir):
         folder = graph.folder.get(target, "")
         if not (folder + "/").startswith(PROGRAM_FOLDERS):
             continue
-        key = own_namespace_key(folder)
         # Generated files lie in the build folder; their generators are checked apart.
         for path in sorted(p for p in checked[target] if p.startswith(PROGRAM_FOLDERS)):
             with open(os.path.join(source_dir, path), errors="replace") as text:
                 for namespace, line in sorted(defining_namespaces(text.read()).items()):
-                    if not is_own_namespace(namespace, key):
+                    if not is_own_namespace(namespace, folder):
                         found[folder].append(f"{path}:{line}: {namespace or 'the global namespace'}")
     return found
 
@@ -492,7 +488,7 @@ def namespace_problems(graph, source_dir, exceptions=NAMESPACE_EXCEPTIONS):
         if folder not in exceptions:
             problems.append("\n".join(
                 [f"`{folder}/` defines things outside its own namespace (its folder's name, in any case, "
-                 f"without \"::\" and \"_\"), or one inside it:"] + [f"    {place}" for place in places]))
+                 f"without \"::\" and \"_\"), one inside it, or one a folder above it names:"] + [f"    {place}" for place in places]))
     for folder in sorted(set(exceptions) - set(found)):
         problems.append(f"`{folder}/` defines things only in its own namespace by now: "
                         f"take it out of NAMESPACE_EXCEPTIONS in tools/layers.py")

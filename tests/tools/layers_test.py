@@ -246,7 +246,7 @@ class LibraryNames(unittest.TestCase):
 
 class Namespaces(unittest.TestCase):
     """layers.py namespaces: a library defines things only in the namespace named after its
-    folder, or in one inside it."""
+    folder, in one inside it, or in the one a folder above it names."""
 
     LOWER = {"orsk/lower/lower.h": "namespace Orsk::Lower {\nclass CLower {};\n}\n", "orsk/lower/lower.cpp": ""}
 
@@ -279,7 +279,7 @@ class Namespaces(unittest.TestCase):
             ("a namespace of another name fails, with the line of its first definition",
              "namespace Orsk::Upper {\nclass CUpper;\n}\nnamespace Orsk::FileManager::Upper {\n\nclass CUpper {};\n}\n",
              "`orsk/upper/` defines things outside its own namespace (its folder's name, in any case, without "
-             "\"::\" and \"_\"), or one inside it:\n    orsk/upper/upper.cpp:6: Orsk::FileManager::Upper"),
+             "\"::\" and \"_\"), one inside it, or one a folder above it names:\n    orsk/upper/upper.cpp:6: Orsk::FileManager::Upper"),
             ("a namespace that only starts with the folder's name fails",
              "namespace Orsk::UpperView {\nclass CView {};\n}\n", "orsk/upper/upper.cpp:2: Orsk::UpperView"),
             ("defining a function of another library's namespace fails",
@@ -322,18 +322,21 @@ class Namespaces(unittest.TestCase):
         cases = [
             # (folder, namespace of its own, a namespace that is not)
             ("orsk/fileview", "Orsk::FileView", "Orsk::FileManager::View"),
-            ("orsk/codec", "Orsk::Codec::UD1", "Orsk"),
+            ("orsk/codec", "Orsk::Codec::UD1", "Orsk::Util"),
+            ("orsk/codec", "Orsk", "Orsk::CodecUtil"),
             ("src", "Sorvel", "Settings"),
-            ("src/commandline", "Sorvel::CommandLine", "Sorvel"),
-            ("sim/demo", "Sim::Demo", "Sim"),
-            ("programconverter/converter", "programConverter::Converter", "programConverter"),
+            ("src/commandline", "Sorvel::CommandLine", "Sorvel::Session"),
+            ("sim/demo", "Sim", "Sim::Other"),
+            ("programconverter/converter", "programConverter::Converter", "programConverter::Report"),
             ("orsk/file_view", "Orsk::FileView", "Orsk::File"),
+            ("orsk/filemanager/view/rename", "Orsk::FileManager::View", "Orsk::FileManager::Util"),
+            ("orsk/filemanager/view/rename", "Orsk::FileManager", "Orsk::FileManager::Usage"),
+            ("orsk/filemanager/view/rename", "Orsk::FileManager::View::Rename::Detail", "Orsk::FileManager::View::Usage"),
         ]
         for folder, own, other in cases:
             with self.subTest(folder):
-                key = layers.own_namespace_key(folder)
-                self.assertTrue(layers.is_own_namespace(own, key))
-                self.assertFalse(layers.is_own_namespace(other, key))
+                self.assertTrue(layers.is_own_namespace(own, folder))
+                self.assertFalse(layers.is_own_namespace(other, folder))
 
     def test_the_command_reports_and_fails(self):
         with tempfile.TemporaryDirectory() as root:
