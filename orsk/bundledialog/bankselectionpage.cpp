@@ -12,7 +12,7 @@
 #include "orsk/application/dpiscale.h"
 #include "orsk/art/art.h"
 #include "orsk/bundledialog/ibankselection.h"
-#include "orsk/soundtransfer/restore.h"
+#include "orsk/filemanager/util/soundtransfer/restore.h"
 #include "orsk/widget/statictext.h"
 
 namespace Orsk::FileManager::Feature::BundleDialog {

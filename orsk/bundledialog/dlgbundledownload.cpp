@@ -7,11 +7,11 @@
 #include "orsk/application/dpiscale.h"
 #include "orsk/bundledialog/bankselectionpage.h"
 #include "orsk/bundlefit/bundlecontents.h"
-#include "orsk/autodelete/autodeletepage.h"
-#include "orsk/soundtransfer/autodeletereport.h"
-#include "orsk/soundtransfer/autodeletetexts.h"
-#include "orsk/soundtransfer/restore.h"
-#include "orsk/autodelete/unopenedreport.h"
+#include "orsk/filemanager/util/autodelete/autodeletepage.h"
+#include "orsk/filemanager/util/soundtransfer/autodeletereport.h"
+#include "orsk/filemanager/util/soundtransfer/autodeletetexts.h"
+#include "orsk/filemanager/util/soundtransfer/restore.h"
+#include "orsk/filemanager/util/autodelete/unopenedreport.h"
 
 namespace Orsk::FileManager::Feature::BundleDialog {
 

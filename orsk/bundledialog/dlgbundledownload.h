@@ -4,7 +4,7 @@
 
 #include "orsk/bundlefit/bankfitcheck.h"
 #include "orsk/bundledialog/ibankselection.h"
-#include "orsk/autodelete/iautodelete.h"
+#include "orsk/filemanager/util/autodelete/iautodelete.h"
 
 class wxButton;
 

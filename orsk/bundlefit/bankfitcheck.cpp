@@ -8,7 +8,7 @@
 #include "orsk/feature/bundle/bundlefiletree.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
-#include "orsk/soundtransfer/restore.h"
+#include "orsk/filemanager/util/soundtransfer/restore.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/protocol/filetransfer/file.h"

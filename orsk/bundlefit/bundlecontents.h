@@ -7,7 +7,7 @@
 #include <wx/string.h>
 
 #include "orsk/bundlefit/bankfitcheck.h"
-#include "orsk/soundtransfer/autodeletereport.h"
+#include "orsk/filemanager/util/soundtransfer/autodeletereport.h"
 
 class wxOutputStream;
 

@@ -12,8 +12,8 @@
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "orsk/soundlibrary/soundlibrary.h"
-#include "orsk/soundtransfer/restore.h"
-#include "orsk/transfercheck/filecompare.h"
+#include "orsk/filemanager/util/soundtransfer/restore.h"
+#include "orsk/filemanager/util/transfercheck/filecompare.h"
 
 namespace Orsk::FileManager::Feature::BundleDialog {
 

@@ -7,9 +7,9 @@
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/partition.h"
-#include "orsk/transfercheck/downloadchecks.h"
-#include "orsk/transfercheck/filecompare.h"
-#include "orsk/transfercheck/modelpartition.h"
+#include "orsk/filemanager/util/transfercheck/downloadchecks.h"
+#include "orsk/filemanager/util/transfercheck/filecompare.h"
+#include "orsk/filemanager/util/transfercheck/modelpartition.h"
 #include "orsk/product/spartition.h"
 #include "orsk/prompt/iprompt.h"
 

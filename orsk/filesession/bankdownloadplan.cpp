@@ -10,7 +10,7 @@
 #include "orsk/filequeue/entries.h"
 #include "orsk/filequeue/entryqueue.h"
 #include "orsk/filesession/downloadplanner.h"
-#include "orsk/transfercheck/filecompare.h"
+#include "orsk/filemanager/util/transfercheck/filecompare.h"
 
 namespace Orsk::FileManager {
 

@@ -6,11 +6,11 @@
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
-#include "orsk/filenames/namechecks.h"
+#include "orsk/filemanager/util/filenames/namechecks.h"
 #include "orsk/prompt/cancellingprompt.h"
-#include "orsk/transfercheck/downloadchecks.h"
-#include "orsk/transfercheck/localfilenames.h"
-#include "orsk/transfercheck/modelpartition.h"
+#include "orsk/filemanager/util/transfercheck/downloadchecks.h"
+#include "orsk/filemanager/util/transfercheck/localfilenames.h"
+#include "orsk/filemanager/util/transfercheck/modelpartition.h"
 #include "orsk/product/spartition.h"
 
 namespace Orsk::FileManager {

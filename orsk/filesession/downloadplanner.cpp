@@ -10,8 +10,8 @@
 #include "orsk/filemanager/partition.h"
 #include "orsk/filequeue/entries.h"
 #include "orsk/filequeue/entryqueue.h"
-#include "orsk/transfercheck/modelpartition.h"
-#include "orsk/filenames/namechecks.h"
+#include "orsk/filemanager/util/transfercheck/modelpartition.h"
+#include "orsk/filemanager/util/filenames/namechecks.h"
 #include "orsk/filestream/result.h"
 #include "orsk/product/spartition.h"
 

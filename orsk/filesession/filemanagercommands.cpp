@@ -6,7 +6,7 @@
 #include "orsk/filemanager/partition.h"
 #include "orsk/filequeue/entries.h"
 #include "orsk/filequeue/entryqueue.h"
-#include "orsk/transfercheck/downloadchecks.h"
+#include "orsk/filemanager/util/transfercheck/downloadchecks.h"
 
 // The file commands: their checks and the entries they plan.
 

@@ -8,7 +8,7 @@
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/progressinfo.h"
 #include "orsk/filemanager/queueprogress.h"
-#include "orsk/filenames/namechecks.h"
+#include "orsk/filemanager/util/filenames/namechecks.h"
 #include "orsk/filequeue/entries.h"
 #include "orsk/filequeue/entryqueue.h"
 #include "orsk/filequeue/progress.h"

@@ -16,11 +16,11 @@
 #include "orsk/filesession/livepartitions.h"
 #include "orsk/filesession/iuploadsteps.h"
 #include "orsk/filesystem/filesystem.h"
-#include "orsk/filenames/namechecks.h"
+#include "orsk/filemanager/util/filenames/namechecks.h"
 #include "orsk/product/spartition.h"
 #include "orsk/protocol/filetransfer/ifiletransfer.h"
-#include "orsk/transfercheck/localfilenames.h"
-#include "orsk/transfercheck/modelpartition.h"
+#include "orsk/filemanager/util/transfercheck/localfilenames.h"
+#include "orsk/filemanager/util/transfercheck/modelpartition.h"
 
 namespace Orsk::FileManager {
 

@@ -3,7 +3,7 @@
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 
-#include "orsk/depinfo/depinfo.h"
+#include "orsk/filemanager/util/depinfo/depinfo.h"
 #include "orsk/filelistmodel/efilelistmenuid.h"
 #include "orsk/filelistmodel/filelistmenu.h"
 #include "orsk/fileview/autoselect.h"

@@ -5,7 +5,7 @@
 #include "orsk/art/art.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
-#include "orsk/depinfo/depinfo.h"
+#include "orsk/filemanager/util/depinfo/depinfo.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"

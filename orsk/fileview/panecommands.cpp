@@ -4,10 +4,10 @@
 
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/localfilecollection.h"
-#include "orsk/depinfo/depinfo.h"
+#include "orsk/filemanager/util/depinfo/depinfo.h"
 #include "orsk/fileview/ipanecommand.h"
-#include "orsk/transfercheck/dependencies.h"
-#include "orsk/soundtransfer/selectfilestodownload.h"
+#include "orsk/filemanager/util/transfercheck/dependencies.h"
+#include "orsk/filemanager/util/soundtransfer/selectfilestodownload.h"
 #include "orsk/fileview/clookup.h"
 #include "orsk/renamedialog/dlgrename.h"
 #include "orsk/filelistmodel/duplicateplan.h"

@@ -10,7 +10,7 @@
 #include "orsk/codec/encoderinfo.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
-#include "orsk/soundtransfer/itranscodehelper.h"
+#include "orsk/filemanager/util/soundtransfer/itranscodehelper.h"
 #include "orsk/zip/izip.h"
 
 namespace Orsk::FileManager::Util {

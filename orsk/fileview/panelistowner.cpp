@@ -4,7 +4,7 @@
 
 #include <wx/window.h>
 
-#include "orsk/depinfo/depinfo.h"
+#include "orsk/filemanager/util/depinfo/depinfo.h"
 #include "orsk/filelistmodel/dropplan.h"
 #include "orsk/filelistmodel/programselection.h"
 #include "orsk/filemanager/icommandex.h"
@@ -19,7 +19,7 @@
 #include "orsk/fileview/panedrop.h"
 #include "orsk/fileview/panemissingsounds.h"
 #include "orsk/fileview/spaneservices.h"
-#include "orsk/transfercheck/dependencies.h"
+#include "orsk/filemanager/util/transfercheck/dependencies.h"
 #include "orsk/viewrecords/spartitionfeatures.h"
 
 namespace Orsk::FileManager::View {

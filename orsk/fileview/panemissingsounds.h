@@ -9,7 +9,7 @@
 
 #include "orsk/filelistmodel/filelistmodel.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
-#include "orsk/transfercheck/irestore.h"
+#include "orsk/filemanager/util/transfercheck/irestore.h"
 #include "tavik/protocol/filetransfer/depspec.h"
 
 namespace Orsk::FileManager::Util {

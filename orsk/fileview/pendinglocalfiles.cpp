@@ -1,7 +1,7 @@
 #include "orsk/fileview/pendinglocalfiles.h"
 
 #include "orsk/filemanager/localfile.h"
-#include "orsk/filenames/namechecks.h"
+#include "orsk/filemanager/util/filenames/namechecks.h"
 #include "orsk/filestream/metadata.h"
 
 namespace Orsk::FileManager::View {

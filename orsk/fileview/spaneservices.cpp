@@ -3,7 +3,7 @@
 #include "orsk/application/application.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/progress/iprogress.h"
-#include "orsk/soundtransfer/sampleconversion.h"
+#include "orsk/filemanager/util/soundtransfer/sampleconversion.h"
 #include "orsk/progress/overallprogress.h"
 
 namespace Orsk::FileManager::View {

@@ -17,7 +17,7 @@
 #include "orsk/libraryview/soundlibrarysearch.h"
 #include "orsk/libraryview/soundlibrarytransfers.h"
 #include "orsk/libraryview/soundsizeselector.h"
-#include "orsk/soundtransfer/transferhelper.h"
+#include "orsk/filemanager/util/soundtransfer/transferhelper.h"
 
 namespace Orsk::SoundLibrary::View {
 

@@ -12,7 +12,7 @@
 #include "orsk/prompt/iprompt.h"
 #include "orsk/soundlibrary/filenamefromurl.h"
 #include "orsk/soundlibrary/soundlibrary.h"
-#include "orsk/soundtransfer/transferhelper.h"
+#include "orsk/filemanager/util/soundtransfer/transferhelper.h"
 
 namespace Orsk::SoundLibrary::View {
 

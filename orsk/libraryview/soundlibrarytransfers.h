@@ -9,7 +9,7 @@
 
 #include "orsk/libraryviewmodel/panelmessage.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
-#include "orsk/soundtransfer/itransferhelper.h"
+#include "orsk/filemanager/util/soundtransfer/itransferhelper.h"
 
 namespace Orsk::FileManager::Util {
 class CTransferHelper;

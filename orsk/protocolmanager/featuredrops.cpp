@@ -11,8 +11,8 @@
 #include "orsk/progress/iprogress.h"
 #include "orsk/prompt/iprompt.h"
 #include "orsk/protocolmanager/commandsession.h"
-#include "orsk/transfercheck/downloadchecks.h"
-#include "orsk/transfercheck/modelpartition.h"
+#include "orsk/filemanager/util/transfercheck/downloadchecks.h"
+#include "orsk/filemanager/util/transfercheck/modelpartition.h"
 
 namespace Orsk::ProtocolManager {
 

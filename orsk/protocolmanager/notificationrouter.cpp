@@ -5,7 +5,7 @@
 #include "orsk/filemanager/fileoperation.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/progressinfo.h"
-#include "orsk/transfercheck/dependencies.h"
+#include "orsk/filemanager/util/transfercheck/dependencies.h"
 #include "orsk/filemanager/queueprogress.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/checklist.h"

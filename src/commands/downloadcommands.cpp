@@ -9,7 +9,7 @@
 #include "orsk/product/spartition.h"
 #include "orsk/prompt/iprompt.h"
 #include "orsk/soundlibrary/soundlibrary.h"
-#include "orsk/soundtransfer/selectfilestodownload.h"
+#include "orsk/filemanager/util/soundtransfer/selectfilestodownload.h"
 #include "programconverter/service/programconverter.h"
 #include "src/instrumentsession.h"
 #include "src/ipartitionpage.h"

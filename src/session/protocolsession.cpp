@@ -11,7 +11,7 @@
 #include "orsk/portmanager/portmanagerbase.h"
 #include "orsk/protocolmanager/supportedproducts.h"
 #include "orsk/featuredialogs/replace/replacedialogs.h"
-#include "orsk/soundtransfer/sampleconversion.h"
+#include "orsk/filemanager/util/soundtransfer/sampleconversion.h"
 #include "orsk/prompt/wxlauncher.h"
 #include "orsk/promptbox/wxprompt.h"
 #include "orsk/progress/overallprogress.h"

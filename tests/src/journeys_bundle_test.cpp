@@ -10,7 +10,7 @@
 #include <wx/filename.h>
 #include <wx/testing.h>
 
-#include "orsk/autodelete/autodeletepage.h"
+#include "orsk/filemanager/util/autodelete/autodeletepage.h"
 #include "orsk/bundledialog/bankselectionpage.h"
 #include "orsk/bundledialog/dlgbundledownload.h"
 #include "orsk/uploaddialog/dialogupload.h"

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 #include <wx/testing.h>
 
-#include "orsk/autodelete/autodeletedialog.h"
-#include "orsk/autodelete/autodeletepage.h"
+#include "orsk/filemanager/util/autodelete/autodeletedialog.h"
+#include "orsk/filemanager/util/autodelete/autodeletepage.h"
 #include "orsk/soundlibrary/listaddress.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "orsk/soundlibrary/soundnames.h"

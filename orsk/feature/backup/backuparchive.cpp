@@ -3,7 +3,7 @@
 #include <wx/filename.h>
 
 #include "orsk/backupmeta/backupmetadata.h"
-#include "orsk/filenames/namechecks.h"
+#include "orsk/filemanager/util/filenames/namechecks.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/protocol/filetransfer/bankinfo.h"
 

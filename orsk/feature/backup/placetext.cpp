@@ -4,7 +4,7 @@
 #include "orsk/protocol/filetransfer/bankinfo.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "orsk/product/spartition.h"
-#include "orsk/transfercheck/modelpartition.h"
+#include "orsk/filemanager/util/transfercheck/modelpartition.h"
 
 namespace Orsk::FileManager::Feature {
 

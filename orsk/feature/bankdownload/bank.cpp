@@ -3,7 +3,7 @@
 #include "orsk/feature/bankdownload/ibankdownloaddialog.h"
 #include "orsk/feature/ifeature.h"
 #include "orsk/filemanager/icommandex.h"
-#include "orsk/transfercheck/modelpartition.h"
+#include "orsk/filemanager/util/transfercheck/modelpartition.h"
 #include "orsk/product/spartition.h"
 
 namespace Orsk::FileManager::Feature {

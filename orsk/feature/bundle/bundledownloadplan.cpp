@@ -17,8 +17,8 @@
 #include "orsk/prompt/iprompt.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/soundlibrary/soundlibrary.h"
-#include "orsk/transfercheck/dependencies.h"
-#include "orsk/transfercheck/filecompare.h"
+#include "orsk/filemanager/util/transfercheck/dependencies.h"
+#include "orsk/filemanager/util/transfercheck/filecompare.h"
 
 namespace Orsk::FileManager::Feature {
 

@@ -9,7 +9,7 @@
 #include "orsk/feature/bundle/bundlefiletree.h"
 #include "orsk/filemanager/icommand.h"
 #include "orsk/filemanager/localfileptr.h"
-#include "orsk/transfercheck/filecompare.h"
+#include "orsk/filemanager/util/transfercheck/filecompare.h"
 
 namespace Orsk::Prompt {
 class IPrompt;

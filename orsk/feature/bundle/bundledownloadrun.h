@@ -14,7 +14,7 @@
 #include "orsk/feature/bundle/bundleremovals.h"
 #include "orsk/feature/bundle/bundlerun.h"
 #include "orsk/feature/featurekinds.h"
-#include "orsk/transfercheck/irestore.h"
+#include "orsk/filemanager/util/transfercheck/irestore.h"
 
 namespace Orsk::FileManager {
 class CLocalFileCollection;

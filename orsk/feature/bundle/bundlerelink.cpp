@@ -18,7 +18,7 @@
 #include "orsk/product/spartition.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
-#include "orsk/transfercheck/dependencies.h"
+#include "orsk/filemanager/util/transfercheck/dependencies.h"
 
 namespace Orsk::FileManager::Feature {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "orsk/depinfo/depinfo.h"
+#include "orsk/filemanager/util/depinfo/depinfo.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
 

@@ -5,7 +5,7 @@
 
 #include <wx/filename.h>
 
-#include "orsk/depinfo/depinfo.h"
+#include "orsk/filemanager/util/depinfo/depinfo.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfileptr.h"
@@ -15,7 +15,7 @@
 #include "orsk/product/spartition.h"
 #include "orsk/prompt/iprompt.h"
 #include "orsk/protocol/filetransfer/file.h"
-#include "orsk/transfercheck/modelpartition.h"
+#include "orsk/filemanager/util/transfercheck/modelpartition.h"
 
 namespace Orsk::FileManager::Feature {
 

@@ -6,7 +6,7 @@
 
 #include "orsk/feature/bundle/bundlefiletree.h"
 #include "orsk/prompt/smessage.h"
-#include "orsk/transfercheck/filecompare.h"
+#include "orsk/filemanager/util/transfercheck/filecompare.h"
 
 namespace Orsk::Prompt {
 class IPrompt;

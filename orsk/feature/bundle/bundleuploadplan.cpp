@@ -10,15 +10,15 @@
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfileptr.h"
 #include "orsk/filemanager/partition.h"
-#include "orsk/filenames/namechecks.h"
+#include "orsk/filemanager/util/filenames/namechecks.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/product/spartition.h"
 #include "orsk/protocol/instrumenttext.h"
 #include "orsk/prompt/iprompt.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
-#include "orsk/transfercheck/dependencies.h"
-#include "orsk/transfercheck/filecompare.h"
-#include "orsk/transfercheck/modelpartition.h"
+#include "orsk/filemanager/util/transfercheck/dependencies.h"
+#include "orsk/filemanager/util/transfercheck/filecompare.h"
+#include "orsk/filemanager/util/transfercheck/modelpartition.h"
 
 namespace Orsk::FileManager::Feature {
 

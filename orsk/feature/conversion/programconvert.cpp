@@ -4,7 +4,7 @@
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/progressinfo.h"
 #include "orsk/filemanager/queueprogress.h"
-#include "orsk/transfercheck/conversionplan.h"
+#include "orsk/filemanager/util/transfercheck/conversionplan.h"
 #include "orsk/prompt/iprompt.h"
 
 namespace Orsk::FileManager::Feature {

@@ -5,7 +5,7 @@
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/partition.h"
-#include "orsk/transfercheck/modelpartition.h"
+#include "orsk/filemanager/util/transfercheck/modelpartition.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/product/spartition.h"
 #include "orsk/protocol/filetransfer/file.h"

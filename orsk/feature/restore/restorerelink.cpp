@@ -14,8 +14,8 @@
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "orsk/protocol/instrumenttext.h"
-#include "orsk/transfercheck/dependencies.h"
-#include "orsk/transfercheck/filecompare.h"
+#include "orsk/filemanager/util/transfercheck/dependencies.h"
+#include "orsk/filemanager/util/transfercheck/filecompare.h"
 
 namespace Orsk::FileManager::Feature {
 

@@ -5,7 +5,7 @@
 #include "orsk/feature/backup/placetext.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
-#include "orsk/transfercheck/dependencyedit.h"
+#include "orsk/filemanager/util/transfercheck/dependencyedit.h"
 
 namespace Orsk::FileManager::Feature {
 

@@ -19,8 +19,8 @@
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/progressinfo.h"
-#include "orsk/filenames/containerrewrite.h"
-#include "orsk/filenames/namechecks.h"
+#include "orsk/filemanager/util/filenames/containerrewrite.h"
+#include "orsk/filemanager/util/filenames/namechecks.h"
 #include "orsk/filestream/metadata.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/product/currentproduct.h"
@@ -31,7 +31,7 @@
 #include "orsk/protocol/filetransfer/bankinfo.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
-#include "orsk/transfercheck/modelpartition.h"
+#include "orsk/filemanager/util/transfercheck/modelpartition.h"
 
 namespace Orsk::FileManager::Feature {
 

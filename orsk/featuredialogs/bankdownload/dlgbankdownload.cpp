@@ -15,7 +15,7 @@
 #include "orsk/art/art.h"
 #include "orsk/featuredialogs/bankdownload/treectrlbank.h"
 #include "orsk/filemanager/icommandex.h"
-#include "orsk/transfercheck/modelpartition.h"
+#include "orsk/filemanager/util/transfercheck/modelpartition.h"
 #include "orsk/product/spartition.h"
 #include "orsk/prompt/iprompt.h"
 #include "orsk/widget/statictext.h"

@@ -4,7 +4,7 @@
 
 #include "orsk/feature/bankdownload/bankdownloadchoice.h"
 #include "orsk/feature/bankdownload/ibankdownloaddialog.h"
-#include "orsk/soundtransfer/dlgtranscodebase.h"
+#include "orsk/filemanager/util/soundtransfer/dlgtranscodebase.h"
 
 class wxBoxSizer;
 class wxButton;

@@ -8,8 +8,8 @@
 
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
-#include "orsk/depinfo/depinfo.h"
-#include "orsk/transfercheck/modelpartition.h"
+#include "orsk/filemanager/util/depinfo/depinfo.h"
+#include "orsk/filemanager/util/transfercheck/modelpartition.h"
 #include "orsk/product/spartition.h"
 #include "orsk/protocol/filetransfer/file.h"
 

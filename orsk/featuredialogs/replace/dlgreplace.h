@@ -5,7 +5,7 @@
 #include <wx/dialog.h>
 
 #include "orsk/feature/replace/replacechoice.h"
-#include "orsk/soundtransfer/dlgtranscodebase.h"
+#include "orsk/filemanager/util/soundtransfer/dlgtranscodebase.h"
 
 class wxButton;
 class wxChoice;

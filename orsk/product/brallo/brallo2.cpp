@@ -5,7 +5,7 @@
 
 #include <wx/filename.h>
 
-#include "orsk/filenames/containerrewrite.h"
+#include "orsk/filemanager/util/filenames/containerrewrite.h"
 #include "orsk/filestream/metadata.h"
 #include "orsk/filesystem/filecollection.h"
 #include "orsk/filesystem/filesystem.h"

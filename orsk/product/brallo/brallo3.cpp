@@ -7,7 +7,7 @@
 #include "orsk/codec/categoryorder.h"
 #include "orsk/codec/scategory.h"
 #include "orsk/codec/soundcategories.h"
-#include "orsk/filenames/namechecks.h"
+#include "orsk/filemanager/util/filenames/namechecks.h"
 #include "orsk/filestream/filetypes.h"
 #include "orsk/product/bank/librarybanklists.h"
 #include "orsk/product/bank/storedsoundbanks.h"

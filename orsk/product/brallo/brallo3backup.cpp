@@ -7,7 +7,7 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
-#include "orsk/filenames/containerrewrite.h"
+#include "orsk/filemanager/util/filenames/containerrewrite.h"
 #include "orsk/filestream/metadata.h"
 #include "orsk/filesystem/filecollection.h"
 #include "orsk/filesystem/filesystem.h"

@@ -11,7 +11,7 @@
 #include "orsk/bundledialog/bankselectionpage.h"
 #include "orsk/bundledialog/bundlewizard.h"
 #include "orsk/bundledialog/dlgbundledownload.h"
-#include "orsk/autodelete/autodeletepage.h"
+#include "orsk/filemanager/util/autodelete/autodeletepage.h"
 #include "tests/orsk/bundlefit/bundlefitfixture.h"
 #include "tests/support/recordinglauncher.h"
 #include "tests/support/scratchfolder.h"

@@ -7,9 +7,9 @@
 
 #include "orsk/bundlefit/bankfitcheck.h"
 #include "orsk/feature/bundle/bundlefiletree.h"
-#include "orsk/transfercheck/irestore.h"
-#include "orsk/soundtransfer/restore.h"
-#include "orsk/soundtransfer/sampleconversion.h"
+#include "orsk/filemanager/util/transfercheck/irestore.h"
+#include "orsk/filemanager/util/soundtransfer/restore.h"
+#include "orsk/filemanager/util/soundtransfer/sampleconversion.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/soundlibrary/soundlibrary.h"

@@ -17,7 +17,7 @@
 #include "orsk/bundlefit/bankfitcheck.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
-#include "orsk/soundtransfer/restore.h"
+#include "orsk/filemanager/util/soundtransfer/restore.h"
 #include "orsk/filestream/metadata.h"
 #include "orsk/filestream/stypecode.h"
 #include "orsk/filesystem/filesystem.h"

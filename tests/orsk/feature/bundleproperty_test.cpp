@@ -30,7 +30,7 @@
 #include "orsk/product/spartition.h"
 #include "orsk/protocolmanager/manager.h"
 #include "orsk/soundlibrary/soundlibrary.h"
-#include "orsk/soundtransfer/restore.h"
+#include "orsk/filemanager/util/soundtransfer/restore.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "sim/fileserver.h"
 #include "sim/instrumentcontent.h"

@@ -32,7 +32,7 @@
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "orsk/protocolmanager/manager.h"
 #include "orsk/soundlibrary/soundlibrary.h"
-#include "orsk/soundtransfer/restore.h"
+#include "orsk/filemanager/util/soundtransfer/restore.h"
 #include "sim/displayserver.h"
 #include "sim/fileserver.h"
 #include "sim/instrumentcontent.h"

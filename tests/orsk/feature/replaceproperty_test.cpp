@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "orsk/filenames/namechecks.h"
+#include "orsk/filemanager/util/filenames/namechecks.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"

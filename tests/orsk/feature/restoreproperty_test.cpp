@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "orsk/filemanager/partition.h"
-#include "orsk/filenames/namechecks.h"
+#include "orsk/filemanager/util/filenames/namechecks.h"
 #include "orsk/filesession/filemanager.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/protocolmanager/manager.h"

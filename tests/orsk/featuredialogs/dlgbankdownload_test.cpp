@@ -14,7 +14,7 @@
 #include "orsk/featuredialogs/bankdownload/treectrlbank.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/partition.h"
-#include "orsk/soundtransfer/sampleconversion.h"
+#include "orsk/filemanager/util/soundtransfer/sampleconversion.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "programconverter/definitions/brallo3.h"

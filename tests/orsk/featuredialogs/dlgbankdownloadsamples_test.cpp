@@ -6,7 +6,7 @@
 
 #include "orsk/featuredialogs/bankdownload/dlgbankdownload.h"
 #include "orsk/filemanager/partition.h"
-#include "orsk/soundtransfer/sampleconversion.h"
+#include "orsk/filemanager/util/soundtransfer/sampleconversion.h"
 #include "orsk/product/currentproduct.h"
 #include "tests/orsk/codec/samplefiles.h"
 #include "tests/support/eventpump.h"

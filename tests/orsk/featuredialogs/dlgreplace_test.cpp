@@ -10,7 +10,7 @@
 #include "orsk/featuredialogs/replace/dlgdepselect.h"
 #include "orsk/featuredialogs/replace/dlgreplace.h"
 #include "orsk/filemanager/partition.h"
-#include "orsk/soundtransfer/sampleconversion.h"
+#include "orsk/filemanager/util/soundtransfer/sampleconversion.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "tests/support/partitionscommand.h"

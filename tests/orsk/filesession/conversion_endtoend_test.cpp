@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "orsk/filemanager/partition.h"
-#include "orsk/transfercheck/conversionplan.h"
+#include "orsk/filemanager/util/transfercheck/conversionplan.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "orsk/filemanager/partition.h"
-#include "orsk/transfercheck/dependencies.h"
-#include "orsk/depinfo/depinfo.h"
+#include "orsk/filemanager/util/transfercheck/dependencies.h"
+#include "orsk/filemanager/util/depinfo/depinfo.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"

@@ -1,0 +1,351 @@
+#include "orsk/filemanager/util/transfercheck/filecompare.h"
+
+#include <climits>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "orsk/filemanager/localfile.h"
+#include "orsk/filemanager/localfilecollection.h"
+#include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/util/filenames/namechecks.h"
+#include "orsk/filemanager/util/transfercheck/modelpartition.h"
+#include "orsk/filesystem/filesystem.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/product/productbase.h"
+#include "orsk/product/spartition.h"
+#include "orsk/protocol/filetransfer/file.h"
+#include "orsk/prompt/iprompt.h"
+#include "orsk/stream/iinput.h"
+#include "tavik/crc/crc32.h"
+#include "tavik/protocol/filetransfer/dependencyblock.h"
+
+namespace Orsk::FileManager::Util {
+
+using Protocol::FileTransfer::CFile;
+using Protocol::FileTransfer::SDepSpec;
+using Protocol::FileTransfer::SPartitionInfo;
+
+namespace {
+
+// Whole seconds of a time; -1 for a time that cannot be read or does not fit.
+int64_t Seconds(const wxDateTime& time)
+{
+    if (!time.IsValid())
+        return -1;
+    const int64_t milliseconds = time.GetValue().GetValue();
+    if (milliseconds < 0 || milliseconds / 1000 >= INT_MAX)
+        return -1;
+    return milliseconds / 1000;
+}
+
+// What the instrument reports of its file besides the name, against the local file: a
+// different kind, version or size is other content. Unless a checksum or a time the model
+// compares vouches for the rest, the match stays unverified. False when the local file
+// cannot be read.
+bool CompareDescription(const CFile& found, const CLocalFilePtr& file, bool vouched, SCmpFileRes* result)
+{
+    FileStream::EResult status = FileStream::FS_SUCCESS;
+    const FileStream::CMetaData* meta = file->GetMetaData(&status);
+    if (status != FileStream::FS_SUCCESS || meta == nullptr) {
+        result->error = file->GetErrorMessage();
+        return false;
+    }
+    const auto known = [](int32_t value) { return value != FileStream::CMetaData::kUnknown; };
+    // A file without a header of its own reads as version 0: the instrument takes its version
+    // from the data, so there is nothing to compare it with.
+    const bool versioned = meta->GetVersion() > 0 && known(found.GetVersion());
+    const bool differs = (!found.GetType().IsEmpty() && meta->GetType() != found.GetType()) ||
+                         (versioned && meta->GetVersion() != found.GetVersion()) ||
+                         (known(found.GetSize()) && meta->GetSize() != found.GetSize());
+    if (differs)
+        result->flags |= SCmpFileRes::CONTENT_DIFFERS;
+    else if (!vouched && !(result->flags & SCmpFileRes::kChanged))
+        result->flags |= SCmpFileRes::UNVERIFIED;
+    return true;
+}
+
+} // namespace
+
+std::optional<std::vector<SDepSpec>> RelinkedFrom(const CPartition& partition, const CFile& found,
+                                                  const CLocalFilePtr& file)
+{
+    return RelinkedFrom(partition, found, file, static_cast<uint32_t>(found.GetCRC()));
+}
+
+std::optional<std::vector<SDepSpec>> RelinkedFrom(const CPartition& partition, const CFile& found,
+                                                  const CLocalFilePtr& file, uint32_t heldCrc)
+{
+    if (!partition.GetInfo().HasFlag(SPartitionInfo::FLAG_DEPENDENCIES) ||
+        found.GetDependencyStatus() != CFile::DEPENDENCIES_VALID || found.GetDependencies().empty())
+        return std::nullopt;
+    // A reader of its own, so that the caller's file keeps its place and state.
+    const CLocalFilePtr own = CLocalFile::Create(file->GetFullPath());
+    FileStream::EResult status = FileStream::FS_SUCCESS;
+    Stream::IInput* input = own->GetStream(&status, true);
+    if (status != FileStream::FS_SUCCESS || input == nullptr || input->GetLength() < 0)
+        return std::nullopt;
+    std::vector<uint8_t> data(static_cast<size_t>(input->GetLength()));
+    input->Read(data.data(), data.size());
+    if (!input->IsOk() || input->LastRead() != data.size())
+        return std::nullopt;
+    std::optional<std::vector<SDepSpec>> listed = Tavik::Protocol::FileTransfer::DependenciesInData(data);
+    if (!listed || !Tavik::Protocol::FileTransfer::ReplaceDependenciesInData(data, found.GetDependencies()))
+        return std::nullopt;
+    Tavik::CRC::CCRC32X crc;
+    crc.Update(data.data(), data.size());
+    if (crc.GetValue() != heldCrc)
+        return std::nullopt;
+    return listed;
+}
+
+namespace {
+
+// Whether the local file, whose CRC is given, holds what the instrument's file does; a
+// program the instrument relinked from it differs, and is marked so.
+bool SameContent(const CPartition& partition, const CFile& found, const CLocalFilePtr& file, int32_t crc,
+                 SCmpFileRes* result)
+{
+    if (crc == found.GetCRC())
+        return true;
+    if (RelinkedFrom(partition, found, file))
+        result->flags |= SCmpFileRes::RELINKED;
+    return false;
+}
+
+// The name the local file has on the instrument: what its file name spells, as a download
+// names it.
+wxString InstrumentName(const CPartition& partition, const CLocalFilePtr& file)
+{
+    return DownloadName(file->GetName(), !partition.HasUniqueNames());
+}
+
+} // namespace
+
+bool GetLocalCrc(const CLocalFilePtr& file, int32_t* crc, SCmpFileRes* result)
+{
+    FileStream::EResult status = FileStream::FS_SUCCESS;
+    FileStream::CMetaData* meta = file->GetMetaData(&status);
+    if (status != 0) {
+        result->error = file->GetErrorMessage();
+        return false;
+    }
+    *crc = meta->GetCRC();
+    return true;
+}
+
+namespace {
+
+// Where a partition repeats names, the file of that name and the local file's CRC is the
+// one on the instrument.
+void FindSameAmongRepeats(const CPartition& partition, const CLocalFilePtr& file, int32_t crc, SCmpFileRes* result)
+{
+    for (auto it = partition.FilesBegin(); it != partition.FilesEnd(); ++it) {
+        const CFile& candidate = *it->second;
+        if (candidate.GetName() == InstrumentName(partition, file) && candidate.GetCRC() == crc) {
+            result->flags |= SCmpFileRes::ON_INSTRUMENT;
+            result->location = candidate.GetFileLocation();
+            return;
+        }
+    }
+}
+
+// The local file's time against the instrument's file: older or newer, unless the CRCs the
+// partition reports say the content is the same (crcCompared then); sameTime where the times
+// are equal and known. False when the local file's CRC cannot be read.
+bool CompareTimes(const CPartition& partition, const CFile& found, const CLocalFilePtr& file, SCmpFileRes* result,
+                  bool& crcCompared, bool& sameTime)
+{
+    const int64_t local = Seconds(FileSystem::GetModificationTime(file->GetFullPath()));
+    const int64_t instrument = Seconds(found.GetTime());
+    sameTime = local == instrument && local != -1;
+    if (local == instrument)
+        return true;
+    const uint32_t timeFlag = (local > instrument ? SCmpFileRes::LOCAL_NEWER : SCmpFileRes::LOCAL_OLDER) |
+                              (local == -1 || instrument == -1 ? SCmpFileRes::TIME_UNKNOWN : 0u);
+    result->flags |= timeFlag;
+    if (!partition.GetInfo().HasFlag(SPartitionInfo::FLAG_CRC_VALID))
+        return true;
+    crcCompared = true;
+    int32_t crc = -1;
+    if (!GetLocalCrc(file, &crc, result))
+        return false;
+    if (SameContent(partition, found, file, crc, result))
+        result->flags &= ~timeFlag;
+    else
+        result->flags |= SCmpFileRes::CONTENT_DIFFERS;
+    return true;
+}
+
+} // namespace
+
+int CmpFile(const CPartition& partition, const CLocalFilePtr& file, SCmpFileRes* result)
+{
+    if (!FileSystem::FileExists(file->GetFullPath())) {
+        result->error = "Local file does not exist";
+        return 1;
+    }
+    const SPartitionInfo& info = partition.GetInfo();
+    const bool crcReported = info.HasFlag(SPartitionInfo::FLAG_CRC_VALID);
+    const bool timeCompare = info.HasFlag(SPartitionInfo::FLAG_TIME_COMPARE);
+    const bool locationCounted = info.HasFlag(SPartitionInfo::FLAG_LOCATION_COUNTED);
+
+    int32_t earlyCrc = -1;
+    const bool early = crcReported && !timeCompare && locationCounted;
+    if (early && !GetLocalCrc(file, &earlyCrc, result))
+        return 2;
+
+    if (!partition.HasUniqueNames()) {
+        if (early)
+            FindSameAmongRepeats(partition, file, earlyCrc, result);
+        return 0;
+    }
+
+    CFile* found = nullptr;
+    switch (partition.FindFileByName(InstrumentName(partition, file), found, false)) {
+    case CPartition::PARTITION_DONE: break;
+    case CPartition::PARTITION_NO_FILE: result->flags &= ~uint32_t(SCmpFileRes::ON_INSTRUMENT); return 0;
+    default: result->error = "CPartition::GetFile failed"; return 2;
+    }
+    result->flags |= SCmpFileRes::ON_INSTRUMENT;
+    result->location = found->GetFileLocation();
+
+    // A checksum compared settles it; without one, what else the instrument reports is
+    // compared below.
+    bool crcCompared = early;
+    bool sameTime = false;
+    if (timeCompare && ModelPartition(&partition).GetFlags().compareTimes &&
+        !CompareTimes(partition, *found, file, result, crcCompared, sameTime))
+        return 2;
+    if (early && !SameContent(partition, *found, file, earlyCrc, result))
+        result->flags |= SCmpFileRes::CONTENT_DIFFERS;
+    if (crcCompared)
+        return 0;
+    // Equal times the model compares vouch for the content, as they always have, unless what
+    // the instrument reports of the file says otherwise. Where nothing vouches for it but the
+    // instrument reports a checksum, a file of that name with other content is not taken
+    // for the local file.
+    if (crcReported && !sameTime) {
+        int32_t crc = -1;
+        if (!GetLocalCrc(file, &crc, result))
+            return 2;
+        if (!SameContent(partition, *found, file, crc, result))
+            result->flags |= SCmpFileRes::CONTENT_DIFFERS;
+        return 0;
+    }
+    return CompareDescription(*found, file, sameTime, result) ? 0 : 2;
+}
+
+ICommand::EResult CheckReplace(const CPartition& partition, const CLocalFilePtr& file, const wxString& title,
+                               ICommand::EReplace policy, SReplaceRes* result, Prompt::IPrompt& prompt)
+{
+    SCmpFileRes compared;
+    const int code = CmpFile(partition, file, &compared);
+    result->compare = compared.flags;
+    result->location = compared.location;
+    result->text = compared.error;
+    if (code == 1) {
+        // The download itself fails on the missing file, for that file alone. It replaces
+        // nothing: there is no match whose place a delete could be planned for.
+        result->decision = SReplaceRes::DOWNLOAD;
+        return ICommand::RESULT_SUCCESS;
+    }
+    if (code != 0)
+        return ICommand::RESULT_LOCAL_FILE_ERROR;
+    if (!(compared.flags & SCmpFileRes::ON_INSTRUMENT)) {
+        result->decision = SReplaceRes::DOWNLOAD;
+        return ICommand::RESULT_SUCCESS;
+    }
+    if (!(compared.flags & SCmpFileRes::kChanged)) {
+        result->decision = SReplaceRes::SKIP;
+        return ICommand::RESULT_SUCCESS;
+    }
+    if (policy != ICommand::REPLACE_ASK) {
+        result->decision = SReplaceRes::DOWNLOAD_REPLACING;
+        return ICommand::RESULT_SUCCESS;
+    }
+
+    result->asked = true;
+    const wxString noun = ModelPartition(&partition).GetItemNoun();
+    Prompt::SMessage question;
+    question.caption = title;
+    question.buttons = Prompt::BUTTONS_YES_NO_CANCEL;
+    question.icon = Prompt::ICON_QUESTION;
+    question.noDefault = true;
+    if (compared.flags & SCmpFileRes::CONTENT_DIFFERS)
+        question.text = "The " + noun + " " + InstrumentName(partition, file) +
+                        " does already exist in the instrument, but its content differs.\n\n"
+                        "Do you want to replace this file?";
+    else if (compared.flags & SCmpFileRes::TIME_UNKNOWN)
+        question.text = "The " + noun + " " + InstrumentName(partition, file) +
+                        " does already exist in instrument. It is not known which of the two is newer, and their "
+                        "content may differ.\n\nDo you want to replace this file?";
+    else
+        question.text = "The " + noun + " " + InstrumentName(partition, file) +
+                        " does already exist in instrument. The file you are downloading is " +
+                        ((compared.flags & SCmpFileRes::LOCAL_OLDER) ? "older" : "newer") +
+                        " than the one in the instrument.\n\nDo you want to replace this file?";
+    switch (prompt.ShowMessage(question)) {
+    case Prompt::ANSWER_YES:
+        result->decision = SReplaceRes::DOWNLOAD_REPLACING;
+        return ICommand::RESULT_SUCCESS;
+    case Prompt::ANSWER_NO:
+        result->decision = SReplaceRes::SKIP;
+        return ICommand::RESULT_UP_TO_DATE;
+    default:
+        return ICommand::RESULT_CANCELLED;
+    }
+}
+
+ICommand::EResult ICmpFilesEx::Compare(const CPartition& partition, const CLocalFileCollection& files,
+                                       CLocalFileCollection& download, CLocalFileCollection& changed,
+                                       ICommand::EReplace policy, SCmpRes* result, Prompt::IPrompt& prompt)
+{
+    result->message.clear();
+    result->asked = false;
+    CLocalFileCollection skipped;
+    const size_t downloadsBefore = download.Size();
+    for (const CLocalFilePtr& file : files) {
+        SReplaceRes replace;
+        const ICommand::EResult checked = CheckReplace(partition, file, "Download", policy, &replace, prompt);
+        result->asked |= replace.asked;
+        if (checked != ICommand::RESULT_SUCCESS && checked != ICommand::RESULT_UP_TO_DATE)
+            return checked;
+        if (!Accept(replace.location)) {
+            download.Add(file);
+            continue;
+        }
+        if (replace.decision & SReplaceRes::DOWNLOAD)
+            download.Add(file);
+        else
+            skipped.Add(file);
+        if (replace.compare & SCmpFileRes::kChanged)
+            changed.Add(file);
+    }
+
+    const size_t left = files.Size() - (download.Size() - downloadsBefore);
+    if (left > 0) {
+        const Product::CProductBase* product = Product::GetProduct();
+        const wxString noun = product ? product->GetPartition(partition.GetName()).GetItemNoun() : wxString();
+        if (left == 1)
+            result->message = wxString::Format("The %s \"%s\" already exists in instrument and will not be downloaded.",
+                                               noun, skipped.Size() ? skipped.At(0)->GetName() : wxString());
+        else
+            result->message = wxString::Format("%d %s%s already exist%s in instrument and will not be downloaded.",
+                                               static_cast<int>(left), noun, "s", "");
+    }
+    return download.Size() == downloadsBefore ? ICommand::RESULT_UP_TO_DATE : ICommand::RESULT_SUCCESS;
+}
+
+ICommand::EResult CmpFiles(const CPartition& partition, const CLocalFileCollection& files,
+                           CLocalFileCollection& download, CLocalFileCollection& changed,
+                           ICommand::EReplace policy, SCmpRes* result, Prompt::IPrompt& prompt)
+{
+    class CCmpFilesEx : public ICmpFilesEx {
+    public:
+        bool Accept(const Protocol::FileTransfer::SFileLocation&) override { return true; }
+    } every;
+    return every.Compare(partition, files, download, changed, policy, result, prompt);
+}
+
+} // namespace Orsk::FileManager::Util

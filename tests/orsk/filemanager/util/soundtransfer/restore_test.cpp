@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "orsk/filemanager/localfile.h"
+#include "orsk/filemanager/localfilecollection.h"
+#include "orsk/filemanager/util/transfercheck/irestore.h"
+#include "orsk/filemanager/util/soundtransfer/restore.h"
+#include "orsk/filemanager/util/soundtransfer/sampleconversion.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/protocol/filetransfer/file.h"
+#include "tests/orsk/soundlibrary/libraryfixture.h"
+#include "tests/support/eventpump.h"
+#include "tests/support/partitionscommand.h"
+#include "tests/support/scriptedprompt.h"
+#include "tests/support/userenvironment.h"
+
+using namespace Orsk::FileManager;
+using namespace Orsk::FileManager::Util;
+using namespace Sorvel::Test;
+using Orsk::Protocol::FileTransfer::CFile;
+using Orsk::Protocol::FileTransfer::SDepSpec;
+using Orsk::Protocol::FileTransfer::SFileLocation;
+using Orsk::Protocol::FileTransfer::SPartitionInfo;
+
+namespace {
+
+enum EPartition { PROGRAM = 0, PIANO = 1, SAMPLES = 2 };
+
+// The instrument's partitions, recording what is deleted and what is downloaded.
+class CRecordingCommand : public CPartitionsCommand {
+public:
+    EResult Delete(const Locations& locations) override
+    {
+        deleted.insert(deleted.end(), locations.begin(), locations.end());
+        return RESULT_SUCCESS;
+    }
+    EResult DownloadFiles(const SDownloadTarget&, const CLocalFileCollection& files, EReplace) override
+    {
+        for (const CLocalFilePtr& file : files)
+            downloaded.push_back(file->GetFullName());
+        return RESULT_SUCCESS;
+    }
+
+    // Another number once the instrument was swapped for another.
+    std::optional<unsigned> GetConnectionSerial() const override { return serial; }
+
+    Locations deleted;
+    std::vector<wxString> downloaded;
+    unsigned serial = 1;
+};
+
+class CManager : public CCacheFolderManager {
+public:
+    CManager(const wxString& folder, CRecordingCommand& command) : CCacheFolderManager(folder), m_command(command) {}
+    ICommandEx* GetCommand() const override { return &m_command; }
+
+private:
+    CRecordingCommand& m_command;
+};
+
+class COwner : public IRestore {
+public:
+    void OnRestoreMessage(const wxString& text) override { messages.push_back(text); }
+    void OnRestoreProgress(int percent) override { progress.push_back(percent); }
+
+    std::vector<wxString> messages;
+    std::vector<int> progress;
+};
+
+// A stage piano whose program partition names samples, a sample library of bytes, and a
+// sound library that lists two samples on a local server.
+class Restore : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(Orsk::Product::SelectProduct(Orsk::Product::SCaps{45, 100, 1, 10, 0}), 0);
+        m_command.AddPartition("Program", {SPartitionInfo::FLAG_DEPENDENCIES}, {"1", "2"});
+        m_command.AddPartition("Piano");
+        m_command.AddPartition("Samp Lib");
+        SetFree(100000);
+        m_fixture.ServeFile("Violin.usmp4", "violin");
+        m_fixture.ServeFile("Cello.usmp4", std::string(3000, 'c'));
+        m_fixture.ServeFile("Warm Strings.usmp4", "warm");
+        m_fixture.ServeFile("Soft Pad.usmp4", "soft");
+        m_fixture.Update(true);
+        m_library.SetManager(&m_manager);
+        m_restore.SetCommand(&m_command);
+    }
+    void TearDown() override
+    {
+        WaitIdle(m_library);
+        m_library.SetManager(nullptr);
+    }
+
+    void SetFree(int32_t bytes)
+    {
+        SPartitionInfo info = m_command.GetPartition(SAMPLES)->GetProperties();
+        info.eraseBlockSize = 1;
+        info.usage[SPartitionInfo::USAGE_FREE_BLOCKS] = bytes;
+        m_command.GetPartition(SAMPLES)->SetInfo(info);
+    }
+    void Sample(int location, const wxString& name, int32_t size, int32_t crc = 1)
+    {
+        const CFile record(SFileLocation(SAMPLES, 0, location), name, crc, size, Orsk::FileStream::STypeCode("usmp"),
+                           wxDateTime((time_t)1700000000), 400, 0, 1, 0);
+        ASSERT_EQ(m_command.GetPartition(SAMPLES)->AddFile(record), 0);
+    }
+
+    CUserEnvironment m_home;
+    CRecordingCommand m_command;
+    CLibraryFixture m_fixture{std::nullopt, ListDocument(R"(
+<sound_libraries><lib name="Samples" type="sample"><bank name="Strings" category="1,0">
+  <instrument name="Violin"><item version="4.0"><file url="{base}/Violin.usmp4" size_kb="1"/></item></instrument>
+  <instrument name="Cello"><item version="4.0"><file url="{base}/Cello.usmp4" size_kb="3"/></item></instrument>
+  <instrument name="Warm Strings"><item version="4.0"><file url="{base}/Warm%20Strings.usmp4" size_kb="1"/></item></instrument>
+  <instrument name="Soft Pad"><item version="4.0"><file url="{base}/Soft Pad.usmp4" size_kb="1"/></item></instrument>
+</bank></lib></sound_libraries>)")};
+    Orsk::SoundLibrary::CSoundLibrary& m_library = m_fixture.Library();
+    CManager m_manager{m_fixture.m_scratch.Path("cache"), m_command};
+    CScriptedPrompt m_prompt;
+    COwner m_owner;
+    CRestore m_restore{&m_owner, m_prompt, CreatorOf("Sorvel", 1), &m_library};
+};
+
+} // namespace
+
+TEST_F(Restore, WithoutAManagerNothingHappens)
+{
+    CRestore restore(&m_owner, m_prompt, CreatorOf("Sorvel", 1), &m_library);
+    EXPECT_EQ(restore.Restore({{"Violin", SAMPLES}}, {}, PROGRAM), CRestore::RESTORE_NOT_QUEUED);
+}
+
+// Sounds the library knows are fetched and go into the instrument; the others are named
+// in one notice.
+TEST_F(Restore, KnownSoundsComeBackUnknownOnesAreNamed)
+{
+    m_prompt.ExpectMessage("", Orsk::Prompt::ANSWER_OK);
+    EXPECT_EQ(m_restore.Restore({{"Violin", SAMPLES}, {"Nowhere", SAMPLES}, {"Gone", SAMPLES}}, {}, PROGRAM),
+              CRestore::RESTORE_QUEUED);
+    ASSERT_EQ(m_prompt.GetMessages().size(), 1u);
+    EXPECT_EQ(m_prompt.GetMessages()[0].text,
+              "The following missing dependencies could not be found in the Sound Library \n\nGone\nNowhere\n");
+    ASSERT_TRUE(PumpUntil([&] { return !m_command.downloaded.empty(); }));
+    EXPECT_EQ(m_command.downloaded, std::vector<wxString>{"Violin.usmp4"});
+    EXPECT_TRUE(m_command.deleted.empty());
+}
+
+// Without the space, the suggested removals are shown; the user may cancel, decline the
+// deletion, or agree, and then exactly the suggested files go before the sound comes.
+TEST_F(Restore, WhenSpaceRunsOutTheSuggestedFilesGoFirst)
+{
+    SetFree(100);
+    Sample(0, "Old", 4000);
+    Sample(1, "Older", 4000);
+    int asked = 0;
+    bool agree = false;
+    m_restore.SetAskRemovals([&](const CSuggestedFileList& list, const wxString& item, const wxString& plural) {
+        ++asked;
+        EXPECT_EQ(list.GetCount(), 1u);
+        EXPECT_EQ(item, "program");
+        EXPECT_EQ(plural, "pianos/samples");
+        return agree;
+    });
+    EXPECT_EQ(m_restore.Restore({{"Cello", SAMPLES}}, {}, PROGRAM), CRestore::RESTORE_NOT_QUEUED);
+    EXPECT_EQ(asked, 1);
+
+    agree = true;
+    m_prompt.ExpectMessage("Delete", Orsk::Prompt::ANSWER_NO);
+    EXPECT_EQ(m_restore.Restore({{"Cello", SAMPLES}}, {}, PROGRAM), CRestore::RESTORE_DECLINED);
+    EXPECT_EQ(m_owner.messages.back(), "Delete cancelled");
+    const wxString suggested = m_restore.GetSuggestedFiles().GetSuggested().at(0).name;
+    EXPECT_EQ(m_prompt.GetMessages().back().text, "Are you sure you want to delete " + suggested + "?");
+    EXPECT_TRUE(m_prompt.GetMessages().back().noDefault);
+    EXPECT_TRUE(m_command.deleted.empty());
+
+    m_prompt.ExpectMessage("Delete", Orsk::Prompt::ANSWER_YES);
+    EXPECT_EQ(m_restore.Restore({{"Cello", SAMPLES}}, {}, PROGRAM), CRestore::RESTORE_QUEUED);
+    ASSERT_EQ(m_command.deleted.size(), 1u);
+    EXPECT_EQ(m_command.deleted[0], m_restore.GetSuggestedFiles().GetSuggested().at(0).location);
+    ASSERT_TRUE(PumpUntil([&] { return !m_command.downloaded.empty(); }));
+    EXPECT_EQ(m_command.downloaded, std::vector<wxString>{"Cello.usmp4"});
+}
+
+// The instrument is swapped for another while the restore waits for the user: the notice of
+// sounds the library lacks, or the choice of files to remove. Nothing is deleted or sent to
+// the new instrument by what was found on the old one, and the user reads why.
+TEST_F(Restore, AQuestionAnsweredAfterTheInstrumentWasSwappedRestoresNothing)
+{
+    SetFree(100);
+    Sample(0, "Old", 4000);
+    Sample(1, "Older", 4000);
+    const wxString changed = "The instrument changed while the restore waited for an answer, so nothing was restored.";
+    const auto swap = [&] { ++m_command.serial; };
+    m_restore.SetAskRemovals([&](const CSuggestedFileList&, const wxString&, const wxString&) {
+        swap();
+        return true;
+    });
+    m_prompt.ExpectMessage("Delete", Orsk::Prompt::ANSWER_YES);
+    m_prompt.ExpectMessage("Restore", Orsk::Prompt::ANSWER_OK);
+    EXPECT_EQ(m_restore.Restore({{"Cello", SAMPLES}}, {}, PROGRAM), CRestore::RESTORE_NOT_QUEUED);
+    EXPECT_EQ(m_prompt.GetMessages().back().text, changed);
+
+    SetFree(100000);
+    m_prompt.m_onMessage = [&](const Orsk::Prompt::SMessage& message) {
+        if (message.text.StartsWith("The following missing dependencies"))
+            swap();
+    };
+    m_prompt.ExpectMessage("", Orsk::Prompt::ANSWER_OK);
+    m_prompt.ExpectMessage("Restore", Orsk::Prompt::ANSWER_OK);
+    EXPECT_EQ(m_restore.Restore({{"Violin", SAMPLES}, {"Nowhere", SAMPLES}}, {}, PROGRAM), CRestore::RESTORE_NOT_QUEUED);
+    EXPECT_EQ(m_prompt.GetMessages().back().text, changed);
+
+    EXPECT_TRUE(WaitIdle(m_library));
+    PumpPending();
+    EXPECT_TRUE(m_command.deleted.empty());
+    EXPECT_TRUE(m_command.downloaded.empty());
+}
+
+// A file that changed after the suggestion was made is not deleted.
+TEST_F(Restore, AFileThatChangedSinceTheSuggestionStays)
+{
+    SetFree(0);
+    Sample(0, "A", 2000, 1);
+    Sample(1, "B", 2000, 2);
+    m_restore.PrepareSuggestions(*m_command.GetPartition(SAMPLES), {});
+    EXPECT_FALSE(m_restore.SuggestRemovals(*m_command.GetPartition(SAMPLES), {}, 4000));
+    ASSERT_EQ(m_restore.GetSuggestedFiles().GetCount(), 2u);
+    ASSERT_EQ(m_command.GetPartition(SAMPLES)->RemoveFile(SFileLocation(SAMPLES, 0, 1)), 0);
+    Sample(1, "B", 2000, 3);
+    EXPECT_EQ(m_restore.DeleteSuggested(), CRestore::DELETE_QUEUED);
+    EXPECT_EQ(m_command.deleted, std::vector<SFileLocation>{SFileLocation(SAMPLES, 0, 0)});
+}
+
+TEST_F(Restore, SizesAreCountedAsThePartitionCountsThem)
+{
+    EXPECT_EQ(m_restore.GetLibraryItemSize("Nowhere", SAMPLES), -1);
+    EXPECT_EQ(m_restore.GetLibraryItemSize("Violin", SAMPLES), 1024);  // the list's size
+    SPartitionInfo info = m_command.GetPartition(SAMPLES)->GetProperties();
+    info.eraseBlockSize = 4096;
+    info.secondProperty = 100;
+    m_command.GetPartition(SAMPLES)->SetInfo(info);
+    EXPECT_EQ(m_restore.GetLibraryItemSize("Violin", SAMPLES), 4096);
+    EXPECT_EQ(m_restore.BlockAlignedSize(SAMPLES, 4000), 8192u);
+    EXPECT_EQ(m_restore.BlockAlignedSize(SAMPLES, 5'000'000'000), 5'000'003'584u);
+}
+
+// Names with blanks are found whether the list escapes them in the address or not, and the
+// file fetched keeps the name the programs use.
+TEST_F(Restore, SoundsWhoseNamesHoldBlanksAreFoundHoweverTheListWritesTheirAddress)
+{
+    EXPECT_EQ(m_restore.Restore({{"Warm Strings", SAMPLES}, {"Soft Pad", SAMPLES}}, {}, PROGRAM),
+              CRestore::RESTORE_QUEUED);
+    EXPECT_TRUE(m_prompt.GetMessages().empty()) << m_prompt.GetMessages().front().text;
+    ASSERT_TRUE(PumpUntil([&] { return m_command.downloaded.size() == 2; }));
+    EXPECT_EQ(m_command.downloaded, (std::vector<wxString>{"Soft Pad.usmp4", "Warm Strings.usmp4"}));
+}
