@@ -12,12 +12,12 @@
 
 #include <wx/init.h>
 
-#include "orsk/filelistmodel/efilelistcolumn.h"
-#include "orsk/filelistmodel/filelistmodel.h"
-#include "orsk/filelistmodel/rowlookup.h"
-#include "orsk/filelistmodel/ifilelistowner.h"
-#include "orsk/viewrecords/iformatter.h"
-#include "orsk/filelistmodel/programselection.h"
+#include "orsk/filemanager/view/filelistmodel/efilelistcolumn.h"
+#include "orsk/filemanager/view/filelistmodel/filelistmodel.h"
+#include "orsk/filemanager/view/filelistmodel/rowlookup.h"
+#include "orsk/filemanager/view/filelistmodel/ifilelistowner.h"
+#include "orsk/filemanager/view/viewrecords/iformatter.h"
+#include "orsk/filemanager/view/filelistmodel/programselection.h"
 #include "orsk/protocol/filetransfer/filemap.h"
 
 using namespace Orsk::FileManager::View;

@@ -17,12 +17,12 @@
 #include <wx/init.h>
 
 #include "orsk/filemanager/partition.h"
-#include "orsk/filelistmodel/efilelistcolumn.h"
-#include "orsk/fileview/filelistctrl.h"
-#include "orsk/fileview/filelistevents.h"
-#include "orsk/fileview/filelistselection.h"
-#include "orsk/fileview/librarianctrl.h"
-#include "orsk/fileview/panebanks.h"
+#include "orsk/filemanager/view/filelistmodel/efilelistcolumn.h"
+#include "orsk/filemanager/view/fileview/filelistctrl.h"
+#include "orsk/filemanager/view/fileview/filelistevents.h"
+#include "orsk/filemanager/view/fileview/filelistselection.h"
+#include "orsk/filemanager/view/fileview/librarianctrl.h"
+#include "orsk/filemanager/view/fileview/panebanks.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/filemap.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"

@@ -6,8 +6,8 @@
 
 #include <wx/string.h>
 
-#include "orsk/fileview/partitionevents.h"
-#include "orsk/viewrecords/spartitionfeatures.h"
+#include "orsk/filemanager/view/fileview/partitionevents.h"
+#include "orsk/filemanager/view/viewrecords/spartitionfeatures.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 
 class wxWindow;

@@ -6,7 +6,7 @@
 
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
-#include "orsk/fileview/partitionevents.h"
+#include "orsk/filemanager/view/fileview/partitionevents.h"
 #include "orsk/widget/tabbarbutton.h"
 #include "src/instrumentsession.h"
 #include "src/ipartitionpage.h"

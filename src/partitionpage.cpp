@@ -1,10 +1,10 @@
-#include "orsk/fileview/filelistselection.h"
+#include "orsk/filemanager/view/fileview/filelistselection.h"
 #include "src/partitionpage.h"
 
 #include "orsk/filemanager/icommandex.h"
-#include "orsk/fileview/filelistctrl.h"
-#include "orsk/fileview/librarianctrl.h"
-#include "orsk/fileview/panesearch.h"
+#include "orsk/filemanager/view/fileview/filelistctrl.h"
+#include "orsk/filemanager/view/fileview/librarianctrl.h"
+#include "orsk/filemanager/view/fileview/panesearch.h"
 #include "orsk/promptbox/wxprompt.h"
 
 using Orsk::FileManager::View::SPartitionFeatures;

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "orsk/fileview/panepair.h"
-#include "orsk/fileview/partitionctrl.h"
+#include "orsk/filemanager/view/fileview/panepair.h"
+#include "orsk/filemanager/view/fileview/partitionctrl.h"
 #include "src/ipartitionpage.h"
 
 namespace Orsk::Prompt {

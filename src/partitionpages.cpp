@@ -10,11 +10,11 @@
 
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
-#include "orsk/fileview/partitionevents.h"
+#include "orsk/filemanager/view/fileview/partitionevents.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
-#include "orsk/banklistview/banklistctrl.h"
+#include "orsk/filemanager/view/banklistview/banklistctrl.h"
 #include "src/commands/commandhost.h"
 #include "src/instrumentsession.h"
 #include "src/ipartitionpage.h"

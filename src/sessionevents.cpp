@@ -7,7 +7,7 @@
 #include <wx/wupdlock.h>
 #include <wx/xrc/xmlres.h>
 
-#include "orsk/fileview/inspector.h"
+#include "orsk/filemanager/view/fileview/inspector.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/soundlibrary/soundlibrary.h"

@@ -7,7 +7,7 @@
 
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
-#include "orsk/fileview/ifilelistctrl.h"
+#include "orsk/filemanager/view/fileview/ifilelistctrl.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/libraryview/downloadstatuspanel.h"
 #include "orsk/libraryviewmodel/librarypartition.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "orsk/viewrecords/eicon.h"
+#include "orsk/filemanager/view/viewrecords/eicon.h"
 
 class wxBitmap;
 class wxImageList;

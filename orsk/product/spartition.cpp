@@ -3,8 +3,8 @@
 #include <algorithm>
 
 
-#include "orsk/viewrecords/eicon.h"
-#include "orsk/viewrecords/spartitionfeatures.h"
+#include "orsk/filemanager/view/viewrecords/eicon.h"
+#include "orsk/filemanager/view/viewrecords/spartitionfeatures.h"
 #include "orsk/product/epartitionid.h"
 #include "orsk/product/partition/partitiontexts.h"
 #include "orsk/protocol/filetransfer/filelocation.h"

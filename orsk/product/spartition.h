@@ -8,7 +8,7 @@
 
 #include <wx/string.h>
 
-#include "orsk/viewrecords/iformatter.h"
+#include "orsk/filemanager/view/viewrecords/iformatter.h"
 #include "orsk/product/checklist.h"
 #include "orsk/product/partition/acceptedkinds.h"
 #include "orsk/product/partition/partitionnouns.h"

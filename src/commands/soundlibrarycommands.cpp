@@ -5,7 +5,7 @@
 #include <wx/msgdlg.h>
 
 #include "orsk/filecache/filecache.h"
-#include "orsk/fileview/librarianevents.h"
+#include "orsk/filemanager/view/fileview/librarianevents.h"
 #include "orsk/libraryview/soundlibrarypanel.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "src/instrumentsession.h"

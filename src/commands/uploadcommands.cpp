@@ -2,7 +2,7 @@
 
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
-#include "orsk/fileview/filelistevents.h"
+#include "orsk/filemanager/view/fileview/filelistevents.h"
 #include "orsk/prompt/iprompt.h"
 #include "orsk/prompt/sfilechoice.h"
 #include "orsk/product/currentproduct.h"

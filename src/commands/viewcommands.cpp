@@ -2,7 +2,7 @@
 
 #include "orsk/libraryview/soundlibrarypanel.h"
 #include "orsk/libraryview/soundlibraryunconnectedselectorpanel.h"
-#include "orsk/banklistview/banklistctrl.h"
+#include "orsk/filemanager/view/banklistview/banklistctrl.h"
 #include "src/commands/commandhost.h"
 #include "src/ipartitionpage.h"
 #include "src/soundlibrarypanes.h"

@@ -5,7 +5,7 @@
 
 #include <wx/string.h>
 
-#include "orsk/viewrecords/spartitionfeatures.h"
+#include "orsk/filemanager/view/viewrecords/spartitionfeatures.h"
 
 // Which of the main window's commands can work, from the connection, the current page and its
 // selection. Display-free: the menu handler applies what it answers to the menus and the

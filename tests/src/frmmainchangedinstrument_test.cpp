@@ -15,11 +15,11 @@
 #include <wx/xrc/xmlres.h>
 
 #include "orsk/filemanager/partition.h"
-#include "orsk/fileview/filelistevents.h"
-#include "orsk/fileview/librarianctrl.h"
+#include "orsk/filemanager/view/fileview/filelistevents.h"
+#include "orsk/filemanager/view/fileview/librarianctrl.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
-#include "orsk/renamedialog/dlgrename.h"
+#include "orsk/filemanager/view/renamedialog/dlgrename.h"
 #include "orsk/uploaddialog/dialogupload.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"

@@ -6,11 +6,11 @@
 #include <wx/panel.h>
 #include <wx/srchctrl.h>
 
-#include "orsk/fileview/filelistctrl.h"
-#include "orsk/fileview/filelistsimple.h"
-#include "orsk/fileview/librarianctrl.h"
-#include "orsk/fileview/panesearch.h"
-#include "orsk/fileview/inspector.h"
+#include "orsk/filemanager/view/fileview/filelistctrl.h"
+#include "orsk/filemanager/view/fileview/filelistsimple.h"
+#include "orsk/filemanager/view/fileview/librarianctrl.h"
+#include "orsk/filemanager/view/fileview/panesearch.h"
+#include "orsk/filemanager/view/fileview/inspector.h"
 #include "orsk/widget/toolbarbutton.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"

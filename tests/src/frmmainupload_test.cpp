@@ -16,7 +16,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "orsk/filemanager/partition.h"
-#include "orsk/fileview/filelistevents.h"
+#include "orsk/filemanager/view/fileview/filelistevents.h"
 #include "orsk/uploaddialog/dialogupload.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"

@@ -13,9 +13,9 @@
 #include <wx/timer.h>
 
 #include "orsk/filesession/filemanager.h"
-#include "orsk/filelistmodel/efilelistcolumn.h"
-#include "orsk/fileview/filelistctrl.h"
-#include "orsk/fileview/librarianctrl.h"
+#include "orsk/filemanager/view/filelistmodel/efilelistcolumn.h"
+#include "orsk/filemanager/view/fileview/filelistctrl.h"
+#include "orsk/filemanager/view/fileview/librarianctrl.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"

@@ -14,7 +14,7 @@
 #include <wx/testing.h>
 #include <wx/xrc/xmlres.h>
 
-#include "orsk/filelistmodel/efilelistmenuid.h"
+#include "orsk/filemanager/view/filelistmodel/efilelistmenuid.h"
 #include "orsk/uploaddialog/dialogupload.h"
 #include "tests/src/journeyfixture.h"
 #include "tests/support/envoverride.h"

@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 #include <wx/testing.h>
 
-#include "orsk/filelistmodel/citem.h"
-#include "orsk/filelistmodel/efilelistcolumn.h"
-#include "orsk/filelistmodel/filelistmodel.h"
-#include "orsk/fileview/filelistctrl.h"
-#include "orsk/fileview/idlistdataobject.h"
-#include "orsk/fileview/librarianctrl.h"
+#include "orsk/filemanager/view/filelistmodel/citem.h"
+#include "orsk/filemanager/view/filelistmodel/efilelistcolumn.h"
+#include "orsk/filemanager/view/filelistmodel/filelistmodel.h"
+#include "orsk/filemanager/view/fileview/filelistctrl.h"
+#include "orsk/filemanager/view/fileview/idlistdataobject.h"
+#include "orsk/filemanager/view/fileview/librarianctrl.h"
 #include "sim/demo/democontent.h"
 #include "sim/instrumentcontent.h"
 #include "sim/modelprofiles.h"

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "orsk/filesession/filemanager.h"
-#include "orsk/filelistmodel/efilelistcolumn.h"
+#include "orsk/filemanager/view/filelistmodel/efilelistcolumn.h"
 #include "orsk/protocolmanager/manager.h"
 #include "orsk/widget/progressbar.h"
 #include "sim/virtualinstrument.h"

@@ -6,9 +6,9 @@
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 
-#include "orsk/renamedialog/dlgrename.h"
-#include "orsk/filelistmodel/efilelistmenuid.h"
-#include "orsk/fileview/idlistdataobject.h"
+#include "orsk/filemanager/view/renamedialog/dlgrename.h"
+#include "orsk/filemanager/view/filelistmodel/efilelistmenuid.h"
+#include "orsk/filemanager/view/fileview/idlistdataobject.h"
 #include "orsk/protocolmanager/manager.h"
 #include "src/notebook.h"
 #include "tests/src/journeyfixture.h"

@@ -6,7 +6,7 @@
 
 #include <wx/string.h>
 
-#include "orsk/viewrecords/eicon.h"
+#include "orsk/filemanager/view/viewrecords/eicon.h"
 
 namespace Orsk::FileManager::Feature {
 

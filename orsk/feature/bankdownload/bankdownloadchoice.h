@@ -7,7 +7,7 @@
 
 #include "orsk/filemanager/downloadtarget.h"
 #include "orsk/feature/filelist.h"
-#include "orsk/viewrecords/eicon.h"
+#include "orsk/filemanager/view/viewrecords/eicon.h"
 
 namespace Orsk::Product {
 class SPartition;

@@ -4,8 +4,8 @@
 #include <functional>
 #include <memory>
 
-#include "orsk/viewrecords/eicon.h"
-#include "orsk/viewrecords/spartitionfeatures.h"
+#include "orsk/filemanager/view/viewrecords/eicon.h"
+#include "orsk/filemanager/view/viewrecords/spartitionfeatures.h"
 #include "orsk/product/partition/categorynames.h"
 #include "orsk/product/partition/filespecsamplib.h"
 #include "orsk/product/partition/spartitionflash.h"

@@ -1,0 +1,33 @@
+#include "orsk/filemanager/view/filelistmodel/citem.h"
+
+namespace Orsk::FileManager::View {
+
+CItem::CItem(const SFileLocation& where, SItemSorter* sorter, IRowStatusSource* list)
+    : CFile(where), m_placeholder(true), m_sorter(sorter), m_list(list)
+{
+}
+
+CItem::CItem(const CFile& file, SItemSorter* sorter, IRowStatusSource* list)
+    : CFile(file), m_sorter(sorter), m_list(list)
+{
+}
+
+CItem::CItem(const CItem& other)
+    : CFile(other),
+      m_placeholder(other.m_placeholder),
+      m_continuation(other.m_continuation),
+      m_groupStart(other.m_groupStart),
+      m_ownerBank(other.m_ownerBank),
+      m_ownerLocation(other.m_ownerLocation),
+      m_sorter(other.m_sorter),
+      m_list(other.m_list)
+{
+}
+
+void CItem::SetStatusText(const wxString& text) const
+{
+    m_statusText = text;
+    m_statusCached = true;
+}
+
+} // namespace Orsk::FileManager::View

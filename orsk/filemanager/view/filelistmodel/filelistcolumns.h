@@ -1,0 +1,35 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include "orsk/filemanager/view/filelistmodel/sfilelistsetup.h"
+#include "orsk/filemanager/view/viewrecords/spartitionfeatures.h"
+
+namespace Orsk::FileManager::View {
+
+class IFileListOwner;
+
+// The columns of an instrument file list: which are shown, their width at 96 DPI (0 while
+// hidden), whether the user may resize them (a hidden column may not be) and the sort mark on
+// their titles. It reads the list's setup and the partition's features as they are when
+// asked, so it never has to be told of a change.
+class CFileListColumns {
+public:
+    CFileListColumns(const IFileListOwner& owner, const SFileListSetup& setup, const SPartitionFeatures& features);
+
+    bool IsBankColumnShown() const;
+    bool IsDateColumnShown() const;
+    static int GetDefaultColumnWidth(int column);
+    int GetColumnWidth(int column) const;
+    bool IsColumnResizable(int column) const;
+    // The title without a sort mark, with the mark of the direction (descending 0 or 1) on the
+    // sort column. changed is set when the result differs from the title given.
+    static wxString DecorateTitle(const wxString& title, int column, int sortColumn, int descending, bool& changed);
+
+private:
+    const IFileListOwner& m_owner;
+    const SFileListSetup& m_setup;
+    const SPartitionFeatures& m_features;
+};
+
+} // namespace Orsk::FileManager::View

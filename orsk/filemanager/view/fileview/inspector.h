@@ -1,0 +1,53 @@
+#pragma once
+
+#include <vector>
+
+#include <wx/panel.h>
+#include <wx/scrolwin.h>
+
+#include "orsk/filemanager/view/viewrecords/spartitionfeatures.h"
+#include "orsk/protocol/filetransfer/file.h"
+
+class wxBoxSizer;
+class wxStaticText;
+
+namespace Orsk::FileManager {
+class ICommandEx;
+}
+
+namespace Orsk::FileManager::View {
+
+class CPnlInfo;
+
+// The side pane that describes the selected instrument files: one information panel per
+// file, at most ten. Panels are made when first needed and kept, hidden when not used.
+class CInspector : public wxScrolled<wxPanel> {
+public:
+    static constexpr size_t kMaxPanels = 10;
+
+    CInspector(wxWindow* parent, wxWindowID id);
+
+    // The commands whose live partitions the inspector reads; null: none connected.
+    void SetFileManager(ICommandEx* source) { m_fileManager = source; }
+    // A page's features: its nouns and what its files tell; the partitions' icons are
+    // looked up again.
+    void SetFeatures(const SPartitionFeatures& features);
+    // Shows the files at the locations, in order, up to the first location that holds none.
+    void ShowSelection(const std::vector<Protocol::FileTransfer::SFileLocation>& locations);
+
+    // The panels in use, in display order.
+    std::vector<CPnlInfo*> GetShownPanels() const;
+    wxString GetNoSelectionText() const;
+    bool IsNoSelectionShown() const;
+
+private:
+    void OnSize(wxSizeEvent& event);
+
+    ICommandEx* m_fileManager = nullptr;
+    SPartitionFeatures m_features;
+    wxBoxSizer* m_panelSizer = nullptr;
+    wxStaticText* m_noSelectionText = nullptr;
+    std::vector<CPnlInfo*> m_panels;
+};
+
+} // namespace Orsk::FileManager::View

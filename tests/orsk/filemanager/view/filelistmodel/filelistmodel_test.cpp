@@ -1,0 +1,378 @@
+#include <gtest/gtest.h>
+
+#include "orsk/filemanager/view/filelistmodel/efilelistcolumn.h"
+#include "orsk/filemanager/view/filelistmodel/filelistmodel.h"
+#include "orsk/filemanager/view/filelistmodel/rowlookup.h"
+#include "orsk/product/webaddress.h"
+#include "orsk/protocol/filetransfer/filemap.h"
+#include "tests/orsk/filemanager/view/filelistmodel/fakelistowner.h"
+
+using namespace Orsk::FileManager::View;
+using Orsk::Protocol::FileTransfer::CFile;
+using Orsk::Protocol::FileTransfer::CFileMap;
+using Orsk::Protocol::FileTransfer::SFileLocation;
+
+namespace {
+
+class FileListModel : public testing::Test {
+protected:
+    FileListModel()
+    {
+        m_features.formatter = &m_formatter;
+        m_model.SetFeatures(m_features);
+    }
+
+    CFile& AddFile(int32_t bank, int32_t location, const wxString& name, int32_t locationCount = 1)
+    {
+        auto file = std::make_unique<CFile>(SFileLocation(m_owner.partition, bank, location), name, -1, 5000,
+                                            Orsk::FileStream::STypeCode("usmp"), wxDateTime(static_cast<time_t>(86400)),
+                                            510, 0x00010002, locationCount, CFile::FILE_OK);
+        CFile& kept = *file;
+        m_files.Insert(std::move(file));
+        return kept;
+    }
+
+    void SetFeatures(const std::function<void(SPartitionFeatures&)>& change)
+    {
+        change(m_features);
+        m_model.SetFeatures(m_features);
+    }
+
+    // "bank:location" of each row, with "-" for an empty location and "+" for a
+    // continuation row.
+    std::vector<std::string> Rows() const
+    {
+        std::vector<std::string> rows;
+        for (size_t i = 0; i < m_model.GetRowCount(); ++i) {
+            const CItem& row = m_model.Row(i);
+            rows.push_back(std::to_string(row.GetBank()) + ":" + std::to_string(row.GetLocation()) +
+                           (row.IsPlaceholder() ? "-" : row.IsContinuation() ? "+" : ""));
+        }
+        return rows;
+    }
+
+    Sorvel::Test::CFakeListOwner m_owner;
+    Sorvel::Test::CTagFormatter m_formatter;
+    SPartitionFeatures m_features;
+    CFileMap m_files;
+    CFileListModel m_model{m_owner};
+};
+
+} // namespace
+
+TEST_F(FileListModel, FilesOfFourLocationsGetContinuationRows)
+{
+    AddFile(0, 0, "Pad");
+    AddFile(0, 3, "Grand", 4);
+    m_model.Rebuild(m_files, false, false);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"0:0", "0:3"})) << "without the model's switch, one row";
+
+    SetFeatures([](SPartitionFeatures& f) { f.modelFlag6 = true; });
+    m_model.Rebuild(m_files, false, false);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"0:0", "0:3", "0:4+", "0:5+", "0:6+"}));
+    const CItem& follower = m_model.Row(3);
+    EXPECT_EQ(follower.GetOwnerBank(), 0);
+    EXPECT_EQ(follower.GetOwnerLocation(), 3);
+    EXPECT_EQ(follower.GetLocationCount(), 0);
+    EXPECT_TRUE(IsMultiLocationHeadAt(m_model, SFileLocation(1, 0, 3)));
+    EXPECT_TRUE(IsContinuationAt(m_model, SFileLocation(7, 0, 5))) << "the partition is not compared";
+    EXPECT_FALSE(IsMultiLocationHeadAt(m_model, SFileLocation(1, 0, 0)));
+    EXPECT_FALSE(IsContinuationAt(m_model, SFileLocation(1, 0, 9)));
+}
+
+TEST_F(FileListModel, OrganizeModeFillsTheEmptyLocationsOfTheShownBanks)
+{
+    SetFeatures([](SPartitionFeatures& f) { f.modelFlag6 = true; });
+    SFileListSetup setup;
+    setup.banks = {{1, 3}, {0, 8}, {2, 0}};
+    m_model.SetSetup(setup);
+    AddFile(0, 1, "Pad");
+    AddFile(0, 3, "Grand", 4);
+    AddFile(1, 1, "Bass");
+    AddFile(5, 0, "Elsewhere");
+
+    m_model.SortByColumn(COLUMN_NAME);
+    m_model.Rebuild(m_files, true, false);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"0:0-", "0:1", "0:2-", "0:3", "0:4+", "0:5+", "0:6+", "0:7-", "1:0-",
+                                                "1:1", "1:2-", "5:0"}))
+        << "switching organize mode on sorts by location";
+    EXPECT_EQ(m_model.GetSortColumn(), COLUMN_LOCATION);
+    EXPECT_TRUE(m_model.ShowsEmpty());
+    EXPECT_EQ(m_model.Row(0).GetPartition(), m_owner.partition);
+
+    m_model.Rebuild(m_files, true, true);
+    EXPECT_EQ(Rows().size(), 7u) << "a filter shows files only";
+    EXPECT_FALSE(m_model.ShowsEmpty());
+}
+
+TEST_F(FileListModel, CellTextsOfFileEmptyAndContinuationRows)
+{
+    SetFeatures([](SPartitionFeatures& f) {
+        f.modelFlag6 = true;
+        f.modelFlag1 = true;
+        f.searchCategories = true;
+    });
+    SFileListSetup setup;
+    setup.banks = {{0, 5}};
+    setup.hasDates = true;
+    m_model.SetSetup(setup);
+    AddFile(0, 0, "Grand_Bright", 4);
+    m_model.Rebuild(m_files, true, false);
+    ASSERT_EQ(Rows(), (std::vector<std::string>{"0:0", "0:1+", "0:2+", "0:3+", "0:4-"}));
+
+    const wxString date = wxDateTime(static_cast<time_t>(86400)).Format("%c");
+    struct SCase {
+        long row;
+        std::vector<wxString> texts; // columns 0 to 9
+    };
+    const std::vector<SCase> cases = {
+        {0, {"Bank 0", "L1", "Grand_Bright", "i:Grand_Bright", "v510", "C10002", "5120 B", date, "", ""}},
+        {2, {"Bank 0", "L3", "Grand_Bright", "i:Grand_Bright", "", "", "", "", "", ""}},
+        {4, {"Bank 0", "L5", "", "", "", "", "", "", "", ""}},
+    };
+    for (const SCase& c : cases)
+        for (long column = 0; column < COLUMN_COUNT; ++column)
+            EXPECT_EQ(m_model.GetCellText(c.row, column), c.texts[static_cast<size_t>(column)])
+                << "row " << c.row << " column " << column;
+
+    EXPECT_EQ(m_model.GetCellText(5, 0), "err item");
+    EXPECT_EQ(m_model.GetCellText(-1, 0), "err item");
+    EXPECT_EQ(m_model.GetCellText(0, 10), "err col");
+
+    // Switched off, the columns are empty (and hidden).
+    m_owner.allBanks = false;
+    setup.hideSize = true;
+    m_model.SetSetup(setup);
+    SetFeatures([](SPartitionFeatures& f) {
+        f.searchCategories = false;
+        f.modelFlag4 = false;
+        f.modelFlag1 = false;
+    });
+    m_model.InvalidateTexts();
+    for (const long column : {COLUMN_BANK, COLUMN_VERSION, COLUMN_CATEGORY, COLUMN_SIZE, COLUMN_DATE}) {
+        EXPECT_EQ(m_model.GetCellText(0, column), "") << column;
+        EXPECT_EQ(m_model.GetColumns().GetColumnWidth(static_cast<int>(column)), column == COLUMN_VERSION ? 70 : 0)
+            << column;
+    }
+    EXPECT_FALSE(m_model.GetColumns().IsColumnResizable(COLUMN_BANK));
+    EXPECT_FALSE(m_model.GetColumns().IsColumnResizable(COLUMN_SIZE));
+    EXPECT_TRUE(m_model.GetColumns().IsColumnResizable(COLUMN_NAME));
+}
+
+TEST_F(FileListModel, StatusTexts)
+{
+    struct SCase {
+        const char* what;
+        int32_t status;
+        int32_t transfer;
+        bool enabled;
+        std::function<void(SPartitionFeatures&, Sorvel::Test::CFakeListOwner&)> setUp;
+        const char* name;
+        wxString text;
+    };
+    const auto none = [](SPartitionFeatures&, Sorvel::Test::CFakeListOwner&) {};
+    const wxString substitute =
+        "Please Substitute this file with a new one from " + Orsk::Product::GetMakerWebAddress() + ".";
+    const std::vector<SCase> cases = {
+        {"nothing to say", 0, 0, true, none, "Pad", ""},
+        {"unknown", 1, 0, true, none, "Pad", "Unknown file status"},
+        {"broken", 2, 0, true, none, "Pad", "Broken - Invalid checksum"},
+        {"version", 3, 0, true, none, "Pad", "Unsupported version"},
+        {"type", 4, 0, true, none, "Pad", "Unsupported type"},
+        {"format", 5, 0, true, none, "Pad", "Unsupported format"},
+        {"name", 6, 0, true, none, "Pad", "Name error"},
+        {"pool", 7, 0, true, none, "Pad", "Memory pool is exhausted"},
+        {"beyond the texts", 8, 0, true, none, "Pad", "Unknown state"},
+        {"missing dependencies", 0, 0, true,
+         [](SPartitionFeatures& f, Sorvel::Test::CFakeListOwner& o) {
+             f.hasDependencies = true;
+             o.missing["Pad"] = 2;
+         },
+         "Pad", "2 missing"},
+        {"users", 0, 0, true,
+         [](SPartitionFeatures& f, Sorvel::Test::CFakeListOwner&) { f.localDependencies = true; }, "Pad", "Unused"},
+        {"in the selection, nothing else", 0, 0, true,
+         [](SPartitionFeatures&, Sorvel::Test::CFakeListOwner& o) { o.selected["Pad"] = true; }, "Pad",
+         "Included in current Program/Preset selection "},
+        {"in the selection, with users", 0, 0, true,
+         [](SPartitionFeatures& f, Sorvel::Test::CFakeListOwner& o) {
+             f.localDependencies = true;
+             o.users["Pad"] = 3;
+             o.selected["Pad"] = true;
+         },
+         "Pad", "Included in current Program/Preset selection Used by 3"},
+        {"name to substitute alone", 0, 0, true, none, "Pi\xC3\xA4no", substitute},
+        {"name to substitute after a state", 2, 0, true, none, "Pi\xC3\xA4no", "Broken - Invalid checksum, " + substitute},
+        {"queued", 0, 1, true, none, "Pad", "Queued"},
+        {"cleaning", 0, 2, true, none, "Pad", "Cleaning..."},
+        {"queued while disabled", 0, 1, false, none, "Pad", ""},
+        {"broken and queued while disabled", 2, 1, false, none, "Pad", "Broken - Invalid checksum"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sorvel::Test::CFakeListOwner owner;
+        SPartitionFeatures features;
+        c.setUp(features, owner);
+        CFileListModel model(owner);
+        model.SetFeatures(features);
+        CFileMap files;
+        auto file = std::make_unique<CFile>(SFileLocation(1, 0, 0));
+        file->SetName(wxString::FromUTF8(c.name));
+        file->SetFileStatus(c.status);
+        file->SetTransferFlag(c.transfer);
+        files.Insert(std::move(file));
+        model.Rebuild(files, false, false);
+        model.SetEnabled(c.enabled);
+        EXPECT_EQ(model.GetCellText(0, COLUMN_STATUS), c.text);
+    }
+}
+
+TEST_F(FileListModel, DisabledListShowsFileStatesAndKeepsNoStatusText)
+{
+    CFile& file = AddFile(0, 0, "Pad");
+    file.SetTransferFlag(CFile::TRANSFER_QUEUED);
+    m_model.Rebuild(m_files, false, false);
+    EXPECT_EQ(m_model.GetCellText(0, COLUMN_STATUS), "Queued");
+    m_model.SetEnabled(false);
+    EXPECT_EQ(m_model.GetCellText(0, COLUMN_STATUS), "");
+    EXPECT_FALSE(m_model.Row(0).HasStatusText());
+    EXPECT_EQ(m_model.GetRowLook(0), CFileListModel::LOOK_DISABLED);
+    m_model.SetEnabled(true);
+    EXPECT_EQ(m_model.GetCellText(0, COLUMN_STATUS), "Queued");
+    EXPECT_TRUE(m_model.Row(0).HasStatusText());
+}
+
+TEST_F(FileListModel, RowLooks)
+{
+    SetFeatures([](SPartitionFeatures& f) { f.hasDependencies = true; });
+    SFileListSetup setup;
+    setup.banks = {{0, 6}};
+    m_model.SetSetup(setup);
+    AddFile(0, 0, "Plain");
+    AddFile(0, 1, "Broken").SetFileStatus(CFile::FILE_BROKEN);
+    AddFile(0, 2, "Chosen");
+    AddFile(0, 3, "Lacking");
+    AddFile(0, 4, "Moving").SetTransferFlag(CFile::TRANSFER_DOWNLOADING);
+    m_owner.selected["Chosen"] = true;
+    m_owner.missing["Lacking"] = 1;
+    m_owner.missing["Broken"] = 1;
+    m_model.Rebuild(m_files, true, false);
+
+    using L = CFileListModel;
+    const std::vector<L::ERowLook> normalView = {L::LOOK_NORMAL, L::LOOK_ERROR, L::LOOK_HIGHLIGHT,
+                                                 L::LOOK_MISSING_DEPENDENCY, L::LOOK_NORMAL, L::LOOK_NORMAL};
+    for (long row = 0; row < 6; ++row)
+        EXPECT_EQ(m_model.GetRowLook(row), normalView[static_cast<size_t>(row)]) << row;
+
+    m_model.SetQueueMode(true);
+    EXPECT_EQ(m_model.GetRowLook(0), L::LOOK_QUEUE);
+    EXPECT_EQ(m_model.GetRowLook(4 - 0), L::LOOK_TRANSFER);
+    EXPECT_EQ(m_model.GetRowLook(5), L::LOOK_NORMAL) << "an empty location";
+
+    m_model.GetDropHighlight().Set(1, 2);
+    EXPECT_EQ(m_model.GetRowLook(0), L::LOOK_QUEUE);
+    EXPECT_EQ(m_model.GetRowLook(1), L::LOOK_HIGHLIGHT) << "the drop target before the error";
+    EXPECT_EQ(m_model.GetRowLook(2), L::LOOK_HIGHLIGHT);
+    EXPECT_EQ(m_model.GetRowLook(3), L::LOOK_MISSING_DEPENDENCY);
+}
+
+TEST_F(FileListModel, TheQueueViewRemembersFinishedDownloadsUntilItEnds)
+{
+    AddFile(0, 0, "Idle");
+    AddFile(0, 1, "Done").SetTransferFlag(CFile::TRANSFER_COMPLETED);
+    AddFile(0, 2, "Waiting").SetTransferFlag(CFile::TRANSFER_QUEUED);
+    m_model.Rebuild(m_files, false, false);
+    EXPECT_TRUE(m_model.SetQueueMode(true));
+    EXPECT_EQ(m_model.GetSortColumn(), COLUMN_TRANSFER);
+    EXPECT_EQ(m_model.Row(0).GetName(), "Done") << "transfers first";
+    EXPECT_EQ(m_model.GetCellText(0, COLUMN_STATUS), "Completed");
+
+    // The instrument reports the file as an ordinary one now: still "Completed" and bold.
+    m_files.Find(SFileLocation(1, 0, 1))->SetTransferFlag(CFile::TRANSFER_NONE);
+    m_model.Rebuild(m_files, false, false);
+    const long done = FindRow(m_model, SFileLocation(1, 0, 1));
+    EXPECT_EQ(m_model.GetCellText(done, COLUMN_STATUS), "Completed");
+    EXPECT_EQ(m_model.GetRowLook(done), CFileListModel::LOOK_TRANSFER);
+
+    EXPECT_TRUE(m_model.SetQueueMode(false));
+    EXPECT_EQ(m_model.GetRowLook(done), CFileListModel::LOOK_TRANSFER) << "until the next rebuild";
+    m_model.Rebuild(m_files, false, false);
+    EXPECT_EQ(m_model.GetCellText(FindRow(m_model, SFileLocation(1, 0, 1)), COLUMN_STATUS), "");
+    EXPECT_FALSE(m_model.GetSorter().IsStatusByTransfer());
+}
+
+TEST_F(FileListModel, SortMarksAndStatusSort)
+{
+    AddFile(0, 0, "B").SetFileStatus(CFile::FILE_BROKEN);
+    AddFile(0, 1, "A");
+    m_model.Rebuild(m_files, false, false);
+
+    bool changed = false;
+    const auto decorate = [this, &changed](const wxString& title, int column) {
+        return CFileListColumns::DecorateTitle(title, column, m_model.GetSortColumn(), m_model.GetSortDirection(),
+                                               changed);
+    };
+    EXPECT_EQ(decorate("Bank", COLUMN_BANK), wxString::FromUTF8("Bank\u25B4"));
+    EXPECT_TRUE(changed);
+    m_model.SortByColumn(COLUMN_BANK);
+    EXPECT_EQ(decorate(wxString::FromUTF8("Bank\u25B4"), COLUMN_BANK),
+              wxString::FromUTF8("Bank\u25BE"));
+    EXPECT_EQ(decorate(wxString::FromUTF8("Name\u25BE"), COLUMN_NAME), "Name");
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(decorate("Size", COLUMN_SIZE), "Size");
+    EXPECT_FALSE(changed);
+
+    for (int round = 0; round < 2; ++round) {
+        m_model.SortByStatus();
+        EXPECT_EQ(m_model.GetSortColumn(), COLUMN_STATUS);
+        EXPECT_EQ(m_model.GetSortDirection(), 1);
+        EXPECT_EQ(m_model.Row(0).GetName(), "B");
+    }
+
+    // While sorted by status, a rebuild leaves the rows in location order until enabled.
+    m_files.Find(SFileLocation(1, 0, 0))->SetFileStatus(CFile::FILE_OK);
+    m_files.Find(SFileLocation(1, 0, 1))->SetFileStatus(CFile::FILE_BROKEN);
+    m_model.Rebuild(m_files, false, false);
+    EXPECT_EQ(m_model.Row(0).GetName(), "B");
+    EXPECT_TRUE(m_model.SetEnabled(true));
+    EXPECT_EQ(m_model.Row(0).GetName(), "A");
+    EXPECT_FALSE(m_model.SetEnabled(true));
+}
+
+TEST_F(FileListModel, UpdatingAFileReplacesItsRowOnly)
+{
+    AddFile(0, 0, "Old");
+    AddFile(0, 1, "Other");
+    m_model.Rebuild(m_files, false, false);
+    EXPECT_EQ(m_model.GetCellText(0, COLUMN_NAME), "Old");
+    EXPECT_EQ(m_model.GetCellText(0, COLUMN_STATUS), "");
+
+    CFile changed(SFileLocation(1, 0, 0));
+    changed.SetName("New");
+    changed.SetFileStatus(CFile::FILE_UNSUPPORTED_TYPE);
+    EXPECT_EQ(m_model.UpdateFile(changed), 0);
+    EXPECT_EQ(m_model.GetCellText(0, COLUMN_NAME), "New");
+    EXPECT_EQ(m_model.GetCellText(0, COLUMN_STATUS), "Unsupported type");
+    EXPECT_EQ(m_model.GetCellText(1, COLUMN_NAME), "Other");
+
+    CFile elsewhere(SFileLocation(2, 0, 0));
+    EXPECT_EQ(m_model.UpdateFile(elsewhere), -1) << "another partition";
+}
+
+TEST_F(FileListModel, BankOrderOfTheList)
+{
+    const uint32_t order[] = {2, 0, 1};
+    EXPECT_FALSE(m_model.HasBankOrder());
+    m_model.SetBankOrder(order, 3);
+    EXPECT_TRUE(m_model.HasBankOrder());
+    EXPECT_EQ(m_model.MapBank(0), 2);
+    EXPECT_EQ(m_model.MapBank(2), 1);
+    EXPECT_EQ(m_model.MapBank(6), 6);
+    EXPECT_EQ(m_model.MapBank(-1), -1);
+    AddFile(0, 0, "Zero");
+    AddFile(2, 0, "Two");
+    m_model.Rebuild(m_files, false, false);
+    EXPECT_EQ(m_model.Row(0).GetName(), "Two");
+    m_model.SetBankOrder(nullptr, 0);
+    EXPECT_FALSE(m_model.HasBankOrder());
+}
