@@ -10,10 +10,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "orsk/feature/backup/backup.h"
+#include "orsk/filemanager/feature/backup/backup.h"
 #include "orsk/filesystem/filesystem.h"
 #include "sim/instrumentprofile.h"
-#include "tests/orsk/feature/backupsession.h"
+#include "tests/orsk/filemanager/feature/backupsession.h"
 #include "tests/support/eventpump.h"
 
 namespace {

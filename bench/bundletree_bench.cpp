@@ -8,8 +8,8 @@
 #include <wx/file.h>
 #include <wx/filename.h>
 
-#include "orsk/backupmeta/bundlemetadata.h"
-#include "orsk/feature/bundle/bundlefiletree.h"
+#include "orsk/filemanager/feature/backupmeta/bundlemetadata.h"
+#include "orsk/filemanager/feature/bundle/bundlefiletree.h"
 
 namespace {
 

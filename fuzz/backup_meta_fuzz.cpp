@@ -7,7 +7,7 @@
 
 #include "fuzz/abortonassert.h"
 #include "fuzz/containerfile.h"
-#include "orsk/backupmeta/backupmetadata.h"
+#include "orsk/filemanager/feature/backupmeta/backupmetadata.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "fuzz/abortonassert.h"
 #include "fuzz/containerfile.h"
-#include "orsk/backupmeta/bundlemetadata.h"
+#include "orsk/filemanager/feature/backupmeta/bundlemetadata.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "fuzz/abortonassert.h"
 #include "fuzz/containerfile.h"
-#include "orsk/backupmeta/bundlemetadata.h"
-#include "orsk/feature/bundle/bundlefiletree.h"
+#include "orsk/filemanager/feature/backupmeta/bundlemetadata.h"
+#include "orsk/filemanager/feature/bundle/bundlefiletree.h"
 
 namespace {
 

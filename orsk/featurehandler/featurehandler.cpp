@@ -4,8 +4,8 @@
 
 #include <wx/datetime.h>
 
-#include "orsk/feature/featurekinds.h"
-#include "orsk/feature/ifeaturemaker.h"
+#include "orsk/filemanager/feature/featurekinds.h"
+#include "orsk/filemanager/feature/ifeaturemaker.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"

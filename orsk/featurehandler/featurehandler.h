@@ -7,9 +7,9 @@
 
 #include <wx/string.h>
 
-#include "orsk/feature/backup/backupsettings.h"
-#include "orsk/feature/featurekinds.h"
-#include "orsk/feature/ifeature.h"
+#include "orsk/filemanager/feature/backup/backupsettings.h"
+#include "orsk/filemanager/feature/featurekinds.h"
+#include "orsk/filemanager/feature/ifeature.h"
 #include "orsk/filemanager/localfileptr.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "orsk/feature/featurebase.h"
+#include "orsk/filemanager/feature/featurebase.h"
 #include "orsk/filesession/filemanager.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/partition.h"

@@ -1,6 +1,6 @@
 #include "orsk/protocolmanager/notificationrouter.h"
 
-#include "orsk/feature/featurebase.h"
+#include "orsk/filemanager/feature/featurebase.h"
 #include "orsk/filesession/filemanager.h"
 #include "orsk/filemanager/fileoperation.h"
 #include "orsk/filemanager/partition.h"

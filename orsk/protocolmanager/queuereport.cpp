@@ -1,6 +1,6 @@
 #include "orsk/protocolmanager/queuereport.h"
 
-#include "orsk/feature/featurebase.h"
+#include "orsk/filemanager/feature/featurebase.h"
 #include "orsk/featurehandler/featurehandler.h"
 #include "orsk/filesession/filemanager.h"
 #include "orsk/prompt/iprompt.h"

@@ -2,7 +2,7 @@
 
 #include <wx/filename.h>
 
-#include "orsk/backupmeta/bundlemetadata.h"
+#include "orsk/filemanager/feature/backupmeta/bundlemetadata.h"
 
 namespace programConverter {
 

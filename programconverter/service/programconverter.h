@@ -7,7 +7,7 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
-#include "orsk/backupmeta/bundlemetadata.h"
+#include "orsk/filemanager/feature/backupmeta/bundlemetadata.h"
 #include "orsk/filemanager/localfileptr.h"
 #include "orsk/zip/izip.h"
 #include "programconverter/report/reportentry.h"

@@ -9,9 +9,9 @@
 #include <wx/filename.h>
 #include <wx/testing.h>
 
-#include "orsk/feature/bankdownload/bankdownloadchoice.h"
-#include "orsk/bundledialog/dlgbundledownload.h"
-#include "orsk/featuredialogs/bankdownload/dlgbankdownload.h"
+#include "orsk/filemanager/feature/bankdownload/bankdownloadchoice.h"
+#include "orsk/filemanager/feature/bundledialog/dlgbundledownload.h"
+#include "orsk/filemanager/feature/dialogs/bankdownload/dlgbankdownload.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/view/fileview/filelistevents.h"
 #include "orsk/filemanager/view/fileview/librarianctrl.h"

@@ -10,9 +10,9 @@
 #include <wx/listbox.h>
 #include <wx/testing.h>
 
-#include "orsk/featuredialogs/replace/dlgdepselect.h"
-#include "orsk/featuredialogs/replace/dlgreplace.h"
-#include "orsk/feature/replace/replacechoice.h"
+#include "orsk/filemanager/feature/dialogs/replace/dlgdepselect.h"
+#include "orsk/filemanager/feature/dialogs/replace/dlgreplace.h"
+#include "orsk/filemanager/feature/replace/replacechoice.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filestream/metadata.h"

@@ -11,8 +11,8 @@
 #include <wx/choice.h>
 #include <wx/testing.h>
 
-#include "orsk/feature/bankdownload/bankdownloadchoice.h"
-#include "orsk/featuredialogs/bankdownload/dlgbankdownload.h"
+#include "orsk/filemanager/feature/bankdownload/bankdownloadchoice.h"
+#include "orsk/filemanager/feature/dialogs/bankdownload/dlgbankdownload.h"
 #include "sim/contentdependencies.h"
 #include "tests/src/journeyfixture.h"
 #include "tests/support/clickcontrol.h"

@@ -11,8 +11,8 @@
 #include <wx/testing.h>
 
 #include "orsk/filemanager/util/autodelete/autodeletepage.h"
-#include "orsk/bundledialog/bankselectionpage.h"
-#include "orsk/bundledialog/dlgbundledownload.h"
+#include "orsk/filemanager/feature/bundledialog/bankselectionpage.h"
+#include "orsk/filemanager/feature/bundledialog/dlgbundledownload.h"
 #include "orsk/uploaddialog/dialogupload.h"
 #include "sim/contentdependencies.h"
 #include "tests/src/bundleprofile.h"

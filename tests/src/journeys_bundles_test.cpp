@@ -13,8 +13,8 @@
 #include <wx/radiobut.h>
 #include <wx/testing.h>
 
-#include "orsk/bundledialog/bankselectionpage.h"
-#include "orsk/bundledialog/dlgbundledownload.h"
+#include "orsk/filemanager/feature/bundledialog/bankselectionpage.h"
+#include "orsk/filemanager/feature/bundledialog/dlgbundledownload.h"
 #include "orsk/uploaddialog/dialogupload.h"
 #include "sim/contentdependencies.h"
 #include "sim/demo/democontent.h"

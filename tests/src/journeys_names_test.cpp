@@ -13,9 +13,9 @@
 #include <wx/choice.h>
 #include <wx/radiobut.h>
 
-#include "orsk/bundledialog/bankselectionpage.h"
-#include "orsk/bundledialog/dlgbundledownload.h"
-#include "orsk/featuredialogs/backup/dlgbackupcontents.h"
+#include "orsk/filemanager/feature/bundledialog/bankselectionpage.h"
+#include "orsk/filemanager/feature/bundledialog/dlgbundledownload.h"
+#include "orsk/filemanager/feature/dialogs/backup/dlgbackupcontents.h"
 #include "orsk/uploaddialog/dialogupload.h"
 #include "sim/contentdependencies.h"
 #include "sim/testcontent.h"

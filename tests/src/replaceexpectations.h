@@ -4,8 +4,8 @@
 #include <wx/listbox.h>
 #include <wx/testing.h>
 
-#include "orsk/featuredialogs/replace/dlgdepselect.h"
-#include "orsk/featuredialogs/replace/dlgreplace.h"
+#include "orsk/filemanager/feature/dialogs/replace/dlgdepselect.h"
+#include "orsk/filemanager/feature/dialogs/replace/dlgreplace.h"
 #include "tests/support/windowtest.h"
 
 // The replace feature's dialogs answered as a user does.

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <wx/testing.h>
 
-#include "orsk/featuredialogs/backup/dlgbackupcontents.h"
+#include "orsk/filemanager/feature/dialogs/backup/dlgbackupcontents.h"
 #include "tests/src/journeyfixture.h"
 #include "tests/support/backedupprofile.h"
 #include "tests/support/expectchooser.h"

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "orsk/feature/restore/restoreplan.h"
+#include "orsk/filemanager/feature/restore/restoreplan.h"
 
 namespace Sorvel::Test {
 

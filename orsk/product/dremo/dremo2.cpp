@@ -1,6 +1,6 @@
 #include "orsk/product/dremo/dremo2.h"
 
-#include "orsk/backupmeta/backupmetadata.h"
+#include "orsk/filemanager/feature/backupmeta/backupmetadata.h"
 #include "orsk/product/bank/librarybanklists.h"
 #include "orsk/product/bank/storedsoundbanks.h"
 #include "orsk/product/dremo/partitionprogramud2.h"

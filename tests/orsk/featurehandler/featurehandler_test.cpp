@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 #include <wx/datetime.h>
 
-#include "orsk/feature/featurekinds.h"
-#include "orsk/feature/ifeaturemaker.h"
+#include "orsk/filemanager/feature/featurekinds.h"
+#include "orsk/filemanager/feature/ifeaturemaker.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/queueprogress.h"

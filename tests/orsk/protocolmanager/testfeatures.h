@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "orsk/feature/featurekinds.h"
-#include "orsk/feature/ifeaturemaker.h"
-#include "orsk/feature/backup/backupsettings.h"
+#include "orsk/filemanager/feature/featurekinds.h"
+#include "orsk/filemanager/feature/ifeaturemaker.h"
+#include "orsk/filemanager/feature/backup/backupsettings.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/queueprogress.h"

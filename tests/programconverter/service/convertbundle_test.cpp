@@ -6,7 +6,7 @@
 
 #include <wx/filename.h>
 
-#include "orsk/backupmeta/bundlemetadata.h"
+#include "orsk/filemanager/feature/backupmeta/bundlemetadata.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filesystem/filesystem.h"

@@ -1,0 +1,46 @@
+#include "orsk/filemanager/feature/bankdownload/bank.h"
+
+#include "orsk/filemanager/feature/bankdownload/ibankdownloaddialog.h"
+#include "orsk/filemanager/feature/ifeature.h"
+#include "orsk/filemanager/icommandex.h"
+#include "orsk/filemanager/util/transfercheck/modelpartition.h"
+#include "orsk/product/spartition.h"
+
+namespace Orsk::FileManager::Feature {
+
+CBank::CBank(ICommandEx* manager, IFeature* handler, IBankDownloadDialog& dialog)
+    : CBankFeature(manager, handler), m_dialog(dialog)
+{
+}
+
+int CBank::DownloadBank(const CLocalFileCollection& files, const Protocol::FileTransfer::SFileLocation& target)
+{
+    ICommandEx& manager = *GetManager();
+    if (target.partition < 0 || target.partition >= manager.GetPartitionCount())
+        return BANK_DONE;
+    IBankDownloadDialog::SRequest request;
+    request.partition = static_cast<unsigned>(target.partition);
+    request.bank = target.bank;
+    request.noun = Util::ModelPartition(manager, target.partition).GetItemNoun();
+    m_source.Clear();
+    IBankDownloadDialog::SAnswer answer;
+    if (!m_dialog.ChooseBankDownload(manager, files, request, answer))
+        return BANK_DONE;
+    m_bank = answer.bank;
+    m_files = answer.files;
+    m_source = answer.source;
+    if (!answer.replace)
+        return BANK_ADD_FILES;
+
+    const ICommand::EResult queued = manager.DownloadBank(m_files, target.partition, m_bank);
+    // The session read the source while queueing; a later call must not take it for its own.
+    m_source.Clear();
+    if (queued == ICommand::RESULT_SUCCESS)
+        return BANK_DONE;
+    const wxString reason = manager.GetResultText(queued);
+    GetHandler()->SetStatusText(this, wxString::Format(wxS("Bank download failed: %s"), reason));
+    GetHandler()->ShowError(this, ICommand::BoxText(manager.GetErrorDetail(), reason), wxS("Bank Download Failed"));
+    return BANK_REFUSED;
+}
+
+} // namespace Orsk::FileManager::Feature

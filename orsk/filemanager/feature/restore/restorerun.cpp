@@ -1,0 +1,735 @@
+// The restore: puts an archive back into the instrument. Everything is planned before the
+// first command; the commands go out inside one snapshot, so that a refusal before the
+// commit leaves the instrument as it was.
+#include "orsk/filemanager/feature/restore/restorerun.h"
+
+#include <algorithm>
+#include <set>
+
+#include <wx/filename.h>
+
+#include "orsk/filemanager/feature/backup/archivefolder.h"
+#include "orsk/filemanager/feature/backup/backupservices.h"
+#include "orsk/filemanager/feature/backup/backupsettings.h"
+#include "orsk/filemanager/feature/backup/ibackupcontents.h"
+#include "orsk/filemanager/feature/backup/ibackuprunhost.h"
+#include "orsk/filemanager/feature/progresssteps.h"
+#include "orsk/filemanager/icommandex.h"
+#include "orsk/filemanager/localfile.h"
+#include "orsk/filemanager/localfilecollection.h"
+#include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/progressinfo.h"
+#include "orsk/filemanager/util/filenames/containerrewrite.h"
+#include "orsk/filemanager/util/filenames/namechecks.h"
+#include "orsk/filestream/metadata.h"
+#include "orsk/filesystem/filesystem.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/product/partition/partitiontexts.h"
+#include "orsk/product/productbase.h"
+#include "orsk/product/spartition.h"
+#include "orsk/prompt/iprompt.h"
+#include "orsk/protocol/filetransfer/bankinfo.h"
+#include "orsk/protocol/filetransfer/file.h"
+#include "orsk/protocol/filetransfer/spartitioninfo.h"
+#include "orsk/filemanager/util/transfercheck/modelpartition.h"
+
+namespace Orsk::FileManager::Feature {
+
+using Protocol::FileTransfer::CFile;
+using Protocol::FileTransfer::SFileLocation;
+using Protocol::FileTransfer::SPartitionInfo;
+
+namespace {
+
+// A CRC as the plan compares it; -1 (what a file whose CRC cannot be had reports) is not
+// known.
+int64_t CrcOf(int32_t crc) { return crc == -1 ? CRestorePlan::kUnknownCrc : static_cast<int64_t>(static_cast<uint32_t>(crc)); }
+
+bool HasPlace(const SFileLocation& place) { return place.bank >= 0 && place.location >= 0; }
+
+// The place as the partition can give it: a bank it does not have leaves the file to go
+// wherever there is room, a location beyond its bank anywhere in that bank.
+SFileLocation PlaceIn(const CPartition& live, SFileLocation place)
+{
+    const SPartitionInfo& info = live.GetInfo();
+    if (place.bank >= static_cast<int32_t>(info.RealBankCount()))
+        return SFileLocation(place.partition, -1, -1);
+    if (place.bank >= 0 && place.location >= info.banks[static_cast<size_t>(place.bank)].size)
+        place.location = -1;
+    return place;
+}
+
+// Whole seconds of a time, as the comparison of a partition that compares times reads them;
+// not known for a time that is not valid.
+int64_t SecondsOf(const wxDateTime& time)
+{
+    return time.IsValid() ? time.GetValue().GetValue() / 1000 : CRestorePlan::kUnknown;
+}
+
+// Reading a file back costs about what sending it would. Programs, sets and settings are
+// small and edited on the instrument: they are read to be sure. A larger file is a sound,
+// which the instrument does not change by itself: it counts as the archive's where its kind,
+// version and size are.
+constexpr int32_t kMostBytesReadBack = 256 * 1024;
+
+bool ReportsCrcs(const CPartition& live) { return live.GetInfo().HasFlag(SPartitionInfo::FLAG_CRC_VALID); }
+
+void ShowBox(Prompt::IPrompt* prompt, const wxString& caption, const wxString& text)
+{
+    if (!prompt)
+        return;
+    Prompt::SMessage message;
+    message.caption = caption;
+    message.text = text;
+    message.icon = Prompt::ICON_ERROR;
+    prompt->ShowMessage(message);
+}
+
+// The lines of files gone, each on a line of its own, the first few of a long list.
+wxString ListGoneFiles(const wxArrayString& lines)
+{
+    constexpr size_t kListed = 20;
+    wxString text;
+    for (size_t i = 0; i < lines.size() && i < kListed; ++i)
+        text += "\n" + lines[i];
+    if (lines.size() > kListed)
+        text += wxString::Format("\nand %zu more", lines.size() - kListed);
+    return text;
+}
+
+CRestorePlan::SPartition PlanningOf(const CPartition& live, bool fullRestore)
+{
+    const SPartitionInfo& info = live.GetInfo();
+    CRestorePlan::SPartition planned;
+    // A model that files sounds by category refuses to move them between banks: within
+    // their bank they move, across banks they are sent again.
+    planned.moves = fullRestore                                           ? CRestorePlan::MOVES_NONE
+                    : Util::ModelPartition(&live).GetFlags().categoryBanks ? CRestorePlan::MOVES_IN_BANK
+                                                                           : CRestorePlan::MOVES_ANYWHERE;
+    planned.uniqueNames = live.HasUniqueNames();
+    planned.freeBlocks = info.usage[SPartitionInfo::USAGE_FREE_BLOCKS];
+    if (info.HasFlag(SPartitionInfo::FLAG_DELETED_AWAITS_CLEAN))
+        planned.freeBlocks += info.usage[SPartitionInfo::USAGE_DELETED_BLOCKS];
+    return planned;
+}
+
+bool IsTimed(const CPartition& live)
+{
+    return live.GetInfo().HasFlag(SPartitionInfo::FLAG_TIME_COMPARE) && Util::ModelPartition(&live).GetFlags().compareTimes;
+}
+
+// Refuses the archive whose files need more blocks than the partition can give them.
+void ShowTooBig(IBackupRunHost& host, const CPartition& live, uint64_t blocksNeeded, uint64_t blocksHeld)
+{
+    host.Status("Restore failed: Backup archive is too big");
+    const Product::CProductBase* model = Product::GetProduct();
+    const uint64_t blockSize = live.GetInfo().eraseBlockSize;
+    const auto size = [&](uint64_t blocks) {
+        return Product::FormatSizeText(static_cast<uint32_t>(std::min<uint64_t>(blocks * blockSize, UINT32_MAX)));
+    };
+    wxString text = wxString::Format("The contents of the backup archive exceeds the size of the connected "
+                                     "instruments %s partition.",
+                                     live.GetName());
+    text += wxString::Format("\n\nThe backup's %s files need %s on the instrument; the partition holds %s in all, "
+                             "so %s more would be needed.",
+                             live.GetName(), size(blocksNeeded), size(blocksHeld),
+                             size(blocksNeeded - std::min(blocksNeeded, blocksHeld)));
+    if (model && model->GetName() == "Ulvo Brallo")
+        text += "\n\nAre you trying to restore a Ulvo Brallo Classic using a Ulvo Brallo EX backup archive?"
+                "\n\nPlease find the correct archive, and try again.";
+    else
+        text += "\n\nNothing was changed on the instrument. Please choose a backup archive made on this instrument, "
+                "and try again.";
+    ShowBox(host.Services().prompt, "Backup", text);
+}
+
+// Refuses the archive for the reason, which completes "Archive contains ".
+void ShowArchiveNotValid(IBackupRunHost& host, const wxString& reason)
+{
+    ShowBox(host.Services().prompt, "Backup Archive Not Valid",
+            "This Backup Archive appears corrupt and cannot be used for Restore.\n\nReason: Archive contains " + reason +
+                "\n");
+    host.Status("Restore failed: Archive extraction error");
+}
+
+// false (shown) when the archive's files need more blocks than the partition has.
+bool FitsPartition(IBackupRunHost& host, const CPartition& live, uint64_t blocksNeeded)
+{
+    const SPartitionInfo& info = live.GetInfo();
+    int64_t capacity = 0;
+    for (const size_t usage : {SPartitionInfo::USAGE_FREE_BLOCKS, SPartitionInfo::USAGE_USED_BLOCKS,
+                               SPartitionInfo::USAGE_DELETED_BLOCKS})
+        capacity += info.usage[usage];
+    if (info.eraseBlockSize == 0 || static_cast<int64_t>(blocksNeeded) <= capacity)
+        return true;
+    ShowTooBig(host, live, blocksNeeded, static_cast<uint64_t>(std::max<int64_t>(capacity, 0)));
+    return false;
+}
+
+// The weights of the steps of a restore.
+constexpr uint32_t kWeightSync = 2;
+constexpr uint32_t kWeightVerify = 10;  // unpacking and planning
+constexpr uint32_t kWeightTransfer = 100;
+
+} // namespace
+
+ICommandEx& CRestoreRun::Manager() const { return m_host.Manager(); }
+
+void CRestoreRun::Prepare()
+{
+    m_pendingDeletes.clear();
+    m_gone.clear();
+    m_relocations.Clear();
+    m_restoreSent = false;
+    CProgressSteps& steps = m_host.Steps();
+    steps.Reset();
+    steps.AddStep(kWeightSync);
+    steps.AddStep(kWeightVerify);
+    steps.AddStep(kWeightTransfer);
+    m_host.ResetProgress();
+    m_host.Status("Synchronizing...");
+    m_host.ResetError();
+    m_state = STATE_SYNCHRONISING;
+}
+
+bool CRestoreRun::IsTransferring() const
+{
+    return m_state == STATE_RESTORING || m_state == STATE_RELINK_READING || m_state == STATE_RELINKING;
+}
+
+void CRestoreRun::Step()
+{
+    switch (m_state) {
+    case STATE_SYNCHRONISING:
+    case STATE_READING_BACK:
+        // Nothing has changed on the instrument yet.
+        if (m_host.Aborted()) {
+            m_host.Status(wxString::Format("Restore not completed: %s", m_host.ErrorText()));
+            m_host.EndRun();
+            return;
+        }
+        FollowRestore(m_state == STATE_SYNCHRONISING ? StartRestore() : IssueRestore());
+        return;
+    case STATE_RESTORING:
+    case STATE_RELINK_READING:
+    case STATE_RELINKING:
+        StepTransfers();
+        return;
+    case STATE_UP_TO_DATE:
+        m_host.EndRun();
+        return;
+    case STATE_IDLE:
+        return;
+    }
+}
+
+void CRestoreRun::StepTransfers()
+{
+    if (m_host.Aborted()) {
+        StopTransfers();
+        return;
+    }
+    const ERelink relink = m_state == STATE_RESTORING        ? StartRelink()
+                           : m_state == STATE_RELINK_READING ? RelinkPrograms()
+                                                             : RELINK_NOTHING;
+    if (relink == RELINK_WAITING)
+        return;
+    if (relink == RELINK_NOTHING)
+        CompleteRestore();
+    m_host.EndRun();
+}
+
+// One box says why the run stopped, what the instrument lacks now and how to get it back;
+// the session leaves the failed request's own box to it. A cancel that lost nothing needs
+// no box.
+void CRestoreRun::StopTransfers()
+{
+    const bool cancelled = m_host.UserCancelled();
+    const wxString gone = DescribeGoneFiles();
+    m_host.Status(cancelled ? wxString("Restore cancelled")
+                            : wxString::Format("Restore not completed: %s", m_host.ErrorText()));
+    wxString text = cancelled ? wxString() : wxString::Format("The restore stopped: %s.", m_host.ErrorText());
+    if (!gone.empty())
+        text += (text.empty() ? "" : "\n\n") + gone;
+    if (!text.empty())
+        m_host.ShowError(text, cancelled ? "Restore cancelled" : "Restore not completed");
+    m_host.EndRun();
+}
+
+void CRestoreRun::FollowRestore(EResult issued)
+{
+    if (issued != RESULT_STARTED) {
+        m_host.EndRun();
+        return;
+    }
+    if (m_state != STATE_UP_TO_DATE)
+        return;
+    // Nothing to send; an earlier run that stopped may still have left sounds where they went
+    // with programs that name their old places.
+    const ERelink relink = StartRelink();
+    if (relink == RELINK_WAITING)
+        return;
+    if (relink == RELINK_NOTHING)
+        ReportUpToDate();
+    m_host.EndRun();
+}
+
+CRestoreRun::EResult CRestoreRun::StartRestore()
+{
+    if (const EResult unpacked = UnpackAndConfirm())
+        return unpacked;
+    m_host.Status("Preparing restore...");
+    if (const EResult read = ReadArchivedPartitions())
+        return read;
+    m_readBack.Clear();
+    const Locations reads = FilesToReadBack();
+    if (reads.empty())
+        return IssueRestore();
+    const ICommand::EResult result = Manager().UploadToSink(reads, &m_readBack);
+    if (result != ICommand::RESULT_SUCCESS) {
+        const wxString text = wxString::Format("Unable to restore: %s", Manager().GetResultText(result));
+        m_host.Status(text);
+        m_host.ShowError(ICommand::BoxText(Manager().GetErrorDetail(), text), "Restore Failed");
+        return RESULT_REFUSED;
+    }
+    m_host.Status("Comparing the instrument's files with the backup...");
+    m_state = STATE_READING_BACK;
+    return RESULT_STARTED;
+}
+
+CRestoreRun::EResult CRestoreRun::UnpackAndConfirm()
+{
+    if (!m_host.ClearTempFolder()) {
+        m_host.Status("Restore failed: Unable to clear the temporary folder " + m_host.TempPath());
+        return RESULT_FOLDER_ERROR;
+    }
+    const EExtracted extracted = m_host.ExtractArchive();
+    if (extracted == EXTRACT_CANCELLED) {
+        m_host.Status("Restore not completed: Cancelled");
+        m_host.ResetProgress();
+        return RESULT_CANCELLED;
+    }
+    if (extracted != EXTRACTED) {
+        m_host.Status("Restore failed: Archive extraction error");
+        return RESULT_ARCHIVE_ERROR;
+    }
+    // The dialog lets events through: the instrument may have gone while it was shown.
+    IBackupContents* contents = m_host.Services().contents;
+    m_host.LetEventsThrough(true);
+    const bool confirmed = !contents || contents->ConfirmRestore(m_host.ArchivePath(), m_host.TempPath());
+    m_host.LetEventsThrough(false);
+    if (!confirmed || m_host.Disconnected()) {
+        m_host.Status("Restore not completed: Cancelled");
+        m_host.ResetProgress();
+        return RESULT_CANCELLED;
+    }
+    return RESULT_STARTED;
+}
+
+CRestoreRun::EResult CRestoreRun::ReadArchivedPartitions()
+{
+    m_restoreFiles.clear();
+    m_archivedPartitions.clear();
+    for (const SBackupSettings::SPartitionEntry& entry : m_host.Settings().partitions) {
+        const CPartition* live = Manager().GetPartition(entry.index);
+        if (!live || !FileSystem::DirExists(m_folder.PartitionFolder(entry.index)))
+            continue;
+        SArchivedPartition archived{entry.index, entry.fullRestore, {}, {}};
+        uint64_t blocksNeeded = 0;
+        if (const EResult read = ReadArchivedFiles(*live, entry.index, entry.fullRestore, archived.files,
+                                                   archived.recorded, blocksNeeded))
+            return read;
+        if (!FitsPartition(m_host, *live, blocksNeeded))
+            return RESULT_TOO_BIG;
+        m_archivedPartitions.push_back(std::move(archived));
+    }
+    return RESULT_STARTED;
+}
+
+CRestoreRun::Locations CRestoreRun::FilesToReadBack() const
+{
+    Locations reads;
+    for (const SArchivedPartition& archived : m_archivedPartitions) {
+        const CPartition* live = Manager().GetPartition(archived.partition);
+        if (!live || ReportsCrcs(*live))
+            continue;
+        // A program relinked on the instrument to sounds of other names has another size:
+        // the block in its data that names them changed.
+        const bool relinkable = live->GetInfo().HasFlag(SPartitionInfo::FLAG_DEPENDENCIES);
+        for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it) {
+            const CFile& file = *it->second;
+            if (file.GetSize() < 0 || file.GetSize() > kMostBytesReadBack)
+                continue;
+            if (std::any_of(archived.files.begin(), archived.files.end(), [&](const CRestorePlan::SFile& kept) {
+                    return kept.name == file.GetName() && (relinkable || kept.size == file.GetSize());
+                }))
+                reads.push_back(file.GetFileLocation());
+        }
+    }
+    return reads;
+}
+
+// Where each archive file ends once the plan has run, as a trial plan of every partition
+// puts it.
+CRestoreRun::SArchivedEnds CRestoreRun::ArchivedEndsOfPlan() const
+{
+    SArchivedEnds ends;
+    for (const SArchivedPartition& archived : m_archivedPartitions) {
+        const CPartition* live = Manager().GetPartition(archived.partition);
+        CRestorePlan trial;
+        Locations places;
+        if (!live || trial.AddPartition(PresentFiles(*live), archived.files, PlanningOf(*live, archived.fullRestore),
+                                        &places) != CRestorePlan::PLANNED)
+            continue;
+        for (size_t i = 0; i < archived.files.size(); ++i) {
+            const SArchivedEnd end{&archived.files[i], places[i]};
+            ends.byRecorded[archived.recorded[i]] = end;
+            ends.byName.emplace(std::make_pair(archived.partition, archived.files[i].name), end);
+        }
+    }
+    return ends;
+}
+
+CRestoreRun::EResult CRestoreRun::IssueRestore()
+{
+    FindRelinkedPrograms();
+    CRestorePlan plan;
+    for (const SArchivedPartition& archived : m_archivedPartitions)
+        if (const EResult planned = PlanPartitionRestore(archived, plan))
+            return planned;
+    m_host.Steps().NextStep();
+    m_state = STATE_UP_TO_DATE;
+
+    if (!Manager().BeginSnapshot()) {
+        m_host.ShowError("The system seems busy. Please re-connect USB and try again.", "Restore Failed");
+        m_host.Status("Unable to restore: FileManager seems busy. Please re-connect USB cable and try again.");
+        return RESULT_BUSY;
+    }
+    ICommand::EResult refused = ICommand::RESULT_SUCCESS;
+    for (const CRestorePlan::SCommand& command : plan.GetCommands()) {
+        refused = IssueRestoreCommand(command);
+        if (refused != ICommand::RESULT_SUCCESS)
+            break;
+    }
+    if (refused != ICommand::RESULT_SUCCESS) {
+        Manager().RollbackSnapshot();
+        m_pendingDeletes.clear();
+        return RESULT_REFUSED;
+    }
+    Manager().CommitSnapshot();
+    m_restoreSent = !plan.IsEmpty();
+    if (m_restoreSent)
+        m_state = STATE_RESTORING;
+    return RESULT_STARTED;
+}
+
+bool CRestoreRun::HoldsWhole(int partition, const wxString& name) const
+{
+    // Where names repeat, another file of the name may have stayed: the file counts as gone.
+    const CPartition* live = Manager().GetPartition(partition);
+    if (!live || !live->HasUniqueNames())
+        return false;
+    for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it) {
+        const CFile& file = *it->second;
+        const int32_t flag = file.GetTransferFlag();
+        if (file.GetName() == name && (flag == CFile::TRANSFER_NONE || flag == CFile::TRANSFER_COMPLETED))
+            return true;
+    }
+    return false;
+}
+
+bool CRestoreRun::RestoresName(int partition, const wxString& name) const
+{
+    return std::any_of(m_restoreFiles.begin(), m_restoreFiles.end(),
+                       [&](const SRestoreFile& file) { return file.partition == partition && file.name == name; });
+}
+
+wxString CRestoreRun::DescribeGoneFiles() const
+{
+    // A download that failed at its end may have left the file whole: the session reads the
+    // partition again after a failure, and a file it finds there is not gone. A file of the
+    // backup comes back with the next restore; one the backup does not hold (added or
+    // renamed since) does not, and the user is told so apart.
+    wxArrayString restorable;
+    wxArrayString notInBackup;
+    for (const auto& [location, name] : m_gone) {
+        if (HoldsWhole(location.partition, name))
+            continue;
+        const CPartition* live = Manager().GetPartition(location.partition);
+        const wxString line = (live ? live->GetName() + ": " : wxString()) + (name.empty() ? wxString("Unnamed") : name);
+        (RestoresName(location.partition, name) ? restorable : notInBackup).Add(line);
+    }
+    if (restorable.empty() && notInBackup.empty())
+        return wxString();
+    wxString text = "The restore stopped after deleting files to make room for the backup's.";
+    if (!restorable.empty())
+        text += " The instrument no longer holds:\n" + ListGoneFiles(restorable) + "\n\nRun the restore again to put them back.";
+    if (!notInBackup.empty())
+        text += (restorable.empty() ? " The instrument no longer holds these files" : "\n\nNor does it hold these files") +
+                wxString(", which are not in the backup, so that no restore puts them back:\n") +
+                ListGoneFiles(notInBackup);
+    return text;
+}
+
+// What the instrument holds, with what the partition tells of its content: the CRC where it
+// reports one or the file was read back, the time where it compares times, and its kind,
+// version and size.
+std::vector<CRestorePlan::SFile> CRestoreRun::PresentFiles(const CPartition& live) const
+{
+    const SPartitionInfo& info = live.GetInfo();
+    const uint64_t blockSize = info.eraseBlockSize;
+    const bool timed = IsTimed(live);
+    std::vector<CRestorePlan::SFile> present;
+    for (auto it = live.FilesBegin(); it != live.FilesEnd(); ++it) {
+        const CFile& file = *it->second;
+        const uint64_t blocks =
+            blockSize > 0 ? (static_cast<uint64_t>(std::max(file.GetSize(), 0)) + info.secondProperty + blockSize - 1) / blockSize
+                          : 0;
+        const auto relinked = m_relinkedHere.find(file.GetFileLocation());
+        CRestorePlan::SFile held{file.GetName(), file.GetFileLocation(),
+                                 relinked != m_relinkedHere.end() ? relinked->second : HeldCrc(live, file), blocks, 0};
+        held.size = file.GetSize() < 0 ? CRestorePlan::kUnknown : file.GetSize();
+        held.time = timed ? SecondsOf(file.GetTime()) : CRestorePlan::kUnknown;
+        held.kind = file.GetType().ToInt();
+        held.version = file.GetVersion();
+        present.push_back(held);
+    }
+    return present;
+}
+
+int64_t CRestoreRun::HeldCrc(const CPartition& live, const CFile& file) const
+{
+    return CrcOf(ReportsCrcs(live) ? file.GetCRC() : m_readBack.Find(file.GetFileLocation()));
+}
+
+CRestoreRun::EResult CRestoreRun::PlanPartitionRestore(const SArchivedPartition& partition, CRestorePlan& plan)
+{
+    const CPartition* live = Manager().GetPartition(partition.partition);
+    if (!live)
+        return RESULT_STARTED;
+    const std::vector<CRestorePlan::SFile>& archived = partition.files;
+    const Locations& recorded = partition.recorded;  // each archive file's place as the archive records it
+    const CRestorePlan::SPartition planned = PlanningOf(*live, partition.fullRestore);
+    Locations places;
+    switch (plan.AddPartition(PresentFiles(*live), archived, planned, &places)) {
+    case CRestorePlan::PLANNED:
+        break;
+    case CRestorePlan::TOO_BIG: {
+        // What stays of the instrument's files and the free blocks are all the archive's
+        // files may take.
+        uint64_t needed = 0;
+        uint64_t room = planned.freeBlocks;
+        for (const CRestorePlan::SFile& file : archived)
+            needed += file.blocks;
+        for (const CRestorePlan::SFile& file : PresentFiles(*live))
+            room += file.blocks;
+        ShowTooBig(m_host, *live, needed, room);
+        return RESULT_TOO_BIG;
+    }
+    case CRestorePlan::NAME_TWICE:
+        ShowArchiveNotValid(m_host, "duplicates of the " + live->GetName() + " file:\n\n" + plan.GetRefusedNames().front());
+        return RESULT_REFUSED;
+    case CRestorePlan::PLACE_TWICE:
+        ShowArchiveNotValid(m_host, "two " + live->GetName() + " files for one place:\n\n" +
+                                       plan.GetRefusedNames().front() + "\n" + plan.GetRefusedNames().back());
+        return RESULT_REFUSED;
+    }
+    // Files the partition cannot give the place the archive records go where the plan, or
+    // the instrument, puts them.
+    for (size_t i = 0; i < archived.size(); ++i)
+        if (!HasPlace(archived[i].location) && HasPlace(recorded[i]))
+            m_relocations.Note(recorded[i], places[i], archived[i].name, archived[i].entry);
+    return RESULT_STARTED;
+}
+
+CRestoreRun::EResult CRestoreRun::ReadArchivedFiles(const CPartition& live, int partition, bool fullRestore,
+                                            std::vector<CRestorePlan::SFile>& archived, Locations& recorded,
+                                            uint64_t& blocksNeeded)
+{
+    wxArrayString paths;
+    wxArrayString folders;
+    FileSystem::ListDir(m_folder.PartitionFolder(partition), paths, folders);
+    paths.Sort();
+    std::set<wxString> names;
+    const SPartitionInfo& info = live.GetInfo();
+    const uint64_t blockSize = info.eraseBlockSize;
+    const bool timed = IsTimed(live);
+    const bool categoryBanks = Util::ModelPartition(&live).GetFlags().categoryBanks;
+    for (const wxString& path : paths) {
+        if (CArchiveFolder::IsForeignSystemFile(path))
+            continue;
+        const CLocalFilePtr file = CLocalFile::Create(path);
+        FileStream::EResult status = FileStream::FS_SUCCESS;
+        const FileStream::CMetaData* meta = file->GetMetaData(&status);
+        if (status != FileStream::FS_SUCCESS || !meta || meta->GetSize() < 0) {
+            // Named as the archive names it: the folder it was unpacked into is of no use to
+            // the user.
+            const wxString entry = path.Mid(m_host.TempPath().length() + 1);
+            m_host.Status("Restore failed: Unable to read " + entry);
+            ShowBox(m_host.Services().prompt, "Restore Failed",
+                    wxString::Format("The file %s of the backup archive %s cannot be read.\n\n%s", entry,
+                                     m_host.ArchiveName(), file->GetErrorMessage()));
+            return RESULT_REFUSED;
+        }
+        // Compared in the form the download gives the instrument.
+        const wxString name = Util::DownloadName(wxFileName(path).GetName(), !live.HasUniqueNames());
+        if (!fullRestore && !names.insert(name).second) {
+            ShowArchiveNotValid(m_host, "duplicates of the " + live.GetName() + " file:\n\n" + name);
+            return RESULT_REFUSED;
+        }
+        const uint64_t blocks =
+            blockSize > 0 ? (static_cast<uint64_t>(meta->GetSize()) + info.secondProperty + blockSize - 1) / blockSize : 0;
+        blocksNeeded += blocks;
+        // The container stores where the instrument held the file, the place programs name
+        // it by. A partition that files its sounds by category takes one only into the bank
+        // the model reads from the sound itself: one held in another bank goes anywhere in
+        // that bank, and its programs follow it there.
+        SFileLocation held(partition, -1, -1);
+        if (!Util::ReadContainerPlace(path, &held.bank, &held.location))
+            held = SFileLocation(partition, meta->GetBank(), meta->GetLocation());
+        const SFileLocation read(partition, meta->GetBank(), meta->GetLocation());
+        SFileLocation place = HasPlace(held) ? held : read;
+        if (categoryBanks && read.bank >= 0 && read.bank != place.bank)
+            place = SFileLocation(partition, read.bank, -1);
+        archived.push_back({name, PlaceIn(live, place), CrcOf(meta->GetCRC()), blocks, m_restoreFiles.size()});
+        archived.back().size = meta->GetSize();
+        archived.back().time = timed ? SecondsOf(FileSystem::GetModificationTime(path)) : CRestorePlan::kUnknown;
+        archived.back().kind = meta->GetType().ToInt();
+        archived.back().version = meta->GetVersion();
+        recorded.push_back(HasPlace(held) ? held : read);
+        m_restoreFiles.push_back({file, partition, name});
+    }
+    return RESULT_STARTED;
+}
+
+ICommand::EResult CRestoreRun::IssueRestoreCommand(const CRestorePlan::SCommand& command)
+{
+    ICommand::EResult result = ICommand::RESULT_SUCCESS;
+    const char* what = "";
+    switch (command.kind) {
+    case CRestorePlan::SCommand::DELETE:
+        result = Manager().Delete(command.first);
+        what = " (Delete)";
+        for (size_t i = 0; i < command.first.size(); ++i)
+            m_pendingDeletes.push_back({command.first[i], command.names[i], command.makesRoom});
+        break;
+    case CRestorePlan::SCommand::SWAP:
+        result = Manager().Swap(command.first, command.second);
+        what = " (Swap)";
+        break;
+    case CRestorePlan::SCommand::MOVE:
+        result = Manager().Move(command.first, command.second);
+        what = " (Move)";
+        break;
+    case CRestorePlan::SCommand::DOWNLOAD: return IssueDownload(command.file);
+    }
+    if (result != ICommand::RESULT_SUCCESS) {
+        const wxString text = wxString::Format("Unable to restore: %s", Manager().GetResultText(result));
+        m_host.ShowError(text + "\n\n" + Manager().GetErrorDetail() + what, "Restore Error");
+        m_host.Status(text);
+        m_host.ShowError(Manager().GetResultText(result), "Restore Failed");
+    }
+    return result;
+}
+
+ICommand::EResult CRestoreRun::IssueDownload(const CRestorePlan::SFile& file)
+{
+    CLocalFileCollection one;
+    one.Add(m_restoreFiles[file.entry].file);
+    // The archive's names are the ones the instrument held when it was backed up.
+    SDownloadTarget target(file.location);
+    target.namesFromInstrument = true;
+    const ICommand::EResult result = Manager().Download(target, one, ICommand::REPLACE_NONE);
+    if (result == ICommand::RESULT_SUCCESS)
+        NoteQueuedPlace(file);
+    if (result == ICommand::RESULT_SUCCESS || result == ICommand::RESULT_UP_TO_DATE)
+        return ICommand::RESULT_SUCCESS;
+    ShowDownloadRefused(file, result);
+    return result;
+}
+
+void CRestoreRun::ShowDownloadRefused(const CRestorePlan::SFile& file, ICommand::EResult result)
+{
+    // The user hears which file could not go back by the name the instrument gave it, not by
+    // the escaped name it has in the archive or the folder it was unpacked into.
+    const SRestoreFile& restored = m_restoreFiles[file.entry];
+    const wxString own = restored.name.empty() ? wxString("Unnamed") : restored.name;
+    const wxFileName local(restored.file->GetFullPath());
+    wxString detail = Manager().GetErrorDetail();
+    detail.Replace(m_host.TempPath() + wxFileName::GetPathSeparator(), wxEmptyString);
+    detail.Replace(local.GetFullName(), own);
+    detail.Replace(local.GetName(), own);
+    const CPartition* live = Manager().GetPartition(restored.partition);
+    const wxString text = wxString::Format("Unable to restore: %s", Manager().GetResultText(result));
+    wxString box = text + "\n\nFile: " + (live ? live->GetName() + ": " : wxString()) + "\"" + own + "\"";
+    if (!detail.empty())
+        box += "\n\n" + detail;
+    box += "\n\nNothing was changed on the instrument.";
+    if (result == ICommand::RESULT_UNSUPPORTED_VERSION || result == ICommand::RESULT_WRONG_TYPE)
+        box += " The backup archive was made on an instrument that takes this file: update this instrument's OS "
+               "and run the restore again, or choose a backup archive made on this instrument.";
+    m_host.Status(text);
+    m_host.ShowError(box, "Restore Failed");
+}
+
+// The download planner gives the file its place as the download is queued, and the live
+// partition shows it there at once.
+void CRestoreRun::NoteQueuedPlace(const CRestorePlan::SFile& file)
+{
+    if (file.location.bank >= 0 && file.location.location >= 0)
+        return;
+    const CPartition* live = Manager().GetPartition(file.location.partition);
+    if (!live)
+        return;
+    for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it)
+        if (it->second->GetTransferFlag() == CFile::TRANSFER_QUEUED && it->second->GetName() == file.name)
+            m_relocations.Place(file.entry, it->second->GetFileLocation());
+}
+
+void CRestoreRun::OnDone(const SProgressInfo& info)
+{
+    if (m_state != STATE_RESTORING)
+        return;
+    if (info.operation == OPERATION_DELETE)
+        NoteDeleted(info);
+    else if (info.operation == OPERATION_DOWNLOAD)
+        NoteDownloaded(info);
+}
+
+void CRestoreRun::NoteDeleted(const SProgressInfo& info)
+{
+    const auto next = std::find_if(m_pendingDeletes.begin(), m_pendingDeletes.end(), [&](const SPendingDelete& pending) {
+        return pending.location.partition == info.location.partition;
+    });
+    if (next == m_pendingDeletes.end())
+        return;
+    if (next->makesRoom)
+        m_gone[next->location] = next->name;
+    m_pendingDeletes.erase(next);
+}
+
+void CRestoreRun::NoteDownloaded(const SProgressInfo& info)
+{
+    const auto restored = std::find_if(m_restoreFiles.begin(), m_restoreFiles.end(),
+                                       [&](const SRestoreFile& file) { return file.file->GetFullPath() == info.detail; });
+    if (restored != m_restoreFiles.end()) {
+        // Where the instrument put a file it would not take at its recorded place.
+        m_relocations.Place(static_cast<size_t>(restored - m_restoreFiles.begin()), info.location);
+        // The file of that name is back: the one deleted at this place, else another of its
+        // name (one only, where names repeat).
+        auto back = m_gone.find(info.location);
+        if (back == m_gone.end() || back->second != restored->name)
+            back = std::find_if(m_gone.begin(), m_gone.end(), [&](const auto& gone) {
+                return gone.first.partition == info.location.partition && gone.second == restored->name;
+            });
+        if (back != m_gone.end())
+            m_gone.erase(back);
+    }
+    // A file the archive does not hold is replaced by the one that takes its place; a file it
+    // holds is still missing until one of its name comes back.
+    const auto there = m_gone.find(info.location);
+    if (there != m_gone.end() && !RestoresName(info.location.partition, there->second))
+        m_gone.erase(there);
+}
+
+} // namespace Orsk::FileManager::Feature

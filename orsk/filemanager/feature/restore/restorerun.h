@@ -1,0 +1,198 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "orsk/filemanager/feature/backup/readbackcrcs.h"
+#include "orsk/filemanager/feature/restore/restoreplan.h"
+#include "orsk/filemanager/feature/restore/restorerelocations.h"
+#include "orsk/filemanager/icommand.h"
+#include "orsk/filemanager/localfileptr.h"
+#include "orsk/protocol/filetransfer/filelocation.h"
+
+namespace Orsk::Protocol::FileTransfer {
+class CFile;
+}
+
+namespace Orsk::FileManager {
+class CPartition;
+class ICommandEx;
+struct SProgressInfo;
+}
+
+namespace Orsk::FileManager::Feature {
+
+class CArchiveFolder;
+class IBackupRunHost;
+
+// A restore: puts an archive back into the instrument. The archive is unpacked and shown to
+// the user; every partition is planned before the first command, and the commands go out
+// inside one snapshot, so that a refusal before the commit leaves the instrument as it was.
+// Sounds that could not go back to the places the archive records go elsewhere, and the
+// programs that name them by place are pointed at where they went.
+//
+// A step machine (EState) driven by the session's OnReady through its host; GUI thread only.
+class CRestoreRun {
+public:
+    enum EState {
+        STATE_IDLE,
+        STATE_SYNCHRONISING,
+        STATE_READING_BACK,  // files the instrument reports no CRC of are read back
+        STATE_RESTORING,
+        STATE_UP_TO_DATE,     // the restore had nothing to transfer
+        STATE_RELINK_READING, // reading what the programs use, to relink moved sounds
+        STATE_RELINKING,      // the programs of moved sounds are being relinked
+    };
+
+    // How a step ended: started and waiting for the session, or why not (said already).
+    enum EResult {
+        RESULT_STARTED,
+        RESULT_BUSY,          // the session would not take a snapshot
+        RESULT_CANCELLED,     // the user cancelled
+        RESULT_REFUSED,       // the session refused a command, or the archive is damaged
+        RESULT_ARCHIVE_ERROR, // the archive cannot be read or used with this instrument
+        RESULT_FOLDER_ERROR,  // the temporary folder cannot be cleared
+        RESULT_TOO_BIG,       // the archive does not fit into a partition
+    };
+
+    // The archive is unpacked into folder.
+    CRestoreRun(IBackupRunHost& host, const CArchiveFolder& folder) : m_host(host), m_folder(folder) {}
+
+    // Gets the run ready to synchronise.
+    void Prepare();
+    // The session is idle after the run's last commands: the next step.
+    void Step();
+    // Follows the restore's deletes and downloads as they are done.
+    void OnDone(const SProgressInfo& info);
+    // The run is over.
+    void Close() { m_state = STATE_IDLE; }
+    EState GetState() const { return m_state; }
+    // Whether the run's transfers go on: their failures end with the run's own box, which
+    // names what the instrument lost.
+    bool IsTransferring() const;
+    // What a restore that stopped says of the files it deleted and did not put back.
+    wxString DescribeGoneFiles() const;
+
+private:
+    using Locations = std::vector<Protocol::FileTransfer::SFileLocation>;
+
+    // The archive's files of a partition, with the places the archive records.
+    struct SArchivedPartition {
+        int partition;
+        bool fullRestore;
+        std::vector<CRestorePlan::SFile> files;
+        Locations recorded;
+    };
+    // The restore's archive files, by the plan's entry numbers, with the partition they go
+    // into and the names they take there.
+    struct SRestoreFile {
+        CLocalFilePtr file;
+        int partition;
+        wxString name;
+    };
+    // A delete of the restore (a delete reports its partition only): the place, the name of
+    // its file and whether it makes room for an archive file.
+    struct SPendingDelete {
+        Protocol::FileTransfer::SFileLocation location;
+        wxString name;
+        bool makesRoom;
+    };
+    // Where each archive file ends once the plan has run, by the place the archive records
+    // and by partition and name.
+    struct SArchivedEnd {
+        const CRestorePlan::SFile* file;
+        Protocol::FileTransfer::SFileLocation place;
+    };
+    struct SArchivedEnds {
+        std::map<Protocol::FileTransfer::SFileLocation, SArchivedEnd> byRecorded;
+        std::multimap<std::pair<int, wxString>, SArchivedEnd> byName;
+    };
+
+    ICommandEx& Manager() const;
+    void StepTransfers();
+    void StopTransfers();
+    EResult StartRestore();
+    EResult UnpackAndConfirm();
+    // Plans the restore of every partition read from the archive and issues the plan.
+    EResult IssueRestore();
+    // What follows once the plan went out: the end of a run with nothing to send, else the
+    // wait for the transfers.
+    void FollowRestore(EResult issued);
+    // The archive's files of each backed-up partition it has a folder for, into
+    // m_archivedPartitions; RESULT_STARTED, or the refusal already shown.
+    EResult ReadArchivedPartitions();
+    // The instrument files worth reading back to tell whether they hold the archive's
+    // content: small ones of partitions that report no CRC, of a name and size the archive
+    // has.
+    Locations FilesToReadBack() const;
+    // Adds what restores the partition from the unpacked archive to the plan.
+    EResult PlanPartitionRestore(const SArchivedPartition& archived, CRestorePlan& plan);
+    // What the instrument holds in the partition, with what is known of each file's content.
+    std::vector<CRestorePlan::SFile> PresentFiles(const CPartition& live) const;
+    // The CRC the instrument reports for the file, or the one of its bytes read back.
+    int64_t HeldCrc(const CPartition& live, const Protocol::FileTransfer::CFile& file) const;
+    // The files of the partition's folder of the archive, with the places the archive records
+    // and the blocks they need; RESULT_STARTED, or the refusal already shown.
+    EResult ReadArchivedFiles(const CPartition& live, int partition, bool fullRestore,
+                              std::vector<CRestorePlan::SFile>& archived, Locations& recorded, uint64_t& blocksNeeded);
+    // Issues one command of the plan inside the snapshot; a refusal is shown to the user.
+    ICommand::EResult IssueRestoreCommand(const CRestorePlan::SCommand& command);
+    ICommand::EResult IssueDownload(const CRestorePlan::SFile& file);
+    // Says which archive file the instrument would not take back, by the name the user
+    // knows it by, and that nothing was changed.
+    void ShowDownloadRefused(const CRestorePlan::SFile& file, ICommand::EResult result);
+    void NoteDownloaded(const SProgressInfo& info);
+    void NoteDeleted(const SProgressInfo& info);
+    // The place the download of the archive file was queued to.
+    void NoteQueuedPlace(const CRestorePlan::SFile& file);
+    // Whether the archive holds a file of that name for the partition.
+    bool RestoresName(int partition, const wxString& name) const;
+    // Whether the session sees a file of that name in the partition, not merely queued.
+    bool HoldsWhole(int partition, const wxString& name) const;
+
+    // Finds the programs an earlier restore, or the user, relinked (m_relinkedHere): each is
+    // the archive's program but for the block in its data that names its sounds, and plays
+    // the archive's sounds where this restore leaves them, unchanged.
+    void FindRelinkedPrograms();
+    SArchivedEnds ArchivedEndsOfPlan() const;
+    bool PlaysAsArchived(const CPartition& live, const Protocol::FileTransfer::CFile& program, const CRestorePlan::SFile& archived,
+                         const SArchivedEnds& ends) const;
+    // The archive's sound the archived program's entry names; null where it names none or
+    // several.
+    static const SArchivedEnd* NamedByArchive(const ICommand::SDepSpec& entry, const SArchivedEnds& ends);
+    // The archive's file the instrument's entry plays once the restore is done: the file it
+    // finds now, where the restore leaves it as it is; null otherwise.
+    const SArchivedEnd* PlayedAfterRestore(const ICommand::SDepSpec& entry, const SArchivedEnds& ends) const;
+    // Once everything is back: programs that name a moved sound by its recorded place are
+    // pointed at where it went; first what they use is read, then the changed lists are sent.
+    enum ERelink { RELINK_NOTHING, RELINK_WAITING, RELINK_FAILED };
+    ERelink StartRelink();
+    ERelink RelinkPrograms();
+    ERelink RelinkFailed(const wxString& reason);
+    // The end of a restore that went through; says which files moved.
+    void CompleteRestore();
+    void ReportUpToDate();
+
+    IBackupRunHost& m_host;
+    const CArchiveFolder& m_folder;
+    EState m_state = STATE_IDLE;
+    std::vector<SRestoreFile> m_restoreFiles;
+    std::vector<SArchivedPartition> m_archivedPartitions;
+    CReadBackCrcs m_readBack;
+    // The restore's deletes in the order they run, and the files deleted to make room and
+    // not yet replaced: one the archive holds until a file of its name is back, another once
+    // a file takes its place.
+    std::deque<SPendingDelete> m_pendingDeletes;
+    std::map<Protocol::FileTransfer::SFileLocation, wxString> m_gone;
+    CRestoreRelocations m_relocations;
+    // Programs an earlier restore relinked, by place: the archive CRC they count as.
+    std::map<Protocol::FileTransfer::SFileLocation, int64_t> m_relinkedHere;
+    bool m_restoreSent = false;  // the restore issued transfers (it was not up to date)
+};
+
+} // namespace Orsk::FileManager::Feature

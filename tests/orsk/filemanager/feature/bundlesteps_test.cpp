@@ -1,0 +1,675 @@
+// Bundle downloads between two generated instruments of every model, stopped at each request
+// the run sends in turn: the cable pulled as the request goes out, the user's cancel at the
+// next progress report after its answer, or the instrument refusing it. Every such run ends
+// with one box at most, which names what the instrument lost, what of the bundle did not
+// arrive and what it left unfinished; once the instrument is back the next run starts at
+// once, and no unfinished file stays behind. Whole runs that nothing stops, of many seeds,
+// leave every program playing what it played or what the user chose.
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "orsk/filemanager/feature/bundledialog/fit/bankfitcheck.h"
+#include "orsk/filemanager/feature/bundle/bundle.h"
+#include "orsk/featurehandler/featurehandler.h"
+#include "orsk/filemanager/downloadtarget.h"
+#include "orsk/filemanager/localfile.h"
+#include "orsk/filemanager/localfilecollection.h"
+#include "orsk/filemanager/partition.h"
+#include "orsk/filesystem/filesystem.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/product/productbase.h"
+#include "orsk/product/spartition.h"
+#include "orsk/protocol/filetransfer/spartitioninfo.h"
+#include "orsk/protocolmanager/manager.h"
+#include "orsk/soundlibrary/soundlibrary.h"
+#include "orsk/filemanager/util/soundtransfer/restore.h"
+#include "sim/displayserver.h"
+#include "sim/fileserver.h"
+#include "sim/instrumentcontent.h"
+#include "sim/virtualinstrument.h"
+#include "sim/virtualusbbackend.h"
+#include "tavik/port/portusbbase.h"
+#include "tavik/protocol/filetransfer/filetransferdefs.h"
+#include "tavik/protocol/ui/uimessages.h"
+#include "tests/orsk/filemanager/feature/backupsession.h"
+#include "tests/support/eventpump.h"
+#include "tests/support/instrumentsnapshot.h"
+#include "tests/support/storegenerator.h"
+
+namespace Sorvel::Test::BundleSteps {
+
+using Orsk::FileManager::Feature::CBundle;
+using Orsk::FileManager::Feature::IBundleWizard;
+using Orsk::Protocol::FileTransfer::SFileLocation;
+
+constexpr int32_t kDisplaySlot = 1;
+constexpr int32_t kTransferSlot = 12;
+// The status the instrument refuses a request with.
+constexpr int32_t kRefusal = 13;
+
+enum EStop { STOP_UNPLUG, STOP_CANCEL, STOP_REFUSAL, STOP_KINDS };
+constexpr const char* kStopNames[] = {"unplugged at", "cancelled after", "refused"};
+
+// A request of the computer: protocol slot and message code.
+using Request = std::pair<int32_t, int32_t>;
+
+// One step of a run: the nth request of its slot and code since the drop.
+struct SStep {
+    Request request;
+    int nth;
+};
+
+std::string Describe(const SStep& step)
+{
+    return "slot " + std::to_string(step.request.first) + " code " + std::to_string(step.request.second) + " #" +
+           std::to_string(step.nth);
+}
+
+// The requests of the run that the instrument's log holds, in order: every file-transfer
+// request and the display's brackets. The log is emptied, so that a long run never
+// overflows it.
+void TakeRequests(Sim::CVirtualUSBDevice& device, std::vector<Request>& requests)
+{
+    device.Access([&](Sim::CVirtualInstrument& instrument) {
+        for (const Sim::CVirtualInstrument::SLogEntry& entry : instrument.Log()) {
+            const Sim::Bytes& frame = entry.frame;
+            if (entry.direction != Sim::CVirtualInstrument::FROM_COMPUTER ||
+                frame.size() < Tavik::Port::CPortUSBBase::kHeaderSize)
+                continue;
+            const auto u32 = [&](size_t at) {
+                return static_cast<int32_t>(uint32_t{frame[at]} << 24 | uint32_t{frame[at + 1]} << 16 |
+                                            uint32_t{frame[at + 2]} << 8 | frame[at + 3]);
+            };
+            const Request request{u32(4), u32(12)};
+            const bool bracket = request.first == kDisplaySlot &&
+                                 (request.second == Tavik::Protocol::UI::CODE_REQ_BEGIN ||
+                                  request.second == Tavik::Protocol::UI::CODE_REQ_END);
+            if (request.first == kTransferSlot || bracket)
+                requests.push_back(request);
+        }
+        instrument.ClearLog();
+    });
+}
+
+// The steps of a run that sent these requests: every request, and where one repeats back to
+// back (the blocks of a file, the polls of an erase, the queries of a listing) the first and
+// the last of the repeats.
+std::vector<SStep> StepsOf(const std::vector<Request>& requests)
+{
+    std::map<Request, int> seen;
+    std::vector<SStep> steps;
+    for (size_t i = 0; i < requests.size(); ++i) {
+        const int nth = ++seen[requests[i]];
+        const bool first = i == 0 || requests[i - 1] != requests[i];
+        const bool last = i + 1 == requests.size() || requests[i + 1] != requests[i];
+        if (first || last)
+            steps.push_back({requests[i], nth});
+    }
+    return steps;
+}
+
+// Every whole file of the instrument as "name (partition)", and the unfinished ones.
+std::multiset<std::string> FilesOf(Sim::CVirtualUSBDevice& device, bool whole)
+{
+    std::multiset<std::string> files;
+    device.Access([&](Sim::CVirtualInstrument& instrument) {
+        const Sim::CInstrumentContent& content = instrument.Content();
+        for (int32_t partition = 0; partition < content.PartitionCount(); ++partition)
+            for (const auto& [key, file] : content.Files(partition))
+                if (file.IsComplete() == whole)
+                    files.insert(file.name + " (" + content.Layout(partition).name + ")");
+    });
+    return files;
+}
+
+// Of the files in more, those beyond what less holds, each as often as it is beyond.
+std::multiset<std::string> Beyond(const std::multiset<std::string>& more, const std::multiset<std::string>& less)
+{
+    std::multiset<std::string> beyond;
+    for (auto it = more.begin(); it != more.end(); it = more.upper_bound(*it))
+        for (size_t n = less.count(*it); n < more.count(*it); ++n)
+            beyond.insert(*it);
+    return beyond;
+}
+
+// The instrument file's description without its CRC: which file it is, whatever it holds.
+std::string Identity(const std::string& described) { return described.substr(0, described.rfind(" crc ")); }
+
+std::string PartitionOf(const std::string& place) { return place.substr(0, place.find('/')); }
+
+int BankOf(const std::string& place)
+{
+    const size_t first = place.find('/');
+    return std::stoi(place.substr(first + 1, place.find('/', first + 1) - first - 1));
+}
+
+using Places = std::map<std::string, SPlayedFile>;
+
+// Each case takes every step of its run whose index falls into its slice; the mode and the
+// seed vary with the case, the kind of stop with the step.
+constexpr size_t kSlices = 4;
+constexpr size_t kCases = 2 * kSlices;
+
+class BundleSteps : public testing::TestWithParam<std::tuple<std::string, size_t>>, public CBackupSession {
+protected:
+    void SetUp() override { Orsk::Product::AllowGenericProduct(std::get<0>(GetParam()) == "generic"); }
+    void TearDown() override { Orsk::Product::AllowGenericProduct(false); }
+
+    int BundlePartition()
+    {
+        for (int index = 0; index < Commands().GetPartitionCount(); ++index) {
+            const Orsk::FileManager::CPartition* live = Commands().GetPartition(index);
+            if (live && live->GetInfo().HasFlag(Orsk::Protocol::FileTransfer::SPartitionInfo::FLAG_DEPENDENCIES) &&
+                Orsk::Product::GetProduct()->GetPartition(live->GetName()).HasBundle())
+                return index;
+        }
+        return -1;
+    }
+
+    // Notices with OK, every question with Yes (or what the box offers nearest to it).
+    void AnswerYes()
+    {
+        m_prompt.m_onMessage = [this](const Orsk::Prompt::SMessage& message) {
+            Orsk::Prompt::EAnswer answer = Orsk::Prompt::ANSWER_OK;
+            if (message.buttons != Orsk::Prompt::BUTTONS_OK)
+                answer = message.Offers(Orsk::Prompt::ANSWER_YES) ? Orsk::Prompt::ANSWER_YES : Orsk::Prompt::ANSWER_OK;
+            m_prompt.ExpectMessage(message.caption, answer);
+        };
+    }
+
+    // A bundle of one to three programs at random of a generated instrument of the model and
+    // seed (A), uploaded through the session; false when the model makes no bundles or A has
+    // no program.
+    bool MakeBundle(const std::string& key, uint32_t seed, std::mt19937& random)
+    {
+        Make();
+        m_device = Connect(GeneratedProfile(key, seed));
+        m_window.Take();
+        m_partition = BundlePartition();
+        if (m_partition < 0)
+            return false;
+        m_programs = Commands().GetPartition(m_partition)->GetName().ToStdString();
+        const Places onA = WhatPlacesPlay(*m_device);
+        const std::vector<std::string> candidates = PickPlaces(onA, m_programs, random);
+        if (candidates.empty())
+            return false;
+        std::vector<SFileLocation> selection;
+        for (const std::string& place : candidates) {
+            const auto [bank, location] = BankAndLocation(place);
+            selection.push_back({m_partition, bank, location});
+        }
+        Orsk::FileSystem::MakeDir(m_scratch.Path("bundles"));
+        m_bundle = m_scratch.Path(
+            "bundles/Steps." + Orsk::Product::GetProduct()->GetPartition(m_programs).GetBundleExtension());
+        AnswerYes();
+        EXPECT_EQ(m_manager->GetFeatureHandler().UploadBundle(
+                      selection, Orsk::FileManager::CLocalFile::Create(m_bundle), selection.front().bank),
+                  CBundle::UPLOAD_STARTED);
+        EXPECT_TRUE(PumpUntil([&] { return Bundle().GetState() == CBundle::STATE_IDLE && Commands().IsReady(); }));
+        EXPECT_TRUE(m_window.m_errors.empty());
+        m_bundled.clear();
+        m_carried.clear();
+        for (const std::string& place : candidates) {
+            m_bundled.emplace(onA.at(place).name, onA.at(place).sounds);
+            m_carried.insert(onA.at(place).self);
+            for (const std::string& sound : onA.at(place).sounds)
+                m_carried.insert(sound);
+        }
+        return !HasFailure();
+    }
+
+    // Connects B as new, for a run from its first state.
+    void ConnectB()
+    {
+        Switch(m_profileB);
+        Orsk::SoundLibrary::CSoundLibrary::GetInstance()->SetManager(&m_manager->GetLibraryLink());
+        m_window.m_errors.clear();
+        m_window.m_statusHistory.clear();
+        m_removed.clear();
+        m_replacedBanks.clear();
+    }
+
+    void StartDrop(int bank)
+    {
+        // As the user does in the wizard: the first bank from the chosen one with room for
+        // the bundle, with the sounds the wizard lists for removal.
+        const int banks = static_cast<int>(Commands().GetPartition(m_partition)->GetInfo().RealBankCount());
+        m_bundleWizard.m_script = [=, this](const IBundleWizard::SRequest& request) {
+            using Orsk::FileManager::Feature::BundleDialog::CBankFitCheck;
+            const CBankFitCheck check(CBankFitCheck::SetupOf(request));
+            check.PrepareSuggestions();
+            IBundleWizard::SAnswer answer;
+            answer.replace = m_replace;
+            for (int i = 0; i < banks && answer.result != IBundleWizard::WIZARD_DOWNLOAD; ++i) {
+                wxString error;
+                if (check.Check((bank + i) % banks, m_replace, error).Ok()) {
+                    answer.result = IBundleWizard::WIZARD_DOWNLOAD;
+                    answer.bank = (bank + i) % banks;
+                }
+            }
+            m_fits = answer.result == IBundleWizard::WIZARD_DOWNLOAD;
+            m_chosenBank = answer.bank;
+            if (m_fits && m_replace)
+                m_replacedBanks.insert(answer.bank);
+            // The user lets these go in every run that goes ahead.
+            for (const auto& suggested : request.restore->GetSuggestedFiles().GetSuggested())
+                m_removed.insert(suggested.location);
+            return answer;
+        };
+        Orsk::FileManager::CLocalFileCollection files;
+        files.Add(Orsk::FileManager::CLocalFile::Create(m_bundle));
+        const Orsk::FileManager::SDownloadTarget target(SFileLocation{m_partition, bank, -1});
+        EXPECT_EQ(Commands().DownloadFiles(target, files, Orsk::FileManager::ICommand::REPLACE_ASK),
+                  Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    }
+
+    // The run whole, with the requests it sends; its last status text.
+    std::string RecordRun(int bank, std::vector<Request>& requests)
+    {
+        m_device->Access([](Sim::CVirtualInstrument& instrument) {
+            instrument.EnableLog();
+            instrument.ClearLog();
+        });
+        StartDrop(bank);
+        EXPECT_TRUE(PumpUntil([&] {
+            // An erase is polled step by step without waiting for the client's timer.
+            PollErasesNow();
+            TakeRequests(*m_device, requests);
+            return Bundle().GetState() == CBundle::STATE_IDLE && Commands().IsReady();
+        }));
+        TakeRequests(*m_device, requests);
+        return m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField].utf8_string();
+    }
+
+    // The case's bundle made on A and downloaded whole into B, nothing stopped: B's files
+    // and what its places played before, and the requests of the run. Skips the case where
+    // the model makes no bundles or no bank has room for it.
+    void DownloadWhole(size_t index, std::vector<Request>& requests);
+    // A whole run of B, nothing stopped: every program plays what it played, or what the
+    // user chose.
+    void RunWhole(size_t index);
+
+    // The run of B stopped at the step as the kind says, then run again once B is back. With
+    // whole, also the programs the stop left without a sound are named in its box, and the
+    // next run puts the bundle in and leaves every program playing what it played.
+    void StopAt(const SStep& step, EStop stop, int bank, bool whole);
+    // Each step of B's run whose index falls into the case's slice, stopped in turn.
+    void StopAtEachStep(bool whole);
+
+    // What the run said, in order: its status texts and the boxes it showed.
+    std::string Story() const
+    {
+        std::string story;
+        for (const wxString& text : m_window.m_statusHistory)
+            story += "\n  status: " + text.utf8_string();
+        for (const Orsk::Prompt::SMessage& message : m_prompt.GetMessages())
+            story += "\n  box " + message.caption.utf8_string() + ": " + message.text.utf8_string();
+        for (const auto& [text, title] : m_window.m_errors)
+            story += "\n  error " + title.utf8_string() + ": " + text.utf8_string();
+        return story;
+    }
+
+    // Every program B held that stays where it was plays what it played, the bundle's sound
+    // of that name, or nothing where the user let its sound go for room; a program gone was
+    // in the bank replaced, or the bundle's of that name took its place.
+    void ExpectProgramsPlay(const Places& before, const Places& after)
+    {
+        std::set<std::string> removedPlaces;
+        std::set<std::string> removed;
+        for (const SFileLocation& location : m_removed) {
+            const std::string place = Commands().GetPartition(location.partition)->GetName().ToStdString() + "/" +
+                                      std::to_string(location.bank) + "/" + std::to_string(location.location);
+            removedPlaces.insert(place);
+            if (before.count(place))
+                removed.insert(before.at(place).self);
+        }
+        const auto carried = [&](const std::string& file) {
+            return std::any_of(m_carried.begin(), m_carried.end(),
+                               [&](const std::string& c) { return Identity(c) == Identity(file); });
+        };
+        for (const auto& [place, file] : before) {
+            const auto now = after.find(place);
+            if (now == after.end() || now->second.name != file.name) {
+                const bool replacedBank = PartitionOf(place) == m_programs && m_replacedBanks.count(BankOf(place));
+                EXPECT_TRUE(replacedBank || carried(file.self) || removedPlaces.count(place))
+                    << place << " \"" << file.name << "\" is gone, and the user did not choose it";
+                continue;
+            }
+            // The bundle's program of that name in its place, as the user let it replace the
+            // instrument's: programs that differ only in what they play are told apart by that.
+            const auto [first, last] = m_bundled.equal_range(file.name);
+            if (std::any_of(first, last, [&](const auto& bundled) {
+                    return now->second.self != file.self || now->second.sounds == bundled.second;
+                }))
+                continue;
+            ASSERT_EQ(now->second.sounds.size(), file.sounds.size()) << place;
+            for (size_t i = 0; i < file.sounds.size(); ++i) {
+                const std::string& was = file.sounds[i];
+                const std::string& is = now->second.sounds[i];
+                EXPECT_TRUE(is == was || (Identity(is) == Identity(was) && m_carried.count(is)) ||
+                            (is == "nothing" && removed.count(was)))
+                    << place << " \"" << file.name << "\" played " << was << ", now " << is << Story();
+            }
+        }
+        for (const auto& [name, sounds] : m_bundled) {
+            const bool plays = std::any_of(after.begin(), after.end(), [&](const auto& entry) {
+                return PartitionOf(entry.first) == m_programs && entry.second.name == name &&
+                       entry.second.sounds == sounds;
+            });
+            EXPECT_TRUE(plays) << "no program \"" << name << "\" plays what the bundle's played";
+        }
+    }
+
+    wxString m_bundle;
+    int m_partition = -1;
+    std::string m_programs;
+    std::multimap<std::string, std::vector<std::string>> m_bundled;
+    std::set<std::string> m_carried;
+    Sim::SInstrumentProfile m_profileB;
+    bool m_replace = true;
+    bool m_fits = true;
+    int m_chosenBank = -1;
+    // The banks the user let the bundle replace, and the sounds let go for room, since B was
+    // connected as new.
+    std::set<int> m_replacedBanks;
+    std::set<SFileLocation> m_removed;
+    // What B holds before any run, and what the run whole brought it.
+    std::multiset<std::string> m_wholeBefore;
+    std::multiset<std::string> m_arrivals;
+    Places m_placesBefore;
+};
+
+void BundleSteps::StopAt(const SStep& step, EStop stop, int bank, bool whole)
+{
+    SCOPED_TRACE(std::string(kStopNames[stop]) + " " + Describe(step));
+    ConnectB();
+    AnswerYes();
+    const auto cancel = std::make_shared<std::atomic<bool>>(false);
+    m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+        const auto [slot, code] = step.request;
+        switch (stop) {
+        case STOP_UNPLUG: instrument.UnplugAtFrame(slot, code, step.nth); break;
+        case STOP_CANCEL:
+            // The answer to the request goes out, and the user cancels at the next report.
+            instrument.InjectFaultAt(
+                slot, code + 1,
+                [cancel](Sim::Bytes frame) {
+                    *cancel = true;
+                    return std::vector<Sim::Bytes>{std::move(frame)};
+                },
+                step.nth);
+            break;
+        case STOP_REFUSAL:
+            if (slot == kDisplaySlot)
+                instrument.Display()->AnswerStatus(code, static_cast<uint32_t>(kRefusal), step.nth);
+            else
+                instrument.FileServer()->AnswerStatus(code, kRefusal, step.nth);
+            break;
+        case STOP_KINDS: break;
+        }
+    });
+    m_window.m_onProgress = [&] {
+        if (*cancel)
+            m_window.m_progressAnswer = Orsk::Progress::PROGRESS_CANCEL;
+    };
+    const size_t shown = m_prompt.GetMessages().size();
+    StartDrop(bank);
+    ASSERT_TRUE(PumpUntil([&] {
+        PollErasesNow();
+        // Unplugged, the session ends with its features.
+        if (!m_device->IsPlugged())
+            return m_window.Has("Disconnected");
+        return Bundle().GetState() == CBundle::STATE_IDLE && Commands().IsReady();
+    })) << Story();
+    PumpPending();
+    m_window.m_onProgress = nullptr;
+    m_window.m_progressAnswer = Orsk::Progress::PROGRESS_CONTINUE;
+    const bool unplugged = !m_device->IsPlugged();
+    // The run sends the same requests as the one nothing stopped, up to the stop.
+    if (stop == STOP_UNPLUG) {
+        EXPECT_TRUE(unplugged) << "the run never sent the request" << Story();
+    }
+    if (!unplugged)
+        m_device->Access([](Sim::CVirtualInstrument& instrument) { instrument.FileServer()->ForgetStatuses(); });
+
+    // The box: the failure, or the notice of a cancel.
+    std::vector<std::string> boxes;
+    const auto latin1 = [](const wxString& text) {
+        const wxCharBuffer bytes = text.To8BitData();
+        return std::string(bytes.data(), bytes.length());
+    };
+    for (const auto& [text, title] : m_window.m_errors)
+        boxes.push_back(latin1(text));
+    for (size_t i = shown; i < m_prompt.GetMessages().size(); ++i)
+        if (m_prompt.GetMessages()[i].text.StartsWith("Bundle download cancelled."))
+            boxes.push_back(latin1(m_prompt.GetMessages()[i].text));
+    EXPECT_LE(boxes.size(), 1u) << Story();
+    for (const std::string& text : boxes)
+        EXPECT_FALSE(text.empty()) << "a box with no text" << Story();
+    const std::string box = boxes.empty() ? std::string() : boxes.front();
+    for (const char* words : {"Unable to execute", "Bulk pipe", "status 13"})
+        EXPECT_EQ(box.find(words), std::string::npos) << Story();
+
+    const std::string ended = m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField].utf8_string();
+    const bool completed = !unplugged && ended == "Bundle downloaded successfully.";
+    const std::multiset<std::string> held = FilesOf(*m_device, true);
+    if (!completed) {
+        // What the instrument lost, what of the bundle did not arrive, what stays unfinished
+        // there, and the programs that stay without a sound, each by name.
+        std::multiset<std::string> named = Beyond(m_wholeBefore, held);
+        for (const std::string& file : Beyond(m_arrivals, Beyond(held, m_wholeBefore)))
+            named.insert(file);
+        for (const std::string& file : FilesOf(*m_device, false))
+            named.insert(file);
+        const Places after = whole ? WhatPlacesPlay(*m_device) : Places();
+        for (const auto& [place, file] : m_placesBefore) {
+            const auto now = after.find(place);
+            if (now == after.end() || now->second.self != file.self)
+                continue;
+            for (size_t i = 0; i < file.sounds.size() && i < now->second.sounds.size(); ++i)
+                if (now->second.sounds[i] == "nothing" && file.sounds[i] != "nothing") {
+                    named.insert(file.name + " (" + PartitionOf(place) + ")");
+                    break;
+                }
+        }
+        for (const std::string& file : named)
+            EXPECT_NE(box.find(file), std::string::npos) << file << " goes without a word" << Story();
+    }
+
+    if (unplugged) {
+        m_bus->Replug(*m_device);
+        Rescan();
+        ASSERT_TRUE(m_window.Await("SessionReady 0")) << Story();
+        ASSERT_TRUE(PumpUntil([&] { return m_manager->GetState() == Orsk::ProtocolManager::CManager::STATE_IDLE; }));
+        Orsk::SoundLibrary::CSoundLibrary::GetInstance()->SetManager(&m_manager->GetLibraryLink());
+    }
+    m_window.m_errors.clear();
+    m_window.m_statusHistory.clear();
+    // The next run starts at once: nothing of the stopped one is left for it to wait on, and
+    // no file the stop left unfinished stays.
+    std::vector<Request> ignored;
+    const std::string again = RecordRun(m_chosenBank, ignored);
+    for (const wxString& text : m_window.m_statusHistory)
+        EXPECT_FALSE(text.StartsWith("Unable to execute")) << Story();
+    EXPECT_TRUE(FilesOf(*m_device, false).empty()) << "an unfinished file stays on the instrument" << Story();
+    if (!whole || !m_fits)
+        return;  // what came in before the stop may leave no bank room for the bundle
+    EXPECT_TRUE(again == "Bundle downloaded successfully." || again == "Instrument is up to date.") << Story();
+    for (const auto& [text, title] : m_window.m_errors)
+        ADD_FAILURE() << title << ": " << text;
+    ExpectProgramsPlay(m_placesBefore, WhatPlacesPlay(*m_device));
+}
+
+void BundleSteps::DownloadWhole(size_t index, std::vector<Request>& requests)
+{
+    const std::string& key = std::get<0>(GetParam());
+    // The seeds and modes of the stopped runs' cases come first.
+    const auto seed = static_cast<uint32_t>(701 + index);
+    m_replace = index % 2 == 0;
+    std::mt19937 random(seed);
+    if (!MakeBundle(key, seed, random))
+        GTEST_SKIP() << "the model makes no bundles, or A has no program";
+    m_profileB = GeneratedProfile(key, seed + 1000);
+    ConnectB();
+    AnswerYes();
+    m_wholeBefore = FilesOf(*m_device, true);
+    m_placesBefore = WhatPlacesPlay(*m_device);
+    const int banks = static_cast<int>(Commands().GetPartition(m_partition)->GetInfo().RealBankCount());
+    const int bank = static_cast<int>(random() % std::max(banks, 1));
+    const std::string status = RecordRun(bank, requests);
+    if (!m_fits)
+        GTEST_SKIP() << "no bank has room for the bundle";
+    ASSERT_TRUE(status == "Bundle downloaded successfully." || status == "Instrument is up to date.") << Story();
+}
+
+void BundleSteps::RunWhole(size_t index)
+{
+    SCOPED_TRACE(std::string(index % 2 == 0 ? "replace" : "add") + ", seed " + std::to_string(701 + index));
+    std::vector<Request> requests;
+    DownloadWhole(index, requests);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    for (const auto& [text, title] : m_window.m_errors)
+        ADD_FAILURE() << title << ": " << text;
+    ExpectProgramsPlay(m_placesBefore, WhatPlacesPlay(*m_device));
+}
+
+void BundleSteps::StopAtEachStep(bool whole)
+{
+    const size_t index = std::get<1>(GetParam());
+    SCOPED_TRACE(index % 2 == 0 ? "replace" : "add");
+    std::vector<Request> requests;
+    DownloadWhole(index, requests);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    m_arrivals = Beyond(FilesOf(*m_device, true), m_wholeBefore);
+    if (whole)
+        ExpectProgramsPlay(m_placesBefore, WhatPlacesPlay(*m_device));
+
+    const std::vector<SStep> steps = StepsOf(requests);
+    const int chosen = m_chosenBank;
+    const size_t slice = index / 2;
+    for (size_t i = slice; i < steps.size(); i += kSlices) {
+        StopAt(steps[i], static_cast<EStop>((i / kSlices + index) % STOP_KINDS), chosen, whole);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+TEST_P(BundleSteps, ARunStoppedAtAnyRequestEndsWithOneBoxThatNamesWhatWasLostAndTheNextRunStartsAtOnce)
+{
+    StopAtEachStep(false);
+}
+
+TEST_P(BundleSteps, AfterARunStoppedAtAnyRequestTheNextRunPutsTheBundleInAndEveryProgramPlaysWhatItPlayed)
+{
+    StopAtEachStep(true);
+}
+
+// Stops that cut a sound from the instrument's programs that played it by its place: one the
+// bundle's copy replaces, deleted before they were pointed at the copy (the copy not yet in,
+// in elsewhere, or on its way into the sound's place when the cable was pulled), or one let
+// go for room. The stopped run's box names those programs; the next run, in the same session
+// or after the cable was pulled, must point them at the copy rather than find the instrument
+// up to date, and give no empty place they name to another sound, which they would play
+// instead.
+struct SCutStop {
+    std::string key;
+    size_t index;
+    EStop stop;
+    SStep step;
+};
+
+const std::vector<SCutStop>& CutStops()
+{
+    namespace Ft = Tavik::Protocol::FileTransfer;
+    static const std::vector<SCutStop> stops = {
+        {"brallo4", 4, STOP_CANCEL, {{kTransferSlot, Ft::CODE_REQ_FILE_DELETE}, 2}},
+        {"brallo4", 4, STOP_REFUSAL, {{kTransferSlot, Ft::CODE_REQ_FILE_WRITE}, 1}},
+        {"brallo4", 4, STOP_UNPLUG, {{kTransferSlot, Ft::CODE_REQ_FILE_WRITE}, 5}},
+        {"brallo4", 4, STOP_UNPLUG, {{kTransferSlot, Ft::CODE_REQ_FILE_SET_DEPENDENCY}, 2}},
+        {"ostra2-73", 2, STOP_CANCEL, {{kTransferSlot, Ft::CODE_QRY_FILE_INFO}, 6}},
+        {"ostra2-73", 2, STOP_REFUSAL, {{kTransferSlot, Ft::CODE_QRY_PART_STATE}, 2}},
+        {"ostra2-73", 2, STOP_UNPLUG, {{kTransferSlot, Ft::CODE_REQ_FILE_DELETE}, 17}},
+        {"ostra2-73", 7, STOP_CANCEL, {{kTransferSlot, Ft::CODE_QRY_ERASE_STATUS}, 1}},
+        {"lunder5", 4, STOP_CANCEL, {{kTransferSlot, Ft::CODE_QRY_FILE_INFO}, 2}},
+        {"lunder5", 4, STOP_REFUSAL, {{kTransferSlot, Ft::CODE_REQ_FILE_DELETE}, 3}},
+        {"lunder5", 7, STOP_UNPLUG, {{kTransferSlot, Ft::CODE_REQ_FILE_CREATE}, 2}},
+        {"brallo3", 6, STOP_UNPLUG, {{kTransferSlot, Ft::CODE_REQ_FILE_CREATE}, 2}},
+    };
+    return stops;
+}
+
+class BundleCutStops : public BundleSteps {};
+
+TEST_P(BundleCutStops, AfterTheNextRunTheProgramsTheStopLeftWithoutASoundPlayTheBundlesCopyOrNothing)
+{
+    const auto& [key, index] = GetParam();
+    std::vector<Request> requests;
+    DownloadWhole(index, requests);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    m_arrivals = Beyond(FilesOf(*m_device, true), m_wholeBefore);
+    const int chosen = m_chosenBank;
+    for (const SCutStop& cut : CutStops())
+        if (cut.key == key && cut.index == index) {
+            StopAt(cut.step, cut.stop, chosen, true);
+            if (HasFatalFailure())
+                return;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cut, BundleCutStops,
+                         testing::Values(std::make_tuple(std::string("brallo4"), size_t{4}),
+                                         std::make_tuple(std::string("ostra2-73"), size_t{2}),
+                                         std::make_tuple(std::string("ostra2-73"), size_t{7}),
+                                         std::make_tuple(std::string("lunder5"), size_t{4}),
+                                         std::make_tuple(std::string("lunder5"), size_t{7}),
+                                         std::make_tuple(std::string("brallo3"), size_t{6})),
+                         [](const auto& info) {
+                             const size_t index = std::get<1>(info.param);
+                             return ModelTestName(std::get<0>(info.param),
+                                                  std::string(index % 2 == 0 ? "Replace" : "Add") +
+                                                      std::to_string(index / 2));
+                         });
+
+// Many seeds of one model, mode by mode, each a whole run that nothing stops.
+class BundleWhole : public BundleSteps {};
+
+constexpr size_t kWholeSeeds = 24;
+
+TEST_P(BundleWhole, EveryProgramPlaysWhatItPlayedOrTheBundlesSounds)
+{
+    RunWhole(std::get<1>(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryModel, BundleWhole,
+                         testing::Combine(testing::ValuesIn(ModelKeys()), testing::Range<size_t>(0, kWholeSeeds)),
+                         [](const auto& info) {
+                             const size_t index = std::get<1>(info.param);
+                             return ModelTestName(std::get<0>(info.param),
+                                                  std::string(index % 2 == 0 ? "Replace" : "Add") +
+                                                      std::to_string(index));
+                         });
+
+// Each model key and case in a test of its own, so that they run side by side.
+INSTANTIATE_TEST_SUITE_P(EveryModel, BundleSteps,
+                         testing::Combine(testing::ValuesIn(ModelKeys()), testing::Range<size_t>(0, kCases)),
+                         [](const auto& info) {
+                             const size_t index = std::get<1>(info.param);
+                             return ModelTestName(std::get<0>(info.param),
+                                                  std::string(index % 2 == 0 ? "Replace" : "Add") +
+                                                      std::to_string(index / 2));
+                         });
+
+} // namespace Sorvel::Test::BundleSteps

@@ -1,0 +1,455 @@
+// Backups and restores over generated instruments of every model: whatever the user changed
+// on the instrument since the backup, the restore gives back the instrument backed up, every
+// program playing what it played; a second restore finds nothing to send, whether the
+// instrument reports its files' CRCs or not.
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <tuple>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/util/filenames/namechecks.h"
+#include "orsk/filesession/filemanager.h"
+#include "orsk/filesystem/filesystem.h"
+#include "orsk/protocolmanager/manager.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/product/productbase.h"
+#include "orsk/product/spartition.h"
+#include "orsk/protocol/filetransfer/spartitioninfo.h"
+#include "sim/fileserver.h"
+#include "sim/instrumentcontent.h"
+#include "sim/virtualinstrument.h"
+#include "tavik/protocol/filetransfer/filetransferdefs.h"
+#include "tests/orsk/filemanager/feature/backupsession.h"
+#include "tests/support/eventpump.h"
+#include "tests/support/instrumentsnapshot.h"
+#include "tests/support/storegenerator.h"
+
+using namespace Sorvel::Test;
+using Tavik::Protocol::FileTransfer::SDepSpec;
+
+namespace {
+
+constexpr uint32_t kSeeds = 3;
+
+// What a user does on the instrument between a backup and a restore, at random in the
+// backed-up partitions: deletes, renames, moves within and across banks, swaps, changes a
+// file's bytes, adds a file. How many changes were made.
+size_t ChangeAtRandom(Sim::CVirtualUSBDevice& device, std::mt19937& random)
+{
+    const Orsk::Product::CProductBase& model = *Orsk::Product::GetProduct();
+    size_t changes = 0;
+    device.Access([&](Sim::CVirtualInstrument& instrument) {
+        Sim::CInstrumentContent& content = instrument.Content();
+        for (int32_t partition = 0; partition < content.PartitionCount(); ++partition) {
+            const Sim::SPartitionProfile& layout = content.Layout(partition);
+            const Orsk::Product::SPartition& kinds = model.GetPartition(wxString::From8BitData(layout.name.c_str()));
+            if (!kinds.GetFlags().backedUp)
+                continue;
+            const size_t longest = std::min<size_t>(layout.maxNameLength, kinds.GetNameLimit());
+            for (unsigned step = random() % 6; step > 0; --step) {
+                std::vector<Sim::SFileKey> keys;
+                for (const auto& [key, file] : content.Files(partition))
+                    keys.push_back(key);
+                if (keys.empty())
+                    break;
+                const Sim::SFileKey key = keys[random() % keys.size()];
+                const Sim::SFileKey other = keys[random() % keys.size()];
+                const auto bank = static_cast<int32_t>(random() % layout.banks.size());
+                ++changes;
+                switch (random() % 6) {
+                case 0: instrument.FrontPanelDelete(partition, key); break;
+                case 1: {
+                    std::string name = "Renamed " + std::to_string(changes) + " " + content.Find(partition, key)->name;
+                    name.resize(std::min(name.size(), longest));
+                    if (!content.HasName(partition, name))
+                        instrument.FrontPanelRename(partition, key, name);
+                    break;
+                }
+                case 2:
+                    if (const auto free = content.FirstFree(partition, bank, content.Find(partition, key)->locationCount))
+                        content.Move(partition, key, *free);
+                    break;
+                case 3:
+                    if (key != other)
+                        content.Swap(partition, key, other);
+                    break;
+                case 4:
+                    content.Change(partition, key, [&](Sim::SStoredFile& file) {
+                        if (!file.data.empty())
+                            file.data[random() % file.data.size()] ^= 0x5A;
+                    });
+                    break;
+                default: {
+                    Sim::SStoredFile added = *content.Find(partition, key);
+                    added.name = "Added " + std::to_string(changes);
+                    added.name.resize(std::min(added.name.size(), longest));
+                    const auto free = content.FirstFree(partition, bank, added.locationCount);
+                    if (free && !content.HasName(partition, added.name) &&
+                        content.FreeBlocks(partition) >= layout.BlocksFor(added.size))
+                        instrument.FrontPanelAdd(partition, *free, added);
+                    break;
+                }
+                }
+            }
+        }
+    });
+    return changes;
+}
+
+// Every file of the instrument's backed-up partitions as "partition: name".
+std::set<std::string> BackedUpNames(Sim::CVirtualUSBDevice& device)
+{
+    const Orsk::Product::CProductBase& model = *Orsk::Product::GetProduct();
+    std::set<std::string> names;
+    device.Access([&](Sim::CVirtualInstrument& instrument) {
+        const Sim::CInstrumentContent& content = instrument.Content();
+        for (int32_t partition = 0; partition < content.PartitionCount(); ++partition) {
+            const std::string& name = content.Layout(partition).name;
+            if (model.GetPartition(wxString::From8BitData(name.c_str())).GetFlags().backedUp)
+                for (const auto& [key, file] : content.Files(partition))
+                    names.insert(name + ": " + file.name);
+        }
+    });
+    return names;
+}
+
+class RestoreProperty : public testing::TestWithParam<std::tuple<std::string, uint32_t>>, public CBackupSession {
+protected:
+    void SetUp() override { Orsk::Product::AllowGenericProduct(std::get<0>(GetParam()) == "generic"); }
+    void TearDown() override { Orsk::Product::AllowGenericProduct(false); }
+
+    // Connects a generated instrument of the case's model and seed and backs it up: the
+    // archive, empty when the backup did not complete.
+    wxString BackUpGenerated()
+    {
+        ConnectGenerated();
+        return BackUp();
+    }
+    void ConnectGenerated()
+    {
+        const auto& [key, seed] = GetParam();
+        Make();
+        m_device = Connect(GeneratedProfile(key, seed));
+        EXPECT_TRUE(m_window.Has("SessionReady 0"));
+        m_window.Take();
+    }
+    wxString BackUp()
+    {
+        Orsk::FileSystem::MakeDir(m_scratch.Path("backups"));
+        const wxString archive = m_scratch.Path("backups/Generated." + Extension());
+        return RunBackup(archive) == "Backup completed successfully." ? archive : wxString();
+    }
+
+    // Waits until the session has read what the instrument reported of its own changes.
+    bool Settled()
+    {
+        return PumpUntil([&] {
+            return m_manager->GetState() == Orsk::ProtocolManager::CManager::STATE_IDLE &&
+                   m_manager->GetFileManager() && m_manager->GetFileManager()->IsIdle() && Commands().IsReady();
+        });
+    }
+};
+
+TEST_P(RestoreProperty, ARestoreGivesBackTheInstrumentBackedUpWhateverChangedAndASecondKeepsIt)
+{
+    const auto& [key, seed] = GetParam();
+    if (key == "generic")
+        GTEST_SKIP() << "a restore of the generic instrument's backup is refused: \"File is not of the required type\"";
+    {
+        const wxString archive = BackUpGenerated();
+        ASSERT_FALSE(archive.empty());
+        const SInstrumentSnapshot backedUp = Snapshot(*m_device);
+        const auto played = EveryFilePlays(*m_device);
+
+        std::mt19937 random(seed);
+        ChangeAtRandom(*m_device, random);
+        ASSERT_TRUE(Settled());
+        const std::string status = RunRestore(archive);
+        EXPECT_TRUE(status == "Restore completed successfully." ||
+                    status == "Restore completed: Instrument is up to date.")
+            << status;
+        for (const auto& [text, title] : m_window.m_errors)
+            ADD_FAILURE() << title << ": " << text;
+        m_window.m_errors.clear();
+        EXPECT_SAME_INSTRUMENT(backedUp, Snapshot(*m_device));
+        EXPECT_EQ(EveryFilePlays(*m_device), played);
+        PumpPending();
+        EXPECT_TRUE(Differences(*m_device).empty()) << testing::PrintToString(Differences(*m_device));
+
+        const size_t writes = FileWrites(*m_device);
+        const std::string again = RunRestore(archive);
+        EXPECT_EQ(again, "Restore completed: Instrument is up to date.");
+        EXPECT_EQ(FileWrites(*m_device), writes) << "a second restore sent files again";
+        EXPECT_SAME_INSTRUMENT(backedUp, Snapshot(*m_device));
+    }
+}
+
+namespace {
+
+// A program entry that plays a sound of a backed-up partition, and a second sound it may be
+// relinked to: a copy of that sound under another name, or a sound of other content.
+struct SRelinkable {
+    int32_t programs = -1;
+    Sim::SFileKey program;
+    size_t row = 0;
+    int32_t sounds = -1;
+    Sim::SFileKey copy;
+    Sim::SFileKey other;
+};
+
+bool BackedUp(const Sim::CInstrumentContent& content, int32_t partition)
+{
+    const std::string& name = content.Layout(partition).name;
+    return Orsk::Product::GetProduct()->GetPartition(wxString::From8BitData(name.c_str())).GetFlags().backedUp;
+}
+
+// The sound the entry plays on the instrument, by place or by name.
+std::optional<Sim::SFileKey> Played(const Sim::CInstrumentContent& content, const SDepSpec& entry)
+{
+    if (entry.status != SDepSpec::STATUS_PRESENT || !content.IsPartition(entry.partition))
+        return std::nullopt;
+    if (entry.depType == SDepSpec::DEP_BY_LOCATION) {
+        const Sim::SFileKey key{entry.bank, entry.location};
+        return content.Find(entry.partition, key) ? std::optional(key) : std::nullopt;
+    }
+    for (const auto& [key, file] : content.Files(entry.partition))
+        if (file.name == entry.GetName())
+            return key;
+    return std::nullopt;
+}
+
+// Finds an entry of a program of the listed partitions, whose sound has a sound of other
+// content of its kind beside it in a backed-up partition, and puts a copy of the sound under another name into its bank, as a
+// user would before a backup. Nothing where the instrument has no such entry or no room.
+std::optional<SRelinkable> AddACopyToRelinkTo(Sim::CVirtualUSBDevice& device, const std::set<int32_t>& listed)
+{
+    std::optional<SRelinkable> found;
+    device.Access([&](Sim::CVirtualInstrument& instrument) {
+        Sim::CInstrumentContent& content = instrument.Content();
+        for (int32_t programs = 0; programs < content.PartitionCount() && !found; ++programs) {
+            // Only programs whose lists the instrument keeps, and tells, are relinked.
+            if (!BackedUp(content, programs) || !listed.count(programs))
+                continue;
+            for (const auto& [key, program] : content.Files(programs)) {
+                for (size_t row = 0; row < program.dependencies.size() && !found; ++row) {
+                    const SDepSpec& entry = program.dependencies[row];
+                    const auto sound = Played(content, entry);
+                    if (!sound || !BackedUp(content, entry.partition))
+                        continue;
+                    const Sim::SStoredFile original = *content.Find(entry.partition, *sound);
+                    for (const auto& [otherKey, other] : content.Files(entry.partition))
+                        if (other.typeCode == original.typeCode && other.Crc() != original.Crc() && other.IsComplete())
+                            found = SRelinkable{programs, key, row, entry.partition, {}, otherKey};
+                    Sim::SStoredFile copy = original;
+                    copy.name = "Twin";
+                    const auto free = content.FirstFree(entry.partition, sound->bank, copy.locationCount);
+                    if (found && (!free || content.HasName(entry.partition, copy.name) ||
+                                  content.FreeBlocks(entry.partition) < content.Layout(entry.partition).BlocksFor(copy.size)))
+                        found.reset();
+                    if (found) {
+                        found->copy = *free;
+                        instrument.FrontPanelAdd(entry.partition, *free, copy);
+                    }
+                }
+                if (found)
+                    break;
+            }
+        }
+    });
+    return found;
+}
+
+} // namespace
+
+// A program relinked on the instrument to a sound that holds the bytes of the one it played,
+// under another name or at another place, plays what it played: a restore finds the
+// instrument up to date and leaves the program as the user relinked it, on models whose
+// programs name their sounds by place and by name alike. Relinked to a sound of other
+// content, the program is the backup's no longer, and the restore puts the backup's back.
+TEST_P(RestoreProperty, AProgramRelinkedToTheSameBytesIsTheBackupsAndOneRelinkedElsewhereIsPutBack)
+{
+    const auto& [key, seed] = GetParam();
+    if (key == "generic") {
+        GTEST_SKIP() << "a restore of the generic instrument's backup is refused: \"File is not of the required type\"";
+    }
+    ConnectGenerated();
+    std::set<int32_t> listed;  // the partitions whose programs' lists the session reads
+    for (int partition = 0; partition < Commands().GetPartitionCount(); ++partition)
+        if (const Orsk::FileManager::CPartition* live = Commands().GetPartition(partition);
+            live && live->GetInfo().HasFlag(Orsk::Protocol::FileTransfer::SPartitionInfo::FLAG_DEPENDENCIES))
+            listed.insert(partition);
+    const std::optional<SRelinkable> relinkable = AddACopyToRelinkTo(*m_device, listed);
+    if (!relinkable) {
+        GTEST_SKIP() << "the session reads the list of no program here that plays a sound with another of its kind "
+                        "beside it and room for a copy";
+    }
+    ASSERT_TRUE(Settled());
+    const wxString archive = BackUp();
+    ASSERT_FALSE(archive.empty());
+    const SInstrumentSnapshot backedUp = Snapshot(*m_device);
+
+    std::mt19937 random(seed + 2000);
+    ChangeAtRandom(*m_device, random);
+    ASSERT_TRUE(Settled());
+    const std::string restored = RunRestore(archive);
+    ASSERT_TRUE(restored == "Restore completed successfully." || restored == "Restore completed: Instrument is up to date.")
+        << restored;
+    ASSERT_TRUE(SameInstrument(backedUp, Snapshot(*m_device)));
+
+    struct SCase {
+        const char* what;
+        Sim::SFileKey SRelinkable::*target;
+        const char* status;
+        bool backupsProgram;  // the restore puts the backup's program back
+    };
+    const SCase cases[] = {
+        {"relinked to its copy", &SRelinkable::copy, "Restore completed: Instrument is up to date.", false},
+        {"relinked to other content", &SRelinkable::other, "Restore completed successfully.", true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The relink the program's own Relink sends: the instrument rewrites the program's
+        // list and the block in its data that names its sounds.
+        std::vector<SDepSpec> entries;
+        std::string targetName;
+        m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+            const Sim::CInstrumentContent& content = instrument.Content();
+            entries = content.Find(relinkable->programs, relinkable->program)->dependencies;
+            targetName = content.Find(relinkable->sounds, (*relinkable).*c.target)->name;
+        });
+        SDepSpec& entry = entries[relinkable->row];
+        if (entry.depType == SDepSpec::DEP_BY_LOCATION) {
+            entry.bank = ((*relinkable).*c.target).bank;
+            entry.location = ((*relinkable).*c.target).location;
+        }
+        if (entry.depType == SDepSpec::DEP_BY_NAME || entry.GetName()[0] != '\0')
+            entry.SetName(targetName.c_str());
+        m_window.m_errors.clear();
+        ASSERT_EQ(Commands().SetDependency({relinkable->programs, relinkable->program.bank, relinkable->program.location},
+                                           entries),
+                  Orsk::FileManager::ICommand::RESULT_SUCCESS);
+        ASSERT_TRUE(Settled());
+        const SInstrumentSnapshot relinked = Snapshot(*m_device);
+        ASSERT_NE(relinked, backedUp) << "the relink changed nothing";
+
+        const size_t writes = FileWrites(*m_device);
+        EXPECT_EQ(RunRestore(archive), c.status);
+        for (const auto& [text, title] : m_window.m_errors)
+            ADD_FAILURE() << title << ": " << text;
+        if (c.backupsProgram) {
+            EXPECT_SAME_INSTRUMENT(backedUp, Snapshot(*m_device));
+        } else {
+            EXPECT_EQ(FileWrites(*m_device), writes) << "the restore sent files";
+            EXPECT_SAME_INSTRUMENT(relinked, Snapshot(*m_device));
+        }
+        EXPECT_EQ(RunRestore(archive), "Restore completed: Instrument is up to date.") << "run again";
+    }
+}
+
+// Each model key and seed in a test of its own, so that they run side by side.
+INSTANTIATE_TEST_SUITE_P(EveryModel, RestoreProperty,
+                         testing::Combine(testing::ValuesIn(ModelKeys()), testing::Range(1u, kSeeds + 1)),
+                         [](const testing::TestParamInfo<std::tuple<std::string, uint32_t>>& info) {
+                             std::string name = std::get<0>(info.param);
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name + "_seed" + std::to_string(std::get<1>(info.param));
+                         });
+
+} // namespace
+
+namespace {
+
+// Where a restore stops: the instrument refuses the nth request of a kind, or the user
+// cancels at the nth progress report.
+struct SStop {
+    const char* what;
+    int32_t code;  // the request refused; -1: a cancel
+    int nth;
+};
+
+// The stop a model key and seed meet, taken in turn from the steps a restore goes through.
+SStop StopFor(const std::string& key, uint32_t seed)
+{
+    using namespace Tavik::Protocol::FileTransfer;
+    static const SStop kStops[] = {
+        {"a delete refused", CODE_REQ_FILE_DELETE, 1},  {"a creation refused", CODE_REQ_FILE_CREATE, 2},
+        {"a write refused", CODE_REQ_FILE_WRITE, 3},     {"a close refused", CODE_REQ_FILE_CLOSE, 1},
+        {"a move refused", CODE_REQ_FILE_MOVE, 1},       {"a swap refused", CODE_REQ_FILE_SWAP, 1},
+        {"a read refused", CODE_REQ_FILE_READ, 1},       {"cancelled early", -1, 2},
+        {"cancelled later", -1, 6},
+    };
+    return kStops[(std::hash<std::string>{}(key) + seed) % std::size(kStops)];
+}
+
+} // namespace
+
+// The same over a stop at one step of the run: the instrument refuses a request, or the user
+// cancels. The run ends with one box at most, which names every file of the backup the
+// instrument held before and lost; a second restore gives back the instrument backed up.
+TEST_P(RestoreProperty, ARestoreStoppedAtAnyStepNamesWhatIsLostAndASecondRestoresIt)
+{
+    const auto& [key, seed] = GetParam();
+    if (key == "generic")
+        GTEST_SKIP() << "a restore of the generic instrument's backup is refused: \"File is not of the required type\"";
+    const SStop stop = StopFor(key, seed);
+    SCOPED_TRACE(stop.what);
+    const wxString archive = BackUpGenerated();
+    ASSERT_FALSE(archive.empty());
+    const SInstrumentSnapshot backedUp = Snapshot(*m_device);
+    const auto played = EveryFilePlays(*m_device);
+    const std::set<std::string> inBackup = BackedUpNames(*m_device);
+
+    std::mt19937 random(seed + 1000);
+    ChangeAtRandom(*m_device, random);
+    ASSERT_TRUE(Settled());
+    const std::set<std::string> before = BackedUpNames(*m_device);
+    int reports = 0;
+    if (stop.code < 0)
+        m_window.m_onProgress = [&] {
+            if (++reports >= stop.nth)
+                m_window.m_progressAnswer = Orsk::Progress::PROGRESS_CANCEL;
+        };
+    else
+        m_device->Access(
+            [&](Sim::CVirtualInstrument& instrument) { instrument.FileServer()->AnswerStatus(stop.code, 13, stop.nth); });
+    m_window.m_errors.clear();
+    const std::string status = RunRestore(archive);
+    m_window.m_onProgress = nullptr;
+    m_window.m_progressAnswer = Orsk::Progress::PROGRESS_CONTINUE;
+    m_device->Access([](Sim::CVirtualInstrument& instrument) { instrument.FileServer()->ForgetStatuses(); });
+    PumpPending();
+
+    EXPECT_LE(m_window.m_errors.size(), 1u) << testing::PrintToString(m_window.m_errors);
+    // In the instrument's own letters, as the names below are.
+    const wxCharBuffer latin1 = m_window.m_errors.empty() ? wxCharBuffer("") : m_window.m_errors.front().first.To8BitData();
+    const std::string box(latin1.data(), latin1.length());
+    const std::set<std::string> after = BackedUpNames(*m_device);
+    for (const std::string& name : before)
+        if (inBackup.count(name) && !after.count(name))
+            EXPECT_THAT(box, testing::HasSubstr(name)) << status << ": a file of the backup lost and not named";
+    for (const char* words : {"Bulk pipe", "Unable to execute", "status 13"})
+        EXPECT_THAT(box, testing::Not(testing::HasSubstr(words)));
+    // Files are named as the user named them, not as the archive spells them.
+    for (const std::string& name : before) {
+        const std::string file = name.substr(name.find(": ") + 2);
+        const wxString spelled = Orsk::FileManager::Util::LocalFileName(wxString::From8BitData(file.c_str()));
+        if (spelled != wxString::From8BitData(file.c_str()))
+            EXPECT_THAT(box, testing::Not(testing::HasSubstr("\"" + std::string(spelled.To8BitData()) + "\"")));
+    }
+
+    m_window.m_errors.clear();
+    const std::string again = RunRestore(archive);
+    EXPECT_TRUE(again == "Restore completed successfully." || again == "Restore completed: Instrument is up to date.")
+        << again;
+    for (const auto& [text, title] : m_window.m_errors)
+        ADD_FAILURE() << title << ": " << text;
+    EXPECT_SAME_INSTRUMENT(backedUp, Snapshot(*m_device));
+    EXPECT_EQ(EveryFilePlays(*m_device), played);
+}
