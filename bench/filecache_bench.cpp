@@ -11,8 +11,8 @@
 #include <benchmark/benchmark.h>
 #include <wx/init.h>
 
-#include "orsk/filecache/filecache.h"
-#include "orsk/filecache/filecacheresult.h"
+#include "orsk/filemanager/filecache/filecache.h"
+#include "orsk/filemanager/filecache/filecacheresult.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/filesystem/tempfolder.h"

@@ -14,7 +14,7 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 
-#include "orsk/filesession/filemanager.h"
+#include "orsk/filemanager/filesession/filemanager.h"
 #include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"

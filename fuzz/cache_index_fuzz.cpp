@@ -10,9 +10,9 @@
 
 #include "fuzz/abortonassert.h"
 #include "fuzz/containerfile.h"
-#include "orsk/filecache/cachefilename.h"
-#include "orsk/filecache/filecacheindex.h"
-#include "orsk/filecache/filecacheresult.h"
+#include "orsk/filemanager/filecache/cachefilename.h"
+#include "orsk/filemanager/filecache/filecacheindex.h"
+#include "orsk/filemanager/filecache/filecacheresult.h"
 
 namespace {
 

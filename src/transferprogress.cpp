@@ -8,7 +8,7 @@
 #include <wx/sizer.h>
 
 #include "orsk/application/dpiscale.h"
-#include "orsk/filecache/filecache.h"
+#include "orsk/filemanager/filecache/filecache.h"
 #include "orsk/libraryview/soundlibrarypanel.h"
 #include "orsk/soundlibrary/downloadrate.h"
 #include "orsk/soundlibrary/soundlibrary.h"

@@ -28,7 +28,7 @@ which sit outside the program's folders, may.
         folders are not those of its libraries;
     layers.py names <build dir>
         fails when a library of the program is not named after the folder that defines it:
-        the folder's path with "_" for "/" (orsk/filesession -> orsk_filesession), where the
+        the folder's path with "_" for "/" (orsk/filemanager/filesession -> orsk_filemanager_filesession), where the
         top folder src reads "sorvel" and sim "sorvel_sim", and src's own library, beside the
         program sorvel, is sorvel_app;
     layers.py namespaces <build dir> <source dir>
@@ -341,12 +341,15 @@ def misnamed_libraries(graph):
 NAMESPACE_EXCEPTIONS = [
     "orsk/chooser",
     "orsk/featurehandler",
-    "orsk/filecache",
     "orsk/filemanager/feature",
     "orsk/filemanager/feature/backupmeta",
     "orsk/filemanager/feature/bundledialog",
     "orsk/filemanager/feature/bundledialog/fit",
     "orsk/filemanager/feature/dialogs",
+    "orsk/filemanager/filecache",
+    "orsk/filemanager/filesession",
+    "orsk/filemanager/format",
+    "orsk/filemanager/queue",
     "orsk/filemanager/util/autodelete",
     "orsk/filemanager/util/depinfo",
     "orsk/filemanager/util/filenames",
@@ -361,8 +364,6 @@ NAMESPACE_EXCEPTIONS = [
     "orsk/filemanager/view/usage",
     "orsk/filemanager/view/usageview",
     "orsk/filemanager/view/viewrecords",
-    "orsk/filequeue",
-    "orsk/filesession",
     "orsk/libraryview",
     "orsk/libraryviewmodel",
     "orsk/libusb",
@@ -370,7 +371,6 @@ NAMESPACE_EXCEPTIONS = [
     "orsk/portmanager",
     "orsk/preferencesdialog",
     "orsk/promptbox",
-    "orsk/reportwriter",
     "orsk/requestqueue",
     "orsk/uploaddialog",
     "orsk/widgetlogic",

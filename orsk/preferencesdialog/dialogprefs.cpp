@@ -7,7 +7,7 @@
 #include <wx/stattext.h>
 #include <wx/xrc/xmlres.h>
 
-#include "orsk/filecache/filecache.h"
+#include "orsk/filemanager/filecache/filecache.h"
 #include "orsk/prompt/ilauncher.h"
 #include "orsk/prompt/iprompt.h"
 #include "orsk/prompt/sfilechoice.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "orsk/filesession/filemanager.h"
+#include "orsk/filemanager/filesession/filemanager.h"
 #include "orsk/protocolmanager/commandsession.h"
 #include "orsk/protocolmanager/protocolclients.h"
 #include "orsk/requestqueue/ftentries.h"

@@ -9,7 +9,7 @@
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/util/filenames/namechecks.h"
-#include "orsk/filesession/filemanager.h"
+#include "orsk/filemanager/filesession/filemanager.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/filesystem/tempfolder.h"
 #include "orsk/product/currentproduct.h"

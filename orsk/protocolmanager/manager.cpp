@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "orsk/filemanager/feature/featurebase.h"
-#include "orsk/filesession/filemanager.h"
+#include "orsk/filemanager/filesession/filemanager.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/port/portusb.h"

@@ -1,4 +1,4 @@
-#include "orsk/filesession/filemanager.h"
+#include "orsk/filemanager/filesession/filemanager.h"
 #include "orsk/notify/invalidate.h"
 #include "orsk/protocolmanager/manager.h"
 #include "orsk/protocolmanager/notificationrouter.h"

@@ -1,7 +1,7 @@
 #include "orsk/protocolmanager/notificationrouter.h"
 
 #include "orsk/filemanager/feature/featurebase.h"
-#include "orsk/filesession/filemanager.h"
+#include "orsk/filemanager/filesession/filemanager.h"
 #include "orsk/filemanager/fileoperation.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/progressinfo.h"

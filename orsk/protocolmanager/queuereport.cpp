@@ -2,7 +2,7 @@
 
 #include "orsk/filemanager/feature/featurebase.h"
 #include "orsk/featurehandler/featurehandler.h"
-#include "orsk/filesession/filemanager.h"
+#include "orsk/filemanager/filesession/filemanager.h"
 #include "orsk/prompt/iprompt.h"
 #include "orsk/protocolmanager/commandsession.h"
 #include "orsk/protocolmanager/filecommands.h"

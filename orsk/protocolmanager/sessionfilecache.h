@@ -4,7 +4,7 @@
 
 #include <wx/string.h>
 
-#include "orsk/filecache/filecache.h"
+#include "orsk/filemanager/filecache/filecache.h"
 #include "orsk/filemanager/filecachesettings.h"
 
 namespace Orsk::ProtocolManager {

@@ -1,7 +1,7 @@
 #include "orsk/protocolmanager/soundlibrarylink.h"
 
 #include "orsk/featurehandler/featurehandler.h"
-#include "orsk/filecache/filecache.h"
+#include "orsk/filemanager/filecache/filecache.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/protocolmanager/commandsession.h"
 #include "orsk/protocolmanager/filecommands.h"

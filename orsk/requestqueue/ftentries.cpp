@@ -1,6 +1,6 @@
 #include "orsk/requestqueue/ftentries.h"
 
-#include "orsk/filesession/filemanager.h"
+#include "orsk/filemanager/filesession/filemanager.h"
 #include "orsk/filemanager/icallback.h"
 #include "orsk/requestqueue/requestqueue.h"
 

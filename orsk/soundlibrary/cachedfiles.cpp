@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <wx/filefn.h>
 
-#include "orsk/filecache/cachefilename.h"
+#include "orsk/filemanager/filecache/cachefilename.h"
 #include "orsk/filesystem/file.h"
 #include "orsk/filesystem/filecollection.h"
 #include "orsk/filesystem/filesystem.h"

@@ -5,7 +5,7 @@
 
 #include <wx/string.h>
 
-#include "orsk/filecache/filecacheresult.h"
+#include "orsk/filemanager/filecache/filecacheresult.h"
 
 namespace Orsk::FileManager {
 class CLocalFileCollection;

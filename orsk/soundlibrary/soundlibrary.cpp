@@ -7,7 +7,7 @@
 #include <wx/module.h>
 #include <wx/xml/xml.h>
 
-#include "orsk/filecache/cachefilename.h"
+#include "orsk/filemanager/filecache/cachefilename.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/soundlibrary/curllibrary.h"
 #include "orsk/soundlibrary/downloadrate.h"

@@ -10,7 +10,7 @@
 #include <vector>
 #include <wx/string.h>
 
-#include "orsk/filecache/filecacheresult.h"
+#include "orsk/filemanager/filecache/filecacheresult.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 #include "orsk/soundlibrary/cachedfiles.h"
 #include "orsk/soundlibrary/catalogue.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "orsk/reportwriter/eresult.h"
+#include "orsk/filemanager/format/eresult.h"
 #include "orsk/filesystem/atomicfileoutputstream.h"
 #include "orsk/filesystem/tempfolder.h"
 #include "orsk/prompt/ilauncher.h"

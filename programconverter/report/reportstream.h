@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orsk/reportwriter/formatstreamhtml.h"
+#include "orsk/filemanager/format/formatstreamhtml.h"
 
 namespace programConverter::htmlReport {
 

@@ -4,7 +4,7 @@
 
 #include <wx/msgdlg.h>
 
-#include "orsk/filecache/filecache.h"
+#include "orsk/filemanager/filecache/filecache.h"
 #include "orsk/filemanager/view/fileview/librarianevents.h"
 #include "orsk/libraryview/soundlibrarypanel.h"
 #include "orsk/soundlibrary/soundlibrary.h"

@@ -9,7 +9,7 @@
 #include <wx/testing.h>
 #include <wx/uiaction.h>
 
-#include "orsk/filecache/filecache.h"
+#include "orsk/filemanager/filecache/filecache.h"
 #include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"

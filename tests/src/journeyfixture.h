@@ -12,7 +12,7 @@
 #include <wx/testing.h>
 #include <wx/timer.h>
 
-#include "orsk/filesession/filemanager.h"
+#include "orsk/filemanager/filesession/filemanager.h"
 #include "orsk/filemanager/view/filelistmodel/efilelistcolumn.h"
 #include "orsk/filemanager/view/fileview/filelistctrl.h"
 #include "orsk/filemanager/view/fileview/librarianctrl.h"

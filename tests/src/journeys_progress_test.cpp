@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "orsk/filesession/filemanager.h"
+#include "orsk/filemanager/filesession/filemanager.h"
 #include "orsk/filemanager/view/filelistmodel/efilelistcolumn.h"
 #include "orsk/protocolmanager/manager.h"
 #include "orsk/widget/progressbar.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "orsk/filesession/filemanager.h"
+#include "orsk/filemanager/filesession/filemanager.h"
 #include "sim/instrumentprofile.h"
 
 namespace Orsk::Protocol::FileTransfer {

@@ -14,7 +14,7 @@
 #include <wx/stattext.h>
 #include <wx/xrc/xmlres.h>
 
-#include "orsk/filecache/filecache.h"
+#include "orsk/filemanager/filecache/filecache.h"
 #include "orsk/preferencesdialog/dialogprefs.h"
 #include "tests/support/recordinglauncher.h"
 #include "tests/support/scriptedprompt.h"

@@ -6,8 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "orsk/filecache/filecache.h"
-#include "orsk/filesession/filemanager.h"
+#include "orsk/filemanager/filecache/filecache.h"
+#include "orsk/filemanager/filesession/filemanager.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/progressinfo.h"

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 
-#include "orsk/filesession/filemanager.h"
+#include "orsk/filemanager/filesession/filemanager.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"

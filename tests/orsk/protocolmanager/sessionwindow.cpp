@@ -10,7 +10,7 @@
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/port/portusb.h"
 #include "orsk/protocol/filetransfer/filetransfer.h"
-#include "orsk/filesession/filemanager.h"
+#include "orsk/filemanager/filesession/filemanager.h"
 #include "orsk/usb/factory.h"
 #include "orsk/usb/usbdevicefilter.h"
 #include "orsk/usb/usbdeviceinfo.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "orsk/filesession/filemanager.h"
+#include "orsk/filemanager/filesession/filemanager.h"
 #include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/requestqueue/ftentries.h"

@@ -5,7 +5,7 @@
 #include <set>
 #include <wx/filefn.h>
 
-#include "orsk/filecache/cachefilename.h"
+#include "orsk/filemanager/filecache/cachefilename.h"
 #include "orsk/soundlibrary/downloadrate.h"
 #include "orsk/soundlibrary/downloadshare.h"
 #include "orsk/soundlibrary/downloadstatus.h"

@@ -4,7 +4,7 @@
 
 #include <wx/datetime.h>
 
-#include "orsk/reportwriter/formatstreamhtml.h"
+#include "orsk/filemanager/format/formatstreamhtml.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/util/transfercheck/dependencies.h"

@@ -3,7 +3,7 @@
 #include <wx/filename.h>
 #include <wx/wfstream.h>
 
-#include "orsk/reportwriter/formatstreamhtml.h"
+#include "orsk/filemanager/format/formatstreamhtml.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/util/transfercheck/modelpartition.h"
 #include "orsk/filemanager/util/soundtransfer/suggestedfilelist.h"

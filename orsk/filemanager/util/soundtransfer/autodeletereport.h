@@ -4,7 +4,7 @@
 
 #include <wx/string.h>
 
-#include "orsk/reportwriter/eresult.h"
+#include "orsk/filemanager/format/eresult.h"
 
 class wxOutputStream;
 

@@ -12,7 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "orsk/filesession/filemanager.h"
+#include "orsk/filemanager/filesession/filemanager.h"
 #include "orsk/protocolmanager/manager.h"
 #include "tavik/protocol/filetransfer/filetransferdefs.h"
 #include "tests/orsk/filemanager/feature/replyfault.h"

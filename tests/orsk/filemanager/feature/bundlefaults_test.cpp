@@ -14,7 +14,7 @@
 #include <wx/filename.h>
 
 #include "orsk/filemanager/feature/bundle/bundle.h"
-#include "orsk/filesession/filemanager.h"
+#include "orsk/filemanager/filesession/filemanager.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filesystem/filesystem.h"

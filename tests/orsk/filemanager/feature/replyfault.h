@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "orsk/filesession/filemanager.h"
+#include "orsk/filemanager/filesession/filemanager.h"
 #include "sim/virtualinstrument.h"
 #include "sim/virtualusbdevice.h"
 #include "tests/support/eventpump.h"

@@ -14,7 +14,7 @@
 
 #include "orsk/filemanager/feature/backup/backup.h"
 #include "orsk/filesystem/filesystem.h"
-#include "orsk/filesession/filemanager.h"
+#include "orsk/filemanager/filesession/filemanager.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/featurehandler/featurehandler.h"

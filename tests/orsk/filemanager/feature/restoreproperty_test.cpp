@@ -15,7 +15,7 @@
 
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/util/filenames/namechecks.h"
-#include "orsk/filesession/filemanager.h"
+#include "orsk/filemanager/filesession/filemanager.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/protocolmanager/manager.h"
 #include "orsk/product/currentproduct.h"

@@ -3,7 +3,7 @@
 #include <wx/filename.h>
 
 #include "orsk/filemanager/feature/bundle/bundlefiletree.h"
-#include "orsk/reportwriter/formatstreamhtml.h"
+#include "orsk/filemanager/format/formatstreamhtml.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfileptr.h"
 #include "orsk/filemanager/partition.h"

@@ -1,0 +1,154 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "orsk/filemanager/fileoperation.h"
+#include "orsk/filemanager/queue/ientrycontext.h"
+#include "orsk/filemanager/queue/state.h"
+#include "orsk/filemanager/filesession/iuploadsteps.h"
+#include "orsk/protocol/filetransfer/file.h"
+#include "orsk/protocol/filetransfer/ifiletransfer.h"
+#include "orsk/protocol/filetransfer/ifiletransferclient.h"
+
+namespace Orsk::FileManager {
+
+namespace Queue {
+class CEntry;
+class CEntryQueue;
+class CProgress;
+}
+
+class CLivePartitions;
+class CUploadFiles;
+
+// Runs the file manager's working queue one step at a time: it sends the current step's
+// request through the client and waits in the state that names its reply; the replies end
+// the step through CompleteStep or FailStep. After a failed or cancelled step it recovers:
+// an erase the step may have left running is waited out, then the partitions the queue had
+// touched are read again inside their brackets; when that fails the open brackets are only
+// closed; when that fails too the user is asked to reconnect. Everything runs on the GUI thread.
+class CStepRunner : public Queue::IEntryContext, public IUploadSteps {
+public:
+    using EState = Queue::EState;
+    using enum Queue::EState;
+    using EStatus = Protocol::FileTransfer::IFileTransfer::EStatus;
+    using IFileTransferClient = Protocol::FileTransfer::IFileTransferClient;
+    using SFileLocation = Protocol::FileTransfer::SFileLocation;
+
+    // replies: where the client's replies go, the steps that answer themselves too.
+    CStepRunner(CLivePartitions& partitions, CUploadFiles& uploads, Protocol::FileTransfer::IFileTransfer& replies);
+    // Stops what runs and drops the client, whose last callbacks still find the runner whole.
+    ~CStepRunner() override;
+
+    // The client is made last, with everything its callbacks touch in place.
+    void SetClient(std::unique_ptr<IFileTransferClient> client) { m_client = std::move(client); }
+    // The wait for the instrument's reply ends now, as when its timer runs out. Nothing
+    // without a real client.
+    void ExpireReplyWait();
+    // Whether a frame that failed its checks came while a reply was owed.
+    bool HasBrokenReply() const;
+    EState GetState() const { return m_state; }
+    // The listener registered; null for none.
+    ICallback* GetRegisteredListener() const { return m_listener; }
+    void SetListener(ICallback* listener) { m_listener = listener; }
+    Queue::CEntry* GetCurrent() const override { return m_current.get(); }
+    Queue::CProgress& GetProgress() { return *m_progress; }
+
+    // The words of the last failure, for the user.
+    wxString& ErrorDetail() { return m_errorDetail; }
+    void ResetErrorDetail();
+    // The error detail while no failure has set one.
+    static const wxString& DefaultErrorDetail();
+
+    // Busy: a queue exists and the runner is not idle or a snapshot holds it.
+    bool IsBusy() const;
+    // A queue held by a snapshot that could not be rolled back stops before its next step.
+    void RequestAbort() { m_abortRequested = true; }
+    // A new, empty working queue (with the progress object), replacing any other.
+    Queue::CEntryQueue& NewWorkingQueue();
+    void DiscardWorkingQueue();
+    // Replaces the working queue by these entries and starts it.
+    void StartDirect(std::vector<std::unique_ptr<Queue::CEntry>> entries);
+    // The next step, or the end of the queue.
+    void ExecuteQueue();
+    // The queue ends at a Cancel, last its last partition: the downloads it left undone are
+    // told, and what the steps left half done is recovered.
+    void EndCancelledQueue(int last);
+    // The queue ran to its end: its progress reaches 100 and the session is ready again.
+    void EndFinishedQueue(int last);
+    // Drops what runs, without recovery: the session ends or starts again.
+    void Abandon();
+
+    // The current entry when the runner waits in that state; null otherwise.
+    Queue::CEntry* Awaiting(EState state) const override;
+    // The planned download at a location that has not started yet; null when none.
+    Queue::CEntry* FindQueuedDownload(const SFileLocation& location) const;
+    bool IsRecoveryQueue() const;
+    // Ends the current step as the client reported it: OnOperationDone, then the next step
+    // on success, else the recovery. A short completion reports the client's text as the
+    // failure, a full one the message.
+    void CompleteStep(EFileOperation operation, EStatus status, const SFileLocation& location, const wxString& text,
+                      const wxString& detail, bool shortForm);
+    // A step that failed without a result record of its own.
+    void FailStep(const wxString& text);
+    // A failure outside any step's result: told to the user unless the recovery runs.
+    void ProtocolError(const wxString& text, const wxString& detail);
+    // What a finished step tells about the live partition beyond its planned effect.
+    void ApplyStepResult();
+    void Recover();
+
+    // A download stopped before its end may leave a broken file on the instrument: it is
+    // remembered, beyond this session, until a reading of its partition has removed it.
+    void RememberCutDownload();
+    void RemoveCutDownload(int partition);
+    // The running download has ended; the client no longer reads its record.
+    void DropDownloadRecord() { m_downloadRecord.reset(); }
+
+    // IEntryContext
+    IFileTransferClient& GetClient() override { return *m_client; }
+    Protocol::FileTransfer::IFileTransfer& GetReplies() override { return m_replies; }
+    void Await(EState state) override { m_state = state; }
+    Queue::CEntryQueue* GetQueue() override { return m_queue.get(); }
+    // A silent listener stands in while none is registered.
+    ICallback& GetListener() override;
+    void SetTransferFlag(int partition, const SFileLocation& location, int32_t flag, int32_t progress) override;
+    Queue::SStarted StartDownload(Queue::CDownload& entry) override;
+    Queue::SStarted StartUpload(Queue::CUploadBase& entry) override;
+    Queue::SStarted StartUploadTempFile(Queue::CUploadTempFile& entry) override;
+    Queue::SStarted StartUploadToSink(Queue::CUploadToSink& entry) override;
+
+private:
+    // Sends the current entry's request; a refused one ends in the recovery.
+    void StartEntry();
+    // A request the client did not send: its status text in the format, as a protocol error.
+    void Refused(const char* format, IFileTransferClient::ERequestResult result);
+    // The words for a cancel of a queue that writes files into the instrument; empty for a
+    // queue that writes none. The current download, when cancelled, had been created and
+    // was removed again.
+    wxString CancelledDownloadsText(bool currentRemoved);
+    // The steps of the recovery.
+    void ReleaseAfterSessionStep();
+    int NoteWhatTheFailedStepLeft();
+
+    CLivePartitions& m_partitions;
+    CUploadFiles& m_uploads;
+    Protocol::FileTransfer::IFileTransfer& m_replies;
+    std::unique_ptr<IFileTransferClient> m_client;
+    EState m_state = STATE_NOT_READY;
+    ICallback* m_listener = nullptr;
+    std::unique_ptr<Queue::CProgress> m_progress;
+    std::unique_ptr<Queue::CEntryQueue> m_queue;
+    std::unique_ptr<Queue::CEntry> m_current;
+    bool m_abortRequested = false;
+    wxString m_errorDetail;
+    // The record of the running download; the client reads it until the download ends.
+    std::unique_ptr<Protocol::FileTransfer::CFile> m_downloadRecord;
+    // The names of the files the working queue has written whole so far.
+    std::vector<wxString> m_written;
+};
+
+} // namespace Orsk::FileManager
