@@ -5,7 +5,7 @@
 #include <wx/log.h>
 
 #include "orsk/filesystem/filesystem.h"
-#include "orsk/chooser/probelistdialog.h"
+#include "orsk/protocolmanager/chooser/probelistdialog.h"
 #include "orsk/thread/workerpool.h"
 #include "src/app.h"
 #include "src/commandline/commandline.h"

@@ -5,9 +5,9 @@
 #include "orsk/filemanager/filesession/filemanager.h"
 #include "orsk/protocolmanager/commandsession.h"
 #include "orsk/protocolmanager/protocolclients.h"
-#include "orsk/requestqueue/ftentries.h"
-#include "orsk/requestqueue/requestqueue.h"
-#include "orsk/requestqueue/uientries.h"
+#include "orsk/protocolmanager/requestqueue/ftentries.h"
+#include "orsk/protocolmanager/requestqueue/requestqueue.h"
+#include "orsk/protocolmanager/requestqueue/uientries.h"
 
 namespace Orsk::ProtocolManager {
 

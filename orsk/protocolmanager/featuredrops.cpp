@@ -1,6 +1,6 @@
 #include "orsk/protocolmanager/featuredrops.h"
 
-#include "orsk/featurehandler/featurehandler.h"
+#include "orsk/protocolmanager/featurehandler/featurehandler.h"
 #include "orsk/filemanager/downloadtarget.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/localfile.h"

@@ -5,7 +5,7 @@
 
 #include <wx/string.h>
 
-#include "orsk/featurehandler/ifeaturehandler.h"
+#include "orsk/protocolmanager/featurehandler/ifeaturehandler.h"
 
 namespace Orsk::FileManager {
 class ICallback;

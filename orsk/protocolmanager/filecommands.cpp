@@ -5,7 +5,7 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 
-#include "orsk/featurehandler/featurehandler.h"
+#include "orsk/protocolmanager/featurehandler/featurehandler.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/util/filenames/namechecks.h"
@@ -21,9 +21,9 @@
 #include "orsk/protocolmanager/commandsession.h"
 #include "orsk/protocolmanager/icallback.h"
 #include "orsk/protocolmanager/protocolclients.h"
-#include "orsk/requestqueue/ftentries.h"
-#include "orsk/requestqueue/requestqueue.h"
-#include "orsk/requestqueue/uientries.h"
+#include "orsk/protocolmanager/requestqueue/ftentries.h"
+#include "orsk/protocolmanager/requestqueue/requestqueue.h"
+#include "orsk/protocolmanager/requestqueue/uientries.h"
 #include "orsk/filemanager/util/transfercheck/downloadchecks.h"
 #include "orsk/filemanager/util/transfercheck/filecompare.h"
 #include "orsk/filemanager/util/transfercheck/modelpartition.h"

@@ -16,9 +16,9 @@
 #include "orsk/protocolmanager/queuereport.h"
 #include "orsk/protocolmanager/sessionfilecache.h"
 #include "orsk/protocolmanager/soundlibrarylink.h"
-#include "orsk/notify/iinvalidate.h"
-#include "orsk/portmanager/iportmanager.h"
-#include "orsk/requestqueue/iqueueprocessor.h"
+#include "orsk/protocolmanager/notify/iinvalidate.h"
+#include "orsk/protocolmanager/portmanager/iportmanager.h"
+#include "orsk/protocolmanager/requestqueue/iqueueprocessor.h"
 #include "orsk/usb/usbdevicefilter.h"
 
 namespace Orsk::Protocol::FileTransfer {

@@ -1,10 +1,10 @@
 #include "orsk/filemanager/filesession/filemanager.h"
-#include "orsk/notify/invalidate.h"
+#include "orsk/protocolmanager/notify/invalidate.h"
 #include "orsk/protocolmanager/manager.h"
 #include "orsk/protocolmanager/notificationrouter.h"
-#include "orsk/requestqueue/ftentries.h"
-#include "orsk/requestqueue/invalidation.h"
-#include "orsk/requestqueue/requestqueue.h"
+#include "orsk/protocolmanager/requestqueue/ftentries.h"
+#include "orsk/protocolmanager/requestqueue/invalidation.h"
+#include "orsk/protocolmanager/requestqueue/requestqueue.h"
 
 // The listeners of the file layer's notifications, and the session's re-reads of what the
 // instrument reported changed.

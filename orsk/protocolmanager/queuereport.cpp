@@ -1,7 +1,7 @@
 #include "orsk/protocolmanager/queuereport.h"
 
 #include "orsk/filemanager/feature/featurebase.h"
-#include "orsk/featurehandler/featurehandler.h"
+#include "orsk/protocolmanager/featurehandler/featurehandler.h"
 #include "orsk/filemanager/filesession/filemanager.h"
 #include "orsk/prompt/iprompt.h"
 #include "orsk/protocolmanager/commandsession.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "orsk/protocolmanager/icallback.h"
-#include "orsk/requestqueue/iqueueprocessor.h"
-#include "orsk/requestqueue/queuefailure.h"
+#include "orsk/protocolmanager/requestqueue/iqueueprocessor.h"
+#include "orsk/protocolmanager/requestqueue/queuefailure.h"
 
 namespace Orsk::Prompt {
 class IPrompt;

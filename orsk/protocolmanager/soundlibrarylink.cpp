@@ -1,6 +1,6 @@
 #include "orsk/protocolmanager/soundlibrarylink.h"
 
-#include "orsk/featurehandler/featurehandler.h"
+#include "orsk/protocolmanager/featurehandler/featurehandler.h"
 #include "orsk/filemanager/filecache/filecache.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/protocolmanager/commandsession.h"

@@ -24,7 +24,7 @@
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/preferencesdialog/dialogprefs.h"
 #include "orsk/product/currentproduct.h"
-#include "orsk/portmanager/portmanager.h"
+#include "orsk/protocolmanager/portmanager/portmanager.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "orsk/usb/factory.h"
 #include "orsk/usb/usbman.h"

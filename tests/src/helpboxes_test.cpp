@@ -7,7 +7,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "orsk/soundlibrary/soundlibrary.h"
-#include "orsk/portmanager/portmanager.h"
+#include "orsk/protocolmanager/portmanager/portmanager.h"
 #include "sim/virtualusbbackend.h"
 #include "src/commandline/programversion.h"
 #include "src/frmmain.h"

@@ -12,7 +12,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "orsk/filesystem/filesystem.h"
-#include "orsk/portmanager/portmanager.h"
+#include "orsk/protocolmanager/portmanager/portmanager.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "orsk/usb/factory.h"
 #include "orsk/usb/usbman.h"

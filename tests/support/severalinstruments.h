@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "orsk/portmanager/iportmanager.h"
-#include "orsk/portmanager/portmanagermulti.h"
-#include "orsk/portmanager/probe.h"
-#include "orsk/portmanager/probechooser.h"
+#include "orsk/protocolmanager/portmanager/iportmanager.h"
+#include "orsk/protocolmanager/portmanager/portmanagermulti.h"
+#include "orsk/protocolmanager/portmanager/probe.h"
+#include "orsk/protocolmanager/portmanager/probechooser.h"
 #include "orsk/usb/factory.h"
 #include "orsk/usb/usbdevicefilter.h"
 #include "orsk/usb/usbdeviceinfo.h"

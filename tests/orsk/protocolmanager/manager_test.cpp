@@ -15,7 +15,7 @@
 #include "orsk/port/portusb.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/webaddress.h"
-#include "orsk/notify/invalidate.h"
+#include "orsk/protocolmanager/notify/invalidate.h"
 #include "orsk/protocolmanager/manager.h"
 #include "orsk/protocolmanager/supportedproducts.h"
 #include "orsk/soundlibrary/soundnames.h"

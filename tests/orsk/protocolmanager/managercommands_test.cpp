@@ -23,7 +23,7 @@
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
-#include "orsk/notify/invalidate.h"
+#include "orsk/protocolmanager/notify/invalidate.h"
 #include "orsk/protocolmanager/manager.h"
 #include "orsk/protocolmanager/notificationrouter.h"
 #include "sim/testcontent.h"

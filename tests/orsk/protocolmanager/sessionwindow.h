@@ -12,7 +12,7 @@
 #include "orsk/protocolmanager/icallback.h"
 #include "orsk/progress/iprogress.h"
 #include "orsk/protocolmanager/manager.h"
-#include "orsk/portmanager/portmanager.h"
+#include "orsk/protocolmanager/portmanager/portmanager.h"
 #include "sim/instrumentprofile.h"
 #include "tests/support/recordingcallback.h"
 #include "tests/support/scratchfolder.h"

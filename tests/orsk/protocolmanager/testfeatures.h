@@ -12,7 +12,7 @@
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/queueprogress.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
-#include "orsk/featurehandler/featurehandler.h"
+#include "orsk/protocolmanager/featurehandler/featurehandler.h"
 
 namespace Sorvel::Test {
 

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "orsk/filemanager/feature/backup/backup.h"
-#include "orsk/featurehandler/featurehandler.h"
+#include "orsk/protocolmanager/featurehandler/featurehandler.h"
 #include "orsk/filemanager/feature/backupmeta/backupmetadata.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/protocolmanager/manager.h"

@@ -12,7 +12,7 @@
 #include "orsk/product/productbase.h"
 #include "orsk/product/partition/filespeclist.h"
 #include "orsk/product/spartition.h"
-#include "orsk/featurehandler/featurehandler.h"
+#include "orsk/protocolmanager/featurehandler/featurehandler.h"
 #include "orsk/soundlibrary/listaddress.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "sim/testcontent.h"

@@ -9,7 +9,7 @@
 #include <wx/filename.h>
 
 #include "orsk/filemanager/feature/bankdownload/bank.h"
-#include "orsk/featurehandler/featurehandler.h"
+#include "orsk/protocolmanager/featurehandler/featurehandler.h"
 #include "programconverter/definitions/brallo3.h"
 #include "programconverter/image/programimage.h"
 #include "tests/orsk/filemanager/feature/banksession.h"

@@ -14,7 +14,7 @@
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
-#include "orsk/featurehandler/featurehandler.h"
+#include "orsk/protocolmanager/featurehandler/featurehandler.h"
 #include "orsk/zip/ziparchive.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"

@@ -25,7 +25,7 @@
 #include "orsk/product/productbase.h"
 #include "orsk/product/sbundlesettings.h"
 #include "orsk/product/spartition.h"
-#include "orsk/featurehandler/featurehandler.h"
+#include "orsk/protocolmanager/featurehandler/featurehandler.h"
 #include "orsk/protocolmanager/manager.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "orsk/zip/ziparchive.h"

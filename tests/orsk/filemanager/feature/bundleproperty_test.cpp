@@ -19,7 +19,7 @@
 
 #include "orsk/filemanager/feature/bundledialog/fit/bankfitcheck.h"
 #include "orsk/filemanager/feature/bundle/bundle.h"
-#include "orsk/featurehandler/featurehandler.h"
+#include "orsk/protocolmanager/featurehandler/featurehandler.h"
 #include "orsk/filemanager/downloadtarget.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"

@@ -17,7 +17,7 @@
 #include "orsk/filemanager/filesession/filemanager.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
-#include "orsk/featurehandler/featurehandler.h"
+#include "orsk/protocolmanager/featurehandler/featurehandler.h"
 #include "orsk/protocolmanager/manager.h"
 #include "orsk/zip/ziparchive.h"
 #include "sim/contentdependencies.h"

@@ -12,7 +12,7 @@
 #include "orsk/filemanager/feature/export/export.h"
 #include "orsk/filemanager/feature/conversion/programconvert.h"
 #include "orsk/filemanager/partition.h"
-#include "orsk/featurehandler/featurehandler.h"
+#include "orsk/protocolmanager/featurehandler/featurehandler.h"
 #include "sim/fileserver.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"
