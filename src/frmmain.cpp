@@ -32,7 +32,7 @@
 #include "src/resourcepanel.h"
 #include "src/sessionevents.h"
 #include "src/statusbartexts.h"
-#include "orsk/libraryview/soundlibrarypanel.h"
+#include "orsk/soundlibrary/view/libraryview/soundlibrarypanel.h"
 #include "src/soundlibraryconnection.h"
 #include "src/soundlibrarypanes.h"
 #include "src/tabrow.h"

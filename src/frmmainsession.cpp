@@ -14,7 +14,7 @@
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/soundlibrary/soundlibrary.h"
-#include "orsk/libraryview/soundlibraryunconnectedselectorpanel.h"
+#include "orsk/soundlibrary/view/libraryview/soundlibraryunconnectedselectorpanel.h"
 #include "orsk/usb/startupfilter.h"
 #include "programconverter/service/programconverter.h"
 #include "src/frmmain.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "orsk/libraryview/isoundlibrarymenu.h"
+#include "orsk/soundlibrary/view/libraryview/isoundlibrarymenu.h"
 #include "src/commandline/startupoptions.h"
 
 class CToolBar;

@@ -1,6 +1,6 @@
 #include "src/soundlibraryconnection.h"
 
-#include "orsk/libraryview/soundlibrarypanel.h"
+#include "orsk/soundlibrary/view/libraryview/soundlibrarypanel.h"
 #include "orsk/soundlibrary/promptnotifier.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "src/soundlibrarypanes.h"

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "orsk/libraryview/isoundlibrarypage.h"
-#include "orsk/libraryview/soundlibrarypanelinstrumentview.h"
+#include "orsk/soundlibrary/view/libraryview/isoundlibrarypage.h"
+#include "orsk/soundlibrary/view/libraryview/soundlibrarypanelinstrumentview.h"
 
 class ICommandHost;
 class wxPanel;

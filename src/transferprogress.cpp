@@ -9,7 +9,7 @@
 
 #include "orsk/application/dpiscale.h"
 #include "orsk/filemanager/filecache/filecache.h"
-#include "orsk/libraryview/soundlibrarypanel.h"
+#include "orsk/soundlibrary/view/libraryview/soundlibrarypanel.h"
 #include "orsk/soundlibrary/downloadrate.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "orsk/widget/progressbar.h"

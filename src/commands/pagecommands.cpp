@@ -1,6 +1,6 @@
 #include "src/commands/pagecommands.h"
 
-#include "orsk/libraryview/soundlibrarypanel.h"
+#include "orsk/soundlibrary/view/libraryview/soundlibrarypanel.h"
 #include "src/ipartitionpage.h"
 #include "src/soundlibrarypanes.h"
 

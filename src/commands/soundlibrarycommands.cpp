@@ -6,7 +6,7 @@
 
 #include "orsk/filemanager/filecache/filecache.h"
 #include "orsk/filemanager/view/fileview/librarianevents.h"
-#include "orsk/libraryview/soundlibrarypanel.h"
+#include "orsk/soundlibrary/view/libraryview/soundlibrarypanel.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "src/instrumentsession.h"
 #include "src/soundlibrarypanes.h"

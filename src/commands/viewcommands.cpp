@@ -1,7 +1,7 @@
 #include "src/commands/viewcommands.h"
 
-#include "orsk/libraryview/soundlibrarypanel.h"
-#include "orsk/libraryview/soundlibraryunconnectedselectorpanel.h"
+#include "orsk/soundlibrary/view/libraryview/soundlibrarypanel.h"
+#include "orsk/soundlibrary/view/libraryview/soundlibraryunconnectedselectorpanel.h"
 #include "orsk/filemanager/view/banklistview/banklistctrl.h"
 #include "src/commands/commandhost.h"
 #include "src/ipartitionpage.h"
