@@ -8,7 +8,7 @@
 #include <wx/xml/xml.h>
 
 #include "orsk/soundlibrary/listparser.h"
-#include "orsk/xml/xmlloader.h"
+#include "orsk/util/xml/xmlloader.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/prompt/wxlauncher.h"
-#include "orsk/promptbox/wxprompt.h"
+#include "orsk/prompt/box/wxprompt.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/soundlibrary/soundlibrary.h"

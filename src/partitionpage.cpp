@@ -5,7 +5,7 @@
 #include "orsk/filemanager/view/fileview/filelistctrl.h"
 #include "orsk/filemanager/view/fileview/librarianctrl.h"
 #include "orsk/filemanager/view/fileview/panesearch.h"
-#include "orsk/promptbox/wxprompt.h"
+#include "orsk/prompt/box/wxprompt.h"
 
 using Orsk::FileManager::View::SPartitionFeatures;
 using Orsk::FileManager::View::SPartitionState;

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "orsk/widgetlogic/accessibletexts.h"
+#include "orsk/widget/logic/accessibletexts.h"
 #include "src/shelllogic/updatebanner.h"
 
 namespace Orsk::Prompt {

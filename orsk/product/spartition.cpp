@@ -9,7 +9,7 @@
 #include "orsk/product/partition/partitiontexts.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
-#include "orsk/widgetrecords/sfilefilter.h"
+#include "orsk/widget/records/sfilefilter.h"
 #include "tavik/protocol/filetransfer/filetransferdefs.h"
 
 namespace Orsk::Product {

@@ -4,7 +4,7 @@
 
 #include <wx/string.h>
 
-#include "orsk/widgetrecords/sfilefilter.h"
+#include "orsk/widget/records/sfilefilter.h"
 
 namespace Orsk::Prompt {
 

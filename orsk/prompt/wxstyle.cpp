@@ -2,7 +2,7 @@
 
 #include <wx/defs.h>
 
-#include "orsk/widgetrecords/sfilefilter.h"
+#include "orsk/widget/records/sfilefilter.h"
 
 namespace Orsk::Prompt {
 

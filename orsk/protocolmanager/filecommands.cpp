@@ -28,7 +28,7 @@
 #include "orsk/filemanager/util/transfercheck/filecompare.h"
 #include "orsk/filemanager/util/transfercheck/modelpartition.h"
 #include "orsk/uimanager/uimanager.h"
-#include "orsk/widgetrecords/sfilefilter.h"
+#include "orsk/widget/records/sfilefilter.h"
 #include "programconverter/service/programconverter.h"
 
 namespace Orsk::ProtocolManager {

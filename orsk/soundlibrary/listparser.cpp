@@ -7,7 +7,7 @@
 #include <wx/xml/xml.h>
 
 #include "orsk/filesystem/filesystem.h"
-#include "orsk/xml/xmlloader.h"
+#include "orsk/util/xml/xmlloader.h"
 
 namespace Orsk::SoundLibrary {
 

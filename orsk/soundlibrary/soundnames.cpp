@@ -11,7 +11,7 @@
 #include "orsk/soundlibrary/builtinsoundnames.h"
 #include "orsk/soundlibrary/soundfilename.h"
 #include "orsk/util/util.h"
-#include "orsk/xml/xmlloader.h"
+#include "orsk/util/xml/xmlloader.h"
 
 namespace Orsk::SoundLibrary {
 

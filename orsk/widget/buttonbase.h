@@ -7,7 +7,7 @@
 #include <wx/control.h>
 #include <wx/font.h>
 
-#include "orsk/widgetlogic/buttonstate.h"
+#include "orsk/widget/logic/buttonstate.h"
 #include "orsk/widget/scolourset.h"
 
 class wxDC;

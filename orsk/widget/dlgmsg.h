@@ -4,7 +4,7 @@
 
 #include <wx/dialog.h>
 
-#include "orsk/widgetlogic/msglayout.h"
+#include "orsk/widget/logic/msglayout.h"
 
 class wxButton;
 

@@ -2,7 +2,7 @@
 
 #include <wx/filedlg.h>
 
-#include "orsk/widgetrecords/sfilefilter.h"
+#include "orsk/widget/records/sfilefilter.h"
 
 namespace Orsk::Widget {
 

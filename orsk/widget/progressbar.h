@@ -6,7 +6,7 @@
 #include <wx/panel.h>
 #include <wx/timer.h>
 
-#include "orsk/widgetlogic/progressmodel.h"
+#include "orsk/widget/logic/progressmodel.h"
 
 namespace Orsk::Widget {
 

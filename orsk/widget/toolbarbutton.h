@@ -5,7 +5,7 @@
 #include <wx/bmpbndl.h>
 
 #include "orsk/widget/button.h"
-#include "orsk/widgetlogic/toolbarlook.h"
+#include "orsk/widget/logic/toolbarlook.h"
 
 namespace Orsk::Widget {
 

@@ -6,9 +6,9 @@
 #include <wx/utils.h>
 
 #include "orsk/filemanager/filecachesettings.h"
-#include "orsk/preferencesdialog/dialogprefs.h"
+#include "orsk/preferences/dialog/dialogprefs.h"
 #include "orsk/prompt/wxlauncher.h"
-#include "orsk/promptbox/wxprompt.h"
+#include "orsk/prompt/box/wxprompt.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "src/instrumentsession.h"
 #include "src/settings.h"

@@ -9,7 +9,7 @@
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
 #include "orsk/upload/bankfiles.h"
-#include "orsk/uploaddialog/dialogupload.h"
+#include "orsk/upload/dialog/dialogupload.h"
 #include "src/instrumentsession.h"
 #include "src/ipartitionpage.h"
 

@@ -13,7 +13,7 @@
 #include "orsk/filemanager/feature/dialogs/replace/replacedialogs.h"
 #include "orsk/filemanager/util/soundtransfer/sampleconversion.h"
 #include "orsk/prompt/wxlauncher.h"
-#include "orsk/promptbox/wxprompt.h"
+#include "orsk/prompt/box/wxprompt.h"
 #include "orsk/progress/overallprogress.h"
 
 using Orsk::ProtocolManager::CManager;

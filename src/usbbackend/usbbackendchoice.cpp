@@ -5,7 +5,7 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
-#include "orsk/libusb/libusbbackend.h"
+#include "orsk/usb/libusb/libusbbackend.h"
 #include "orsk/usb/usbbackendmaker.h"
 #include "sim/demo/democontent.h"
 #include "sim/modelchoice.h"

@@ -5,7 +5,7 @@
 
 #include <wx/testing.h>
 
-#include "orsk/preferencesdialog/dialogprefs.h"
+#include "orsk/preferences/dialog/dialogprefs.h"
 
 namespace Sorvel::Test {
 

@@ -22,7 +22,7 @@
 
 #include "orsk/application/dpiscale.h"
 #include "orsk/filesystem/filesystem.h"
-#include "orsk/preferencesdialog/dialogprefs.h"
+#include "orsk/preferences/dialog/dialogprefs.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/protocolmanager/portmanager/portmanager.h"
 #include "orsk/soundlibrary/soundlibrary.h"

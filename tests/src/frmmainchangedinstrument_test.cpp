@@ -20,7 +20,7 @@
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/filemanager/view/renamedialog/dlgrename.h"
-#include "orsk/uploaddialog/dialogupload.h"
+#include "orsk/upload/dialog/dialogupload.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"
 #include "src/ipartitionpage.h"

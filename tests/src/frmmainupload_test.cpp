@@ -17,7 +17,7 @@
 
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/view/fileview/filelistevents.h"
-#include "orsk/uploaddialog/dialogupload.h"
+#include "orsk/upload/dialog/dialogupload.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"
 #include "src/ipartitionpage.h"

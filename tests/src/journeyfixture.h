@@ -19,7 +19,7 @@
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
-#include "orsk/uploaddialog/dialogupload.h"
+#include "orsk/upload/dialog/dialogupload.h"
 #include "sim/instrumentprofile.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"

@@ -13,7 +13,7 @@
 #include "orsk/filemanager/util/autodelete/autodeletepage.h"
 #include "orsk/filemanager/feature/bundledialog/bankselectionpage.h"
 #include "orsk/filemanager/feature/bundledialog/dlgbundledownload.h"
-#include "orsk/uploaddialog/dialogupload.h"
+#include "orsk/upload/dialog/dialogupload.h"
 #include "sim/contentdependencies.h"
 #include "tests/src/bundleprofile.h"
 #include "tests/src/journeyfixture.h"

@@ -15,7 +15,7 @@
 
 #include "orsk/filemanager/feature/bundledialog/bankselectionpage.h"
 #include "orsk/filemanager/feature/bundledialog/dlgbundledownload.h"
-#include "orsk/uploaddialog/dialogupload.h"
+#include "orsk/upload/dialog/dialogupload.h"
 #include "sim/contentdependencies.h"
 #include "sim/demo/democontent.h"
 #include "sim/modelprofiles.h"

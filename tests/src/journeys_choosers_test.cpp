@@ -15,7 +15,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "orsk/filemanager/view/filelistmodel/efilelistmenuid.h"
-#include "orsk/uploaddialog/dialogupload.h"
+#include "orsk/upload/dialog/dialogupload.h"
 #include "tests/src/journeyfixture.h"
 #include "tests/support/envoverride.h"
 #include "tests/support/expectchooser.h"

@@ -16,7 +16,7 @@
 #include "orsk/filemanager/feature/bundledialog/bankselectionpage.h"
 #include "orsk/filemanager/feature/bundledialog/dlgbundledownload.h"
 #include "orsk/filemanager/feature/dialogs/backup/dlgbackupcontents.h"
-#include "orsk/uploaddialog/dialogupload.h"
+#include "orsk/upload/dialog/dialogupload.h"
 #include "sim/contentdependencies.h"
 #include "sim/testcontent.h"
 #include "tests/src/journeyfixture.h"

@@ -9,7 +9,7 @@
 #include "orsk/filemanager/filecache/filecacheresult.h"
 #include "orsk/filesystem/atomicfileoutputstream.h"
 #include "orsk/filesystem/filesystem.h"
-#include "orsk/xml/xmlloader.h"
+#include "orsk/util/xml/xmlloader.h"
 
 namespace Orsk::FileManager {
 

@@ -5,7 +5,7 @@
 #include <wx/filename.h>
 
 #include "orsk/protocol/filetransfer/file.h"
-#include "orsk/widgetrecords/sfilefilter.h"
+#include "orsk/widget/records/sfilefilter.h"
 
 namespace Orsk::Product {
 

@@ -3,7 +3,7 @@
 
 #include "orsk/prompt/smessage.h"
 #include "orsk/prompt/wxstyle.h"
-#include "orsk/widgetrecords/sfilefilter.h"
+#include "orsk/widget/records/sfilefilter.h"
 
 using namespace Orsk::Prompt;
 

@@ -5,7 +5,7 @@
 #include <wx/xml/xml.h>
 
 #include "orsk/soundlibrary/listparser.h"
-#include "orsk/xml/xmlloader.h"
+#include "orsk/util/xml/xmlloader.h"
 #include "tests/orsk/soundlibrary/libraryfixture.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/xmltext.h"

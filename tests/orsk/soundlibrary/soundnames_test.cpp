@@ -11,7 +11,7 @@
 #include "orsk/soundlibrary/soundfilename.h"
 #include "orsk/soundlibrary/soundnames.h"
 #include "orsk/util/util.h"
-#include "orsk/xml/xmlloader.h"
+#include "orsk/util/xml/xmlloader.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/shellcommand.h"
 #include "tests/support/userenvironment.h"

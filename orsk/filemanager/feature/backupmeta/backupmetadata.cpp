@@ -3,7 +3,7 @@
 #include <wx/filename.h>
 
 #include "orsk/filemanager/feature/backupmeta/xmlattribute.h"
-#include "orsk/xml/xmlloader.h"
+#include "orsk/util/xml/xmlloader.h"
 
 namespace Orsk::FileManager::Feature {
 

@@ -2,7 +2,7 @@
 
 #include "orsk/filemanager/feature/backup/backuparchive.h"
 #include "orsk/filemanager/feature/backupmeta/backupmetadata.h"
-#include "orsk/xml/xmlloader.h"
+#include "orsk/util/xml/xmlloader.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/xmltext.h"
 

@@ -6,7 +6,7 @@
 
 #include "orsk/filemanager/filecache/filecacheindex.h"
 #include "orsk/filemanager/filecache/filecacheresult.h"
-#include "orsk/xml/xmlloader.h"
+#include "orsk/util/xml/xmlloader.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/userenvironment.h"
 #include "tests/support/xmltext.h"

@@ -25,7 +25,7 @@
 #include "orsk/product/partition/spartitionusere2p.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
-#include "orsk/widgetrecords/sfilefilter.h"
+#include "orsk/widget/records/sfilefilter.h"
 #include "tests/orsk/product/partitiondescription.h"
 
 using namespace Orsk::Product;

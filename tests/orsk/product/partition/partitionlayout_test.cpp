@@ -3,7 +3,7 @@
 #include "orsk/product/partition/spartitionpianov6.h"
 #include "orsk/product/partition/spartitionprogram.h"
 #include "orsk/product/partition/spartitionsamplibv4.h"
-#include "orsk/widgetrecords/sfilefilter.h"
+#include "orsk/widget/records/sfilefilter.h"
 
 using Orsk::FileStream::STypeCode;
 using namespace Orsk::Product;

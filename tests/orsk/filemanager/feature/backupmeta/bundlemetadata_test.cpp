@@ -2,7 +2,7 @@
 #include <string>
 
 #include "orsk/filemanager/feature/backupmeta/bundlemetadata.h"
-#include "orsk/xml/xmlloader.h"
+#include "orsk/util/xml/xmlloader.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/shellcommand.h"
 #include "tests/support/xmltext.h"
