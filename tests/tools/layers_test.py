@@ -321,7 +321,7 @@ class Namespaces(unittest.TestCase):
     def test_a_folder_reads_as_its_namespace(self):
         cases = [
             # (folder, namespace of its own, a namespace that is not)
-            ("orsk/filemanager/view/fileview", "Orsk::FileView", "Orsk::FileManager::View"),
+            ("orsk/filelist", "Orsk::FileList", "Orsk::FileManager::View"),
             ("orsk/codec", "Orsk::Codec::UD1", "Orsk::Util"),
             ("orsk/codec", "Orsk", "Orsk::CodecUtil"),
             ("src", "Sorvel", "Settings"),
