@@ -336,8 +336,10 @@ def misnamed_libraries(graph):
     return found
 
 
-# The library folders whose files still define things in a namespace that is not their own,
-# each until it is renamed after its folder. The list only shrinks.
+# The library folders whose files still define things in a namespace that is not their own.
+# What is left are names the program's classes are known by: the window's classes in the
+# global namespace (CFrmMain), Settings::GetColour, programConverter::htmlReport's report
+# stream. The list only shrinks.
 NAMESPACE_EXCEPTIONS = [
     "programconverter/report",
     "src",
