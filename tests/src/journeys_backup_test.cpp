@@ -7,7 +7,6 @@
 #include <wx/filename.h>
 #include <wx/testing.h>
 
-#include "sim/contentdependencies.h"
 #include "tests/src/journeyfixture.h"
 #include "tests/src/restorejourney.h"
 #include "tests/support/expectchooser.h"
@@ -23,30 +22,11 @@ using Sorvel::Test::PumpUntil;
 // Long enough for a whole backup or restore of the virtual instrument.
 constexpr int kLongMs = 60000;
 
-// What a backup holds here: the programs, each naming its sounds inside its data as a real
-// one does, and synth presets. The sound partitions stay empty: where a sound goes is read
-// from the sound itself by the model, which test data cannot imitate.
+// What a backup holds here: the programs and synth presets, in the model's kinds.
 Sim::SInstrumentProfile BackupProfile()
 {
     Sim::SInstrumentProfile profile = Sorvel::Test::ProfileWithTestContent("brallo4");
-    Sim::SPartitionProfile* programs = nullptr;
-    for (Sim::SPartitionProfile& partition : profile.partitions) {
-        if (partition.name == "Piano" || partition.name == "Samp Lib")
-            partition.content.clear();
-        if (partition.name == "Program") {
-            programs = &partition;
-            Sim::NameDependenciesInData(partition);
-        }
-    }
-    for (Sim::SPartitionProfile& partition : profile.partitions)
-        if (partition.name == "Synth Preset" && programs)
-            for (int i = 0; i < 3; ++i) {
-                Sim::SPlacedFile preset = programs->content.at(static_cast<size_t>(i));
-                preset.file.name = "Preset " + std::to_string(i);
-                preset.file.dependencies.clear();
-                preset.key = {i, 2 * i};
-                partition.content.push_back(preset);
-            }
+    Sorvel::Test::ProgramsAndSynthPresets(profile);
     Sorvel::Test::TakeTheModelsKinds(profile);
     return profile;
 }

@@ -20,7 +20,6 @@
 #include "orsk/protocolmanager/featurehandler/featurehandler.h"
 #include "orsk/protocolmanager/manager.h"
 #include "orsk/zip/ziparchive.h"
-#include "sim/contentdependencies.h"
 #include "sim/fileserver.h"
 #include "sim/instrumentcontent.h"
 #include "sim/partitionfill.h"
@@ -32,6 +31,7 @@
 #include "tests/support/eventpump.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/shellcommand.h"
+#include "tests/support/testprofile.h"
 
 using namespace Sorvel::Test;
 using Orsk::FileManager::Feature::CBackup;
@@ -73,31 +73,14 @@ uint64_t Received(Sim::CVirtualUSBDevice& device, int32_t code)
     return count;
 }
 
-// The partitions restored here: the programs, compared file by file, and the synth presets,
-// replaced as a whole. The sound partitions are left empty: where a sound goes is read from
-// the sound itself by the model, which test data cannot imitate.
+// The partitions restored here: the programs, compared file by file and by their times too,
+// and the synth presets, replaced as a whole.
 void Content(Sim::SInstrumentProfile& profile)
 {
-    Sim::SPartitionProfile* programs = nullptr;
-    for (Sim::SPartitionProfile& partition : profile.partitions) {
-        if (partition.name == "Piano" || partition.name == "Samp Lib")
-            partition.content.clear();
-        if (partition.name == "Program") {
-            partition.flags[8] = true;
-            programs = &partition;
-            // Each program names its sounds in its data, as a real one does.
-            Sim::NameDependenciesInData(partition);
-        }
-    }
+    ProgramsAndSynthPresets(profile);
     for (Sim::SPartitionProfile& partition : profile.partitions)
-        if (partition.name == "Synth Preset" && programs)
-            for (int i = 0; i < 3; ++i) {
-                Sim::SPlacedFile preset = programs->content.at(static_cast<size_t>(i));
-                preset.file.name = "Preset " + std::to_string(i);
-                preset.file.dependencies.clear();
-                preset.key = {i, 2 * i};
-                partition.content.push_back(preset);
-            }
+        if (partition.name == "Program")
+            partition.flags[Sim::SPartitionProfile::FLAG_TIME_COMPARE] = true;
 }
 
 class RestoreTest : public testing::Test, public CBackupSession {
