@@ -17,35 +17,22 @@
 
 #include <gtest/gtest.h>
 
-#include "orsk/filemanager/feature/bundledialog/fit/bankfitcheck.h"
 #include "orsk/filemanager/feature/bundle/bundle.h"
-#include "orsk/protocolmanager/featurehandler/featurehandler.h"
-#include "orsk/filemanager/downloadtarget.h"
-#include "orsk/filemanager/localfile.h"
-#include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
-#include "orsk/filesystem/filesystem.h"
 #include "orsk/product/currentproduct.h"
-#include "orsk/product/productbase.h"
-#include "orsk/product/spartition.h"
 #include "orsk/protocolmanager/manager.h"
-#include "orsk/soundlibrary/soundlibrary.h"
-#include "orsk/filemanager/util/soundtransfer/restore.h"
-#include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "sim/fileserver.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"
 #include "sim/virtualusbbackend.h"
 #include "tavik/protocol/filetransfer/filetransferdefs.h"
-#include "tests/orsk/filemanager/feature/backupsession.h"
+#include "tests/orsk/filemanager/feature/bundleupload.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/instrumentsnapshot.h"
 #include "tests/support/storegenerator.h"
 
 using namespace Sorvel::Test;
 using Orsk::FileManager::Feature::CBundle;
-using Orsk::FileManager::Feature::IBundleWizard;
-using Orsk::Protocol::FileTransfer::SFileLocation;
 
 namespace {
 
@@ -71,25 +58,6 @@ constexpr SCase kCases[] = {
     {"ReplaceNo", true, ANSWER_NO},
 };
 
-// The instrument file's description without its CRC: which file it is, whatever it holds.
-std::string Identity(const std::string& described)
-{
-    return described.substr(0, described.rfind(" crc "));
-}
-
-std::string PartitionOf(const std::string& place)
-{
-    return place.substr(0, place.find('/'));
-}
-
-int BankOf(const std::string& place)
-{
-    const size_t first = place.find('/');
-    return std::stoi(place.substr(first + 1, place.find('/', first + 1) - first - 1));
-}
-
-using Places = std::map<std::string, SPlayedFile>;
-
 // Where a bundle download stops: the instrument refuses the nth request of a kind, the user
 // cancels at the nth progress report, or pulls the cable there, or when the instrument has
 // deleted the nth file: before its answer arrives, or once it has.
@@ -104,38 +72,10 @@ constexpr int32_t kReplyLost = -3;
 constexpr int32_t kCutAfterDelete = -4;
 constexpr int32_t kFileTransferSlot = 12;
 
-// Every whole file of the instrument as "name (partition)".
-std::multiset<std::string> WholeFiles(Sim::CVirtualUSBDevice& device)
-{
-    std::multiset<std::string> files;
-    device.Access([&](Sim::CVirtualInstrument& instrument) {
-        const Sim::CInstrumentContent& content = instrument.Content();
-        for (int32_t partition = 0; partition < content.PartitionCount(); ++partition)
-            for (const auto& [key, file] : content.Files(partition))
-                if (file.IsComplete())
-                    files.insert(file.name + " (" + content.Layout(partition).name + ")");
-    });
-    return files;
-}
-
-
-class BundleProperty : public testing::TestWithParam<std::tuple<std::string, size_t>>, public CBackupSession {
+class BundleProperty : public testing::TestWithParam<std::tuple<std::string, size_t>>, public CBundleUpload {
 protected:
     void SetUp() override { Orsk::Product::AllowGenericProduct(std::get<0>(GetParam()) == "generic"); }
     void TearDown() override { Orsk::Product::AllowGenericProduct(false); }
-
-    // The connected model's partition that bundles are made of, as the window offers them:
-    // one whose files keep lists of what they play; -1 when it has none.
-    int BundlePartition()
-    {
-        for (int index = 0; index < Commands().GetPartitionCount(); ++index) {
-            const Orsk::FileManager::CPartition* live = Commands().GetPartition(index);
-            if (live && live->GetInfo().HasFlag(Orsk::Protocol::FileTransfer::SPartitionInfo::FLAG_DEPENDENCIES) &&
-                Orsk::Product::GetProduct()->GetPartition(live->GetName()).HasBundle())
-                return index;
-        }
-        return -1;
-    }
 
     // Answers every box: notices with OK, the question that confirms the bank and the
     // removals chosen in the wizard with Yes, every other question as the case says (the
@@ -163,90 +103,14 @@ protected:
         };
     }
 
-    std::string Drop(const wxString& path, int partition, int bank, bool replace)
+    // The user lets go for room what the wizard lists at this drop.
+    std::string Drop(int bank, bool replace)
     {
-        StartDrop(path, partition, bank, replace);
+        m_removed.clear();
+        StartDrop(bank, replace);
         EXPECT_TRUE(PumpUntil([&] { return Bundle().GetState() == CBundle::STATE_IDLE && Commands().IsReady(); },
                               60000));
         return m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField].utf8_string();
-    }
-
-    void StartDrop(const wxString& path, int partition, int bank, bool replace)
-    {
-        // As the user does in the wizard: the first bank from the one dropped on that has room
-        // for the bundle is chosen, with the sounds the wizard lists for removal where a sound
-        // partition is short; without room anywhere the user can only cancel.
-        const int banks = static_cast<int>(Commands().GetPartition(partition)->GetInfo().RealBankCount());
-        m_bundleWizard.m_script = [=, this](const IBundleWizard::SRequest& request) {
-            using Orsk::FileManager::Feature::BundleDialog::CBankFitCheck;
-            const CBankFitCheck check(CBankFitCheck::SetupOf(request));
-            check.PrepareSuggestions();
-            IBundleWizard::SAnswer answer;
-            answer.replace = replace;
-            for (int i = 0; i < banks && answer.result != IBundleWizard::WIZARD_DOWNLOAD; ++i) {
-                wxString error;
-                if (check.Check((bank + i) % banks, replace, error).Ok()) {
-                    answer.result = IBundleWizard::WIZARD_DOWNLOAD;
-                    answer.bank = (bank + i) % banks;
-                }
-            }
-            m_fits = answer.result == IBundleWizard::WIZARD_DOWNLOAD;
-            m_chosenBank = answer.bank;
-            m_removed.clear();
-            for (const auto& suggested : request.restore->GetSuggestedFiles().GetSuggested())
-                m_removed.insert(suggested.location);
-            return answer;
-        };
-        Orsk::FileManager::CLocalFileCollection files;
-        files.Add(Orsk::FileManager::CLocalFile::Create(path));
-        const Orsk::FileManager::SDownloadTarget target(SFileLocation{partition, bank, -1});
-        EXPECT_EQ(Commands().DownloadFiles(target, files, Orsk::FileManager::ICommand::REPLACE_ASK),
-                  Orsk::FileManager::ICommand::RESULT_SUCCESS);
-    }
-
-    // A bundle of one to three programs at random of a generated instrument of the model and
-    // seed, uploaded through the session; false when the model makes no bundles or has no
-    // program to bundle.
-    bool MakeBundle(const std::string& key, uint32_t seed, std::mt19937& random)
-    {
-        Make();
-        m_device = Connect(GeneratedProfile(key, seed));
-        m_window.Take();
-        m_partition = BundlePartition();
-        if (m_partition < 0)
-            return false;
-        m_programs = Commands().GetPartition(m_partition)->GetName().ToStdString();
-        const Places onA = WhatPlacesPlay(*m_device);
-        const std::vector<std::string> candidates = PickPlaces(onA, m_programs, random);
-        if (candidates.empty())
-            return false;
-        std::vector<SFileLocation> selection;
-        for (const std::string& place : candidates) {
-            const auto [bank, location] = BankAndLocation(place);
-            selection.push_back({m_partition, bank, location});
-        }
-        Orsk::FileSystem::MakeDir(m_scratch.Path("bundles"));
-        m_bundle = m_scratch.Path(
-            "bundles/Generated." + Orsk::Product::GetProduct()->GetPartition(m_programs).GetBundleExtension());
-        AnswerBoxes(ANSWER_YES);
-        EXPECT_EQ(m_manager->GetFeatureHandler().UploadBundle(
-                      selection, Orsk::FileManager::CLocalFile::Create(m_bundle), selection.front().bank),
-                  CBundle::UPLOAD_STARTED);
-        EXPECT_TRUE(
-            PumpUntil([&] { return Bundle().GetState() == CBundle::STATE_IDLE && Commands().IsReady(); }, 60000));
-        EXPECT_EQ(m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField].utf8_string(),
-                  "Bundle uploaded successfully.");
-        EXPECT_TRUE(m_window.m_errors.empty()) << m_window.m_errors.front().first;
-        // What the bundle carries: the chosen programs, by name, and every file they play.
-        m_bundled.clear();
-        m_carried.clear();
-        for (const std::string& place : candidates) {
-            m_bundled.emplace(onA.at(place).name, onA.at(place).sounds);
-            m_carried.insert(onA.at(place).self);
-            for (const std::string& sound : onA.at(place).sounds)
-                m_carried.insert(sound);
-        }
-        return !HasFailure();
     }
 
     // A bundle download stopped as stop says ends with one box at most, which names every
@@ -254,31 +118,7 @@ protected:
     // puts the bundle in, and leaves no file the cable cut.
     void StopAndRunAgain(const std::string& key, bool replace, uint32_t seed, const SBundleStop& stop);
 
-    // What the run said, in order: its status texts and the boxes it showed.
-    std::string Story() const
-    {
-        std::string story;
-        for (const wxString& text : m_window.m_statusHistory)
-            story += "\n  status: " + text.utf8_string();
-        for (const Orsk::Prompt::SMessage& message : m_prompt.GetMessages())
-            story += "\n  box " + message.caption.utf8_string() + ": " + message.text.utf8_string();
-        for (const auto& [text, title] : m_window.m_errors)
-            story += "\n  error " + title.utf8_string() + ": " + text.utf8_string();
-        return story;
-    }
-
-    // The bundle MakeBundle made: its file, the partition of its programs, the programs by
-    // name with what they play, and every file it carries.
-    wxString m_bundle;
-    int m_partition = -1;
-    std::string m_programs;
-    std::multimap<std::string, std::vector<std::string>> m_bundled;
-    std::set<std::string> m_carried;
     size_t m_questions = 0;
-    bool m_fits = true;
-    int m_chosenBank = -1;
-    // The sounds the wizard listed for removal, which the user accepted with the bank.
-    std::set<SFileLocation> m_removed;
     // The receiving instrument reports its files' checksums.
     bool m_checksums = true;
 };
@@ -292,22 +132,17 @@ TEST_P(BundleProperty, EveryProgramPlaysWhatItPlayedOrWhatTheUserChoseAndASecond
     std::mt19937 random(seed);
 
     // A: a few of its programs make the bundle.
-    if (!MakeBundle(key, seed, random))
+    if (!MakeBundle(key, seed, random, "Generated"))
         GTEST_SKIP() << "the model makes no bundles, or A has no program";
     const int partition = m_partition;
     const std::string& programs = m_programs;
-    const wxString& bundle = m_bundle;
     const auto& bundled = m_bundled;
     const std::set<std::string>& carried = m_carried;
 
     // B: another instrument of the model, with content of its own.
     const Sim::SInstrumentProfile profileB = GeneratedProfile(key, seed + 1000);
     m_checksums = profileB.FileTransferVersion() >= kFirstVersionWithCrcs;
-    Switch(profileB);
-    // The wizard's check of room learns a sound's partition from the library, as in the
-    // program.
-    Orsk::SoundLibrary::CSoundLibrary::GetInstance()->SetManager(&m_manager->GetLibraryLink());
-    m_window.m_errors.clear();
+    SwitchTo(profileB);
     const Places before = WhatPlacesPlay(*m_device);
     const SInstrumentSnapshot beforeSnapshot = Snapshot(*m_device);
     std::set<std::string> heldBefore;
@@ -317,7 +152,7 @@ TEST_P(BundleProperty, EveryProgramPlaysWhatItPlayedOrWhatTheUserChoseAndASecond
     const int bank = static_cast<int>(random() % std::max(banks, 1));
     m_questions = 0;
     AnswerBoxes(c.answers);
-    const std::string status = Drop(bundle, partition, bank, c.replace);
+    const std::string status = Drop(bank, c.replace);
     const Places after = WhatPlacesPlay(*m_device);
 
     if (!m_fits || (c.answers == ANSWER_CANCEL && m_questions > 0)) {
@@ -341,15 +176,7 @@ TEST_P(BundleProperty, EveryProgramPlaysWhatItPlayedOrWhatTheUserChoseAndASecond
 
     // The files the user let go for room, as the wizard listed them with the programs that
     // play them.
-    std::set<std::string> removedPlaces;
-    std::set<std::string> removed;
-    for (const SFileLocation& location : m_removed) {
-        const std::string place = Commands().GetPartition(location.partition)->GetName().ToStdString() + "/" +
-                                  std::to_string(location.bank) + "/" + std::to_string(location.location);
-        removedPlaces.insert(place);
-        if (before.count(place))
-            removed.insert(before.at(place).self);
-    }
+    const auto [removedPlaces, removed] = LetGo(before);
     const auto chosen = [&](const std::string& was, const std::string& now) {
         // A sound of that name the user let the bundle's replace, or one let go for room.
         return now == was || (Identity(now) == Identity(was) && carried.count(now) > 0) ||
@@ -402,7 +229,7 @@ TEST_P(BundleProperty, EveryProgramPlaysWhatItPlayedOrWhatTheUserChoseAndASecond
     // repeat, sends the programs again beside the first; what is there stays as it is.
     const SInstrumentSnapshot first = Snapshot(*m_device);
     const size_t writes = FileWrites(*m_device);
-    const std::string again = Drop(bundle, partition, m_chosenBank, false);
+    const std::string again = Drop(m_chosenBank, false);
     // Copies sent again can find no room, which the wizard says before anything is sent.
     const bool fullAgain = !m_checksums && !m_fits && again == "Bundle download cancelled.";
     for (const auto& [text, title] : m_window.m_errors)
@@ -447,13 +274,11 @@ void BundleProperty::StopAndRunAgain(const std::string& key, bool replace, uint3
 {
     SCOPED_TRACE(std::string(replace ? "replace, " : "add, ") + stop.what);
     std::mt19937 random(seed);
-    if (!MakeBundle(key, seed, random))
+    if (!MakeBundle(key, seed, random, "Generated"))
         GTEST_SKIP() << "the model makes no bundles, or A has no program";
 
-    Switch(GeneratedProfile(key, seed + 1000));
-    Orsk::SoundLibrary::CSoundLibrary::GetInstance()->SetManager(&m_manager->GetLibraryLink());
-    m_window.m_errors.clear();
-    const std::multiset<std::string> before = WholeFiles(*m_device);
+    SwitchTo(GeneratedProfile(key, seed + 1000));
+    const std::multiset<std::string> before = FilesOf(*m_device, true);
     const int banks = static_cast<int>(Commands().GetPartition(m_partition)->GetInfo().RealBankCount());
     const int bank = static_cast<int>(random() % std::max(banks, 1));
     AnswerBoxes(ANSWER_YES);
@@ -496,7 +321,7 @@ void BundleProperty::StopAndRunAgain(const std::string& key, bool replace, uint3
         m_device->Access(
             [&](Sim::CVirtualInstrument& instrument) { instrument.FileServer()->AnswerStatus(stop.code, 13, stop.nth); });
     const size_t shown = m_prompt.GetMessages().size();
-    StartDrop(m_bundle, m_partition, bank, replace);
+    StartDrop(bank, replace);
     ASSERT_TRUE(PumpUntil(
         [&] {
             if (*cut && !unplugged) {
@@ -521,23 +346,15 @@ void BundleProperty::StopAndRunAgain(const std::string& key, bool replace, uint3
     // The box: the failure, or the notice of a cancel.
     EXPECT_LE(m_window.m_errors.size(), 1u) << Story();
     std::string box;
-    // In the instrument's own letters, as the names below are.
-    const auto latin1 = [](const wxString& text) {
-        const wxCharBuffer bytes = text.To8BitData();
-        return std::string(bytes.data(), bytes.length());
-    };
-    for (const auto& [text, title] : m_window.m_errors) {
-        EXPECT_FALSE(text.empty()) << title << ": a box with no text";
-        box += latin1(text);
+    for (const std::string& text : Boxes(shown)) {
+        EXPECT_FALSE(text.empty()) << "a box with no text" << Story();
+        box += text;
     }
-    for (size_t i = shown; i < m_prompt.GetMessages().size(); ++i)
-        if (m_prompt.GetMessages()[i].text.StartsWith("Bundle download cancelled."))
-            box += latin1(m_prompt.GetMessages()[i].text);
     // A run that the stop did not reach ends as it would have: what the user chose to
     // replace is gone.
     const std::string ended = m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField].utf8_string();
     const bool completed = !unplugged && (ended == "Bundle downloaded successfully." || ended == "Instrument is up to date.");
-    const std::multiset<std::string> after = WholeFiles(*m_device);
+    const std::multiset<std::string> after = FilesOf(*m_device, true);
     for (const std::string& file : before)
         if (!completed && after.count(file) < before.count(file))
             EXPECT_NE(box.find(file), std::string::npos) << file << " lost without a word" << Story();
@@ -545,29 +362,18 @@ void BundleProperty::StopAndRunAgain(const std::string& key, bool replace, uint3
         EXPECT_EQ(box.find(words), std::string::npos) << Story();
 
     if (unplugged) {
-        m_bus->Replug(*m_device);
-        Rescan();
-        ASSERT_TRUE(m_window.Await("SessionReady 0"));
-        ASSERT_TRUE(PumpUntil([&] { return m_manager->GetState() == Orsk::ProtocolManager::CManager::STATE_IDLE; }));
-        Orsk::SoundLibrary::CSoundLibrary::GetInstance()->SetManager(&m_manager->GetLibraryLink());
+        ASSERT_TRUE(Replug()) << Story();
     }
     m_window.m_errors.clear();
     m_window.m_statusHistory.clear();
-    const std::string again = Drop(m_bundle, m_partition, m_chosenBank, replace);
+    const std::string again = Drop(m_chosenBank, replace);
     if (!m_fits)
         GTEST_SKIP() << "what came in before the stop leaves no bank room for the bundle";
     EXPECT_TRUE(again == "Bundle downloaded successfully." || again == "Instrument is up to date.") << Story();
     for (const auto& [text, title] : m_window.m_errors)
         ADD_FAILURE() << title << ": " << text;
     // The bundle's programs play the bundle's sounds.
-    const Places now = WhatPlacesPlay(*m_device);
-    for (const auto& [name, sounds] : m_bundled) {
-        const bool plays = std::any_of(now.begin(), now.end(), [&](const auto& entry) {
-            return PartitionOf(entry.first) == m_programs && entry.second.name == name &&
-                   entry.second.sounds == sounds;
-        });
-        EXPECT_TRUE(plays) << "no program \"" << name << "\" plays what the bundle's played" << Story();
-    }
+    ExpectBundledPlay(WhatPlacesPlay(*m_device));
     m_device->Access([&](Sim::CVirtualInstrument& instrument) {
         const Sim::CInstrumentContent& content = instrument.Content();
         for (int32_t partition = 0; partition < content.PartitionCount(); ++partition)

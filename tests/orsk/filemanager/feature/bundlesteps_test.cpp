@@ -18,21 +18,10 @@
 
 #include <gtest/gtest.h>
 
-#include "orsk/filemanager/feature/bundledialog/fit/bankfitcheck.h"
 #include "orsk/filemanager/feature/bundle/bundle.h"
-#include "orsk/protocolmanager/featurehandler/featurehandler.h"
-#include "orsk/filemanager/downloadtarget.h"
-#include "orsk/filemanager/localfile.h"
-#include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
-#include "orsk/filesystem/filesystem.h"
 #include "orsk/product/currentproduct.h"
-#include "orsk/product/productbase.h"
-#include "orsk/product/spartition.h"
-#include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "orsk/protocolmanager/manager.h"
-#include "orsk/soundlibrary/soundlibrary.h"
-#include "orsk/filemanager/util/soundtransfer/restore.h"
 #include "sim/displayserver.h"
 #include "sim/fileserver.h"
 #include "sim/instrumentcontent.h"
@@ -41,7 +30,7 @@
 #include "tavik/port/portusbbase.h"
 #include "tavik/protocol/filetransfer/filetransferdefs.h"
 #include "tavik/protocol/ui/uimessages.h"
-#include "tests/orsk/filemanager/feature/backupsession.h"
+#include "tests/orsk/filemanager/feature/bundleupload.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/instrumentsnapshot.h"
 #include "tests/support/storegenerator.h"
@@ -49,8 +38,6 @@
 namespace Sorvel::Test::BundleSteps {
 
 using Orsk::FileManager::Feature::CBundle;
-using Orsk::FileManager::Feature::IBundleWizard;
-using Orsk::Protocol::FileTransfer::SFileLocation;
 
 constexpr int32_t kDisplaySlot = 1;
 constexpr int32_t kTransferSlot = 12;
@@ -118,20 +105,6 @@ std::vector<SStep> StepsOf(const std::vector<Request>& requests)
     return steps;
 }
 
-// Every whole file of the instrument as "name (partition)", and the unfinished ones.
-std::multiset<std::string> FilesOf(Sim::CVirtualUSBDevice& device, bool whole)
-{
-    std::multiset<std::string> files;
-    device.Access([&](Sim::CVirtualInstrument& instrument) {
-        const Sim::CInstrumentContent& content = instrument.Content();
-        for (int32_t partition = 0; partition < content.PartitionCount(); ++partition)
-            for (const auto& [key, file] : content.Files(partition))
-                if (file.IsComplete() == whole)
-                    files.insert(file.name + " (" + content.Layout(partition).name + ")");
-    });
-    return files;
-}
-
 // Of the files in more, those beyond what less holds, each as often as it is beyond.
 std::multiset<std::string> Beyond(const std::multiset<std::string>& more, const std::multiset<std::string>& less)
 {
@@ -142,135 +115,23 @@ std::multiset<std::string> Beyond(const std::multiset<std::string>& more, const 
     return beyond;
 }
 
-// The instrument file's description without its CRC: which file it is, whatever it holds.
-std::string Identity(const std::string& described) { return described.substr(0, described.rfind(" crc ")); }
-
-std::string PartitionOf(const std::string& place) { return place.substr(0, place.find('/')); }
-
-int BankOf(const std::string& place)
-{
-    const size_t first = place.find('/');
-    return std::stoi(place.substr(first + 1, place.find('/', first + 1) - first - 1));
-}
-
-using Places = std::map<std::string, SPlayedFile>;
-
 // Each case takes every step of its run whose index falls into its slice; the mode and the
 // seed vary with the case, the kind of stop with the step.
 constexpr size_t kSlices = 4;
 constexpr size_t kCases = 2 * kSlices;
 
-class BundleSteps : public testing::TestWithParam<std::tuple<std::string, size_t>>, public CBackupSession {
+class BundleSteps : public testing::TestWithParam<std::tuple<std::string, size_t>>, public CBundleUpload {
 protected:
     void SetUp() override { Orsk::Product::AllowGenericProduct(std::get<0>(GetParam()) == "generic"); }
     void TearDown() override { Orsk::Product::AllowGenericProduct(false); }
 
-    int BundlePartition()
-    {
-        for (int index = 0; index < Commands().GetPartitionCount(); ++index) {
-            const Orsk::FileManager::CPartition* live = Commands().GetPartition(index);
-            if (live && live->GetInfo().HasFlag(Orsk::Protocol::FileTransfer::SPartitionInfo::FLAG_DEPENDENCIES) &&
-                Orsk::Product::GetProduct()->GetPartition(live->GetName()).HasBundle())
-                return index;
-        }
-        return -1;
-    }
-
-    // Notices with OK, every question with Yes (or what the box offers nearest to it).
-    void AnswerYes()
-    {
-        m_prompt.m_onMessage = [this](const Orsk::Prompt::SMessage& message) {
-            Orsk::Prompt::EAnswer answer = Orsk::Prompt::ANSWER_OK;
-            if (message.buttons != Orsk::Prompt::BUTTONS_OK)
-                answer = message.Offers(Orsk::Prompt::ANSWER_YES) ? Orsk::Prompt::ANSWER_YES : Orsk::Prompt::ANSWER_OK;
-            m_prompt.ExpectMessage(message.caption, answer);
-        };
-    }
-
-    // A bundle of one to three programs at random of a generated instrument of the model and
-    // seed (A), uploaded through the session; false when the model makes no bundles or A has
-    // no program.
-    bool MakeBundle(const std::string& key, uint32_t seed, std::mt19937& random)
-    {
-        Make();
-        m_device = Connect(GeneratedProfile(key, seed));
-        m_window.Take();
-        m_partition = BundlePartition();
-        if (m_partition < 0)
-            return false;
-        m_programs = Commands().GetPartition(m_partition)->GetName().ToStdString();
-        const Places onA = WhatPlacesPlay(*m_device);
-        const std::vector<std::string> candidates = PickPlaces(onA, m_programs, random);
-        if (candidates.empty())
-            return false;
-        std::vector<SFileLocation> selection;
-        for (const std::string& place : candidates) {
-            const auto [bank, location] = BankAndLocation(place);
-            selection.push_back({m_partition, bank, location});
-        }
-        Orsk::FileSystem::MakeDir(m_scratch.Path("bundles"));
-        m_bundle = m_scratch.Path(
-            "bundles/Steps." + Orsk::Product::GetProduct()->GetPartition(m_programs).GetBundleExtension());
-        AnswerYes();
-        EXPECT_EQ(m_manager->GetFeatureHandler().UploadBundle(
-                      selection, Orsk::FileManager::CLocalFile::Create(m_bundle), selection.front().bank),
-                  CBundle::UPLOAD_STARTED);
-        EXPECT_TRUE(PumpUntil([&] { return Bundle().GetState() == CBundle::STATE_IDLE && Commands().IsReady(); }));
-        EXPECT_TRUE(m_window.m_errors.empty());
-        m_bundled.clear();
-        m_carried.clear();
-        for (const std::string& place : candidates) {
-            m_bundled.emplace(onA.at(place).name, onA.at(place).sounds);
-            m_carried.insert(onA.at(place).self);
-            for (const std::string& sound : onA.at(place).sounds)
-                m_carried.insert(sound);
-        }
-        return !HasFailure();
-    }
-
     // Connects B as new, for a run from its first state.
     void ConnectB()
     {
-        Switch(m_profileB);
-        Orsk::SoundLibrary::CSoundLibrary::GetInstance()->SetManager(&m_manager->GetLibraryLink());
-        m_window.m_errors.clear();
+        SwitchTo(m_profileB);
         m_window.m_statusHistory.clear();
         m_removed.clear();
         m_replacedBanks.clear();
-    }
-
-    void StartDrop(int bank)
-    {
-        // As the user does in the wizard: the first bank from the chosen one with room for
-        // the bundle, with the sounds the wizard lists for removal.
-        const int banks = static_cast<int>(Commands().GetPartition(m_partition)->GetInfo().RealBankCount());
-        m_bundleWizard.m_script = [=, this](const IBundleWizard::SRequest& request) {
-            using Orsk::FileManager::Feature::BundleDialog::CBankFitCheck;
-            const CBankFitCheck check(CBankFitCheck::SetupOf(request));
-            check.PrepareSuggestions();
-            IBundleWizard::SAnswer answer;
-            answer.replace = m_replace;
-            for (int i = 0; i < banks && answer.result != IBundleWizard::WIZARD_DOWNLOAD; ++i) {
-                wxString error;
-                if (check.Check((bank + i) % banks, m_replace, error).Ok()) {
-                    answer.result = IBundleWizard::WIZARD_DOWNLOAD;
-                    answer.bank = (bank + i) % banks;
-                }
-            }
-            m_fits = answer.result == IBundleWizard::WIZARD_DOWNLOAD;
-            m_chosenBank = answer.bank;
-            if (m_fits && m_replace)
-                m_replacedBanks.insert(answer.bank);
-            // The user lets these go in every run that goes ahead.
-            for (const auto& suggested : request.restore->GetSuggestedFiles().GetSuggested())
-                m_removed.insert(suggested.location);
-            return answer;
-        };
-        Orsk::FileManager::CLocalFileCollection files;
-        files.Add(Orsk::FileManager::CLocalFile::Create(m_bundle));
-        const Orsk::FileManager::SDownloadTarget target(SFileLocation{m_partition, bank, -1});
-        EXPECT_EQ(Commands().DownloadFiles(target, files, Orsk::FileManager::ICommand::REPLACE_ASK),
-                  Orsk::FileManager::ICommand::RESULT_SUCCESS);
     }
 
     // The run whole, with the requests it sends; its last status text.
@@ -280,7 +141,7 @@ protected:
             instrument.EnableLog();
             instrument.ClearLog();
         });
-        StartDrop(bank);
+        StartDrop(bank, m_replace);
         EXPECT_TRUE(PumpUntil([&] {
             // An erase is polled step by step without waiting for the client's timer.
             PollErasesNow();
@@ -306,33 +167,12 @@ protected:
     // Each step of B's run whose index falls into the case's slice, stopped in turn.
     void StopAtEachStep(bool whole);
 
-    // What the run said, in order: its status texts and the boxes it showed.
-    std::string Story() const
-    {
-        std::string story;
-        for (const wxString& text : m_window.m_statusHistory)
-            story += "\n  status: " + text.utf8_string();
-        for (const Orsk::Prompt::SMessage& message : m_prompt.GetMessages())
-            story += "\n  box " + message.caption.utf8_string() + ": " + message.text.utf8_string();
-        for (const auto& [text, title] : m_window.m_errors)
-            story += "\n  error " + title.utf8_string() + ": " + text.utf8_string();
-        return story;
-    }
-
     // Every program B held that stays where it was plays what it played, the bundle's sound
     // of that name, or nothing where the user let its sound go for room; a program gone was
     // in the bank replaced, or the bundle's of that name took its place.
     void ExpectProgramsPlay(const Places& before, const Places& after)
     {
-        std::set<std::string> removedPlaces;
-        std::set<std::string> removed;
-        for (const SFileLocation& location : m_removed) {
-            const std::string place = Commands().GetPartition(location.partition)->GetName().ToStdString() + "/" +
-                                      std::to_string(location.bank) + "/" + std::to_string(location.location);
-            removedPlaces.insert(place);
-            if (before.count(place))
-                removed.insert(before.at(place).self);
-        }
+        const auto [removedPlaces, removed] = LetGo(before);
         const auto carried = [&](const std::string& file) {
             return std::any_of(m_carried.begin(), m_carried.end(),
                                [&](const std::string& c) { return Identity(c) == Identity(file); });
@@ -361,28 +201,11 @@ protected:
                     << place << " \"" << file.name << "\" played " << was << ", now " << is << Story();
             }
         }
-        for (const auto& [name, sounds] : m_bundled) {
-            const bool plays = std::any_of(after.begin(), after.end(), [&](const auto& entry) {
-                return PartitionOf(entry.first) == m_programs && entry.second.name == name &&
-                       entry.second.sounds == sounds;
-            });
-            EXPECT_TRUE(plays) << "no program \"" << name << "\" plays what the bundle's played";
-        }
+        ExpectBundledPlay(after);
     }
 
-    wxString m_bundle;
-    int m_partition = -1;
-    std::string m_programs;
-    std::multimap<std::string, std::vector<std::string>> m_bundled;
-    std::set<std::string> m_carried;
     Sim::SInstrumentProfile m_profileB;
     bool m_replace = true;
-    bool m_fits = true;
-    int m_chosenBank = -1;
-    // The banks the user let the bundle replace, and the sounds let go for room, since B was
-    // connected as new.
-    std::set<int> m_replacedBanks;
-    std::set<SFileLocation> m_removed;
     // What B holds before any run, and what the run whole brought it.
     std::multiset<std::string> m_wholeBefore;
     std::multiset<std::string> m_arrivals;
@@ -423,7 +246,7 @@ void BundleSteps::StopAt(const SStep& step, EStop stop, int bank, bool whole)
             m_window.m_progressAnswer = Orsk::Progress::PROGRESS_CANCEL;
     };
     const size_t shown = m_prompt.GetMessages().size();
-    StartDrop(bank);
+    StartDrop(bank, m_replace);
     ASSERT_TRUE(PumpUntil([&] {
         PollErasesNow();
         // Unplugged, the session ends with its features.
@@ -443,16 +266,7 @@ void BundleSteps::StopAt(const SStep& step, EStop stop, int bank, bool whole)
         m_device->Access([](Sim::CVirtualInstrument& instrument) { instrument.FileServer()->ForgetStatuses(); });
 
     // The box: the failure, or the notice of a cancel.
-    std::vector<std::string> boxes;
-    const auto latin1 = [](const wxString& text) {
-        const wxCharBuffer bytes = text.To8BitData();
-        return std::string(bytes.data(), bytes.length());
-    };
-    for (const auto& [text, title] : m_window.m_errors)
-        boxes.push_back(latin1(text));
-    for (size_t i = shown; i < m_prompt.GetMessages().size(); ++i)
-        if (m_prompt.GetMessages()[i].text.StartsWith("Bundle download cancelled."))
-            boxes.push_back(latin1(m_prompt.GetMessages()[i].text));
+    const std::vector<std::string> boxes = Boxes(shown);
     EXPECT_LE(boxes.size(), 1u) << Story();
     for (const std::string& text : boxes)
         EXPECT_FALSE(text.empty()) << "a box with no text" << Story();
@@ -487,11 +301,7 @@ void BundleSteps::StopAt(const SStep& step, EStop stop, int bank, bool whole)
     }
 
     if (unplugged) {
-        m_bus->Replug(*m_device);
-        Rescan();
-        ASSERT_TRUE(m_window.Await("SessionReady 0")) << Story();
-        ASSERT_TRUE(PumpUntil([&] { return m_manager->GetState() == Orsk::ProtocolManager::CManager::STATE_IDLE; }));
-        Orsk::SoundLibrary::CSoundLibrary::GetInstance()->SetManager(&m_manager->GetLibraryLink());
+        ASSERT_TRUE(Replug()) << Story();
     }
     m_window.m_errors.clear();
     m_window.m_statusHistory.clear();
@@ -517,7 +327,7 @@ void BundleSteps::DownloadWhole(size_t index, std::vector<Request>& requests)
     const auto seed = static_cast<uint32_t>(701 + index);
     m_replace = index % 2 == 0;
     std::mt19937 random(seed);
-    if (!MakeBundle(key, seed, random))
+    if (!MakeBundle(key, seed, random, "Steps"))
         GTEST_SKIP() << "the model makes no bundles, or A has no program";
     m_profileB = GeneratedProfile(key, seed + 1000);
     ConnectB();
