@@ -71,8 +71,7 @@ int CBrallo4BaseConverter::Identify(int hash, const std::string& what)
     std::string name;
     if (m_sounds.IdentifySound(identified, static_cast<uint32_t>(hash), kProductId, name)
         == ISoundIdentifier::NOT_IDENTIFIED) {
-        AddMessage("Unable to identify " + what);
-        RaiseSeverity(SReportEntry::MINOR_ISSUES);
+        MinorIssue("Unable to identify " + what);
         identified = static_cast<uint32_t>(hash);
     }
     return static_cast<int>(identified);

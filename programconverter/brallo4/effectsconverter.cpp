@@ -60,10 +60,8 @@ bool CBrallo4EffectsConverter::Route(const SRoutedEffect& effect, Source panel)
     case TO_ORGAN: {
         const bool a = Get(Source::EffectsA, effect.enable) == 1 && Get(Source::EffectsA, effect.source) == TO_ORGAN;
         const bool b = Get(Source::EffectsB, effect.enable) == 1 && Get(Source::EffectsB, effect.source) == TO_ORGAN;
-        if (a && b && panelA) {
-            AddMessage(std::string("Applying ") + effect.name + " from Organ A");
-            RaiseSeverity(SReportEntry::MINOR_ISSUES);
-        }
+        if (a && b && panelA)
+            MinorIssue(std::string("Applying ") + effect.name + " from Organ A");
         Set(EBuffer::OrgFx, effect.targetEnable, a || b ? 1 : 0);
         SelectBuffers(EBuffer::OrgFx, !a && b ? Source::EffectsB : Source::EffectsA);
         return true;
@@ -127,10 +125,8 @@ void CBrallo4EffectsConverter::ConvertRotor()
                        || (panels[1].enabled && panels[1].route == TO_ORGAN);
     if (organ)
         for (const SPanel& p : panels)
-            if (p.enabled && p.route != TO_ORGAN) {
-                AddMessage(p.message);
-                RaiseSeverity(SReportEntry::MINOR_ISSUES);
-            }
+            if (p.enabled && p.route != TO_ORGAN)
+                MinorIssue(p.message);
     Set(EBuffer::OrgCom, EParam::Edt_OrgCom_kEffectsLeslieEnable, organ ? 1 : 0);
 
     for (const SPanel& p : panels) {

@@ -29,12 +29,6 @@ int CBrallo4SynthConverter::DepthCurve(int modulation)
     return v >= -33 ? rounded : std::min(rounded, 127);
 }
 
-void CBrallo4SynthConverter::MinorIssue(const std::string& text)
-{
-    AddMessage(text);
-    RaiseSeverity(SReportEntry::MINOR_ISSUES);
-}
-
 void CBrallo4SynthConverter::Convert()
 {
     m_section = "Synth A";

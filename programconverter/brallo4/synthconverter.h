@@ -36,7 +36,6 @@ private:
     void ConvertWavetable(int wave);
     void ConvertSupersaw(int wave);
     void SetOscillator(int bank, int category, int wave);
-    void MinorIssue(const std::string& text);
 };
 
 } // namespace programConverter::brallo4

@@ -29,6 +29,12 @@ void CConverterBase::AddMessage(const std::string& text)
     m_report.GetSection(m_section).messages.push_back(text);
 }
 
+void CConverterBase::MinorIssue(const std::string& text)
+{
+    AddMessage(text);
+    RaiseSeverity(SReportEntry::MINOR_ISSUES);
+}
+
 void CConverterBase::Fail(const std::string& text)
 {
     AddMessage(text);

@@ -43,6 +43,9 @@ protected:
     void RaiseSeverity(int level);
     // Appends the text to the current section of the report.
     void AddMessage(const std::string& text);
+    // Adds the text and raises the severity to minor issues: the program converts, with
+    // something the user should know.
+    void MinorIssue(const std::string& text);
     // Adds the text, raises the severity to 2 and throws kFailed.
     [[noreturn]] void Fail(const std::string& text);
 

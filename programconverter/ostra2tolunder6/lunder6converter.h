@@ -25,10 +25,8 @@ protected:
         const std::optional<SEnvelope> envelope = ConvertEnvelope(value, releaseSetting);
         if (!envelope)
             this->Fail("Delay time calculation out of range");
-        if (envelope->approximated) {
-            this->AddMessage("Unable to map envelope release");
-            this->RaiseSeverity(SReportEntry::MINOR_ISSUES);
-        }
+        if (envelope->approximated)
+            this->MinorIssue("Unable to map envelope release");
         this->Set(lunder6::EParam::Edt_Syn_kAmpEnvDecay, envelope->decay);
         this->Set(lunder6::EParam::Edt_Syn_kAmpEnvRelease, envelope->release);
     }

@@ -24,8 +24,7 @@ void CMultiConverter::Convert()
     int position = Get(SourceParam::Edt_Com_kSplitPosition);
     if (position > kLastSplitPosition) {
         position = kLastSplitPosition;
-        AddMessage("Mapping splitpoint from C7 to F6");
-        RaiseSeverity(SReportEntry::MINOR_ISSUES);
+        MinorIssue("Mapping splitpoint from C7 to F6");
     }
     Set(EParam::Edt_Com_kSplitPosition, position);
 
