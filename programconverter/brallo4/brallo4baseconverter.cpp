@@ -65,6 +65,14 @@ void CBrallo4BaseConverter::Unconvertible(Source buffer, SourceParam param, int 
          definition.paramName(static_cast<int>(param)) + " (value " + std::to_string(value) + ")\n");
 }
 
+void CBrallo4BaseConverter::CopyLayerLevel(const char* section, EBuffer common, Source panel, EParam level,
+                                           SourceParam panelLevel)
+{
+    m_section = section;
+    SelectBuffers(common, panel);
+    Copy(level, panelLevel, 4);
+}
+
 int CBrallo4BaseConverter::Identify(int hash, const std::string& what)
 {
     uint32_t identified = static_cast<uint32_t>(hash);

@@ -34,6 +34,9 @@ protected:
     void Map(EParam firstTarget, SourceParam firstSource, const std::function<int(int)>& map, int count = 1);
     // A value function that keeps 0 to last and cannot convert any other value.
     static std::function<int(int)> KeepUpTo(int last);
+    // A panel's layer level with its wheel, aftertouch and pedal amounts, which a Brallo 4
+    // keeps in the common buffer of the panel's kind; leaves that section and buffer current.
+    void CopyLayerLevel(const char* section, EBuffer common, Source panel, EParam level, SourceParam panelLevel);
     // Fails the converter over a source value it cannot convert.
     [[noreturn]] void Unconvertible(Source buffer, SourceParam param, int value);
     // The sound the hash stands for on a Brallo 4: its hash when the library knows it, the

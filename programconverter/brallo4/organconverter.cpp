@@ -4,12 +4,10 @@ namespace programConverter::brallo4 {
 
 void CBrallo4OrganConverter::Convert()
 {
-    m_section = "Organ A";
-    SelectBuffers(EBuffer::OrgCom, Source::OrganA);
-    Copy(EParam::Edt_OrgCom_kLayerLevelOrgA, SourceParam::Param_Org_kLevel, 4);
-    m_section = "Organ B";
-    SelectBuffers(EBuffer::OrgCom, Source::OrganB);
-    Copy(EParam::Edt_OrgCom_kLayerLevelOrgB, SourceParam::Param_Org_kLevel, 4);
+    CopyLayerLevel("Organ A", EBuffer::OrgCom, Source::OrganA, EParam::Edt_OrgCom_kLayerLevelOrgA,
+                   SourceParam::Param_Org_kLevel);
+    CopyLayerLevel("Organ B", EBuffer::OrgCom, Source::OrganB, EParam::Edt_OrgCom_kLayerLevelOrgB,
+                   SourceParam::Param_Org_kLevel);
 
     struct SPanel {
         const char* section;

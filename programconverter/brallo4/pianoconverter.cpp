@@ -4,12 +4,10 @@ namespace programConverter::brallo4 {
 
 void CBrallo4PianoConverter::Convert()
 {
-    m_section = "Piano A";
-    SelectBuffers(EBuffer::PnoCom, Source::PianoA);
-    Copy(EParam::Edt_PnoCom_kLayerLevelPnoA, SourceParam::Param_Pno_kLevel, 4);
-    m_section = "Piano B";
-    SelectBuffers(EBuffer::PnoCom, Source::PianoB);
-    Copy(EParam::Edt_PnoCom_kLayerLevelPnoB, SourceParam::Param_Pno_kLevel, 4);
+    CopyLayerLevel("Piano A", EBuffer::PnoCom, Source::PianoA, EParam::Edt_PnoCom_kLayerLevelPnoA,
+                   SourceParam::Param_Pno_kLevel);
+    CopyLayerLevel("Piano B", EBuffer::PnoCom, Source::PianoB, EParam::Edt_PnoCom_kLayerLevelPnoB,
+                   SourceParam::Param_Pno_kLevel);
 
     struct SPanel {
         const char* section;

@@ -31,12 +31,10 @@ int CBrallo4SynthConverter::DepthCurve(int modulation)
 
 void CBrallo4SynthConverter::Convert()
 {
-    m_section = "Synth A";
-    SelectBuffers(EBuffer::SynCom, Source::SynthCommonA);
-    Copy(EParam::Edt_SynCom_kLayerLevelSynA, SourceParam::Param_Syn_kLevel, 4);
-    m_section = "Synth B";
-    SelectBuffers(EBuffer::SynCom, Source::SynthCommonB);
-    Copy(EParam::Edt_SynCom_kLayerLevelSynB, SourceParam::Param_Syn_kLevel, 4);
+    CopyLayerLevel("Synth A", EBuffer::SynCom, Source::SynthCommonA, EParam::Edt_SynCom_kLayerLevelSynA,
+                   SourceParam::Param_Syn_kLevel);
+    CopyLayerLevel("Synth B", EBuffer::SynCom, Source::SynthCommonB, EParam::Edt_SynCom_kLayerLevelSynB,
+                   SourceParam::Param_Syn_kLevel);
 
     const SPanel panels[] = {
         {"Synth A", 'A', 0, EBuffer::SynA, EBuffer::SynA_sound, Source::SynthCommonA, Source::SynthA, Source::ExternA},
