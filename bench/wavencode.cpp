@@ -208,23 +208,30 @@ private:
     uint32_t m_cursor = 0;
 };
 
-// The least and most of a run of 16-bit values, kept in accumulators of the caller's: plain
-// minima and maxima in runs of a fixed length, which the compiler turns into vector code.
-// Kept value by value, the loop stayed scalar and took a third of a whole encode of one long
-// sample.
+// Eight 16-bit values at once, in a vector register on any x86-64 (SSE2).
+using TShorts = int16_t __attribute__((vector_size(16)));
+constexpr size_t kShorts = 8;
+
+// The least and most of a run of 16-bit values, kept in accumulators of the caller's: minima
+// and maxima of eight lanes at a time, folded at the end. Kept value by value, the loop stayed
+// scalar at the optimisation the benchmarks are built with, a tenth of a whole encode.
 void RangeOfRun(const int16_t* values, size_t count, int16_t& low, int16_t& high)
 {
     size_t at = 0;
-    for (; at + kRun <= count; at += kRun) {
-        const int16_t* run = values + at;
-        int16_t runLow = run[0];
-        int16_t runHigh = run[0];
-        for (size_t i = 0; i < kRun; ++i) {
-            runLow = std::min(runLow, run[i]);
-            runHigh = std::max(runHigh, run[i]);
+    if (count >= kShorts) {
+        TShorts lanesLow;
+        std::memcpy(&lanesLow, values, sizeof lanesLow);
+        TShorts lanesHigh = lanesLow;
+        for (; at + kShorts <= count; at += kShorts) {
+            TShorts run;
+            std::memcpy(&run, values + at, sizeof run);
+            lanesLow = run < lanesLow ? run : lanesLow;
+            lanesHigh = run > lanesHigh ? run : lanesHigh;
         }
-        low = std::min(low, runLow);
-        high = std::max(high, runHigh);
+        for (size_t i = 0; i < kShorts; ++i) {
+            low = std::min(low, lanesLow[i]);
+            high = std::max(high, lanesHigh[i]);
+        }
     }
     for (; at < count; ++at) {
         low = std::min(low, values[at]);

@@ -150,8 +150,7 @@ CDifferences::TWidths Widened(const TBlockWidths& narrow)
 class CPlanner {
 public:
     CPlanner(SStrokePlan& plan, const SEncodeOptions& options, CProgress& progress)
-        : m_plan(plan), m_options(options), m_progress(progress), m_differences(plan.channels),
-          m_scratch(size_t(kEncoderOrders) * size_t(plan.blockLen + plan.extraMax))
+        : m_plan(plan), m_options(options), m_progress(progress), m_differences(plan.channels)
     {
     }
 
@@ -178,8 +177,6 @@ private:
     const SEncodeOptions& m_options;
     CProgress& m_progress;
     CDifferences m_differences;
-    // Every order's residuals of the block being planned.
-    std::vector<int32_t> m_scratch;
     int32_t m_percent = 0;
 };
 
@@ -214,7 +211,6 @@ void CPlanner::SplitWidths(int64_t count, CStrokeReader& reader, int32_t pieces,
     if (widths.size() < size_t(count))
         widths.resize(size_t(count));
     const uint32_t base = reader.Tell();
-    const size_t stride = size_t(m_plan.blockLen + m_plan.extraMax);
     const int32_t chunks = pieces * kChunksPerThread;
     RunChunks(pieces, chunks, [&](int32_t chunk) {
         const int64_t first = count * chunk / chunks;
@@ -223,10 +219,6 @@ void CPlanner::SplitWidths(int64_t count, CStrokeReader& reader, int32_t pieces,
             return;
         CStrokeReader own(reader);
         CDifferences differences(m_plan.channels);
-        std::vector<int32_t> scratch(size_t(kEncoderOrders) * stride);
-        std::array<int32_t*, kEncoderOrders> orders{};
-        for (size_t k = 0; k < orders.size(); ++k)
-            orders[k] = scratch.data() + k * stride;
         bool primed = false;
         CutBlocks(first, [&](const SBlock& block, int64_t b) {
             if (b >= last)
@@ -236,12 +228,11 @@ void CPlanner::SplitWidths(int64_t count, CStrokeReader& reader, int32_t pieces,
                 const int64_t priming = std::min<int64_t>(block.at, int64_t(kPrimingValues) * m_plan.channels);
                 own.Seek(uint32_t(base + block.at - priming));
                 if (priming > 0)
-                    differences.ComputeOrder(own.ReadValues(uint32_t(priming)), int32_t(priming), 0, scratch.data());
+                    differences.Follow(own.ReadValues(uint32_t(priming)), int32_t(priming));
             }
             if (m_progress.IsCancelled())
                 throw CSmpEncode::EXCEPTION_CANCELLED;
-            const CDifferences::TWidths computed =
-                differences.Compute(own.ReadValues(uint32_t(block.size)), block.size, orders);
+            const CDifferences::TWidths computed = differences.Widths(own.ReadValues(uint32_t(block.size)), block.size);
             for (size_t k = 0; k < computed.size(); ++k)
                 widths[size_t(b)][k] = uint8_t(computed[k]);
             return true;
@@ -340,16 +331,11 @@ void CPlanner::Run(CStrokeReader& reader, int32_t pieces)
         SplitChains(count, widths, pieces);
         stores.Keep(std::move(widths));
     } else {
-        const size_t stride = size_t(m_plan.blockLen + m_plan.extraMax);
-        std::array<int32_t*, kEncoderOrders> orders{};
-        for (size_t k = 0; k < orders.size(); ++k)
-            orders[k] = m_scratch.data() + k * stride;
         CFrameChain chain(m_plan, m_options, m_plan.frames);
         CutBlocks(0, [&](const SBlock& block, int64_t b) {
             if (m_progress.IsCancelled())
                 throw CSmpEncode::EXCEPTION_CANCELLED;
-            chain.Add(block, int32_t(b),
-                      m_differences.Compute(reader.ReadValues(uint32_t(block.size)), block.size, orders));
+            chain.Add(block, int32_t(b), m_differences.Widths(reader.ReadValues(uint32_t(block.size)), block.size));
             Report(block.at + block.size, total);
             return true;
         });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -31,11 +32,56 @@ namespace {
 // the cache of the thread that packed them.
 constexpr size_t kCheckedRunBytes = 16 * 1024;
 
-// Puts the word's low wordBytes bytes at at, big-endian, and returns where the next goes.
+// Puts the word's low Bytes bytes (3 or 4) at at, big-endian, and returns where the next
+// goes: one swap and one store, where a byte at a time took more than the packing.
+template <int32_t Bytes>
+uint8_t* PutWordAt(uint8_t* at, uint32_t word)
+{
+    const uint32_t big = __builtin_bswap32(word << (32 - 8 * Bytes));
+    std::memcpy(at, &big, Bytes);
+    return at + Bytes;
+}
+
 uint8_t* PutWordAt(uint8_t* at, uint32_t word, int32_t wordBytes)
 {
-    for (int32_t shift = (wordBytes - 1) * 8; shift >= 0; shift -= 8)
-        *at++ = uint8_t(word >> shift);
+    return wordBytes == 4 ? PutWordAt<4>(at, word) : PutWordAt<3>(at, word);
+}
+
+// Packs count residuals of width bits each into words of Bytes bytes at at; where the
+// next word goes. Residuals of up to 16 bits go in two at a time, one shift of the
+// accumulator for both: the accumulator then holds less than a word and two of them, and
+// a word of 3 bytes may be full twice over.
+template <int32_t Bytes>
+uint8_t* PackWords(uint8_t* at, const int32_t* residuals, int32_t count, int32_t width)
+{
+    constexpr int32_t kWordBits = Bytes * 8;
+    constexpr int32_t kMaxPairedWidth = 16;
+    const uint32_t mask = (1u << width) - 1;
+    uint64_t acc = 0;
+    int32_t bits = 0;
+    int32_t i = 0;
+    if (width <= kMaxPairedWidth) {
+        for (; i + 2 <= count; i += 2) {
+            const uint32_t pair = (uint32_t(residuals[i]) & mask) << width | (uint32_t(residuals[i + 1]) & mask);
+            acc = (acc << (2 * width)) | pair;
+            bits += 2 * width;
+            while (bits >= kWordBits) {
+                bits -= kWordBits;
+                at = PutWordAt<Bytes>(at, uint32_t(acc >> bits));
+            }
+        }
+    }
+    for (; i < count; ++i) {
+        acc = (acc << width) | (uint32_t(residuals[i]) & mask);
+        bits += width;
+        if (bits >= kWordBits) {
+            bits -= kWordBits;
+            at = PutWordAt<Bytes>(at, uint32_t(acc >> bits));
+        }
+    }
+    // The partial word, its low bits 0.
+    if (bits > 0)
+        at = PutWordAt<Bytes>(at, uint32_t(acc << (kWordBits - bits)));
     return at;
 }
 
@@ -78,25 +124,9 @@ void CWriter::WriteFrame(const SFramePlan& frame, const int32_t* residuals)
 
 void CWriter::PutPacked(const int32_t* residuals, int32_t count, int32_t width)
 {
-    const int32_t wordBits = m_wordBytes * 8;
-    const uint32_t mask = (1u << width) - 1;
-    uint64_t acc = 0;
-    int32_t bits = 0;
-    // The cursor in a local: the bytes it writes could alias the member, which the compiler
-    // would otherwise load and store again for each of them.
-    uint8_t* at = m_at;
-    for (int32_t i = 0; i < count; ++i) {
-        acc = (acc << width) | (uint32_t(residuals[i]) & mask);
-        bits += width;
-        if (bits >= wordBits) {
-            bits -= wordBits;
-            at = PutWordAt(at, uint32_t(acc >> bits), m_wordBytes);
-        }
-    }
-    // The partial word, its low bits 0.
-    if (bits > 0)
-        at = PutWordAt(at, uint32_t(acc << (wordBits - bits)), m_wordBytes);
-    m_at = at;
+    // The cursor passes by value: the bytes it writes could alias the member, which the
+    // compiler would otherwise load and store again for each of them.
+    m_at = m_wordBytes == 4 ? PackWords<4>(m_at, residuals, count, width) : PackWords<3>(m_at, residuals, count, width);
 }
 
 void CWriter::PutPerChannel(const SFramePlan& frame, const int32_t* residuals)
@@ -165,12 +195,12 @@ void WriteRange(const SStrokePlan& plan, CStrokeReader& reader, size_t first, si
     CDifferences differences(plan.channels);
     const int64_t priming = std::min<int64_t>(at, int64_t(kPrimingValues) * plan.channels);
     // Left uninitialised: only as much as the longest frame needs is ever touched.
-    const auto residuals = std::make_unique_for_overwrite<int32_t[]>(size_t(std::max<int64_t>(largest, priming)));
+    const auto residuals = std::make_unique_for_overwrite<int32_t[]>(size_t(largest));
     const auto frameBytes =
         out != nullptr ? std::make_unique_for_overwrite<uint8_t[]>(size_t(largestBytes)) : nullptr;
     if (at > 0) {
         reader.Seek(uint32_t(reader.Tell() + at - priming));
-        differences.ComputeOrder(reader.ReadValues(uint32_t(priming)), int32_t(priming), 0, residuals.get());
+        differences.Follow(reader.ReadValues(uint32_t(priming)), int32_t(priming));
     }
     int64_t written = 0;
     int32_t percent = 0;

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <array>
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "orsk/codec/ud1/differences.h"
+#include "orsk/codec/ud1/widesteps.h"
 
 using namespace Orsk::Codec::UD1;
 
@@ -37,11 +38,21 @@ int32_t Difference(const std::vector<int32_t>& values, size_t i, int32_t channel
 
 int32_t Width(uint32_t ored) { return std::max(CDifferences::kMinWidth, ored == 0 ? 1 : 33 - __builtin_clz(ored)); }
 
+// The ways this processor takes widths: in AVX2's registers where it has them, and always
+// in the registers every x86-64 has.
+std::vector<bool> WaysOfWidths()
+{
+    if (WideStepsRun())
+        return {false, true};
+    return {false};
+}
+
 } // namespace
 
 // A stroke cut into calls of any length (short ones under the history's reach, block sizes
-// and a frame's length, odd ones that end inside a group of lanes) gets from both calls the
-// differences of the whole stroke read from its start, and the widths of each call's own.
+// and a frame's length, odd ones that end inside a group of lanes) gets the differences of
+// the whole stroke read from its start, and the widths of each call's own, whether the
+// calls take one order's residuals or every order's widths.
 TEST(Differences, CallsOfAnyLengthGiveTheStrokesDifferences)
 {
     const struct {
@@ -53,36 +64,67 @@ TEST(Differences, CallsOfAnyLengthGiveTheStrokesDifferences)
         {2, {2, 2, 8, 10, 12, 64, 66, 96, 6, 2, 8194}},
         {2, {10, 14, 18}},
     };
+    for (bool wide : WaysOfWidths()) {
+        for (const auto& c : cases) {
+            size_t total = 0;
+            for (int32_t n : c.calls)
+                total += size_t(n);
+            const std::vector<int32_t> values = Values(total);
+            for (int32_t order = 0; order < kEncoderOrders; ++order) {
+                CDifferences all(c.channels, wide);
+                CDifferences one(c.channels);
+                size_t at = 0;
+                for (int32_t n : c.calls) {
+                    const std::string where = std::to_string(c.channels) + " channels, order " +
+                                              std::to_string(order) + (wide ? ", wide" : "") + ", the call of " +
+                                              std::to_string(n) + " at " + std::to_string(at);
+                    std::vector<int32_t> ofOrder(size_t(n), 0);
+                    const CDifferences::TWidths widths = all.Widths(values.data() + at, n);
+                    one.ComputeOrder(values.data() + at, n, order, ofOrder.data());
+                    uint32_t ored = 0;
+                    for (size_t i = 0; i < size_t(n); ++i) {
+                        const int32_t expected = Difference(values, at + i, c.channels, order);
+                        ASSERT_EQ(ofOrder[i], expected) << where << ", value " << i;
+                        ored |= uint32_t(expected ^ (expected >> 31));
+                    }
+                    EXPECT_EQ(widths[size_t(order)], Width(ored)) << where;
+                    at += size_t(n);
+                }
+            }
+        }
+    }
+}
+
+// A piece of a stroke that follows the values before it, however many there are (fewer
+// than the history holds at the stroke's start), gets the differences and the widths the
+// whole stroke read from its start gives there.
+TEST(Differences, APieceThatFollowsTheValuesBeforeItGetsTheStrokesDifferences)
+{
+    const struct {
+        int32_t channels;
+        int32_t before;
+        int32_t piece;
+    } cases[] = {{1, 3, 40}, {1, 4, 33}, {1, 100, 7}, {2, 6, 64}, {2, 8, 70}, {2, 200, 18}};
     for (const auto& c : cases) {
-        size_t total = 0;
-        for (int32_t n : c.calls)
-            total += size_t(n);
-        const std::vector<int32_t> values = Values(total);
+        const std::vector<int32_t> values = Values(size_t(c.before + c.piece));
         for (int32_t order = 0; order < kEncoderOrders; ++order) {
-            CDifferences all(c.channels);
-            CDifferences one(c.channels);
-            size_t at = 0;
-            for (int32_t n : c.calls) {
-                const std::string where = std::to_string(c.channels) + " channels, order " + std::to_string(order) +
-                                          ", the call of " + std::to_string(n) + " at " + std::to_string(at);
-                std::array<std::vector<int32_t>, kEncoderOrders> residuals;
-                std::array<int32_t*, kEncoderOrders> into{};
-                for (size_t k = 0; k < residuals.size(); ++k) {
-                    residuals[k].assign(size_t(n), 0);
-                    into[k] = residuals[k].data();
-                }
-                std::vector<int32_t> ofOrder(size_t(n), 0);
-                const CDifferences::TWidths widths = all.Compute(values.data() + at, n, into);
-                one.ComputeOrder(values.data() + at, n, order, ofOrder.data());
-                uint32_t ored = 0;
-                for (size_t i = 0; i < size_t(n); ++i) {
-                    const int32_t expected = Difference(values, at + i, c.channels, order);
-                    ASSERT_EQ(residuals[size_t(order)][i], expected) << where << ", value " << i;
-                    ASSERT_EQ(ofOrder[i], expected) << where << ", value " << i;
-                    ored |= uint32_t(expected ^ (expected >> 31));
-                }
-                EXPECT_EQ(widths[size_t(order)], Width(ored)) << where;
-                at += size_t(n);
+            const std::string where = std::to_string(c.channels) + " channels, " + std::to_string(c.before) +
+                                      " values before, order " + std::to_string(order);
+            CDifferences piece(c.channels);
+            piece.Follow(values.data(), c.before);
+            std::vector<int32_t> ofOrder(size_t(c.piece), 0);
+            piece.ComputeOrder(values.data() + c.before, c.piece, order, ofOrder.data());
+            uint32_t ored = 0;
+            for (size_t i = 0; i < size_t(c.piece); ++i) {
+                const int32_t expected = Difference(values, size_t(c.before) + i, c.channels, order);
+                ASSERT_EQ(ofOrder[i], expected) << where << ", value " << i;
+                ored |= uint32_t(expected ^ (expected >> 31));
+            }
+            for (bool wide : WaysOfWidths()) {
+                CDifferences widths(c.channels, wide);
+                widths.Follow(values.data(), c.before);
+                EXPECT_EQ(widths.Widths(values.data() + c.before, c.piece)[size_t(order)], Width(ored))
+                    << where << (wide ? ", wide" : "");
             }
         }
     }
