@@ -126,14 +126,14 @@ __attribute__((target("avx2"))) std::array<uint32_t, kEncoderOrders> WideMagnitu
 
 // The residuals of Order, with the history as in MagnitudesOf.
 template <int32_t Channels, int32_t Order>
-void ComputeChannelsOrder(int32_t* previous, const int32_t* values, int32_t count, int32_t* residuals)
+[[gnu::always_inline]] inline void ComputeChannelsOrder(int32_t* previous, const int32_t* values, int32_t count, int32_t* residuals)
 {
     ComputeInLanes<Channels>(previous, values, count,
                              [residuals](int32_t j, const auto& d) { Store(residuals + j, d[Order]); });
 }
 
 template <int32_t Channels>
-void ComputeOrderOf(int32_t* previous, const int32_t* values, int32_t count, int32_t order, int32_t* residuals)
+[[gnu::always_inline]] inline void ComputeOrderOf(int32_t* previous, const int32_t* values, int32_t count, int32_t order, int32_t* residuals)
 {
     switch (order) {
     case 0:
@@ -147,6 +147,14 @@ void ComputeOrderOf(int32_t* previous, const int32_t* values, int32_t count, int
     default:
         return ComputeChannelsOrder<Channels, 4>(previous, values, count, residuals);
     }
+}
+
+// ComputeOrderOf in AVX2's registers.
+template <int32_t Channels>
+__attribute__((target("avx2"))) void WideComputeOrderOf(int32_t* previous, const int32_t* values, int32_t count,
+                                                        int32_t order, int32_t* residuals)
+{
+    ComputeOrderOf<Channels>(previous, values, count, order, residuals);
 }
 
 #pragma GCC diagnostic pop
@@ -169,10 +177,17 @@ CDifferences::TWidths CDifferences::Widths(const int32_t* values, int32_t count)
 
 void CDifferences::ComputeOrder(const int32_t* values, int32_t count, int32_t order, int32_t* residuals)
 {
-    if (m_channels == 2)
-        ComputeOrderOf<2>(m_previous.data(), values, count, order, residuals);
-    else
-        ComputeOrderOf<1>(m_previous.data(), values, count, order, residuals);
+    int32_t* previous = m_previous.data();
+    if (m_channels == 2) {
+        if (m_wide)
+            WideComputeOrderOf<2>(previous, values, count, order, residuals);
+        else
+            ComputeOrderOf<2>(previous, values, count, order, residuals);
+    } else if (m_wide) {
+        WideComputeOrderOf<1>(previous, values, count, order, residuals);
+    } else {
+        ComputeOrderOf<1>(previous, values, count, order, residuals);
+    }
 }
 
 void CDifferences::Follow(const int32_t* values, int32_t count)

@@ -20,8 +20,8 @@ public:
     static constexpr int32_t kMinWidth = 2;
     static constexpr int32_t kMaxChannels = 2;
 
-    // One or two channels. wide: the widths are taken in AVX2's registers, which only a
-    // processor that has them may ask for (WideStepsRun); the widths are the same.
+    // One or two channels. wide: the differences are taken in AVX2's registers, which only
+    // a processor that has them may ask for (WideStepsRun); they are the same.
     explicit CDifferences(int32_t channels, bool wide = WideStepsRun()) : m_channels(channels), m_wide(wide) {}
 
     // The width of every order's residuals over count values (channels interleaved): what

@@ -38,9 +38,9 @@ int32_t Difference(const std::vector<int32_t>& values, size_t i, int32_t channel
 
 int32_t Width(uint32_t ored) { return std::max(CDifferences::kMinWidth, ored == 0 ? 1 : 33 - __builtin_clz(ored)); }
 
-// The ways this processor takes widths: in AVX2's registers where it has them, and always
-// in the registers every x86-64 has.
-std::vector<bool> WaysOfWidths()
+// The ways this processor takes differences: in AVX2's registers where it has them, and
+// always in the registers every x86-64 has.
+std::vector<bool> WaysOfDifferences()
 {
     if (WideStepsRun())
         return {false, true};
@@ -64,7 +64,7 @@ TEST(Differences, CallsOfAnyLengthGiveTheStrokesDifferences)
         {2, {2, 2, 8, 10, 12, 64, 66, 96, 6, 2, 8194}},
         {2, {10, 14, 18}},
     };
-    for (bool wide : WaysOfWidths()) {
+    for (bool wide : WaysOfDifferences()) {
         for (const auto& c : cases) {
             size_t total = 0;
             for (int32_t n : c.calls)
@@ -72,7 +72,7 @@ TEST(Differences, CallsOfAnyLengthGiveTheStrokesDifferences)
             const std::vector<int32_t> values = Values(total);
             for (int32_t order = 0; order < kEncoderOrders; ++order) {
                 CDifferences all(c.channels, wide);
-                CDifferences one(c.channels);
+                CDifferences one(c.channels, wide);
                 size_t at = 0;
                 for (int32_t n : c.calls) {
                     const std::string where = std::to_string(c.channels) + " channels, order " +
@@ -110,19 +110,19 @@ TEST(Differences, APieceThatFollowsTheValuesBeforeItGetsTheStrokesDifferences)
         for (int32_t order = 0; order < kEncoderOrders; ++order) {
             const std::string where = std::to_string(c.channels) + " channels, " + std::to_string(c.before) +
                                       " values before, order " + std::to_string(order);
-            CDifferences piece(c.channels);
-            piece.Follow(values.data(), c.before);
-            std::vector<int32_t> ofOrder(size_t(c.piece), 0);
-            piece.ComputeOrder(values.data() + c.before, c.piece, order, ofOrder.data());
-            uint32_t ored = 0;
-            for (size_t i = 0; i < size_t(c.piece); ++i) {
-                const int32_t expected = Difference(values, size_t(c.before) + i, c.channels, order);
-                ASSERT_EQ(ofOrder[i], expected) << where << ", value " << i;
-                ored |= uint32_t(expected ^ (expected >> 31));
-            }
-            for (bool wide : WaysOfWidths()) {
+            for (bool wide : WaysOfDifferences()) {
+                CDifferences piece(c.channels, wide);
                 CDifferences widths(c.channels, wide);
+                piece.Follow(values.data(), c.before);
                 widths.Follow(values.data(), c.before);
+                std::vector<int32_t> ofOrder(size_t(c.piece), 0);
+                piece.ComputeOrder(values.data() + c.before, c.piece, order, ofOrder.data());
+                uint32_t ored = 0;
+                for (size_t i = 0; i < size_t(c.piece); ++i) {
+                    const int32_t expected = Difference(values, size_t(c.before) + i, c.channels, order);
+                    ASSERT_EQ(ofOrder[i], expected) << where << (wide ? ", wide" : "") << ", value " << i;
+                    ored |= uint32_t(expected ^ (expected >> 31));
+                }
                 EXPECT_EQ(widths.Widths(values.data() + c.before, c.piece)[size_t(order)], Width(ored))
                     << where << (wide ? ", wide" : "");
             }
