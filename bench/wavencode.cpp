@@ -19,6 +19,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -110,13 +111,39 @@ struct SWindow {
 // when the thread starts, and the toolkit's and the writer's threads never read the file.
 thread_local std::unique_ptr<SWindow> t_window;
 
+// Windows no thread holds: the main thread's, once it has found every sample's peak, goes
+// to the first thread of the encode, which then touches no fresh pages for one of its own.
+std::mutex g_spareMutex;
+std::vector<std::unique_ptr<SWindow>> g_spareWindows;
+
+SWindow& ThreadWindow()
+{
+    if (!t_window) {
+        const std::lock_guard lock(g_spareMutex);
+        if (g_spareWindows.empty()) {
+            t_window = std::make_unique_for_overwrite<SWindow>();
+        } else {
+            t_window = std::move(g_spareWindows.back());
+            g_spareWindows.pop_back();
+        }
+    }
+    return *t_window;
+}
+
+// Hands the thread's window, if it has one, to the next thread that reads.
+void GiveWindowBack()
+{
+    if (!t_window)
+        return;
+    const std::lock_guard lock(g_spareMutex);
+    g_spareWindows.push_back(std::move(t_window));
+}
+
 // The values of the file from byte at on, as many as count at most and at least one while
 // the file has any, in the thread's window; their count (0 past the end or on a failure).
 size_t WindowAt(const CWavFile& file, uint64_t at, size_t count, const int16_t*& values)
 {
-    if (!t_window)
-        t_window = std::make_unique_for_overwrite<SWindow>();
-    SWindow& window = *t_window;
+    SWindow& window = ThreadWindow();
     if (window.file != file.GetSerial() || at < window.at || at >= window.at + window.count * 2 || (at - window.at) % 2 != 0) {
         window.file = file.GetSerial();
         window.at = at;
@@ -445,6 +472,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: not a 16-bit WAV file of whole samples of that length\n", argv[argc - 2]);
         return 1;
     }
+    GiveWindowBack();
     phases.Ended("wav-read");
     const char* threadsText = Option(argc, argv, "--threads");
     CWaiter waiter;
