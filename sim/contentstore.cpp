@@ -11,6 +11,7 @@
 
 #include "orsk/filesystem/atomicfileoutputstream.h"
 #include "orsk/filesystem/filesystem.h"
+#include "orsk/filesystem/syncpolicy.h"
 #include "sim/contentindexreader.h"
 #include "sim/indextext.h"
 
@@ -40,7 +41,7 @@ bool SyncFolderFileSystem(const wxString& folder)
     const int fd = ::open(folder.fn_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool synced = ::syncfs(fd) == 0;
+    const bool synced = Orsk::FileSystem::SyncFileSystem(fd) == 0;
     ::close(fd);
     return synced;
 }

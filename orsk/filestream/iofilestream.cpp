@@ -9,6 +9,7 @@
 #include <wx/datetime.h>
 #include <wx/filename.h>
 
+#include "orsk/filesystem/syncpolicy.h"
 #include "orsk/filesystem/temporaryfile.h"
 
 namespace Orsk::FileStream {
@@ -23,7 +24,7 @@ void SyncFolder(const std::string& file)
     const std::string folder(wxFileName(wxString(file.c_str(), wxConvFile)).GetPath().fn_str());
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
-        ::fsync(fd);
+        FileSystem::SyncFile(fd);
         ::close(fd);
     }
 }
@@ -59,7 +60,7 @@ size_t CIOFileStream::Write(const void* buffer, size_t n)
     m_unsynced += done;
     if (m_durability == DURABLE && m_unsynced >= kWriteBackBytes) {
         // Only a head start for Commit's fsync, which reports any failure of the data.
-        ::sync_file_range(Descriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);
+        FileSystem::StartWriteBack(Descriptor());
         m_unsynced = 0;
     }
     return done;
@@ -115,7 +116,7 @@ EResult CIOFileStream::Commit()
     // Space is often only claimed on flush, so a full disk may show up here first. A file
     // that need not be durable learns of it when the disk writes it back: whatever it goes
     // on into is made durable as a whole and fails then.
-    const bool synced = m_durability == NOT_DURABLE || ::fsync(Descriptor()) == 0;
+    const bool synced = m_durability == NOT_DURABLE || FileSystem::SyncFile(Descriptor()) == 0;
     const bool closed = m_temporary->Close();
     if (!synced || !closed) {
         Discard();

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "orsk/filesystem/replacetarget.h"
+#include "orsk/filesystem/syncpolicy.h"
 #include "orsk/filesystem/tempjournal.h"
 #include "orsk/filesystem/tempowner.h"
 
@@ -146,7 +147,7 @@ bool CTemporaryFile::Commit(const std::string& destination, bool sync, const SRe
         return false;
     bool owned = false;
     const int fd = Reach(owned);
-    bool ready = fd >= 0 && (!sync || ::fsync(fd) == 0);
+    bool ready = fd >= 0 && (!sync || SyncFile(fd) == 0);
     if (ready) {
         if (replaced && replaced->exists)
             TakeOverModeAndOwner(*replaced, fd);

@@ -3,6 +3,7 @@
 #include <wx/init.h>
 #include <wx/thread.h>
 
+#include "orsk/filesystem/syncpolicy.h"
 #include "tests/support/hangwatch.h"
 
 namespace {
@@ -24,6 +25,9 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     Sorvel::Test::WatchForHangs();
+    // The files a test saves live in its scratch folder: waiting for the disk to hold them
+    // proves nothing there (orsk/filesystem/syncpolicy.h).
+    Orsk::FileSystem::SetSyncPolicy(Orsk::FileSystem::SYNC_SKIPPED);
     wxInitializer initializer;
     if (!initializer.IsOk())
         return 2;

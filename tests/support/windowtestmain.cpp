@@ -11,6 +11,7 @@
 #include <wx/time.h>
 #include <wx/utils.h>
 
+#include "orsk/filesystem/syncpolicy.h"
 #include "orsk/soundlibrary/listaddress.h"
 #include "tests/support/hangwatch.h"
 #include "tests/support/userenvironment.h"
@@ -47,6 +48,9 @@ int main(int argc, char** argv)
     if (testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
     Sorvel::Test::WatchForHangs();
+    // The files a test saves live in its scratch folder: waiting for the disk to hold them
+    // proves nothing there (orsk/filesystem/syncpolicy.h).
+    Orsk::FileSystem::SetSyncPolicy(Orsk::FileSystem::SYNC_SKIPPED);
 
     Sorvel::Test::g_user = std::make_unique<Sorvel::Test::CUserEnvironment>();
     // Without the theme's transitions a window is painted in its final state at once, so
