@@ -23,6 +23,10 @@
 #                                    build 54.3 min wall, CPU 50.7 min (user 41.6, sys 9.1),
 #                                    of it 2.7 CPU min linking test programs twice;
 #                                    tests 22.3 min wall, CPU 22.6 min (user 13.9, sys 8.7)
+#   the test preset without debugging information, the test programs' headers precompiled,
+#   load 24 to 34, cores 0 and 1 less shared than the run before:
+#                                    build 30.4 min wall, CPU 43.9 min (user 32.4, sys 11.5);
+#                                    tests 14.7 min wall, CPU 21.6 min (user 13.2, sys 8.5)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
