@@ -62,7 +62,6 @@ CLASS_EXCEPTIONS = [
     ("orsk/protocolmanager/manager.h", "Orsk::ProtocolManager::CManager", "until a part is split out"),
     ("orsk/filemanager/view/fileview/partitionctrl.h", "Orsk::FileManager::View::CPartitionCtrl",
      "until a part is split out"),
-    ("orsk/filemanager/filecache/filecache.h", "Orsk::FileManager::CFileCache", "until a part is split out"),
 ]
 
 _TOKEN = re.compile(r"[A-Za-z_]\w*|\d[\w.']*|::|->|\.\.\.|[^\s\w]")

@@ -162,12 +162,9 @@ void CFileCache::Reload()
 
 void CFileCache::MeasureData(bool enterNewFiles)
 {
-    m_sizes.clear();
-    m_totalBytes = 0;
+    m_sizes.Clear();
     ForEachDataFile(m_dataFolder, [&](const FileSystem::CFile& file, const wxString& name) {
-        const int64_t size = std::max<int64_t>(file.GetSize(), 0);
-        m_sizes[name] = size;
-        m_totalBytes += size;
+        m_sizes.Set(name, std::max<int64_t>(file.GetSize(), 0));
         if (enterNewFiles && IsCacheExtension(file.GetExt()) && IsSafeCacheName(name) &&
             !m_index->Contains(name))
             m_index->Touch(name);
@@ -176,11 +173,7 @@ void CFileCache::MeasureData(bool enterNewFiles)
 
 void CFileCache::Forget(const wxString& name)
 {
-    auto size = m_sizes.find(name);
-    if (size != m_sizes.end()) {
-        m_totalBytes -= size->second;
-        m_sizes.erase(size);
-    }
+    m_sizes.Forget(name);
     if (m_lastLookup->GetFullPath() == DataPath(name))
         m_lastLookup = CLocalFilePtr();
 }
@@ -236,9 +229,7 @@ ECacheResult CFileCache::Add(const CLocalFilePtr& file, const wxString& folder)
         if (!FileSystem::CopyFile(file->GetFullPath(), target, {}, false))
             return CACHE_COPY_FAILED;
         Forget(name);
-        const int64_t size = std::max<int64_t>(FileSystem::CFile(target).GetSize(), 0);
-        m_sizes[name] = size;
-        m_totalBytes += size;
+        m_sizes.Set(name, std::max<int64_t>(FileSystem::CFile(target).GetSize(), 0));
         m_index->Touch(name);
         TrimLocked();
     } else {
@@ -343,7 +334,7 @@ uint32_t CFileCache::GetSizeMB()
 {
     CLock lock(m_mutex);
     MeasureData(false);
-    return static_cast<uint32_t>(m_totalBytes / static_cast<int64_t>(kBytesPerMB));
+    return m_sizes.GetTotalMB();
 }
 
 uint32_t CFileCache::GetMaxSizeMB() const
@@ -440,7 +431,7 @@ void CFileCache::TrimLocked()
 {
     if (!m_trimAllowed)
         return;
-    const int64_t sizeMB = m_totalBytes / static_cast<int64_t>(kBytesPerMB);
+    const int64_t sizeMB = m_sizes.GetTotalMB();
     if (sizeMB < m_maxSizeMB)
         return;
     double excess = static_cast<double>(sizeMB - m_maxSizeMB);

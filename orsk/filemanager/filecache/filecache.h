@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -11,6 +10,7 @@
 #include <wx/string.h>
 #include <wx/timer.h>
 
+#include "orsk/filemanager/filecache/cachesizes.h"
 #include "orsk/filemanager/filecache/filecacheresult.h"
 #include "orsk/filemanager/icopyasync.h"
 #include "orsk/filemanager/localfileptr.h"
@@ -158,8 +158,7 @@ private:
     std::unique_ptr<CFileCacheIndex> m_index;
     // The sizes of the files in the data folder, kept up to date by every store and delete,
     // so that an add into a full cache does not measure the whole folder again.
-    std::map<wxString, int64_t> m_sizes;
-    int64_t m_totalBytes = 0;
+    CCacheSizes m_sizes;
     CLocalFilePtr m_lastLookup;
     ICacheCopy* m_copyListener = nullptr;
     std::unique_ptr<CCopyAsync> m_copy;
