@@ -60,8 +60,6 @@ CLASS_EXCEPTIONS = [
     ("orsk/filemanager/filesession/steprunner.h", "Orsk::FileManager::CStepRunner",
      "the repair's steps are being reworked; split once that has landed"),
     ("orsk/protocolmanager/manager.h", "Orsk::ProtocolManager::CManager", "until a part is split out"),
-    ("orsk/filemanager/view/fileview/partitionctrl.h", "Orsk::FileManager::View::CPartitionCtrl",
-     "until a part is split out"),
 ]
 
 _TOKEN = re.compile(r"[A-Za-z_]\w*|\d[\w.']*|::|->|\.\.\.|[^\s\w]")

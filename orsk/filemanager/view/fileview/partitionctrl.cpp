@@ -23,7 +23,6 @@
 #include "orsk/filemanager/view/fileview/pageprogress.h"
 #include "orsk/filemanager/view/fileview/partitionevents.h"
 #include "orsk/filemanager/view/fileview/partitionstrip.h"
-#include "orsk/filemanager/view/filelistmodel/partitionusage.h"
 #include "orsk/filemanager/view/filelistmodel/pendingselection.h"
 #include "orsk/prompt/iprompt.h"
 #include "orsk/prompt/smessage.h"
@@ -76,7 +75,7 @@ CPartitionCtrl::CPartitionCtrl(bool compact, wxWindow* parent, wxWindowID id, EP
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_panes->Post(EVT_PARTITION_BUTTON2); }, CPartitionStrip::kButton2Id);
 
     SetViewMode(VIEW_NOT_AVAILABLE);
-    m_strip->ResetUsage(m_partitionInfo, "No synth connected");
+    m_strip->ResetUsage(m_listing.GetInfo(), "No synth connected");
     if (panes == PANES_NOW)
         MakePanes();
 }
@@ -265,7 +264,7 @@ bool CPartitionCtrl::Format()
     const CInUse use(m_inUse);
     Prompt::SMessage question;
     question.text = wxString::Format("Are you sure you want to format the %s partition? All files will be lost.",
-                                     m_partitionInfo.name);
+                                     m_listing.GetInfo().name);
     question.caption = "Format";
     question.buttons = Prompt::BUTTONS_YES_NO;
     question.noDefault = true;
@@ -315,16 +314,6 @@ void CPartitionCtrl::SetLocationMap(const uint32_t* banks, int count)
             pane->GetList().SetBankOrder(banks, count);
 }
 
-bool CPartitionCtrl::CountsLocations() const
-{
-    return m_partitionInfo.HasFlag(Protocol::FileTransfer::SPartitionInfo::FLAG_LOCATION_COUNTED);
-}
-
-uint64_t CPartitionCtrl::GetFreeBytes() const
-{
-    return SPartitionUsage::FreeBytes(m_partitionInfo);
-}
-
 // --- The file layer's notifications -------------------------------------------------------
 
 void CPartitionCtrl::OnStateChanged(int partition, EState state, const wxString& text)
@@ -332,7 +321,7 @@ void CPartitionCtrl::OnStateChanged(int partition, EState state, const wxString&
     m_partitionState = state;
     switch (state) {
     case STATE_READY:
-        m_report.OnReady(CountsLocations());
+        m_report.OnReady(m_listing.CountsLocations());
         SetViewMode(VIEW_READY);
         ArbitratePendingSelections();
         break;
@@ -345,14 +334,14 @@ void CPartitionCtrl::OnStateChanged(int partition, EState state, const wxString&
         break;
     case STATE_DISCONNECTED:
         m_report.OnDisconnected();
-        m_canRename = false;
-        m_strip->ResetUsage(m_partitionInfo, "No synth connected");
+        m_listing.OnDisconnected();
+        m_strip->ResetUsage(m_listing.GetInfo(), "No synth connected");
         SetPartitionState(SPartitionState());
         SetViewMode(VIEW_NOT_AVAILABLE);
         break;
     case STATE_FAILED:
         SetViewMode(VIEW_NOT_AVAILABLE);
-        m_report.OnFailed(CountsLocations());
+        m_report.OnFailed(m_listing.CountsLocations());
         break;
     default:
         break;
@@ -387,7 +376,7 @@ void CPartitionCtrl::OnOperationStarted(int partition, EFileOperation operation,
     const bool transfer = operation >= OPERATION_DOWNLOAD && operation <= OPERATION_DELETE;
     const bool erase = (operation == OPERATION_CLEAN || operation == OPERATION_FORMAT) && m_features.protocolAbove4;
     if (transfer || erase)
-        m_report.OnTransferStarted(CountsLocations());
+        m_report.OnTransferStarted(m_listing.CountsLocations());
     if (m_panes->HasPanes())
         for (CLibrarianCtrl* pane : {&GetLeft(), &GetRight()})
             pane->GetContents().OnOperationStarted(partition, operation, text);
@@ -406,11 +395,11 @@ Progress::EProgressAnswer CPartitionCtrl::OnProgress(int partition, EFileOperati
 void CPartitionCtrl::OnOperationDone(const SProgressInfo& info)
 {
     if (info.operation >= OPERATION_DOWNLOAD && info.operation <= OPERATION_DELETE)
-        m_report.OnTransferEnded(CountsLocations());
+        m_report.OnTransferEnded(m_listing.CountsLocations());
     if (m_panes->HasPanes())
         for (CLibrarianCtrl* pane : {&GetLeft(), &GetRight()})
             pane->GetContents().OnOperationDone(info);
-    m_report.OnOperationDone(info, CountsLocations());
+    m_report.OnOperationDone(info, m_listing.CountsLocations());
 }
 
 void CPartitionCtrl::OnPartitionUpdated(int partition, int resultKind,
@@ -419,17 +408,14 @@ void CPartitionCtrl::OnPartitionUpdated(int partition, int resultKind,
                                         bool localUpdate)
 {
     if (resultKind != 0) {
-        m_strip->ResetUsage(m_partitionInfo, wxString());
-        m_canClean = false;
-        m_canRename = false;
+        m_strip->ResetUsage(m_listing.GetInfo(), wxString());
+        m_listing.OnListFailed();
     } else {
-        m_partitionInfo = info;
-        m_canRename = true;
+        m_listing.OnListed(info);
         if (m_panes->HasPanes())
             GetRight().Show(m_dualView);
         Layout();
         m_strip->ShowUsage(info, files.Size());
-        m_canClean = info.usage[Protocol::FileTransfer::SPartitionInfo::USAGE_DELETED_BLOCKS] != 0;
     }
     m_told.listed = resultKind == 0;
     if (!m_panes->HasPanes())

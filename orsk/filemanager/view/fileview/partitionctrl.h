@@ -13,6 +13,7 @@
 #include "orsk/filemanager/view/fileview/iparentdragdrop.h"
 #include "orsk/filemanager/view/fileview/spanesettings.h"
 #include "orsk/filemanager/view/viewrecords/spartitionfeatures.h"
+#include "orsk/filemanager/view/filelistmodel/partitionlisting.h"
 #include "orsk/filemanager/view/filelistmodel/spartitionstate.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
 
@@ -93,9 +94,9 @@ public:
     bool Format();
     void SetAutoSelect(bool on);
     void SetLocationMap(const uint32_t* banks, int count);
-    bool CanClean() const { return m_canClean; }
+    bool CanClean() const { return m_listing.CanClean(); }
     // The partition's files may be renamed (and duplicated): its contents are known.
-    bool CanRename() const { return m_canRename; }
+    bool CanRename() const { return m_listing.CanRename(); }
 
     int GetPartitionIndex() const { return m_partition; }
     const SPartitionFeatures& GetFeatures() const { return m_features; }
@@ -115,7 +116,7 @@ public:
     // The only commands the panes may give.
     IPaneCommand& GetPaneCommands() { return m_paneCommands; }
     // Free and deleted space, in bytes.
-    uint64_t GetFreeBytes() const;
+    uint64_t GetFreeBytes() const { return m_listing.GetFreeBytes(); }
 
     // ICallback
     void OnStateChanged(int partition, EState state, const wxString& text) override;
@@ -134,16 +135,13 @@ public:
 
 private:
     void Arrange();
-    bool CountsLocations() const;
     void ArbitratePendingSelections();
 
     SPartitionFeatures m_features;
     int m_partition = -1;
-    Protocol::FileTransfer::SPartitionInfo m_partitionInfo;
+    CPartitionListing m_listing;
     // What the panes ask, handed on to the file manager.
     CPageCommands m_paneCommands;
-    bool m_canClean = false;
-    bool m_canRename = false;
     Prompt::IPrompt* m_prompt = nullptr;
     bool m_dualView = false;
     int m_partitionState = STATE_DISCONNECTED;
