@@ -59,7 +59,6 @@ CLASS_EXCEPTIONS = [
      "the model's capabilities, one query each, as the instrument's model names them"),
     ("orsk/filemanager/filesession/steprunner.h", "Orsk::FileManager::CStepRunner",
      "the repair's steps are being reworked; split once that has landed"),
-    ("orsk/protocolmanager/manager.h", "Orsk::ProtocolManager::CManager", "until a part is split out"),
 ]
 
 _TOKEN = re.compile(r"[A-Za-z_]\w*|\d[\w.']*|::|->|\.\.\.|[^\s\w]")

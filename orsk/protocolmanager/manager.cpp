@@ -66,7 +66,7 @@ CManager::CManager(const USB::SUSBDeviceFilter& filter, int options, uint32_t fe
       m_featureReports({*callback, *progress, [this]() -> FileManager::ICallback& { return m_router->Target(); },
                         [this] { return IsPortOpen(); }}),
       m_featureHandler(std::make_unique<CFeatureHandler>(featureMask, &m_featureReports, services.featureMaker)),
-      m_kind(kind),
+      m_release(kind == PORT_MANAGER_MULTI),
       m_filter(filter),
       m_clients(options, {callback, [this] { DrainRunner(); }, [this] { return m_state == STATE_SYNCHRONISING; }}),
       m_invalidate(std::make_unique<CInvalidate>(this)),
@@ -133,12 +133,12 @@ void CManager::OnConnected()
         CloseSession();
         m_progress->ShowError(Product::GetFactoryResultText(selected, device.GetProductName()),
                               Product::GetFactoryResultTitle());
-        LetDeviceGo();
+        m_release.LetGo(*m_portManager);
         return;
     }
     if (!m_clients.Check(device, m_portManager->GetPort(), [this](int version) { CreateFileManager(version); })) {
         CloseSession();
-        LetDeviceGo();
+        m_release.LetGo(*m_portManager);
         return;
     }
 
@@ -176,19 +176,9 @@ void CManager::CreateFileManager(int version)
     m_router->OpenNotifier();
 }
 
-void CManager::LetDeviceGo()
-{
-    if (m_kind == PORT_MANAGER_MULTI) {
-        m_portManager->ReleaseInstrument();
-        m_portManager->ShowChooser();
-    } else if (Port::CPortUSB* port = m_portManager->GetPort()) {
-        port->OpenNextDevice();
-    }
-}
-
 void CManager::EndRefusedSession()
 {
-    LetDeviceGo();
+    m_release.LetGo(*m_portManager);
     m_refusedSession = true;
     m_deferred.CallAfter([this] {
         if (m_refusedSession)
@@ -328,12 +318,8 @@ bool CManager::LeaveQueueState(ProtocolManager::ICallback::EResult result)
         return true;
     case STATE_SHUTTING_DOWN:
         m_state = STATE_IDLE;
-        if (m_kind == PORT_MANAGER_MULTI && m_releaseRequested) {
-            m_releaseRequested = false;
-            m_portManager->ReselectChosen();
-        } else {
+        if (!m_release.ReselectRequested(*m_portManager))
             m_callback->CloseWindow();
-        }
         return false;
     default:
         return true;
@@ -363,21 +349,17 @@ CManager::EQuit CManager::RequestQuit()
         RunQueue(std::move(queue));
         return QUIT_ACCEPTED;
     }
-    if (m_kind == PORT_MANAGER_MULTI && m_releaseRequested) {
-        m_releaseRequested = false;
-        m_portManager->ReselectChosen();
-        return QUIT_ACCEPTED;
-    }
-    m_callback->CloseWindow();
+    if (!m_release.ReselectRequested(*m_portManager))
+        m_callback->CloseWindow();
     return QUIT_ACCEPTED;
 }
 
 IPortManager::ERelease CManager::ReleaseDevice()
 {
-    m_releaseRequested = true;
+    m_release.Request();
     if (RequestQuit() == QUIT_ACCEPTED)
         return RELEASE_STARTED;
-    m_releaseRequested = false;
+    m_release.Withdraw();
     return RELEASE_REFUSED;
 }
 

@@ -9,6 +9,7 @@
 #include <wx/string.h>
 
 #include "orsk/protocolmanager/commandsession.h"
+#include "orsk/protocolmanager/devicerelease.h"
 #include "orsk/protocolmanager/featurereports.h"
 #include "orsk/protocolmanager/filecommands.h"
 #include "orsk/protocolmanager/icallback.h"
@@ -163,9 +164,6 @@ private:
     // Connection.
     // A file manager for the connected model, speaking the instrument's file-transfer version.
     void CreateFileManager(int version);
-    // Refuses the connected instrument: the port manager takes the next one, or offers the
-    // choice again.
-    void LetDeviceGo();
     // Refuses the instrument in the middle of its synchronisation. Letting it go reports no
     // disconnection, so the session is ended as a disconnection ends it, once the file
     // layer's call that brought the refusal has returned.
@@ -196,8 +194,7 @@ private:
     std::unique_ptr<CPortManagerBase> m_portManager;
     CFeatureReports m_featureReports;
     std::unique_ptr<CFeatureHandler> m_featureHandler;
-    bool m_releaseRequested = false;
-    EPortManagerKind m_kind;
+    CDeviceRelease m_release;
     USB::SUSBDeviceFilter m_filter;
     CProtocolClients m_clients;
     std::unique_ptr<CInvalidate> m_invalidate;
