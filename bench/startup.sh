@@ -8,13 +8,18 @@
 # home folder of a first start kept: the settings and the instrument's content are there
 # already), then for one more run the shared libraries
 # loaded, the memory resident and the dynamic loader's own figures (LD_DEBUG=statistics).
+# The moments come from the program's own trace (WXTRACE=content), read as it is written:
+# the script waits without polling, so that on the two cores a timing run is given it takes
+# none of the time it measures.
 # Usage: bench/startup.sh [runs]   (builds the program first; goal: content below 1 second)
+# SORVEL_BENCH_PROGRAM=path times another build of the program instead (none is built), so
+# that two builds can be timed turn about.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs="${1:-7}"
 
 if [ -z "${SORVEL_BENCH_IN_X:-}" ]; then
-  cmake --build --preset dev --target sorvel >/dev/null
+  [ -n "${SORVEL_BENCH_PROGRAM:-}" ] || cmake --build --preset dev --target sorvel >/dev/null
   SORVEL_BENCH_IN_X=1 exec xvfb-run -a --server-args="-screen 0 1920x1080x24 -noreset" "$0" "$runs"
 fi
 
@@ -24,8 +29,10 @@ export SORVEL_VIRTUAL_INSTRUMENT="${SORVEL_VIRTUAL_INSTRUMENT:-brallo4}"
 export SORVEL_SOUND_LIBRARY_URL="${SORVEL_SOUND_LIBRARY_URL:-file:///nonexistent/sound-library-list.xml}"
 # The program traces the moment the instrument's content is in the window.
 export WXTRACE=content
+program="${SORVEL_BENCH_PROGRAM:-build/dev/src/sorvel}"
 median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
-ms() { echo $(( ($1 - $2) / 1000000 )); }
+# Times are microseconds: the shell's clock without its point.
+ms() { echo $(( ($1 - $2) / 1000 )); }
 ticks=$(getconf CLK_TCK)
 # The CPU milliseconds, user and system, the process $1 has taken so far.
 cpu_ms() { awk -v t="$ticks" '{ print int(($14 + $15) * 1000 / t) }' "/proc/$1/stat"; }
@@ -39,7 +46,7 @@ first_start() {
 start_in() {
   local trace=$1
   shift
-  env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" "$@" build/dev/src/sorvel \
+  env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" "$@" "$program" \
     2> "$trace" &
   pid=$!
 }
@@ -51,11 +58,24 @@ end_start() {
   stop_start
   rm -rf "$home"
 }
-# Waits until the trace $1 says the content is shown.
+# Waits until the trace $1 says the content is shown, reading the trace as the program writes
+# it; sets window and content to the moments the trace said the window and the
+# content are shown.
 await_content() {
-  until grep -q "content is shown" "$1"; do
-    kill -0 "$pid" 2>/dev/null || { echo "Sorvel ended before its content was shown" >&2; exit 1; }
-  done
+  window=""
+  content=""
+  local line
+  while IFS= read -r line; do
+    case $line in
+    *"main window is shown"*) [ -n "$window" ] || window=${EPOCHREALTIME/./} ;;
+    *"content is shown"*)
+      content=${EPOCHREALTIME/./}
+      return
+      ;;
+    esac
+  done < <(tail -n +1 -f --pid="$pid" "$1")
+  echo "Sorvel ended before its content was shown" >&2
+  exit 1
 }
 
 work="$(mktemp -d)"
@@ -64,17 +84,9 @@ windows=()
 contents=()
 cpus=()
 for run in $(seq "$runs"); do
-  start=$(date +%s%N)
+  start=${EPOCHREALTIME/./}
   first_start "$work/trace"
-  # The window counts as shown once the X server maps it, the content once traced.
-  window=""
-  until [ -n "$window" ] && grep -q "content is shown" "$work/trace"; do
-    kill -0 "$pid" 2>/dev/null || { echo "Sorvel ended before its content was shown" >&2; exit 1; }
-    if [ -z "$window" ] && xwininfo -name Sorvel 2>/dev/null | grep -q IsViewable; then
-      window=$(date +%s%N)
-    fi
-  done
-  content=$(date +%s%N)
+  await_content "$work/trace"
   cpus+=("$(cpu_ms "$pid")")
   end_start
   windows+=("$(ms "$window" "$start")")
@@ -90,10 +102,10 @@ await_content "$work/trace"
 stop_start
 laters=()
 for run in $(seq "$runs"); do
-  start=$(date +%s%N)
+  start=${EPOCHREALTIME/./}
   start_in "$work/trace"
   await_content "$work/trace"
-  laters+=("$(ms "$(date +%s%N)" "$start")")
+  laters+=("$(ms "$content" "$start")")
   stop_start
 done
 rm -rf "$home"

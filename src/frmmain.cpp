@@ -1,6 +1,7 @@
 #include "src/frmmain.h"
 
 #include <wx/accel.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/wupdlock.h>
 #include <wx/xrc/xmlres.h>
@@ -79,6 +80,13 @@ CFrmMain::CFrmMain(const wxString& title)
     // renames for those used to it.
     wxAcceleratorEntry renameKey(wxACCEL_CTRL, 'N', XRCID("ID_MENUITEM_RENAME"));
     SetAcceleratorTable(wxAcceleratorTable(1, &renameKey));
+    // For timing a start to the window (WXTRACE=content; bench/startup.sh): the toolkit
+    // tells the window when the display has mapped it.
+    Bind(wxEVT_SHOW, [](wxShowEvent& event) {
+        if (event.IsShown())
+            wxLogTrace("content", "The main window is shown.");
+        event.Skip();
+    });
 }
 
 void CFrmMain::MakeCommands()
