@@ -39,23 +39,35 @@ bool HasSounds(const CSoundLibrary& library, std::int32_t id)
     return !items.empty();
 }
 
+// The models the factory knows, sorted by name: the same for the whole run. Making every
+// model to learn it took a few milliseconds each time, and a start asks four times.
+const std::vector<SSoundLibraryInstrument>& KnownModels()
+{
+    static const std::vector<SSoundLibraryInstrument> models = [] {
+        std::vector<SSoundLibraryInstrument> found;
+        const Product::CFactory factory;
+        for (std::int32_t id = 0; id <= kLastProbedId; ++id) {
+            std::unique_ptr<Product::CProductBase> model;
+            factory.Create(ProbeCaps(id), model);
+            if (model)
+                found.push_back({id, model->GetName()});
+        }
+        std::stable_sort(found.begin(), found.end(), [](const SSoundLibraryInstrument& a, const SSoundLibraryInstrument& b) {
+            return a.name.compare(b.name) < 0;
+        });
+        return found;
+    }();
+    return models;
+}
+
 } // namespace
 
 std::vector<SSoundLibraryInstrument> BuildInstrumentList(const CSoundLibrary* library)
 {
     std::vector<SSoundLibraryInstrument> instruments;
-    const Product::CFactory factory;
-    for (std::int32_t id = 0; id <= kLastProbedId; ++id) {
-        std::unique_ptr<Product::CProductBase> model;
-        factory.Create(ProbeCaps(id), model);
-        if (!model)
-            continue;
-        if (library && !HasSounds(*library, id))
-            continue;
-        instruments.push_back({id, model->GetName()});
-    }
-    std::stable_sort(instruments.begin(), instruments.end(),
-                     [](const SSoundLibraryInstrument& a, const SSoundLibraryInstrument& b) { return a.name.compare(b.name) < 0; });
+    for (const SSoundLibraryInstrument& model : KnownModels())
+        if (!library || HasSounds(*library, model.productId))
+            instruments.push_back(model);
     return instruments;
 }
 
