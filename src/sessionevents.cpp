@@ -111,6 +111,9 @@ void CSessionEvents::OnInstrumentReady(bool keepStatus)
     // For timing a start to the content (WXTRACE=content; bench/startup.sh).
     wxLogTrace("content", "The instrument's content is shown.");
     m_pages.MakePanesWhenIdle(true);
+    // The sound library's list update waited for the first picture (CSoundLibraryConnection).
+    if (Orsk::SoundLibrary::CSoundLibrary* library = m_host.GetSoundLibrary())
+        library->StartListUpdate();
 }
 
 void CSessionEvents::OnInstrumentDisconnected()

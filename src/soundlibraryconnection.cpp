@@ -1,19 +1,29 @@
 #include "src/soundlibraryconnection.h"
 
+#include <wx/frame.h>
+
 #include "orsk/soundlibrary/view/libraryview/soundlibrarypanel.h"
 #include "orsk/soundlibrary/promptnotifier.h"
 #include "orsk/soundlibrary/soundlibrary.h"
+#include "src/commands/commandhost.h"
 #include "src/soundlibrarypanes.h"
 #include "src/viewpanes.h"
 
 using Orsk::SoundLibrary::CSoundLibrary;
+
+namespace {
+
+// How long after the window's first idle moment the list update starts at the latest.
+constexpr int kStartUpdateMs = 2000;
+
+} // namespace
 
 CSoundLibraryConnection::CSoundLibraryConnection(ICommandHost& host,
                                                  Orsk::SoundLibrary::IStatusBarDispatcher& statusBar,
                                                  Orsk::Prompt::IPrompt& prompt,
                                                  Orsk::SoundLibrary::ISoundLibraryProgress& progress,
                                                  CViewPanes& panes)
-    : m_notifier(std::make_unique<Orsk::SoundLibrary::CPromptNotifier>(prompt))
+    : m_host(host), m_notifier(std::make_unique<Orsk::SoundLibrary::CPromptNotifier>(prompt))
 {
     // The receivers are in place before the library starts, so that its first reports (the
     // cached list read, the list update begun) reach the window.
@@ -21,6 +31,7 @@ CSoundLibraryConnection::CSoundLibraryConnection(ICommandHost& host,
     setup.notifier = m_notifier.get();
     setup.statusBar = &statusBar;
     setup.progress = &progress;
+    setup.updateLater = true;
     m_library = CSoundLibrary::CreateInstance(setup);
     // A library made before this window reports here from now on.
     m_library->SetNotifier(setup.notifier);
@@ -29,10 +40,27 @@ CSoundLibraryConnection::CSoundLibraryConnection(ICommandHost& host,
     programConverter::SetSoundIdentifier(&m_sounds);
     m_panes = std::make_unique<CSoundLibraryPanes>(host, panes.GetLibraryHost(), panes.GetDownloadsHost(), m_library,
                                                    &prompt);
+    host.GetCommandWindow().Bind(wxEVT_IDLE, &CSoundLibraryConnection::OnFirstIdle, this);
+    m_startUpdate.Bind(wxEVT_TIMER, &CSoundLibraryConnection::OnStartUpdate, this);
 }
+
+// The window is idle between the turns of an instrument's first look as well, long before
+// its content is shown; without an instrument nothing else would start the update.
+void CSoundLibraryConnection::OnFirstIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    m_host.GetCommandWindow().Unbind(wxEVT_IDLE, &CSoundLibraryConnection::OnFirstIdle, this);
+    m_waitingForIdle = false;
+    m_startUpdate.StartOnce(kStartUpdateMs);
+}
+
+void CSoundLibraryConnection::OnStartUpdate(wxTimerEvent&) { m_library->StartListUpdate(); }
 
 CSoundLibraryConnection::~CSoundLibraryConnection()
 {
+    m_startUpdate.Stop();
+    if (m_waitingForIdle)
+        m_host.GetCommandWindow().Unbind(wxEVT_IDLE, &CSoundLibraryConnection::OnFirstIdle, this);
     programConverter::SetSoundIdentifier(nullptr);
     m_panes->GetPanel()->SetMenu(nullptr);
     m_panes.reset();

@@ -2,11 +2,15 @@
 
 #include <memory>
 
+#include <wx/timer.h>
+
 #include "programconverter/libraryidentifier/librarysoundidentifier.h"
 
 class CSoundLibraryPanes;
 class ICommandHost;
 class CViewPanes;
+class wxIdleEvent;
+class wxTimerEvent;
 
 namespace Orsk::Prompt {
 class IPrompt;
@@ -21,8 +25,10 @@ class IStatusBarDispatcher;
 // The main window's hold on the process-wide sound library for the window's life: from the
 // start the library reports its messages through the window's prompt, its status texts to the
 // window and its progress to the window's bar, names the conversions' sounds, and shows its
-// panes in the window. Ending it takes every report back, so that the library, which outlives
-// the window, reaches nothing of it afterwards. GUI thread only.
+// panes in the window. Its list update waits for the first picture: the window starts it once
+// the instrument's content is shown, else this does two seconds after the window was first
+// idle. Ending it takes every report back, so that the library, which outlives the window,
+// reaches nothing of it afterwards. GUI thread only.
 class CSoundLibraryConnection {
 public:
     // host: the window's commands' view of it, which the library's panes ask about the
@@ -40,6 +46,12 @@ public:
     CSoundLibraryPanes& GetPanes() const { return *m_panes; }
 
 private:
+    void OnFirstIdle(wxIdleEvent& event);
+    void OnStartUpdate(wxTimerEvent& event);
+
+    ICommandHost& m_host;
+    bool m_waitingForIdle = true;
+    wxTimer m_startUpdate;
     std::unique_ptr<Orsk::SoundLibrary::CPromptNotifier> m_notifier;
     Orsk::SoundLibrary::CSoundLibrary* m_library = nullptr;
     programConverter::CLibrarySoundIdentifier m_sounds;

@@ -63,10 +63,15 @@ public:
         std::function<std::int64_t()> now;
         // How long a download waits for a connection and for data.
         STransferTimeouts timeouts;
+        // The list update waits for StartListUpdate. A window that starts the service while
+        // it builds its first picture has it drawn first: the update loads the HTTP library
+        // and its two dozen libraries, which holds the dynamic loader's lock that the
+        // window's own thread then waits for.
+        bool updateLater = false;
     };
 
     // Makes the folders, reads the cached list, starts the worker and queues the list
-    // update.
+    // update (unless the setup holds it back).
     explicit CSoundLibrary(const SSetup& setup);
     CSoundLibrary();
     ~CSoundLibrary();
@@ -83,6 +88,8 @@ public:
     // the queued sizes).
     static void ResetProcessState();
 
+    // Queues the list update the setup held back; once only, later calls do nothing.
+    void StartListUpdate();
     // The worker that runs the list update and the downloads.
     CTaskWorker& GetWorker() { return m_worker; }
     // The catalogue read from the list.
@@ -185,6 +192,7 @@ private:
     CCachedFiles m_cachedFiles;
     CDownloadList m_downloads;
     std::function<std::int64_t()> m_now;
+    bool m_updateHeld = false;  // by SSetup::updateLater until StartListUpdate
 
     mutable std::mutex m_mutex;
     IManager* m_manager = nullptr;

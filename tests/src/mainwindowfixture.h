@@ -103,9 +103,11 @@ protected:
         CSoundLibrary::DestroyInstance();
     }
 
-    // The sound library's first list update has run and its texts are in the status bar.
+    // The sound library's first list update has run and its texts are in the status bar. The
+    // window starts it when it is first idle, which a test's event pump never is.
     static bool WaitForLibrary()
     {
+        CSoundLibrary::GetInstance()->StartListUpdate();
         const Orsk::SoundLibrary::CTaskWorker& worker = CSoundLibrary::GetInstance()->GetWorker();
         const bool idle = PumpUntil([&] { return worker.GetBatchCount() == 0 && !worker.IsBusy(); });
         PumpPending();

@@ -47,6 +47,8 @@ protected:
         wxFFile(m_served.GetPath() + "/list.xml", "wb").Write(list.data(), list.size());
         CSoundLibrary::DestroyInstance();
         m_frame = Sorvel::Test::ShellApp().CreateMainWindow({});
+        // As the window does when it is first idle, which a test's event pump never is.
+        CSoundLibrary::GetInstance()->StartListUpdate();
         auto launcher = std::make_unique<Sorvel::Test::CRecordingLauncher>();
         m_launcher = launcher.get();
         m_frame->SetLauncher(std::move(launcher));

@@ -51,6 +51,22 @@ TEST(UpdateList, AFetchedListReplacesTheCacheAndTheCatalogue)
                                         "user/morvane.xml"}));
 }
 
+// A window that starts the service holds the update back until its first picture is drawn.
+TEST(UpdateList, AnUpdateHeldBackRunsOnceWhenStarted)
+{
+    CLibraryFixture fixture(OneLibrary("cached", "Old"), OneLibrary("served", "Fresh"),
+                            [](CSoundLibrary::SSetup& setup) { setup.updateLater = true; });
+    EXPECT_EQ(fixture.Library().GetCatalogue().GetListDateTime(), "cached");
+    EXPECT_TRUE(fixture.m_statusBar.Texts().empty());
+    const Texts oneUpdate{{"Updating Sound Library...", 0}, {"Sound Library Updated", 0}};
+    for (int start = 0; start < 2; ++start) {
+        fixture.Library().StartListUpdate();
+        ASSERT_TRUE(WaitIdle(fixture.Library()));
+        EXPECT_EQ(fixture.m_statusBar.Texts(), oneUpdate) << "start " << start;
+    }
+    EXPECT_EQ(fixture.Library().GetCatalogue().GetListDateTime(), "served");
+}
+
 TEST(UpdateList, ACacheFromThisSecondOrTheFutureIsUsedWithoutFetching)
 {
     CLibraryFixture fixture(std::nullopt, std::nullopt);
