@@ -49,7 +49,7 @@ public:
     };
 
     CPartition();
-    // Copies the description, the flags, the begin count, the replace-by-name flag and the
+    // Copies the description, the flags, the brackets, the replace-by-name flag and the
     // hook, and holds its own copies of the files. Copies never replace files by name.
     CPartition(const CPartition& other);
     CPartition& operator=(const CPartition& other);
@@ -123,8 +123,19 @@ public:
     void SetBankBound(bool bound) { m_bankBound = bound; }
     bool HasChangeNotification() const { return m_changeNotification; }
     void SetChangeNotification(bool on) { m_changeNotification = on; }
+    // Brackets. The begin count is how many brackets the client's runs hold open on the
+    // partition. The instrument holds its bracket open while the count is above zero, and
+    // also while the bracket is left open: a repair that gave up could not end it, and no
+    // run holds it any more. Only a left-open bracket is closed before the next run; one a
+    // run holds is that run's to close.
     int32_t GetBeginCount() const { return m_beginCount; }
     void SetBeginCount(int32_t count) { m_beginCount = count; }
+    bool IsLeftOpen() const { return m_leftOpen; }
+    // The runs let go of the bracket the instrument still holds open.
+    void LeaveOpen();
+    // The instrument ended a bracket: the last hold of a run goes, or the bracket left open;
+    // none is left open once no run holds one.
+    void BracketEnded();
 
 private:
     enum EReplace { KEEP_SAME_NAMED, REPLACE_SAME_NAMED };
@@ -139,6 +150,7 @@ private:
     CFileMap m_filesByLocation;
     CNameIndex m_filesByName;
     int32_t m_beginCount = 0;
+    bool m_leftOpen = false;
     bool m_replaceByName = false;
     Product::IPostInfoHook* m_hook = nullptr;
 };

@@ -91,6 +91,12 @@ void CLivePartitions::RollbackSnapshot()
     m_snapshotActive = false;
 }
 
+void CLivePartitions::LeaveBracketsOpen()
+{
+    for (const std::unique_ptr<CPartition>& live : m_partitions)
+        live->LeaveOpen();
+}
+
 void CLivePartitions::ReportChanged(ICallback* listener)
 {
     if (m_snapshotActive)

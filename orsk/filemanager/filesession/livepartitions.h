@@ -47,6 +47,9 @@ public:
     void CommitSnapshot();
     // The partitions return to the snapshot, each marked changed.
     void RollbackSnapshot();
+    // No run holds a bracket any more (a repair gave up): those the instrument still holds
+    // open are left open, for the next queue to close.
+    void LeaveBracketsOpen();
     // Each changed partition is reported to the listener (when there is one) and no longer
     // changed; nothing while a snapshot holds them.
     void ReportChanged(ICallback* listener);

@@ -45,6 +45,14 @@ bool CRecoveryPlan::FillReread(Queue::CEntryQueue& queue) const
     return stale;
 }
 
+void CRecoveryPlan::CloseLeftOpen(Queue::CEntryQueue& queue) const
+{
+    const int count = std::min(m_partitions.GetCount(), CLivePartitions::kCount);
+    for (int index = 0; index < count; ++index)
+        if (m_partitions.Get(index)->IsLeftOpen())
+            queue.PushFront(std::make_unique<Queue::CEnd>(SFileLocation{index, -1, -1}));
+}
+
 wxString CRecoveryPlan::ReconnectAdvice(const std::optional<wxString>& detail)
 {
     wxString advice = wxS("Unable to handle error");

@@ -36,6 +36,11 @@ public:
     // twice does, and its end reads nothing more.
     static constexpr int32_t kRereadAttempt = 3;
 
+    // Puts an end first into a queue that has not started for each bracket left open: the
+    // instrument holds it and refuses the queue's other requests until it ends, while no run
+    // holds it. A bracket a run holds stays open.
+    void CloseLeftOpen(Queue::CEntryQueue& queue) const;
+
     // The words when the repair failed too; detail is the last failure's, none when no
     // failure gave any.
     static wxString ReconnectAdvice(const std::optional<wxString>& detail);

@@ -287,8 +287,10 @@ void CStepReplies::OnBracketSent(EState state, EFileOperation operation, int32_t
     CPartition* live = m_partitions.Get(entry->GetPartition());
     if (status != STATUS_DONE)
         m_runner.Await(STATE_BRACKET_FAILED);
+    else if (live && change > 0)
+        live->SetBeginCount(live->GetBeginCount() + change);
     else if (live)
-        live->SetBeginCount(std::max(live->GetBeginCount() + change, 0));
+        live->BracketEnded();
     m_runner.CompleteStep(operation, status, WholePartition(*entry), text, wxEmptyString, true);
 }
 

@@ -228,6 +228,8 @@ void CStepRunner::ExecuteQueue()
         EndCancelledQueue(last);
         return;
     }
+    if (!m_queue->IsStarted())
+        CRecoveryPlan(m_partitions).CloseLeftOpen(*m_queue);
     if (m_queue->IsEmpty()) {
         EndFinishedQueue(last);
         return;
@@ -412,6 +414,11 @@ void CStepRunner::Recover()
         std::optional<wxString> detail;
         if (m_errorDetail != DefaultErrorDetail())
             detail = m_errorDetail;
+        // Nothing runs any more and the client takes requests again: the next queue starts
+        // and first closes the brackets the instrument still holds (ExecuteQueue).
+        m_partitions.LeaveBracketsOpen();
+        m_state = STATE_IDLE;
+        m_client->ResetState();
         GetListener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_RECONNECT,
                                      CRecoveryPlan::ReconnectAdvice(detail));
         return;
@@ -454,8 +461,11 @@ int CStepRunner::NoteWhatTheFailedStepLeft()
     const int failedPartition =
         m_current && m_partitions.Get(m_current->GetPartition()) ? m_current->GetPartition() : -1;
     if (failedPartition >= 0) {
-        if (m_state == STATE_END)
-            m_partitions.Get(failedPartition)->SetBeginCount(0);
+        if (m_state == STATE_END) {
+            CPartition& live = *m_partitions.Get(failedPartition);
+            live.SetBeginCount(0);
+            live.BracketEnded();
+        }
         if (m_state == STATE_DOWNLOAD)
             RememberCutDownload();
     }

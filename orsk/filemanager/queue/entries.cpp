@@ -33,7 +33,8 @@ uint32_t BlocksOf(const CBlockBase& entry) { return static_cast<uint32_t>(std::m
 } // namespace
 
 // The instrument counts the brackets open on a partition: a bracket already open (or already
-// closed) is not opened (closed) again, and the step succeeds at once.
+// closed) is not opened (closed) again, and the step succeeds at once. A bracket left open,
+// which no run holds, is closed.
 SStarted CBegin::Start(IEntryContext& context, CPartition& live)
 {
     context.Await(STATE_BEGIN);
@@ -47,7 +48,8 @@ SStarted CBegin::Start(IEntryContext& context, CPartition& live)
 SStarted CEnd::Start(IEntryContext& context, CPartition& live)
 {
     context.Await(STATE_END);
-    if (live.GetBeginCount() != 1) {
+    const bool last = live.GetBeginCount() == 1 || (live.GetBeginCount() == 0 && live.IsLeftOpen());
+    if (!last) {
         context.GetReplies().OnEndSent(IFileTransfer::STATUS_DONE, GetPartition(), wxEmptyString);
         return {};
     }

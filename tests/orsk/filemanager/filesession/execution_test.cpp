@@ -112,22 +112,27 @@ TEST_F(Execution, RunsAPlanStepByStepInsideItsBracket)
 }
 
 // A bracket the instrument already has open is neither opened again nor closed by a plan
-// that did not open it.
+// that did not open it. One left open, which no run holds and the client no longer has, is
+// closed before the plan opens its own.
 TEST_F(Execution, BeginAndEndFollowTheBeginCount)
 {
     struct SCase {
         int32_t count;
+        bool leftOpen;
         Strings sent;
     };
     const SCase cases[] = {
-        {0, S({"Begin #", "Convert #/0/0", "GetFileInfo #/0/0", "QueryPartitionState #", "End #"})},
-        {1, S({"Convert #/0/0", "GetFileInfo #/0/0", "QueryPartitionState #"})},
+        {0, false, S({"Begin #", "Convert #/0/0", "GetFileInfo #/0/0", "QueryPartitionState #", "End #"})},
+        {1, false, S({"Convert #/0/0", "GetFileInfo #/0/0", "QueryPartitionState #"})},
+        {0, true, S({"End -1", "Begin #", "Convert #/0/0", "GetFileInfo #/0/0", "QueryPartitionState #", "End #"})},
     };
     for (const SCase& c : cases) {
         CFileManagerFixture g;
         g.Live(program).SetBeginCount(c.count);
         if (c.count > 0)
             g.m_client->Begin(program), g.m_client->Complete();
+        if (c.leftOpen)
+            g.Live(program).SetBeginCount(1), g.Live(program).LeaveOpen();
         g.m_client->TakeLog();
         ASSERT_EQ(g.Manager().Convert({At(0, 0)}), ICommand::RESULT_SUCCESS);
         Strings sent;
@@ -145,6 +150,7 @@ TEST_F(Execution, BeginAndEndFollowTheBeginCount)
         }
         EXPECT_EQ(sent, c.sent) << c.count;
         EXPECT_EQ(g.Live(program).GetBeginCount(), c.count) << c.count;
+        EXPECT_FALSE(g.Live(program).IsLeftOpen()) << c.count;
     }
 }
 

@@ -48,10 +48,12 @@ enum ENext { NEXT_BY_NAME, NEXT_BY_PLACE };
 
 // The nth request of its kind from the run's start on that the instrument refuses; 0 for the
 // one that reads the run's last file back, so that the run wrote every file before, and
-// kFirstPicked for the query of a listing that reads the first picked file.
+// kFirstPicked for the query of a listing that reads the first picked file. The requests of
+// its kind right after it are refused too, times in all.
 struct SRefusal {
     int32_t request = -1;
     int nth = 0;
+    int times = 1;
 };
 constexpr int kFirstPicked = -1;
 
@@ -83,6 +85,12 @@ const SCase kCases[] = {
      {CODE_QRY_PART_STATE, 1}},
     {"state of a listing and a file info of its repair", {CODE_QRY_PART_STATE, 1}, RUN_REFRESH, NEXT_BY_NAME, true,
      {CODE_QRY_FILE_INFO, kFirstPicked}},
+    // The run's end, the end its repair closes the failed bracket with, and the end its last
+    // attempt sends: the user is told to reconnect, the bracket stays open on the instrument,
+    // and the next run closes it before it opens its own.
+    {"end of a listing and of both its repairs", {CODE_REQ_END, 1, 3}, RUN_REFRESH, NEXT_BY_NAME},
+    {"end after deleting and of both its repairs", {CODE_REQ_END, 1, 3}, RUN_DELETE, NEXT_BY_PLACE},
+    {"end after replacing and of both its repairs", {CODE_REQ_END, 1, 3}, RUN_REPLACE_BY_NAME, NEXT_BY_NAME},
 };
 
 // Models of several generations and protocol versions, with generated content.
@@ -248,8 +256,8 @@ TEST_P(StaleListing, TheNextRunPlansOnWhatTheInstrumentHolds)
     CEndToEnd& e = instrument.E();
     std::vector<std::pair<int32_t, int>> refusals;
     for (const SRefusal& refusal : {refused.refusal, refused.then})
-        if (refusal.request >= 0)
-            refusals.emplace_back(refusal.request, instrument.Nth(refusal));
+        for (int time = 0; refusal.request >= 0 && time < refusal.times; ++time)
+            refusals.emplace_back(refusal.request, time == 0 ? instrument.Nth(refusal) : 1);
     e.Link().Access([&](Sim::CVirtualInstrument& virtualInstrument) {
         for (const auto& [request, nth] : refusals)
             virtualInstrument.FileServer()->AnswerStatus(request, STATUS_FILE_ERROR, nth);
@@ -261,6 +269,14 @@ TEST_P(StaleListing, TheNextRunPlansOnWhatTheInstrumentHolds)
         ASSERT_GT(e.Failures().size(), failures) << "the run never sent the request";
     ASSERT_TRUE(e.Manager().IsIdle()) << Tail(e);
     EXPECT_THAT(e.Session().Differences(), testing::IsEmpty()) << "the picture after the stopped run";
+    // The session takes a bracket for open where the instrument holds one, and nowhere else.
+    e.Link().Access([&](Sim::CVirtualInstrument& virtualInstrument) {
+        const int32_t open = virtualInstrument.FileServer()->OpenPartition();
+        for (int partition = 0; partition < e.Manager().GetPartitionCount(); ++partition) {
+            const auto* live = e.Manager().GetPartition(partition);
+            EXPECT_EQ(live->GetBeginCount() > 0 || live->IsLeftOpen(), partition == open) << "partition " << partition;
+        }
+    });
 
     ASSERT_EQ(instrument.Next(refused.next), ICommand::RESULT_SUCCESS);
     EXPECT_TRUE(e.Settle()) << testing::PrintToString(e.Failures()) << Tail(e);
