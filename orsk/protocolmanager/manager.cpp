@@ -71,13 +71,13 @@ CManager::CManager(const USB::SUSBDeviceFilter& filter, int options, uint32_t fe
       m_clients(options, {callback, [this] { DrainRunner(); }, [this] { return m_state == STATE_SYNCHRONISING; }}),
       m_invalidate(std::make_unique<CInvalidate>(this)),
       m_prompt(services.prompt),
+      m_keptPrompt(PromptOrCancelling(m_prompt), m_keepAlive),
       m_fileClientMaker(services.fileClientMaker),
       m_commands(std::make_unique<CFileCommands>(
-          *this, CFileCommands::SServices{m_clients, *m_featureHandler, *callback, *progress,
-                                          PromptOrCancelling(m_prompt)})),
+          *this, CFileCommands::SServices{m_clients, *m_featureHandler, *callback, *progress, m_keptPrompt})),
       m_router(std::make_unique<CNotificationRouter>(
           *this, CNotificationRouter::SServices{
-                     m_clients, *m_featureHandler, *callback, *m_commands, *m_invalidate, progress,
+                     m_clients, *m_featureHandler, *callback, *m_commands, *m_invalidate, m_keepAlive, progress,
                      [this] { return m_runner.get(); },
                      [this](const wxString& text, const wxString& title) {
                          ShowMessage(text, title);
@@ -170,7 +170,7 @@ void CManager::CreateFileManager(int version)
     ++m_connectionSerial;
     m_fileManager->SetHook(m_router.get());
     m_fileManager->SetWorkingFolder(m_commands->GetWorkingFolder());
-    m_fileManager->GetCollectionChecks().SetPrompt(m_prompt);
+    m_fileManager->GetCollectionChecks().SetPrompt(&m_keptPrompt);
     if (version != CProtocolClients::kMaxFileTransferVersion)
         m_fileManager->SetProtocolVersion(version);
     m_router->OpenNotifier();
@@ -229,8 +229,8 @@ void CManager::CloseSession()
 {
     if (m_invalidate)
         m_invalidate->Clear();
-    // The instrument may go while a box of the file manager's own report is up.
-    m_router->Release(std::move(m_fileManager));
+    // The instrument may go while a box of the file manager's own report or question is up.
+    m_keepAlive.Release(std::move(m_fileManager));
     m_router->CloseNotifier();
     m_clients.Close();
 }

@@ -13,6 +13,8 @@
 #include "orsk/protocolmanager/featurereports.h"
 #include "orsk/protocolmanager/filecommands.h"
 #include "orsk/protocolmanager/icallback.h"
+#include "orsk/protocolmanager/keepalive.h"
+#include "orsk/protocolmanager/keptprompt.h"
 #include "orsk/protocolmanager/protocolclients.h"
 #include "orsk/protocolmanager/queuereport.h"
 #include "orsk/protocolmanager/sessionfilecache.h"
@@ -199,6 +201,10 @@ private:
     CProtocolClients m_clients;
     std::unique_ptr<CInvalidate> m_invalidate;
     Prompt::IPrompt* m_prompt;
+    // What the session lets go of stays while a box of its own is up, and the questions the
+    // session and its file manager ask directly are such boxes.
+    CKeepAlive m_keepAlive;
+    CKeptPrompt m_keptPrompt;
     FileClientPortMaker m_fileClientMaker;
     std::unique_ptr<CFileCommands> m_commands;
     std::unique_ptr<CNotificationRouter> m_router;

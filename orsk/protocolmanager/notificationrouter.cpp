@@ -1,5 +1,7 @@
 #include "orsk/protocolmanager/notificationrouter.h"
 
+#include <vector>
+
 #include "orsk/filemanager/feature/featurebase.h"
 #include "orsk/filemanager/filesession/filemanager.h"
 #include "orsk/filemanager/fileoperation.h"
@@ -15,6 +17,7 @@
 #include "orsk/protocolmanager/featurehandler/featurehandler.h"
 #include "orsk/protocolmanager/requestqueue/ftentries.h"
 #include "orsk/protocolmanager/icallback.h"
+#include "orsk/protocolmanager/keepalive.h"
 #include "orsk/protocolmanager/notify/invalidate.h"
 #include "orsk/protocolmanager/commandsession.h"
 #include "orsk/protocolmanager/filecommands.h"
@@ -52,23 +55,6 @@ public:
     void OnFileChanged(int, const CFile&) override {}
 };
 
-// The last notification to return leaves what Release kept to the event loop, which runs it
-// once the file layer's call below the notification has returned as well.
-class CNotificationRouter::CReport {
-public:
-    explicit CReport(CNotificationRouter& router) : m_router(router) { ++m_router.m_reports; }
-    ~CReport()
-    {
-        if (--m_router.m_reports == 0 && !m_router.m_kept.empty())
-            m_router.m_deferred.CallAfter([router = &m_router] { router->DeleteKept(); });
-    }
-    CReport(const CReport&) = delete;
-    CReport& operator=(const CReport&) = delete;
-
-private:
-    CNotificationRouter& m_router;
-};
-
 CNotificationRouter::CNotificationRouter(ICommandSession& session, SServices services)
     : m_session(session), m_services(std::move(services)), m_soundNames(SoundLibrary::CSoundNames::Get())
 {
@@ -78,22 +64,7 @@ CNotificationRouter::~CNotificationRouter() = default;
 
 void CNotificationRouter::OpenNotifier() { m_notifier = std::make_unique<CNotifier>(m_services.progress); }
 
-void CNotificationRouter::CloseNotifier() { Release(std::move(m_notifier)); }
-
-void CNotificationRouter::Release(std::shared_ptr<void> object)
-{
-    if (object && m_reports > 0)
-        m_kept.push_back(std::move(object));
-}
-
-void CNotificationRouter::DeleteKept()
-{
-    if (m_reports > 0)
-        return;  // the end of that notification comes back here
-    // A file manager that goes may report once more on its way: nothing is kept anew then.
-    const std::vector<std::shared_ptr<void>> kept = std::move(m_kept);
-    m_kept.clear();
-}
+void CNotificationRouter::CloseNotifier() { m_services.keepAlive.Release(std::move(m_notifier)); }
 
 FileManager::ICallback& CNotificationRouter::Target()
 {
@@ -129,7 +100,7 @@ FileManager::ICommand::EResult CNotificationRouter::AddListener(int partition, F
 void CNotificationRouter::OnStateChangedEx(int partition, FileManager::ICallback::EState state,
                                            FileManager::ICallback::EState otherState, const wxString& text)
 {
-    const CReport report(*this);
+    const CKeepAlive::CCall report(m_services.keepAlive);
     CQueueRunner* runner = m_services.runner();
     if (runner && state == FileManager::ICallback::STATE_READY && runner->GetQueue()) {
         runner->GetQueue()->PushBack(std::make_unique<CFTNotifyState>(&Target(), partition, state, otherState, text));
@@ -160,7 +131,7 @@ void CNotificationRouter::OnStateChanged(int partition, FileManager::ICallback::
 void CNotificationRouter::OnOperationStarted(int partition, FileManager::EFileOperation operation,
                                              const wxString& text)
 {
-    const CReport report(*this);
+    const CKeepAlive::CCall report(m_services.keepAlive);
     if (m_services.clients.HasOption(CProtocolClients::OPTION_DISPLAY) && m_services.clients.Display()) {
         m_services.clients.Display()->ResetProgress();
         switch (operation) {
@@ -180,7 +151,7 @@ void CNotificationRouter::OnOperationStarted(int partition, FileManager::EFileOp
 Progress::EProgressAnswer CNotificationRouter::OnProgress(int partition, FileManager::EFileOperation operation,
                                                           const SQueueProgress& progress)
 {
-    const CReport report(*this);
+    const CKeepAlive::CCall report(m_services.keepAlive);
     if (m_services.clients.HasOption(CProtocolClients::OPTION_DISPLAY) && m_services.clients.Display()) {
         switch (operation) {
         case FileManager::OPERATION_DOWNLOAD:
@@ -200,7 +171,7 @@ Progress::EProgressAnswer CNotificationRouter::OnProgress(int partition, FileMan
 
 void CNotificationRouter::OnOperationDone(const FileManager::SProgressInfo& info)
 {
-    const CReport report(*this);
+    const CKeepAlive::CCall report(m_services.keepAlive);
     if (CQueueRunner* runner = m_services.runner()) {
         if (info.result == FileManager::RESULT_KIND_CANCELLED)
             runner->SetCancelled();
@@ -214,7 +185,7 @@ void CNotificationRouter::OnOperationDone(const FileManager::SProgressInfo& info
 void CNotificationRouter::OnPartitionUpdated(int partition, int resultKind, const SPartitionInfo& info,
                                              const CFileMap& files, const wxString& text, bool localUpdate)
 {
-    const CReport report(*this);
+    const CKeepAlive::CCall report(m_services.keepAlive);
     if (CQueueRunner* runner = m_services.runner(); runner && resultKind != FileManager::RESULT_KIND_SUCCESS)
         runner->SetError();
     if (!localUpdate) {
@@ -266,7 +237,7 @@ void CNotificationRouter::CheckPartitionContent(int partition)
 
 void CNotificationRouter::OnFileChanged(int partition, const CFile& file)
 {
-    const CReport report(*this);
+    const CKeepAlive::CCall report(m_services.keepAlive);
     if (m_notifier)
         m_notifier->OnFileChanged(partition, file);
 }

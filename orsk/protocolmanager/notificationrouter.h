@@ -3,9 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <vector>
 
-#include <wx/event.h>
 #include <wx/string.h>
 
 #include "orsk/filemanager/isessionreplyhook.h"
@@ -34,6 +32,7 @@ namespace Orsk::ProtocolManager {
 class CFeatureHandler;
 class CFileCommands;
 class CInvalidate;
+class CKeepAlive;
 class CNotifier;
 class CProtocolClients;
 class CQueueRunner;
@@ -56,6 +55,8 @@ public:
         ProtocolManager::ICallback& window;
         CFileCommands& commands;
         CInvalidate& invalidate;
+        // Covers each notification handed on.
+        CKeepAlive& keepAlive;
         // The notifier's.
         Progress::IProgress* progress;
         // The running queue's runner; null between queues.
@@ -71,14 +72,10 @@ public:
     CNotificationRouter(const CNotificationRouter&) = delete;
     CNotificationRouter& operator=(const CNotificationRouter&) = delete;
 
-    // A connection's notifier stands as long as its file manager.
+    // A connection's notifier stands as long as its file manager; it goes through the
+    // keep-alive, as the file manager does.
     void OpenNotifier();
     void CloseNotifier();
-    // Deletes what the session lets go of as its instrument goes (its file manager, the
-    // notifier); while a notification of the file layer is handed on, not before that call,
-    // and the file layer's own call below it, have returned: a box the notification brought
-    // up may have heard the instrument go, and both calls go on once it is answered.
-    void Release(std::shared_ptr<void> object);
     // Registers a listener of a partition's notifications; the first one of a partition has
     // the file manager send that partition's notifications here. None is kept while no
     // notifier stands.
@@ -112,11 +109,7 @@ public:
 
 private:
     class CDiscardingNotifier;
-    // One notification of the file layer being handed on.
-    class CReport;
 
-    // Deletes what Release kept, unless a notification is handed on again.
-    void DeleteKept();
     void DrainRunner();
     void LearnSoundNames(const Protocol::FileTransfer::SPartitionInfo& info,
                          const Protocol::FileTransfer::CFileMap& files);
@@ -130,11 +123,6 @@ private:
     SServices m_services;
     std::unique_ptr<CNotifier> m_notifier;
     SoundLibrary::CSoundNames& m_soundNames;
-    // The notifications being handed on, what Release keeps until none is, and where its
-    // deletion waits for the file layer's call to return.
-    int m_reports = 0;
-    std::vector<std::shared_ptr<void>> m_kept;
-    wxEvtHandler m_deferred;
 };
 
 } // namespace Orsk::ProtocolManager

@@ -10,6 +10,10 @@
 
 
 #include "orsk/filemanager/partition.h"
+#include "sim/instrumentcontent.h"
+#include "orsk/filemanager/downloadtarget.h"
+#include "orsk/filemanager/localfilecollection.h"
+#include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/view/banklistview/banklistctrl.h"
 #include "orsk/filemanager/view/fileview/filelistctrl.h"
 #include "orsk/filemanager/view/fileview/filelistsimple.h"
@@ -439,12 +443,12 @@ TEST_F(MainWindowPages, UnpluggingInTheMiddleOfATransferLeavesTheWindowReadyForT
     EXPECT_TRUE(XRCCTRL(Frame(), "ID_PANEL_NOTEBOOK", wxPanel)->IsShown());
 }
 
-// A message box answered only after the user pulled the cable while it was up; what it said
-// is kept in the record.
+// A message box answered (OK unless told otherwise) only after the user pulled the cable
+// while it was up; what it said is kept in the record.
 class CUnplugUnderMessage : public wxExpectModal<wxMessageDialog> {
 public:
-    CUnplugUnderMessage(SMessageRecord& record, std::function<void()> unplug)
-        : wxExpectModal<wxMessageDialog>(wxID_OK), m_record(record), m_unplug(std::move(unplug))
+    CUnplugUnderMessage(SMessageRecord& record, std::function<void()> unplug, int answer = wxID_OK)
+        : wxExpectModal<wxMessageDialog>(answer), m_record(record), m_unplug(std::move(unplug))
     {
     }
 
@@ -516,6 +520,78 @@ TEST_F(MainWindowPages, UnpluggingWhileTheFileLayersBoxIsUpLeavesTheWindowReadyF
               Orsk::FileManager::ICommand::RESULT_SUCCESS);
     EXPECT_TRUE(Idle());
     EXPECT_EQ(folder.List().size(), 1u) << testing::PrintToString(folder.List());
+    device->Access([](Sim::CVirtualInstrument& instrument) {
+        EXPECT_THAT(instrument.Violations(), testing::IsEmpty());
+        EXPECT_EQ(instrument.FileServer()->OpenPartition(), -1);
+    });
+}
+
+// A download asks whether to replace a program whose copy on the instrument differs, and the
+// user pulls the cable while that question is up, then answers Yes. The session that asked
+// ends under the box, the question's caller goes on once it is answered and sends nothing;
+// the same instrument plugged in again takes the download.
+TEST_F(MainWindowPages, UnpluggingWhileADownloadQuestionIsUpLeavesTheWindowReadyForTheNext)
+{
+    Open();
+    auto device = Connect("brallo4");
+    const int programs = Sorvel::Test::PartitionIndex(Sorvel::Test::ProfileWithTestContent("brallo4"), "Program");
+    ASSERT_GE(programs, 0);
+    const SFileLocation first(programs, 0, 0);
+    Sorvel::Test::CScratchFolder folder;
+    ASSERT_EQ(Session()->GetCommand()->Upload({first}, Orsk::FileManager::ICommand::BANK_FOLDER_NONE, folder.GetPath()),
+              Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(folder.List().size(), 1u);
+    Orsk::FileManager::CLocalFileCollection saved;
+    saved.Add(Orsk::FileManager::CLocalFile::Create(folder.Path(folder.List().front())));
+    // The instrument's copy of the program, as the instrument holds it.
+    const auto held = [&] {
+        std::vector<uint8_t> data;
+        device->Access([&](Sim::CVirtualInstrument& instrument) {
+            if (const Sim::SStoredFile* file = instrument.Content().Find(programs, {0, 0}))
+                data = file->data;
+        });
+        return data;
+    };
+    const std::vector<uint8_t> original = held();
+    device->Access([&](Sim::CVirtualInstrument& instrument) {
+        instrument.Content().Change(programs, {0, 0}, [](Sim::SStoredFile& file) {
+            for (uint8_t& byte : file.data)
+                byte ^= 0x5A;
+        });
+    });
+    auto& commands = Session()->GetManager().GetFileCommands();
+    ASSERT_EQ(commands.RefreshPartition(programs), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(Idle());
+
+    SMessageRecord box;
+    const auto unplug = [&] {
+        m_session.Unplug(*device);
+        m_session.Rescan();
+        EXPECT_TRUE(PumpUntil([&] { return Status(4) == "Not connected"; }, 10000));
+    };
+    Orsk::FileManager::ICommand::EResult result = Orsk::FileManager::ICommand::RESULT_SUCCESS;
+    wxTEST_DIALOG(result = commands.Download(Orsk::FileManager::SDownloadTarget(first, 1), saved,
+                                             Orsk::FileManager::ICommand::REPLACE_ASK),
+                  CUnplugUnderMessage(box, unplug, wxID_YES));
+    EXPECT_EQ(box.caption, "Download");
+    EXPECT_TRUE(box.message.Contains("does already exist in the instrument, but its content differs")) << box.message;
+    EXPECT_EQ(result, Orsk::FileManager::ICommand::RESULT_NOT_CONNECTED);
+    PumpPending();
+    EXPECT_EQ(Status(4), "Not connected");
+    EXPECT_TRUE(ProgressAtRest());
+    EXPECT_FALSE(Enabled("ID_MENUITEM_BACKUP"));
+    EXPECT_FALSE(XRCCTRL(Frame(), "ID_PANEL_NOTEBOOK", wxPanel)->IsShown());
+
+    m_session.Replug(*device);
+    m_session.Rescan();
+    ASSERT_TRUE(PumpUntil([&] { return Session() && Session()->IsReady() && Status(0).empty(); }, 10000)) << Status(0);
+    EXPECT_TRUE(XRCCTRL(Frame(), "ID_PANEL_NOTEBOOK", wxPanel)->IsShown());
+    ASSERT_EQ(Session()->GetManager().GetFileCommands().Download(Orsk::FileManager::SDownloadTarget(first, 1), saved,
+                                                                 Orsk::FileManager::ICommand::REPLACE_SAME_NAME),
+              Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    EXPECT_TRUE(Idle());
+    EXPECT_EQ(held(), original);
     device->Access([](Sim::CVirtualInstrument& instrument) {
         EXPECT_THAT(instrument.Violations(), testing::IsEmpty());
         EXPECT_EQ(instrument.FileServer()->OpenPartition(), -1);
