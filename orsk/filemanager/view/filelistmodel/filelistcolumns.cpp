@@ -28,6 +28,16 @@ bool CFileListColumns::IsDateColumnShown() const
     return m_setup.hasDates && m_features.modelFlag1;
 }
 
+wxArrayString CFileListColumns::Titles()
+{
+    // The size column shows whole blocks of the instrument's memory, so its title says it is
+    // the space a file takes there, not the file's own size.
+    wxArrayString titles;
+    for (const char* title : {"Bank", "Location", "Name", "Info", "Version", "Category", "Space Used", "Date", "Status"})
+        titles.push_back(title);
+    return titles;
+}
+
 int CFileListColumns::GetDefaultColumnWidth(int column)
 {
     // The bank column gives the size column the room its title "Space Used" needs; a bank's

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include "orsk/filemanager/view/filelistmodel/sfilelistsetup.h"
@@ -19,6 +20,9 @@ public:
 
     bool IsBankColumnShown() const;
     bool IsDateColumnShown() const;
+    // A title for each column, in the order of EFileListColumn; the status column's too, as
+    // every other column has one.
+    static wxArrayString Titles();
     static int GetDefaultColumnWidth(int column);
     int GetColumnWidth(int column) const;
     bool IsColumnResizable(int column) const;

@@ -14,6 +14,7 @@
 #include "orsk/filemanager/view/fileview/librarianevents.h"
 #include "orsk/filemanager/view/fileview/panebanks.h"
 #include "orsk/filemanager/view/fileview/panesearch.h"
+#include "orsk/filemanager/view/filelistmodel/filelistcolumns.h"
 #include "orsk/filemanager/view/filelistmodel/programselection.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
@@ -110,10 +111,7 @@ void CLibrarianCtrl::Rebuild(bool columnsOnly)
     if (m_partition < 0) {
         titles.push_back("No valid datatype");
     } else {
-        // The size column shows whole blocks of the instrument's memory, so its title says
-        // it is the space a file takes there, not the file's own size.
-        for (const char* title : {"Bank", "Location", "Name", "Info", "Version", "Category", "Space Used", "Date", ""})
-            titles.push_back(title);
+        titles = CFileListColumns::Titles();
     }
     if (columnsOnly) {
         m_list->SetupColumns(titles);

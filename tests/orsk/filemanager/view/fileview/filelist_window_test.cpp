@@ -22,6 +22,7 @@
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
+#include "orsk/product/webaddress.h"
 #include "sim/demo/democontent.h"
 #include "sim/modelprofiles.h"
 #include "tests/orsk/filemanager/view/fileview/listoninstrument.h"
@@ -172,6 +173,66 @@ TEST(FileList, ShowsStatusTextsColoursAndContinuationRows)
 
     list->Rebuild(CSessionLibrarian::Titles(), live.GetFiles(), false, false);
     EXPECT_FALSE(list->HasFlag(wxLC_HRULES));
+}
+
+// The status column has its title as the others have theirs. A status too wide for the
+// column (the advice to substitute a file with an odd name) is cut off in the cell; the row
+// under the mouse shows it whole as its tooltip, as long as the column is too narrow for it.
+TEST(FileList, AStatusCutOffByItsColumnIsReadWholeInTheRowsTooltip)
+{
+    CInstrumentWithList instrument("brallo2", AddTellingFiles);
+    ASSERT_TRUE(instrument.Start());
+    const int p = instrument.Find("Samp Lib");
+    ASSERT_GE(p, 0);
+    const Orsk::FileManager::CPartition& live = *instrument.Manager().GetPartition(p);
+    CSessionLibrarian owner(live, p);
+    SPartitionFeatures features;
+    CListPtr list = instrument.MakeList(owner, p, features);
+    list->SetSize(instrument.Frame().GetClientSize());
+    list->Rebuild(CSessionLibrarian::Titles(), live.GetFiles(), false, false);
+    instrument.Frame().Show();
+
+    wxListItem header;
+    header.SetMask(wxLIST_MASK_TEXT);
+    ASSERT_TRUE(list->GetColumn(COLUMN_STATUS, header));
+    EXPECT_EQ(header.GetText(), "Status");
+
+    CFileListModel& rows = list->GetModel();
+    const long foreign = FindRow(rows, SFileLocation(p, 0, 21));
+    const long broken = FindRow(rows, SFileLocation(p, 0, 20));
+    ASSERT_GE(foreign, 0);
+    ASSERT_GE(broken, 0);
+    const wxString advice =
+        "Please Substitute this file with a new one from " + Orsk::Product::GetMakerWebAddress() + ".";
+    ASSERT_TRUE(list->GetItemText(foreign, COLUMN_STATUS).EndsWith(advice)) << list->GetItemText(foreign, COLUMN_STATUS);
+    wxWindow& rowsWindow = *list->GetRowsWindow();
+    const int narrow = list->GetColumnWidth(COLUMN_STATUS);
+    const int wide = rowsWindow.GetTextExtent(list->GetItemText(foreign, COLUMN_STATUS)).x + 40;
+    ASSERT_GT(wide, narrow) << "the advice fits the column as it is";
+    Sorvel::Test::SaveScreenshot(&instrument.Frame(), "filelist_status_column");
+
+    struct SCase {
+        const char* name;
+        long row;  // -1: below the last row
+        int width;
+        bool tip;
+    };
+    const SCase cases[] = {
+        {"advice cut off", foreign, narrow, true},
+        {"a fault that fits", broken, narrow, false},
+        {"below the rows", -1, narrow, false},
+        {"advice in a column widened for it", foreign, wide, false},
+        {"advice cut off again", foreign, narrow, true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        list->SetColumnWidth(COLUMN_STATUS, c.width);
+        wxMouseEvent motion(wxEVT_MOTION);
+        motion.SetPosition(wxPoint(10, c.row >= 0 ? RowY(*list, c.row) : RowY(*list, list->GetItemCount() - 1) + 200));
+        motion.SetEventObject(&rowsWindow);
+        rowsWindow.GetEventHandler()->ProcessEvent(motion);
+        EXPECT_EQ(rowsWindow.GetToolTipText(), c.tip ? list->GetItemText(foreign, COLUMN_STATUS) : wxString());
+    }
 }
 
 // The toolkit keeps row numbers selected. Whatever moves the rows, the selection stays on the

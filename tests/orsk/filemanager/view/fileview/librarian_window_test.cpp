@@ -1598,7 +1598,7 @@ protected:
 } // namespace
 
 // The list's headers for each kind of partition: a partition counted in locations has no
-// sizes to show, one counted in bytes shows them; the status column has no title in both.
+// sizes to show, one counted in bytes shows them; the status column has its title in both.
 TEST_F(PaneTexts, APartitionCountedInLocationsShowsNoSize)
 {
     struct SCase {
@@ -1626,7 +1626,7 @@ TEST_F(PaneTexts, APartitionCountedInLocationsShowsNoSize)
         wxListItem status;
         status.SetMask(wxLIST_MASK_TEXT);
         list.GetColumn(COLUMN_STATUS, status);
-        EXPECT_EQ(status.GetText(), "");
+        EXPECT_EQ(status.GetText(), "Status");
         Sorvel::Test::SaveScreenshot(m_frame, wxString::Format("librarian_columns_%s", each.partition).Lower());
         pane->Destroy();
     }

@@ -1,5 +1,6 @@
 #include "tests/orsk/filemanager/view/fileview/sessionlibrarian.h"
 
+#include "orsk/filemanager/view/filelistmodel/filelistcolumns.h"
 #include "orsk/filemanager/view/fileview/idlistdataobject.h"
 #include "orsk/protocol/filetransfer/file.h"
 
@@ -60,12 +61,6 @@ Orsk::FileManager::View::SFileListSetup CSessionLibrarian::MakeSetup() const
     return setup;
 }
 
-wxArrayString CSessionLibrarian::Titles()
-{
-    wxArrayString titles;
-    for (const char* title : {"Bank", "Location", "Name", "Info", "Version", "Category", "Space Used", "Date", ""})
-        titles.push_back(title);
-    return titles;
-}
+wxArrayString CSessionLibrarian::Titles() { return Orsk::FileManager::View::CFileListColumns::Titles(); }
 
 } // namespace Sorvel::Test
