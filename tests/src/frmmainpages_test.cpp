@@ -526,10 +526,11 @@ TEST_F(MainWindowPages, UnpluggingWhileTheFileLayersBoxIsUpLeavesTheWindowReadyF
     });
 }
 
-// A download asks whether to replace a program whose copy on the instrument differs, and the
-// user pulls the cable while that question is up, then answers Yes. The session that asked
-// ends under the box, the question's caller goes on once it is answered and sends nothing;
-// the same instrument plugged in again takes the download.
+// A download of two programs asks whether to replace the first, whose copy on the instrument
+// differs, and the user pulls the cable while that question is up, then answers Yes. The
+// session that asked ends under the box; the download goes on to compare the second program
+// with a partition the instrument no longer lists, and sends nothing. The same instrument
+// plugged in again takes the download.
 TEST_F(MainWindowPages, UnpluggingWhileADownloadQuestionIsUpLeavesTheWindowReadyForTheNext)
 {
     Open();
@@ -537,14 +538,14 @@ TEST_F(MainWindowPages, UnpluggingWhileADownloadQuestionIsUpLeavesTheWindowReady
     const int programs = Sorvel::Test::PartitionIndex(Sorvel::Test::ProfileWithTestContent("brallo4"), "Program");
     ASSERT_GE(programs, 0);
     const SFileLocation first(programs, 0, 0);
+    const SFileLocation second(programs, 0, 1);
     Sorvel::Test::CScratchFolder folder;
-    ASSERT_EQ(Session()->GetCommand()->Upload({first}, Orsk::FileManager::ICommand::BANK_FOLDER_NONE, folder.GetPath()),
+    ASSERT_EQ(Session()->GetCommand()->Upload({first, second}, Orsk::FileManager::ICommand::BANK_FOLDER_NONE,
+                                              folder.GetPath()),
               Orsk::FileManager::ICommand::RESULT_SUCCESS);
     ASSERT_TRUE(Idle());
-    ASSERT_EQ(folder.List().size(), 1u);
-    Orsk::FileManager::CLocalFileCollection saved;
-    saved.Add(Orsk::FileManager::CLocalFile::Create(folder.Path(folder.List().front())));
-    // The instrument's copy of the program, as the instrument holds it.
+    ASSERT_EQ(folder.List().size(), 2u);
+    // The instrument's copy of the first program, as the instrument holds it.
     const auto held = [&] {
         std::vector<uint8_t> data;
         device->Access([&](Sim::CVirtualInstrument& instrument) {
@@ -553,6 +554,17 @@ TEST_F(MainWindowPages, UnpluggingWhileADownloadQuestionIsUpLeavesTheWindowReady
         });
         return data;
     };
+    wxString firstName;
+    device->Access([&](Sim::CVirtualInstrument& instrument) {
+        firstName = wxString::FromUTF8(instrument.Content().Find(programs, {0, 0})->name);
+    });
+    // The changed program first: the second is compared after the question.
+    Orsk::FileManager::CLocalFileCollection saved;
+    for (bool changed : {true, false})
+        for (const std::string& name : folder.List())
+            if (wxString::FromUTF8(name).StartsWith(firstName + ".") == changed)
+                saved.Add(Orsk::FileManager::CLocalFile::Create(folder.Path(name)));
+    ASSERT_EQ(saved.Size(), 2u);
     const std::vector<uint8_t> original = held();
     device->Access([&](Sim::CVirtualInstrument& instrument) {
         instrument.Content().Change(programs, {0, 0}, [](Sim::SStoredFile& file) {

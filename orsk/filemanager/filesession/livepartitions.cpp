@@ -20,15 +20,19 @@ void CLivePartitions::Create()
     }
 }
 
+// The partitions are emptied where they are: a caller that holds one across a question to the
+// user, while which the instrument may go, finds it empty instead of deleted.
 void CLivePartitions::Reset()
 {
-    for (auto& partition : m_partitions)
-        partition.reset();
     for (auto& copy : m_snapshot)
         copy.reset();
     m_count = 0;
     m_snapshotActive = false;
-    Create();
+    for (auto& partition : m_partitions) {
+        *partition = CPartition();
+        if (m_replaceByName)
+            partition->SetReplaceByName();
+    }
 }
 
 CPartition* CLivePartitions::Get(int index)
