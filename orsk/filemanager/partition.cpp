@@ -1,6 +1,5 @@
 #include "orsk/filemanager/partition.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "orsk/product/ipostinfohook.h"
@@ -40,8 +39,8 @@ CPartition::CPartition() = default;
 
 CPartition::CPartition(const CPartition& other)
     : m_sync(other.m_sync), m_hasListener(other.m_hasListener), m_bankBound(other.m_bankBound),
-      m_changeNotification(other.m_changeNotification), m_info(other.m_info), m_beginCount(other.m_beginCount),
-      m_leftOpen(other.m_leftOpen), m_replaceByName(other.m_replaceByName), m_hook(other.m_hook)
+      m_changeNotification(other.m_changeNotification), m_info(other.m_info), m_bracket(other.m_bracket),
+      m_replaceByName(other.m_replaceByName), m_hook(other.m_hook)
 {
     // A copy holds what the source holds, same-named files included: replacing here would
     // lose files that a rollback has to bring back.
@@ -63,21 +62,6 @@ CPartition& CPartition::operator=(const CPartition& other)
 CPartition::CPartition(CPartition&&) noexcept = default;
 CPartition& CPartition::operator=(CPartition&&) noexcept = default;
 CPartition::~CPartition() = default;
-
-void CPartition::LeaveOpen()
-{
-    if (m_beginCount <= 0)
-        return;
-    m_beginCount = 0;
-    m_leftOpen = true;
-}
-
-void CPartition::BracketEnded()
-{
-    m_beginCount = std::max(m_beginCount - 1, 0);
-    if (m_beginCount == 0)
-        m_leftOpen = false;
-}
 
 void CPartition::SetInfo(const SPartitionInfo& info)
 {

@@ -6,6 +6,7 @@
 
 #include <wx/string.h>
 
+#include "orsk/filemanager/bracketstate.h"
 #include "orsk/filemanager/nameindex.h"
 #include "orsk/filemanager/syncstate.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
@@ -123,19 +124,8 @@ public:
     void SetBankBound(bool bound) { m_bankBound = bound; }
     bool HasChangeNotification() const { return m_changeNotification; }
     void SetChangeNotification(bool on) { m_changeNotification = on; }
-    // Brackets. The begin count is how many brackets the client's runs hold open on the
-    // partition. The instrument holds its bracket open while the count is above zero, and
-    // also while the bracket is left open: a repair that gave up could not end it, and no
-    // run holds it any more. Only a left-open bracket is closed before the next run; one a
-    // run holds is that run's to close.
-    int32_t GetBeginCount() const { return m_beginCount; }
-    void SetBeginCount(int32_t count) { m_beginCount = count; }
-    bool IsLeftOpen() const { return m_leftOpen; }
-    // The runs let go of the bracket the instrument still holds open.
-    void LeaveOpen();
-    // The instrument ended a bracket: the last hold of a run goes, or the bracket left open;
-    // none is left open once no run holds one.
-    void BracketEnded();
+    const CBracketState& GetBracket() const { return m_bracket; }
+    CBracketState& GetBracket() { return m_bracket; }
 
 private:
     enum EReplace { KEEP_SAME_NAMED, REPLACE_SAME_NAMED };
@@ -149,8 +139,7 @@ private:
     SPartitionInfo m_info;
     CFileMap m_filesByLocation;
     CNameIndex m_filesByName;
-    int32_t m_beginCount = 0;
-    bool m_leftOpen = false;
+    CBracketState m_bracket;
     bool m_replaceByName = false;
     Product::IPostInfoHook* m_hook = nullptr;
 };

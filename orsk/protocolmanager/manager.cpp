@@ -67,7 +67,6 @@ CManager::CManager(const USB::SUSBDeviceFilter& filter, int options, uint32_t fe
                         [this] { return IsPortOpen(); }}),
       m_featureHandler(std::make_unique<CFeatureHandler>(featureMask, &m_featureReports, services.featureMaker)),
       m_release(kind == PORT_MANAGER_MULTI),
-      m_filter(filter),
       m_clients(options, {callback, [this] { DrainRunner(); }, [this] { return m_state == STATE_SYNCHRONISING; }}),
       m_invalidate(std::make_unique<CInvalidate>(this)),
       m_prompt(services.prompt),
@@ -88,7 +87,7 @@ CManager::CManager(const USB::SUSBDeviceFilter& filter, int options, uint32_t fe
 {
     const PortManagerMaker makePortManager =
         services.portManagerMaker ? services.portManagerMaker : DefaultPortManagerMaker(kind);
-    m_portManager = makePortManager(this, m_filter);
+    m_portManager = makePortManager(this, filter);
 
     const wxString unusable = m_fileCache.Cache().GetUnusableFolder();
     if (!unusable.empty())

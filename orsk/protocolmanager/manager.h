@@ -197,7 +197,6 @@ private:
     CFeatureReports m_featureReports;
     std::unique_ptr<CFeatureHandler> m_featureHandler;
     CDeviceRelease m_release;
-    USB::SUSBDeviceFilter m_filter;
     CProtocolClients m_clients;
     std::unique_ptr<CInvalidate> m_invalidate;
     Prompt::IPrompt* m_prompt;

@@ -22,7 +22,7 @@ int ClampToInt(std::int64_t value) { return int(std::clamp<std::int64_t>(value, 
 int CSoundLibrary::DownloadFile(const wxString& destination, const wxString& url, const wxString& request)
 {
     m_received = 0;
-    m_startMs = NowMs();
+    m_startMs = m_now() * 1000;
     CHttpTransfer::SCallbacks callbacks;
     callbacks.cancelled = [this] { return CTaskWorker::s_cancel || !m_worker.IsRunning(); };
     callbacks.received = [this, url](std::int64_t bytes) { OnBytesReceived(url, bytes); };
@@ -32,7 +32,7 @@ int CSoundLibrary::DownloadFile(const wxString& destination, const wxString& url
 void CSoundLibrary::OnBytesReceived(const wxString& url, std::int64_t received)
 {
     m_received = received;
-    CDownloadRate::AddBlock(received, NowMs() - m_startMs);
+    CDownloadRate::AddBlock(received, m_now() * 1000 - m_startMs);
 
     const int size = m_worker.GetRunningSize();
     if (size != 0)

@@ -182,7 +182,6 @@ private:
     // The progress of the running download, after every block.
     void OnBytesReceived(const wxString& url, std::int64_t received);
     // The download clock: whole seconds, in milliseconds.
-    std::int64_t NowMs() const { return m_now() * 1000; }
     // To the notifier; without one, to the toolkit's log, so that nothing is lost.
     void Notify(const std::vector<Prompt::SMessage>& messages);
 

@@ -98,7 +98,7 @@ void CLivePartitions::RollbackSnapshot()
 void CLivePartitions::LeaveBracketsOpen()
 {
     for (const std::unique_ptr<CPartition>& live : m_partitions)
-        live->LeaveOpen();
+        live->GetBracket().LeaveOpen();
 }
 
 void CLivePartitions::ReportChanged(ICallback* listener)

@@ -34,7 +34,7 @@ bool CRecoveryPlan::FillReread(Queue::CEntryQueue& queue) const
     for (int index = 0; index < count; ++index) {
         const CPartition& live = *m_partitions.Get(index);
         // A bracket still open is the repair's to close, which has given up on it.
-        if (!live.GetSync().NeedsFileList() || live.GetBeginCount() > 0)
+        if (!live.GetSync().NeedsFileList() || live.GetBracket().GetBeginCount() > 0)
             continue;
         const SFileLocation where{index, -1, -1};
         queue.PushBack(std::make_unique<Queue::CBegin>(where));
@@ -49,7 +49,7 @@ void CRecoveryPlan::CloseLeftOpen(Queue::CEntryQueue& queue) const
 {
     const int count = std::min(m_partitions.GetCount(), CLivePartitions::kCount);
     for (int index = 0; index < count; ++index)
-        if (m_partitions.Get(index)->IsLeftOpen())
+        if (m_partitions.Get(index)->GetBracket().IsLeftOpen())
             queue.PushFront(std::make_unique<Queue::CEnd>(SFileLocation{index, -1, -1}));
 }
 
@@ -67,11 +67,11 @@ std::vector<int> CRecoveryPlan::Order(int failedPartition) const
     std::vector<int> order;
     const int count = std::min(m_partitions.GetCount(), CLivePartitions::kCount);
     for (int index = 0; index < count; ++index)
-        if (m_partitions.Get(index)->GetBeginCount() > 0)
+        if (m_partitions.Get(index)->GetBracket().GetBeginCount() > 0)
             order.insert(order.begin(), index);
     for (int index = 0; index < count; ++index) {
         const CPartition& live = *m_partitions.Get(index);
-        if (live.GetBeginCount() <= 0 && (!live.GetSync().IsSynced() || index == failedPartition))
+        if (live.GetBracket().GetBeginCount() <= 0 && (!live.GetSync().IsSynced() || index == failedPartition))
             order.push_back(index);
     }
     return order;
@@ -83,7 +83,7 @@ bool CRecoveryPlan::PlanPartition(Queue::CEntryQueue& queue, int index, int fail
 {
     const CPartition& live = *m_partitions.Get(index);
     const SFileLocation where{index, -1, -1};
-    const bool open = live.GetBeginCount() > 0;
+    const bool open = live.GetBracket().GetBeginCount() > 0;
     bool begun = false;
     bool readable = true;
     if (attempt == 1) {

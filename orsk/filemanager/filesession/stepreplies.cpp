@@ -288,9 +288,9 @@ void CStepReplies::OnBracketSent(EState state, EFileOperation operation, int32_t
     if (status != STATUS_DONE)
         m_runner.Await(STATE_BRACKET_FAILED);
     else if (live && change > 0)
-        live->SetBeginCount(live->GetBeginCount() + change);
+        live->GetBracket().SetBeginCount(live->GetBracket().GetBeginCount() + change);
     else if (live)
-        live->BracketEnded();
+        live->GetBracket().BracketEnded();
     m_runner.CompleteStep(operation, status, WholePartition(*entry), text, wxEmptyString, true);
 }
 

@@ -463,8 +463,8 @@ int CStepRunner::NoteWhatTheFailedStepLeft()
     if (failedPartition >= 0) {
         if (m_state == STATE_END) {
             CPartition& live = *m_partitions.Get(failedPartition);
-            live.SetBeginCount(0);
-            live.BracketEnded();
+            live.GetBracket().SetBeginCount(0);
+            live.GetBracket().BracketEnded();
         }
         if (m_state == STATE_DOWNLOAD)
             RememberCutDownload();

@@ -38,7 +38,7 @@ uint32_t BlocksOf(const CBlockBase& entry) { return static_cast<uint32_t>(std::m
 SStarted CBegin::Start(IEntryContext& context, CPartition& live)
 {
     context.Await(STATE_BEGIN);
-    if (live.GetBeginCount() != 0) {
+    if (live.GetBracket().GetBeginCount() != 0) {
         context.GetReplies().OnBeginSent(IFileTransfer::STATUS_DONE, GetPartition(), wxEmptyString);
         return {};
     }
@@ -48,7 +48,7 @@ SStarted CBegin::Start(IEntryContext& context, CPartition& live)
 SStarted CEnd::Start(IEntryContext& context, CPartition& live)
 {
     context.Await(STATE_END);
-    const bool last = live.GetBeginCount() == 1 || (live.GetBeginCount() == 0 && live.IsLeftOpen());
+    const bool last = live.GetBracket().GetBeginCount() == 1 || (live.GetBracket().GetBeginCount() == 0 && live.GetBracket().IsLeftOpen());
     if (!last) {
         context.GetReplies().OnEndSent(IFileTransfer::STATUS_DONE, GetPartition(), wxEmptyString);
         return {};

@@ -383,7 +383,7 @@ TEST(CPartition, ReplaceByNameAppliesToAddsNotToCopiesOrFileLists)
 TEST(CPartition, CopyHoldsItsOwnRecords)
 {
     CPartition source = Holding();
-    source.SetBeginCount(2);
+    source.GetBracket().SetBeginCount(2);
     source.GetSync().SetValid(true);
     CPartition copy(source);
 
@@ -391,7 +391,7 @@ TEST(CPartition, CopyHoldsItsOwnRecords)
     source.RemoveFile(At(0, 2));
     EXPECT_EQ(NamesInOrder(copy), (std::vector<wxString>{wxS("A"), wxS("B")}));
     EXPECT_EQ(NameFoundFor(copy, wxS("A")), wxS("A@1"));
-    EXPECT_EQ(copy.GetBeginCount(), 2);
+    EXPECT_EQ(copy.GetBracket().GetBeginCount(), 2);
     EXPECT_TRUE(copy.GetSync().IsValid());
     EXPECT_TRUE(copy.GetSync().IsSynced());
 

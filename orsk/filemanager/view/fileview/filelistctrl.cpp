@@ -17,6 +17,7 @@
 #include "orsk/filemanager/view/fileview/librariandroptarget.h"
 #include "orsk/filemanager/view/fileview/rowdrag.h"
 #include "orsk/filemanager/view/fileview/rowlooks.h"
+#include "orsk/filemanager/view/fileview/statustooltip.h"
 #include "orsk/filemanager/view/fileview/sviewpalette.h"
 
 namespace Orsk::FileManager::View {
@@ -25,8 +26,6 @@ namespace {
 
 // Pixels from the top or bottom edge within which a drag scrolls the rows.
 constexpr int kScrollMargin = 35;
-// Pixels at 96 DPI a cell keeps beside its text.
-constexpr int kCellMargin = 8;
 
 wxListColumnFormat ColumnAlignment(int column)
 {
@@ -74,26 +73,7 @@ void CFileListCtrl::BindEvents()
     Bind(wxEVT_LIST_COL_BEGIN_DRAG, &CFileListCtrl::OnColumnBeginDrag, this, kListId);
     Bind(wxEVT_LIST_ITEM_ACTIVATED, &CFileListCtrl::OnItemActivated, this, kListId);
     Bind(wxEVT_SYS_COLOUR_CHANGED, &CFileListCtrl::OnSysColourChanged, this);
-    GetRowsWindow()->Bind(wxEVT_MOTION, &CFileListCtrl::OnRowsMotion, this);
-}
-
-// A status wider than its column (the advice to substitute a file, after a file's fault) is
-// cut off there: the row under the mouse shows it whole as its tooltip.
-void CFileListCtrl::OnRowsMotion(wxMouseEvent& event)
-{
-    event.Skip();
-    wxWindow& rows = *GetRowsWindow();
-    const long row = HitRow(event.GetX(), event.GetY());
-    const wxString status = row >= 0 ? m_model->GetCellText(row, COLUMN_STATUS) : wxString();
-    const bool cut = !status.empty() &&
-                     rows.GetTextExtent(status).x + DpiScale(kCellMargin) > GetColumnWidth(COLUMN_STATUS);
-    const wxString tip = cut ? status : wxString();
-    if (rows.GetToolTipText() == tip)
-        return;
-    if (tip.empty())
-        rows.UnsetToolTip();
-    else
-        rows.SetToolTip(tip);
+    GetRowsWindow()->Bind(wxEVT_MOTION, CStatusTooltip(*this));
 }
 
 wxString CFileListCtrl::OnGetItemText(long item, long column) const

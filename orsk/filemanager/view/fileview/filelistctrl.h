@@ -105,7 +105,6 @@ private:
     void OnItemActivated(wxListEvent& event);
     void OnColumnBeginDrag(wxListEvent& event);
     void OnSysColourChanged(wxSysColourChangedEvent& event);
-    void OnRowsMotion(wxMouseEvent& event);
 
     IFileListCtrl* m_owner;
     long m_style;

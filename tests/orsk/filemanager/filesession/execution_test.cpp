@@ -91,14 +91,14 @@ TEST_F(Execution, RunsAPlanStepByStepInsideItsBracket)
     ASSERT_EQ(f.Manager().Delete({At(0, 1)}), ICommand::RESULT_SUCCESS);
     EXPECT_EQ(Sent(), S({"Begin #"}));
     ASSERT_TRUE(Client().Complete());
-    EXPECT_EQ(f.Live(program).GetBeginCount(), 1);
+    EXPECT_EQ(f.Live(program).GetBracket().GetBeginCount(), 1);
     EXPECT_EQ(Sent(), S({"Delete #/0/1"}));
     ASSERT_TRUE(Client().Complete());
     EXPECT_EQ(Sent(), S({"QueryPartitionState #"}));
     AnswerState();
     EXPECT_EQ(Sent(), S({"End #"}));
     ASSERT_TRUE(Client().Complete());
-    EXPECT_EQ(f.Live(program).GetBeginCount(), 0);
+    EXPECT_EQ(f.Live(program).GetBracket().GetBeginCount(), 0);
     EXPECT_TRUE(f.Manager().IsIdle());
     EXPECT_TRUE(f.Plan().empty());
 
@@ -128,11 +128,11 @@ TEST_F(Execution, BeginAndEndFollowTheBeginCount)
     };
     for (const SCase& c : cases) {
         CFileManagerFixture g;
-        g.Live(program).SetBeginCount(c.count);
+        g.Live(program).GetBracket().SetBeginCount(c.count);
         if (c.count > 0)
             g.m_client->Begin(program), g.m_client->Complete();
         if (c.leftOpen)
-            g.Live(program).SetBeginCount(1), g.Live(program).LeaveOpen();
+            g.Live(program).GetBracket().SetBeginCount(1), g.Live(program).GetBracket().LeaveOpen();
         g.m_client->TakeLog();
         ASSERT_EQ(g.Manager().Convert({At(0, 0)}), ICommand::RESULT_SUCCESS);
         Strings sent;
@@ -149,8 +149,8 @@ TEST_F(Execution, BeginAndEndFollowTheBeginCount)
             }
         }
         EXPECT_EQ(sent, c.sent) << c.count;
-        EXPECT_EQ(g.Live(program).GetBeginCount(), c.count) << c.count;
-        EXPECT_FALSE(g.Live(program).IsLeftOpen()) << c.count;
+        EXPECT_EQ(g.Live(program).GetBracket().GetBeginCount(), c.count) << c.count;
+        EXPECT_FALSE(g.Live(program).GetBracket().IsLeftOpen()) << c.count;
     }
 }
 
@@ -438,7 +438,7 @@ TEST_F(Execution, ASuccessfulRecoveryLeavesTheInstrumentsPicture)
     EXPECT_EQ(NameAt(0, 1), "P1");
     EXPECT_TRUE(f.Manager().IsIdle());
     EXPECT_EQ(f.m_listener.m_states.back().text, "Ready");
-    EXPECT_EQ(f.Live(program).GetBeginCount(), 0);
+    EXPECT_EQ(f.Live(program).GetBracket().GetBeginCount(), 0);
 
     // The next plan runs as usual.
     ASSERT_EQ(f.Manager().Delete({At(0, 2)}), ICommand::RESULT_SUCCESS);
@@ -576,7 +576,7 @@ TEST_F(Execution, ALostBracketReplyCountsAsDone)
         }
         EXPECT_EQ(sent, c.recovery) << c.completions;
         EXPECT_TRUE(g.Manager().IsIdle());
-        EXPECT_EQ(g.Live(program).GetBeginCount(), 0);
+        EXPECT_EQ(g.Live(program).GetBracket().GetBeginCount(), 0);
     }
 }
 

@@ -274,7 +274,7 @@ TEST_P(StaleListing, TheNextRunPlansOnWhatTheInstrumentHolds)
         const int32_t open = virtualInstrument.FileServer()->OpenPartition();
         for (int partition = 0; partition < e.Manager().GetPartitionCount(); ++partition) {
             const auto* live = e.Manager().GetPartition(partition);
-            EXPECT_EQ(live->GetBeginCount() > 0 || live->IsLeftOpen(), partition == open) << "partition " << partition;
+            EXPECT_EQ(live->GetBracket().GetBeginCount() > 0 || live->GetBracket().IsLeftOpen(), partition == open) << "partition " << partition;
         }
     });
 
