@@ -11,18 +11,23 @@ namespace Tavik::Protocol::FileTransfer {
 namespace {
 
 // Places each handler at its code's index. Called where a constant is required, a table that
-// leaves a code without a handler, or names one twice, fails to compile.
+// leaves a code without a handler, or names one twice, fails to compile. Which codes are taken
+// is kept apart from the handlers: comparing the address of a member function with null is
+// not a constant expression when the compiler keeps null checks (as the sanitizers make it do),
+// since it may then not assume that a function's address is never null.
 template <class THandler, size_t N>
 consteval std::array<THandler, kCodeCount> ByCode(const std::pair<EFtCode, THandler> (&routes)[N])
 {
     std::array<THandler, kCodeCount> handlers{};
+    std::array<bool, kCodeCount> taken{};
     for (const auto& [code, handler] : routes) {
-        if (code < 0 || code >= kCodeCount || handlers[static_cast<size_t>(code)] != nullptr)
+        if (code < 0 || code >= kCodeCount || taken[static_cast<size_t>(code)])
             throw "a message code out of range or with two handlers";
         handlers[static_cast<size_t>(code)] = handler;
+        taken[static_cast<size_t>(code)] = true;
     }
-    for (const THandler handler : handlers)
-        if (handler == nullptr)
+    for (const bool isTaken : taken)
+        if (!isTaken)
             throw "a message code without a handler";
     return handlers;
 }
