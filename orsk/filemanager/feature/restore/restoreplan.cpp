@@ -134,6 +134,23 @@ void SettleInPlace(SState& state)
     }
 }
 
+// The files that are still where the archive says they were held, with its content, though
+// they would be sent elsewhere.
+void SettleWhereHeld(SState& state)
+{
+    for (size_t a = 0; a < state.archive.size(); ++a) {
+        const SFile& file = state.archive[a];
+        const auto there = state.occupant.find(PlaceOf(file.held));
+        if (state.done[a] || HasWholePlace(file) || file.held.bank < 0 || file.held.location < 0 ||
+            there == state.occupant.end() || state.settled[there->second] ||
+            !SameContent(state.instrument[there->second], file))
+            continue;
+        state.settled[there->second] = true;
+        state.done[a] = true;
+        state.places[a] = state.instrument[there->second].location;
+    }
+}
+
 // Each archive file not yet in place paired with an instrument file elsewhere that holds its
 // content, where the partition allows the move.
 std::vector<Pair> PairMoves(SState& state, CRestorePlan::EMoves moves)
@@ -316,11 +333,14 @@ SState Settle(const std::vector<SFile>& instrument, const std::vector<SFile>& ar
         state.places.push_back(file.location);
         if (HasWholePlace(file))
             recorded.insert(PlaceOf(file.location));
+        else if (file.held.bank >= 0 && file.held.location >= 0)
+            recorded.insert(PlaceOf(file.held));
     }
     for (size_t i = 0; i < instrument.size(); ++i)
         state.occupant[PlaceOf(instrument[i].location)] = i;
     SettleWithoutPlace(state, recorded);
     SettleInPlace(state);
+    SettleWhereHeld(state);
     return state;
 }
 

@@ -54,6 +54,9 @@ public:
     // the sizes too; else where kind, version and size are known and equal. A file of which
     // not even that is known is sent again. An archive file whose place has no location (-1)
     // is sent to wherever the instrument finds room in its bank, or anywhere without a bank.
+    // An archive file may name a place apart, held, where it was held though it would be sent
+    // elsewhere (a partition that files sounds by category takes one only into its
+    // category's bank): the instrument's file there with its content stays.
     struct SFile {
         wxString name;
         SFileLocation location;
@@ -64,6 +67,7 @@ public:
         int64_t time = kUnknown;  // seconds, where the partition compares times
         int32_t kind = kUnknownKind;  // the type code as a number
         int32_t version = 0;
+        SFileLocation held{};  // an archive file's: no bank or location where it is its place
     };
 
     // What the plan needs to know of the partition.
@@ -88,9 +92,9 @@ public:
 
     // Adds what restores one partition. instrument: its files; archive: the archive's files
     // of the partition with the places they record. places, when given, receives for each
-    // archive file the place it has once the plan has run: the one it records, the one of
-    // the instrument file that already holds it, or no location where the instrument will
-    // choose one. A refusal adds nothing and names the archive files concerned.
+    // archive file the place it has once the plan has run: the one it records, the one it
+    // was held at or the one of the instrument file that already holds it, or no location
+    // where the instrument will choose one. A refusal adds nothing and names the archive files concerned.
     EResult AddPartition(const std::vector<SFile>& instrument, const std::vector<SFile>& archive,
                          const SPartition& partition, Locations* places = nullptr);
 

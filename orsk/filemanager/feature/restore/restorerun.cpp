@@ -535,9 +535,10 @@ CRestoreRun::EResult CRestoreRun::PlanPartitionRestore(const SArchivedPartition&
         return RESULT_REFUSED;
     }
     // Files the partition cannot give the place the archive records go where the plan, or
-    // the instrument, puts them.
+    // the instrument, puts them; one still held there stays and has not moved.
     for (size_t i = 0; i < archived.size(); ++i)
-        if (!HasPlace(archived[i].location) && HasPlace(recorded[i]))
+        if (!HasPlace(archived[i].location) && HasPlace(recorded[i]) &&
+            (places[i].bank != recorded[i].bank || places[i].location != recorded[i].location))
             m_relocations.Note(recorded[i], places[i], archived[i].name, archived[i].entry);
     return RESULT_STARTED;
 }
@@ -582,16 +583,21 @@ CRestoreRun::EResult CRestoreRun::ReadArchivedFiles(const CPartition& live, int 
         blocksNeeded += blocks;
         // The container stores where the instrument held the file, the place programs name
         // it by. A partition that files its sounds by category takes one only into the bank
-        // the model reads from the sound itself: one held in another bank goes anywhere in
-        // that bank, and its programs follow it there.
+        // the model reads from the sound itself: one held in another bank stays where it is
+        // held with the archive's content, else goes anywhere in that bank, and its programs
+        // follow it there.
         SFileLocation held(partition, -1, -1);
         if (!Util::ReadContainerPlace(path, &held.bank, &held.location))
             held = SFileLocation(partition, meta->GetBank(), meta->GetLocation());
         const SFileLocation read(partition, meta->GetBank(), meta->GetLocation());
         SFileLocation place = HasPlace(held) ? held : read;
-        if (categoryBanks && read.bank >= 0 && read.bank != place.bank)
+        SFileLocation stays(partition, -1, -1);
+        if (categoryBanks && read.bank >= 0 && read.bank != place.bank) {
+            stays = PlaceIn(live, place);
             place = SFileLocation(partition, read.bank, -1);
+        }
         archived.push_back({name, PlaceIn(live, place), CrcOf(meta->GetCRC()), blocks, m_restoreFiles.size()});
+        archived.back().held = stays;
         archived.back().size = meta->GetSize();
         archived.back().time = timed ? SecondsOf(FileSystem::GetModificationTime(path)) : CRestorePlan::kUnknown;
         archived.back().kind = meta->GetType().ToInt();

@@ -27,6 +27,7 @@
 #include "tests/orsk/filemanager/feature/noprogress.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/instrumentsnapshot.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/shellcommand.h"
 
@@ -299,6 +300,36 @@ TEST_F(BackupTest, AnArchiveThatCannotBeReadIsNotReplaced)
     EXPECT_EQ(RunBackup(archive, "Archive Error"), "Backup failed: Archive extraction error");
     EXPECT_EQ(ReadFile(archive), "PK\x03\x04 not really a zip");
     EXPECT_TRUE(Leftovers().empty());
+}
+
+// --- Restoring into the instrument backed up ----------------------------------------------------
+
+// The user restores the archive just made into the instrument it was made from, untouched: the
+// instrument already holds the archive, so nothing is lost, no file is said to be stored
+// elsewhere, and every file, what every program plays among them, is as before; a second
+// restore changes nothing either.
+TEST_F(BackupTest, ARestoreIntoTheUntouchedInstrumentBackedUpChangesNothing)
+{
+    Start("brallo4");
+    const wxString archive = Archive("Same");
+    ASSERT_EQ(RunBackup(archive), "Backup completed successfully.");
+    const SInstrumentSnapshot before = Snapshot(*m_device);
+    const auto played = EveryFilePlays(*m_device);
+    const ArchivedFiles archived = Archived(archive);
+    for (const char* run : {"first restore", "second restore"}) {
+        SCOPED_TRACE(run);
+        m_window.m_errors.clear();
+        const size_t writes = FileWrites(*m_device);
+        EXPECT_EQ(RunRestore(archive), "Restore completed: Instrument is up to date.");
+        EXPECT_EQ(FileWrites(*m_device), writes) << "files sent again";
+        for (const Orsk::Prompt::SMessage& message : m_prompt.GetMessages())
+            EXPECT_THAT(message.text.ToStdString(), Not(HasSubstr("stored elsewhere"))) << message.text;
+        for (const auto& [text, title] : m_window.m_errors)
+            ADD_FAILURE() << title << ": " << text;
+        EXPECT_SAME_INSTRUMENT(before, Snapshot(*m_device));
+        EXPECT_EQ(EveryFilePlays(*m_device), played);
+        EXPECT_EQ(Expected(*m_device), archived);
+    }
 }
 
 // --- Cancel -----------------------------------------------------------------------------------
