@@ -91,9 +91,9 @@ Bytes Cut(Bytes data, size_t size)
     return data;
 }
 
-Bytes Program(uint16_t format, size_t size = 64)
+Bytes Program(uint16_t format)
 {
-    Bytes data(size, 0x33);
+    Bytes data(64, 0x33);
     data[2] = static_cast<uint8_t>(format >> 8);
     data[3] = static_cast<uint8_t>(format);
     return data;
@@ -122,7 +122,7 @@ TEST(FileData, ReadsWhatTheDataCarries)
         {"filler bytes as a sample", Code("usmp"), Bytes(4096, 0x55), std::nullopt, std::nullopt},
         {"a sample cut inside its sections", Code("usmp"), Cut(Sample(4, 12, 5, 2), 40), std::nullopt, std::nullopt},
         {"a program of format 3.13", Code("ub4p"), Program(313), 313, std::nullopt},
-        {"a program of three bytes", Code("ub4p"), Program(313, 3), std::nullopt, std::nullopt},
+        {"a program of three bytes", Code("ub4p"), Cut(Program(313), 3), std::nullopt, std::nullopt},
     };
     for (const SCase& c : cases) {
         const Sim::SFileFacts facts = Sim::ReadFileFacts(c.type, c.data);
