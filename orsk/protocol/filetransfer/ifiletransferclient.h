@@ -28,8 +28,9 @@ struct SFileLocation;
 class IFileTransferClient {
 public:
     // What a request returns; nothing is sent unless RESULT_SENT. The numbers stay as they
-    // are: logs and the scripted test clients show them.
-    enum ERequestResult {
+    // are: logs and the scripted test clients show them. The type is fixed to int so that any
+    // number cast to a result (from a log, a script) is a value ResultText may be given.
+    enum ERequestResult : int {
         RESULT_SENT = 0,
         RESULT_ERROR = 1,            // the request could not be handed to the port
         RESULT_BUSY = 3,             // another request runs, the client failed, or no device
