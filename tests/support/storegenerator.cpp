@@ -15,6 +15,7 @@
 #include "sim/demo/democontent.h"
 #include "sim/demo/profilecaps.h"
 #include "sim/modelprofiles.h"
+#include "sim/contentdependencies.h"
 #include "sim/partitionfill.h"
 
 namespace Sorvel::Test {
@@ -248,6 +249,64 @@ Sim::SInstrumentProfile GeneratedProfile(std::string_view modelKey, uint32_t see
     Sim::AddContent(profile, modelKey, generator.Choices());
     generator.FillBlocks(profile);
     return profile;
+}
+
+namespace {
+
+// The places of the profile's files that a program plays by place in the partition, moved
+// from one place to another; the block in a program's data that names its sounds follows.
+void FollowSound(Sim::SInstrumentProfile& profile, int32_t partition, const Sim::SFileKey& from, const Sim::SFileKey& to)
+{
+    using Tavik::Protocol::FileTransfer::SDepSpec;
+    for (Sim::SPartitionProfile& programs : profile.partitions)
+        for (Sim::SPlacedFile& placed : programs.content) {
+            bool moved = false;
+            for (SDepSpec& entry : placed.file.dependencies)
+                if (entry.depType == SDepSpec::DEP_BY_LOCATION && entry.partition == partition &&
+                    entry.bank == from.bank && entry.location == from.location) {
+                    entry.bank = to.bank;
+                    entry.location = to.location;
+                    moved = true;
+                }
+            if (moved && Sim::ReplaceDependenciesInData(placed.file.data, placed.file.dependencies))
+                placed.file.size = static_cast<uint32_t>(placed.file.data.size());
+        }
+}
+
+} // namespace
+
+std::optional<std::string> HoldASoundOutsideItsBank(Sim::SInstrumentProfile& profile, std::string_view modelKey,
+                                                    uint32_t seed)
+{
+    const auto model = ModelOf(profile);
+    CChoices choose(modelKey, seed + 0x5EED);
+    for (size_t p = 0; model && p < profile.partitions.size(); ++p) {
+        Sim::SPartitionProfile& partition = profile.partitions[p];
+        const Orsk::Product::SPartitionFlags& flags =
+            model->GetPartition(wxString::From8BitData(partition.name.c_str())).GetFlags();
+        if (!flags.categoryBanks || !flags.soundPartition || !flags.backedUp || partition.content.empty() ||
+            partition.banks.size() < 2)
+            continue;
+        Sim::SPlacedFile& sound = partition.content[choose.Below(partition.content.size())];
+        if (sound.file.locationCount != 1)
+            continue;
+        std::set<std::pair<int32_t, int32_t>> taken;
+        for (const Sim::SPlacedFile& placed : partition.content)
+            for (uint32_t l = 0; l < placed.file.locationCount; ++l)
+                taken.insert({placed.key.bank, placed.key.location + static_cast<int32_t>(l)});
+        std::vector<Sim::SFileKey> free;
+        for (size_t b = 0; b < partition.banks.size(); ++b)
+            for (uint32_t l = 0; static_cast<int32_t>(b) != sound.key.bank && l < partition.banks[b].size; ++l)
+                if (!taken.count({static_cast<int32_t>(b), static_cast<int32_t>(l)}))
+                    free.push_back({static_cast<int32_t>(b), static_cast<int32_t>(l)});
+        if (free.empty())
+            continue;
+        const Sim::SFileKey from = sound.key;
+        sound.key = free[choose.Below(free.size())];
+        FollowSound(profile, static_cast<int32_t>(p), from, sound.key);
+        return partition.name + "/" + std::to_string(sound.key.bank) + "/" + std::to_string(sound.key.location);
+    }
+    return std::nullopt;
 }
 
 std::vector<std::string> ModelKeys()

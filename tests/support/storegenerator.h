@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,15 @@ namespace Sorvel::Test {
 // and one as long as the partition takes. The same key and seed always give the same
 // content.
 Sim::SInstrumentProfile GeneratedProfile(std::string_view modelKey, uint32_t seed);
+
+// Moves one sound of a generated profile, of a partition the model files by category, to a
+// free place of another bank, and points the programs that play it by place there: an
+// instrument holds such a sound where its OS, since updated, filed its category in another
+// bank, and keeps it there. The sound moved as "partition/bank/location", where it is now;
+// none where the model files no sounds by category or no other bank has room. The same
+// profile, key and seed always move the same sound.
+std::optional<std::string> HoldASoundOutsideItsBank(Sim::SInstrumentProfile& profile, std::string_view modelKey,
+                                                    uint32_t seed);
 
 // Every model key a virtual instrument can be.
 std::vector<std::string> ModelKeys();

@@ -282,6 +282,47 @@ TEST(RestorePlan, AnArchiveThePartitionCannotHoldIsRefused)
         << "where names repeat, one name may be taken twice";
 }
 
+// A sound the partition would only send into its category's bank, held elsewhere with the
+// archive's content: it stays where it is held, and where it was sent to its bank by an
+// earlier restore it stays there; changed, it is sent to its bank; and no other file of its
+// name and content, without a place of its own, settles on the place it is held at.
+TEST(RestorePlan, AFileStillWhereItWasHeldStaysThere)
+{
+    const auto heldAt = [](CRestorePlan::SFile file, int bank, int location) {
+        file.held = {3, bank, location};
+        return file;
+    };
+    // Held at 0/3, sent into bank 2 anywhere.
+    const CRestorePlan::SFile sound = heldAt(File("a", 2, -1), 0, 3);
+    struct SCase {
+        const char* name;
+        Files instrument;
+        Files archive;
+        SCount count;
+        std::vector<std::pair<int32_t, int32_t>> places;  // where each archive file ends
+        bool uniqueNames = true;
+    };
+    const SCase cases[] = {
+        {"still held there", {File("a", 0, 3)}, {sound}, {}, {{0, 3}}},
+        {"in its bank since an earlier restore", {File("a", 2, 7)}, {sound}, {}, {{2, 7}}},
+        {"changed where it is held", {File("a", 0, 3, 7)}, {sound}, {1, 1, 0, 0}, {{2, -1}}},
+        {"moved within the bank it is held in", {File("a", 0, 4)}, {sound}, {1, 1, 0, 0}, {{2, -1}}},
+        {"a twin without a place is sent, the held one stays", {File("a", 0, 3)}, {sound, File("a", 0, -1)},
+         {1, 0, 0, 0}, {{0, 3}, {0, -1}}, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRestorePlan plan;
+        CRestorePlan::Locations places;
+        ASSERT_EQ(plan.AddPartition(c.instrument, c.archive, {kInBank, c.uniqueNames, 8}, &places),
+                  CRestorePlan::PLANNED);
+        EXPECT_EQ(Count(plan), c.count);
+        ASSERT_EQ(places.size(), c.places.size());
+        for (size_t i = 0; i < places.size(); ++i)
+            EXPECT_EQ(std::make_pair(places[i].bank, places[i].location), c.places[i]) << i;
+    }
+}
+
 // What the instrument holds in the end: the transfers are exactly those of the files that
 // are not already held, with their content, where they can stay or be moved to.
 SCount Needed(const SRestoreCase& c)

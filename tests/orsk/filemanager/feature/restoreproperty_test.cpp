@@ -191,6 +191,46 @@ TEST_P(RestoreProperty, ARestoreGivesBackTheInstrumentBackedUpWhateverChangedAnd
     }
 }
 
+// A restore into the instrument just backed up, untouched, some seeds with a sound held
+// outside the bank its category is filed in: the instrument holds the archive already, so
+// nothing of it is lost or said to be stored elsewhere, whatever is sent again goes to its
+// place with its bytes, and the run that says so leaves every file, and what every program
+// plays, as it was; so does a second run.
+TEST_P(RestoreProperty, ARestoreIntoTheUntouchedInstrumentBackedUpChangesNothing)
+{
+    const auto& [key, seed] = GetParam();
+    if (key == "generic")
+        GTEST_SKIP() << "a restore of the generic instrument's backup is refused: \"File is not of the required type\"";
+    Sim::SInstrumentProfile profile = GeneratedProfile(key, seed);
+    const std::optional<std::string> outside = seed % 2 == 1 ? HoldASoundOutsideItsBank(profile, key, seed) : std::nullopt;
+    SCOPED_TRACE(outside ? "a sound held outside its bank at " + *outside : "every sound in its bank");
+    Make();
+    m_device = Connect(profile);
+    ASSERT_TRUE(m_window.Has("SessionReady 0"));
+    m_window.Take();
+    ASSERT_TRUE(Settled());
+    const wxString archive = BackUp();
+    ASSERT_FALSE(archive.empty());
+    const SInstrumentSnapshot backedUp = Snapshot(*m_device);
+    const auto played = EveryFilePlays(*m_device);
+    for (const char* run : {"first restore", "second restore"}) {
+        SCOPED_TRACE(run);
+        m_window.m_errors.clear();
+        const size_t messages = m_prompt.GetMessages().size();
+        const std::string status = RunRestore(archive);
+        EXPECT_TRUE(status == "Restore completed successfully." || status == "Restore completed: Instrument is up to date.")
+            << status;
+        for (const auto& [text, title] : m_window.m_errors)
+            ADD_FAILURE() << title << ": " << text;
+        for (size_t m = messages; m < m_prompt.GetMessages().size(); ++m)
+            ADD_FAILURE() << "a box: " << m_prompt.GetMessages()[m].text;
+        EXPECT_SAME_INSTRUMENT(backedUp, Snapshot(*m_device));
+        EXPECT_EQ(EveryFilePlays(*m_device), played);
+        PumpPending();
+        EXPECT_TRUE(Differences(*m_device).empty()) << testing::PrintToString(Differences(*m_device));
+    }
+}
+
 namespace {
 
 // A program entry that plays a sound of a backed-up partition, and a second sound it may be
