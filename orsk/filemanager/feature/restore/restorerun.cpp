@@ -113,6 +113,33 @@ CRestorePlan::SPartition PlanningOf(const CPartition& live, bool fullRestore)
     return planned;
 }
 
+// Where an archive file was held, where it is sent, and where it stays when the instrument
+// still holds it there with its content.
+struct SArchivedPlace {
+    SFileLocation recorded;
+    SFileLocation sent;
+    SFileLocation stays;
+};
+
+// The container stores where the instrument held the file, the place programs name it by. A
+// partition that files its sounds by category takes one only into the bank the model reads
+// from the sound itself: one held in another bank stays where it is held with the archive's
+// content, else goes anywhere in that bank, and its programs follow it there.
+SArchivedPlace PlaceOfArchived(const CPartition& live, int partition, const wxString& path, const FileStream::CMetaData& meta)
+{
+    SFileLocation held(partition, -1, -1);
+    if (!Util::ReadContainerPlace(path, &held.bank, &held.location))
+        held = SFileLocation(partition, meta.GetBank(), meta.GetLocation());
+    const SFileLocation read(partition, meta.GetBank(), meta.GetLocation());
+    SArchivedPlace place{HasPlace(held) ? held : read, {}, SFileLocation(partition, -1, -1)};
+    place.sent = PlaceIn(live, place.recorded);
+    if (Util::ModelPartition(&live).GetFlags().categoryBanks && read.bank >= 0 && read.bank != place.recorded.bank) {
+        place.stays = place.sent;
+        place.sent = PlaceIn(live, SFileLocation(partition, read.bank, -1));
+    }
+    return place;
+}
+
 bool IsTimed(const CPartition& live)
 {
     return live.GetInfo().HasFlag(SPartitionInfo::FLAG_TIME_COMPARE) && Util::ModelPartition(&live).GetFlags().compareTimes;
@@ -555,7 +582,6 @@ CRestoreRun::EResult CRestoreRun::ReadArchivedFiles(const CPartition& live, int 
     const SPartitionInfo& info = live.GetInfo();
     const uint64_t blockSize = info.eraseBlockSize;
     const bool timed = IsTimed(live);
-    const bool categoryBanks = Util::ModelPartition(&live).GetFlags().categoryBanks;
     for (const wxString& path : paths) {
         if (CArchiveFolder::IsForeignSystemFile(path))
             continue;
@@ -581,28 +607,14 @@ CRestoreRun::EResult CRestoreRun::ReadArchivedFiles(const CPartition& live, int 
         const uint64_t blocks =
             blockSize > 0 ? (static_cast<uint64_t>(meta->GetSize()) + info.secondProperty + blockSize - 1) / blockSize : 0;
         blocksNeeded += blocks;
-        // The container stores where the instrument held the file, the place programs name
-        // it by. A partition that files its sounds by category takes one only into the bank
-        // the model reads from the sound itself: one held in another bank stays where it is
-        // held with the archive's content, else goes anywhere in that bank, and its programs
-        // follow it there.
-        SFileLocation held(partition, -1, -1);
-        if (!Util::ReadContainerPlace(path, &held.bank, &held.location))
-            held = SFileLocation(partition, meta->GetBank(), meta->GetLocation());
-        const SFileLocation read(partition, meta->GetBank(), meta->GetLocation());
-        SFileLocation place = HasPlace(held) ? held : read;
-        SFileLocation stays(partition, -1, -1);
-        if (categoryBanks && read.bank >= 0 && read.bank != place.bank) {
-            stays = PlaceIn(live, place);
-            place = SFileLocation(partition, read.bank, -1);
-        }
-        archived.push_back({name, PlaceIn(live, place), CrcOf(meta->GetCRC()), blocks, m_restoreFiles.size()});
-        archived.back().held = stays;
+        const SArchivedPlace place = PlaceOfArchived(live, partition, path, *meta);
+        archived.push_back({name, place.sent, CrcOf(meta->GetCRC()), blocks, m_restoreFiles.size()});
+        archived.back().held = place.stays;
         archived.back().size = meta->GetSize();
         archived.back().time = timed ? SecondsOf(FileSystem::GetModificationTime(path)) : CRestorePlan::kUnknown;
         archived.back().kind = meta->GetType().ToInt();
         archived.back().version = meta->GetVersion();
-        recorded.push_back(HasPlace(held) ? held : read);
+        recorded.push_back(place.recorded);
         m_restoreFiles.push_back({file, partition, name});
     }
     return RESULT_STARTED;
