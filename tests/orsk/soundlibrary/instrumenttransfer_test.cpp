@@ -268,6 +268,9 @@ TEST_F(InstrumentTransfer, ALearnedPartitionOutsideTheInstrumentIsForgotten)
     smaller.m_command.AddPartition("Program");
     m_library.SetManager(&smaller);
     EXPECT_EQ(m_library.GetMatcher().GetPartitionForFile("x.ul5t"), -1);
+    // The library lets go of a manager when it is given another one: hand back the fixture's
+    // before this one goes, as the program does before it drops an instrument's manager.
+    m_library.SetManager(&m_manager);
 }
 
 TEST_F(InstrumentTransfer, WithoutAnInstrumentDroppedFilesAreListedAsTheyAre)
