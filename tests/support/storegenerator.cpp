@@ -12,10 +12,10 @@
 #include "orsk/product/spartition.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/filemap.h"
+#include "sim/contentdependencies.h"
 #include "sim/demo/democontent.h"
 #include "sim/demo/profilecaps.h"
 #include "sim/modelprofiles.h"
-#include "sim/contentdependencies.h"
 #include "sim/partitionfill.h"
 
 namespace Sorvel::Test {
@@ -253,8 +253,8 @@ Sim::SInstrumentProfile GeneratedProfile(std::string_view modelKey, uint32_t see
 
 namespace {
 
-// The places of the profile's files that a program plays by place in the partition, moved
-// from one place to another; the block in a program's data that names its sounds follows.
+// Points every file of the profile that plays the partition's sound at from by its place at
+// to instead; the block in the file's data that names its sounds follows.
 void FollowSound(Sim::SInstrumentProfile& profile, int32_t partition, const Sim::SFileKey& from, const Sim::SFileKey& to)
 {
     using Tavik::Protocol::FileTransfer::SDepSpec;

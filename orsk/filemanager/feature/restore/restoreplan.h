@@ -94,7 +94,8 @@ public:
     // of the partition with the places they record. places, when given, receives for each
     // archive file the place it has once the plan has run: the one it records, the one it
     // was held at or the one of the instrument file that already holds it, or no location
-    // where the instrument will choose one. A refusal adds nothing and names the archive files concerned.
+    // where the instrument will choose one. A refusal adds nothing and names the archive
+    // files concerned.
     EResult AddPartition(const std::vector<SFile>& instrument, const std::vector<SFile>& archive,
                          const SPartition& partition, Locations* places = nullptr);
 
