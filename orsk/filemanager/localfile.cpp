@@ -205,7 +205,7 @@ bool CLocalFile::Remove()
     return FileSystem::CFile::Remove();
 }
 
-int CLocalFile::ComputeCRC(int32_t* crc)
+FileStream::EResult CLocalFile::ComputeCRC(int32_t* crc)
 {
     *crc = CMetaData::kUnknown;
     const bool wasOpen = m_stream && m_stream->IsFileOpen();
@@ -215,7 +215,7 @@ int CLocalFile::ComputeCRC(int32_t* crc)
     }
     FileStream::ILazyCRC& hook =
         m_streamHook ? *m_streamHook : FileStream::CNoCRCHook::Get();
-    m_status = static_cast<FileStream::EResult>(hook.ComputeCRC(crc));
+    m_status = hook.ComputeCRC(crc);
     if (m_status == FileStream::FS_SUCCESS) {
         m_verified = true;
     } else {

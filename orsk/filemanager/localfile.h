@@ -65,7 +65,7 @@ public:
     bool Remove() override;
     // Computes the CRC the metadata asks for while its CRC is unknown, reopening and closing
     // the operating-system file around it when it was closed.
-    int ComputeCRC(int32_t* crc) override;
+    FileStream::EResult ComputeCRC(int32_t* crc) override;
 
 private:
     friend class CLocalFilePtr;

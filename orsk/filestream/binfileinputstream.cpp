@@ -74,7 +74,7 @@ int64_t CBINFileInputStream::GetLength() const
     return std::max<int64_t>(0, m_length - static_cast<int64_t>(m_header.Size() + m_header.TrailerSize()));
 }
 
-int CBINFileInputStream::ComputeCRC(int32_t* crc)
+EResult CBINFileInputStream::ComputeCRC(int32_t* crc)
 {
     if (m_verdict == PASSED) {
         SCRCs crcs;

@@ -31,8 +31,8 @@ public:
     int64_t Tell() const override;
     int64_t GetLength() const override;
 
-    // The payload's CRC-32; 3 and -1 when the container fails its check.
-    int ComputeCRC(int32_t* crc) override;
+    // The payload's CRC-32; FS_CHECKSUM_ERROR and -1 when the container fails its check.
+    EResult ComputeCRC(int32_t* crc) override;
 
     // Checks the whole payload (n bytes), read by the caller, against the container's CRC
     // as opening does, so that a stream opened without the check reads its file once:

@@ -2,10 +2,10 @@
 
 namespace Orsk::FileStream {
 
-int CNoCRCHook::ComputeCRC(int32_t* crc)
+EResult CNoCRCHook::ComputeCRC(int32_t* crc)
 {
     *crc = kNoCRC;
-    return 0;
+    return FS_SUCCESS;
 }
 
 CNoCRCHook& CNoCRCHook::Get()

@@ -13,9 +13,9 @@ namespace {
 // Counts its calls and answers a fixed CRC.
 class CCountingHook : public ILazyCRC {
 public:
-    explicit CCountingHook(int32_t crc, int status = 0) : m_crc(crc), m_status(status) {}
+    explicit CCountingHook(int32_t crc, Orsk::FileStream::EResult status = Orsk::FileStream::FS_SUCCESS) : m_crc(crc), m_status(status) {}
 
-    int ComputeCRC(int32_t* crc) override
+    Orsk::FileStream::EResult ComputeCRC(int32_t* crc) override
     {
         ++m_calls;
         *crc = m_crc;
@@ -23,7 +23,7 @@ public:
     }
 
     int32_t m_crc;
-    int m_status;
+    Orsk::FileStream::EResult m_status;
     int m_calls = 0;
 };
 
@@ -65,7 +65,7 @@ TEST(CMetaData, CrcIsComputedOnFirstDemandExactlyOnce)
 
 TEST(CMetaData, HookThatFailsIsAskedAgain)
 {
-    CCountingHook hook(-1, 3);  // a container that fails its check
+    CCountingHook hook(-1, Orsk::FileStream::FS_CHECKSUM_ERROR);  // a container that fails its check
     CMetaData meta;
     meta.SetHook(&hook);
     EXPECT_EQ(meta.GetCRC(), -1);
