@@ -51,7 +51,7 @@ Progress::EProgressAnswer CFeatureReports::OnFeatureProgress(const FileManager::
     overall.rate = progress.rate;
     overall.estimateValid = progress.timeLeftValid;
     overall.secondsLeft = progress.secondsLeft;
-    overall.operation = Progress::kFeatureOperation;
+    overall.operation = Progress::OVERALL_FEATURE;
     return m_services.progress.OnProgress(overall);
 }
 

@@ -223,7 +223,7 @@ Orsk::Progress::EProgressAnswer CProgramConverter::OnProgress(double percent)
         overall = 100;
     Orsk::Progress::SOverallProgress progress;
     progress.percent = overall;
-    progress.operation = Orsk::Progress::kFeatureOperation;
+    progress.operation = Orsk::Progress::OVERALL_FEATURE;
     return m_progress->OnProgress(progress);
 }
 

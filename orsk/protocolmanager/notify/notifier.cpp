@@ -42,7 +42,7 @@ Progress::EProgressAnswer CNotifier::OnProgress(int partition, FileManager::EFil
     overall.rate = progress.rate;
     overall.estimateValid = progress.timeLeftValid;
     overall.secondsLeft = progress.secondsLeft;
-    overall.operation = static_cast<int>(operation);
+    overall.operation = Progress::OVERALL_FILE_OPERATION;
     const Progress::EProgressAnswer windowAnswer = m_progress->OnProgress(overall);
     return listenersAnswer == Progress::PROGRESS_CANCEL || windowAnswer == Progress::PROGRESS_CANCEL
                ? Progress::PROGRESS_CANCEL

@@ -54,7 +54,7 @@ void CSessionWindow::OnPartitionCheck(int partition, EVerdict verdict, const wxS
 
 Orsk::Progress::EProgressAnswer CSessionWindow::OnProgress(const Orsk::Progress::SOverallProgress& progress)
 {
-    if (progress.operation == Orsk::Progress::kFeatureOperation)
+    if (progress.operation == Orsk::Progress::OVERALL_FEATURE)
         m_featurePercents.push_back(progress.percent);
     if (m_onProgress)
         m_onProgress();

@@ -18,7 +18,7 @@ using namespace programConverter;
 
 Orsk::Progress::EProgressAnswer CRecordingProgress::OnProgress(const Orsk::Progress::SOverallProgress& progress)
 {
-    EXPECT_EQ(progress.operation, Orsk::Progress::kFeatureOperation);
+    EXPECT_EQ(progress.operation, Orsk::Progress::OVERALL_FEATURE);
     percents.push_back(progress.percent);
     return progress.percent > cancelAbove ? Orsk::Progress::PROGRESS_CANCEL : Orsk::Progress::PROGRESS_CONTINUE;
 }

@@ -81,7 +81,7 @@ Progress::EProgressAnswer CPaneDrop::OnProgress(double percent)
         return Progress::PROGRESS_CONTINUE;
     Progress::SOverallProgress progress;
     progress.percent = percent;
-    progress.operation = Progress::kFeatureOperation;
+    progress.operation = Progress::OVERALL_FEATURE;
     return m_services.progress->OnProgress(progress);
 }
 

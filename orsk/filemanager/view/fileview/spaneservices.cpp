@@ -33,7 +33,7 @@ void SPaneServices::ReportProgress(double percent) const
         return;
     Progress::SOverallProgress overall;
     overall.percent = percent;
-    overall.operation = Progress::kFeatureOperation;
+    overall.operation = Progress::OVERALL_FEATURE;
     progress->OnProgress(overall);
 }
 

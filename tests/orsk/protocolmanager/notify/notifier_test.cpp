@@ -149,7 +149,7 @@ TEST_F(Notifier, TheMainWindowGetsTheOverallProgressAndMayCancel)
     EXPECT_EQ(shown.rate, 300.5);
     EXPECT_TRUE(shown.estimateValid);
     EXPECT_EQ(shown.secondsLeft, 90.0);
-    EXPECT_EQ(shown.operation, 2);
+    EXPECT_EQ(shown.operation, Orsk::Progress::OVERALL_FILE_OPERATION);
 }
 
 TEST_F(Notifier, AnUnrepairedFailureShowsTheFailureBeforeIt)
