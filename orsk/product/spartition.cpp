@@ -218,7 +218,7 @@ Widget::SFileFilter SPartition::GetBundleFileFilter() const
     return Widget::SFileFilter(m_bundle.bundleName + " files", m_bundle.bundleExtension);
 }
 
-unsigned SPartition::GetIconIndex() const
+FileManager::View::EIcon SPartition::GetIcon() const
 {
     for (const SIconOfId& entry : kIcons) {
         if (entry.id == m_id) {

@@ -8,6 +8,7 @@
 
 #include <wx/string.h>
 
+#include "orsk/filemanager/view/viewrecords/eicon.h"
 #include "orsk/filemanager/view/viewrecords/iformatter.h"
 #include "orsk/product/checklist.h"
 #include "orsk/product/partition/acceptedkinds.h"
@@ -163,8 +164,8 @@ public:
     Widget::SFileFilter GetFileFilter() const;
     // "<bundle name> files" with the bundle extension.
     Widget::SFileFilter GetBundleFileFilter() const;
-    // The partition's icon in the art icon table (Orsk::Art::EIcon).
-    unsigned GetIconIndex() const;
+    // The partition's icon; ICON_EMPTY for a partition without one of its own.
+    FileManager::View::EIcon GetIcon() const;
 
     // Fills the record the views of this partition read. instrumentFlags are the
     // instrument's 14 capability flags of the partition (those of its partition

@@ -30,10 +30,9 @@ wxString CUploadChoice::GetHeader() const
     return items + " to a " + m_titleStem + ".";
 }
 
-unsigned CUploadChoice::GetIcon(const Product::SPartition& model) const
+FileManager::View::EIcon CUploadChoice::GetIcon(const Product::SPartition& model) const
 {
-    constexpr unsigned kBundleIcon = 1;
-    return m_mode == UPLOAD_TO_FILES ? model.GetIconIndex() : kBundleIcon;
+    return m_mode == UPLOAD_TO_FILES ? model.GetIcon() : FileManager::View::ICON_BUNDLE;
 }
 
 void CUploadChoice::Setup(const Product::SPartition& model, const FileManager::CPartition& live,

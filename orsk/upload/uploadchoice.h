@@ -5,6 +5,7 @@
 
 #include <wx/string.h>
 
+#include "orsk/filemanager/view/viewrecords/eicon.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 
 namespace Orsk::FileManager {
@@ -46,8 +47,8 @@ public:
     wxString GetTitle() const;
     // The explanation above the sources.
     wxString GetHeader() const;
-    // The icon (Orsk::Art::EIcon) beside it: the partition's for files, the bundle's else.
-    unsigned GetIcon(const Product::SPartition& model) const;
+    // The icon beside it: the partition's for files, the bundle's else.
+    FileManager::View::EIcon GetIcon(const Product::SPartition& model) const;
 
     // Fills the banks of the live partition, as its model describes them, and the selection;
     // currentBank is the bank the file list shows (entry 0 when it is no bank of the

@@ -76,8 +76,7 @@ void CDialogUpload::CreateControls()
     m_titleText->SetLabel(m_choice.GetTitle());
     m_titleText->SetBold(true);
     m_headerText->SetLabel(m_choice.GetHeader());
-    const auto icon = static_cast<Art::EIcon>(m_choice.GetIcon(ModelPartition(m_partitionId)));
-    const wxBitmap& picture = Art::GetBitmap48(Art::GetInstance(), icon);
+    const wxBitmap& picture = Art::GetBitmap48(Art::GetInstance(), m_choice.GetIcon(ModelPartition(m_partitionId)));
     m_bitmap->SetBitmap(picture);
     m_bitmap->SetMinSize(picture.GetLogicalSize());
     m_uploadButton->Disable();

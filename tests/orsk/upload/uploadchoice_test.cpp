@@ -85,8 +85,8 @@ TEST(UploadChoice, TitlesAndHeadersOfBothModes)
 TEST(UploadChoice, TheIconIsThePartitionsForFilesAndTheBundlesOtherwise)
 {
     SPartition model(6, "Piano", "piano");
-    EXPECT_EQ(Programs(Orsk::Upload::UPLOAD_TO_FILES).GetIcon(model), model.GetIconIndex());
-    EXPECT_EQ(Programs(Orsk::Upload::UPLOAD_TO_BUNDLE).GetIcon(model), 1u);
+    EXPECT_EQ(Programs(Orsk::Upload::UPLOAD_TO_FILES).GetIcon(model), model.GetIcon());
+    EXPECT_EQ(Programs(Orsk::Upload::UPLOAD_TO_BUNDLE).GetIcon(model), Orsk::FileManager::View::ICON_BUNDLE);
 }
 
 TEST(UploadChoice, EntriesCountTheFilesOfEachBankWithTheRightPlural)

@@ -432,7 +432,7 @@ CBankDownloadChoice::SDetails CBankDownloadChoice::BuildDetails() const
     const CLocalFileCollection& source = m_files.GetSource();
     const CLocalFileCollection& download = GetFilesToDownload();
     const CLocalFileCollection& changed = m_files.GetChanged();
-    const auto icon = static_cast<View::EIcon>(GetModel().GetIconIndex());
+    const View::EIcon icon = GetModel().GetIcon();
     const wxString base = source.GetCommonFolder().GetPath();
     CDetailFolders folders(details.items);
     for (const CLocalFilePtr& file : source) {

@@ -120,10 +120,10 @@ void CAutoDeletePage::Build(const wxString&)
     SetMinSize(m_size);
 }
 
-void CAutoDeletePage::SetIcon(wxStaticBitmap* icon, unsigned index)
+void CAutoDeletePage::SetIcon(wxStaticBitmap* icon, View::EIcon index)
 {
     if (icon != nullptr)
-        icon->SetBitmap(Art::GetBitmap16(Art::GetInstance(), View::EIcon(index)));
+        icon->SetBitmap(Art::GetBitmap16(Art::GetInstance(), index));
 }
 
 void CAutoDeletePage::FillDeleteList()

@@ -3,6 +3,7 @@
 #include <wx/panel.h>
 
 #include "orsk/filemanager/util/soundtransfer/autodeletetexts.h"
+#include "orsk/filemanager/view/viewrecords/eicon.h"
 
 class wxListBox;
 class wxRadioButton;
@@ -51,7 +52,7 @@ private:
     void Build(const wxString& itemNoun);
     // Manual or automatic removal, the option's explanation and the files it would remove.
     wxSizer* BuildOptionsBox();
-    void SetIcon(wxStaticBitmap* icon, unsigned index);
+    void SetIcon(wxStaticBitmap* icon, View::EIcon index);
     // The suggested files, one a row: what goes is seen before it is agreed to.
     void FillDeleteList();
 

@@ -75,30 +75,32 @@ CFileListSimple::CFileListSimple(wxWindow* parent, wxWindowID id, const wxSize& 
     SetImageList(Art::GetImageList(Art::GetInstance()), wxIMAGE_LIST_SMALL);
 }
 
-std::map<int, unsigned>& CFileListSimple::GetIconCache()
+std::map<int, EIcon>& CFileListSimple::GetIconCache()
 {
-    static std::map<int, unsigned> cache;
+    static std::map<int, EIcon> cache;
     return cache;
 }
 
-unsigned CFileListSimple::IconFor(int partition)
+EIcon CFileListSimple::IconFor(int partition)
 {
     auto& cache = GetIconCache();
     if (const auto found = cache.find(partition); found != cache.end())
         return found->second;
-    const unsigned icon = ModelPartition(partition).GetIconIndex();
+    const EIcon icon = ModelPartition(partition).GetIcon();
     cache[partition] = icon;
     return icon;
 }
 
 wxBitmapBundle CFileListSimple::GetPartitionIcon(int partition)
 {
-    return Art::GetBitmapBundle(Art::GetInstance(), static_cast<EIcon>(IconFor(partition)), 32);
+    return Art::GetBitmapBundle(Art::GetInstance(), IconFor(partition), 32);
 }
 
-int CFileListSimple::GetRowIcon(long row) const
+std::optional<EIcon> CFileListSimple::GetRowIcon(long row) const
 {
-    return row >= 0 && static_cast<size_t>(row) < m_rows.size() ? static_cast<int>(m_rows[static_cast<size_t>(row)].icon) : -1;
+    if (row < 0 || static_cast<size_t>(row) >= m_rows.size())
+        return std::nullopt;
+    return m_rows[static_cast<size_t>(row)].icon;
 }
 
 std::optional<SFileLocation> CFileListSimple::GetSelectedItem() const
@@ -141,7 +143,7 @@ void CFileListSimple::Begin()
     m_rows.clear();
 }
 
-void CFileListSimple::AddRow(unsigned icon, const wxString (&texts)[COLUMN_COUNT],
+void CFileListSimple::AddRow(EIcon icon, const wxString (&texts)[COLUMN_COUNT],
                              const std::optional<SFileLocation>& location, bool highlighted)
 {
     const long row = InsertItem(GetItemCount(), wxEmptyString, static_cast<int>(icon));

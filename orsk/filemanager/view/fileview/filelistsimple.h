@@ -8,6 +8,7 @@
 #include <wx/font.h>
 #include <wx/listctrl.h>
 
+#include "orsk/filemanager/view/viewrecords/eicon.h"
 #include "orsk/protocol/filetransfer/file.h"
 
 namespace Orsk::FileManager {
@@ -78,25 +79,25 @@ public:
     void SelectLocations(const std::vector<Protocol::FileTransfer::SFileLocation>& locations);
     // Whether a row stands out as a problem (a dependency that is not on the instrument).
     bool IsHighlighted(long row) const;
-    // The icon a row shows (an index of the icon table).
-    int GetRowIcon(long row) const;
+    // The icon a row shows; none for a row the list does not have.
+    std::optional<EIcon> GetRowIcon(long row) const;
 
     // The icon of the connected model's partition, from 32 pixels up.
     static wxBitmapBundle GetPartitionIcon(int partition);
     // The partitions' icons as the lists found them, shared by every list and the inspector
     // (which empties it when it takes a page's features).
-    static std::map<int, unsigned>& GetIconCache();
-    static unsigned IconFor(int partition);
+    static std::map<int, EIcon>& GetIconCache();
+    static EIcon IconFor(int partition);
 
 private:
     struct SRow {
         std::optional<Protocol::FileTransfer::SFileLocation> location;
         bool highlighted = false;
-        unsigned icon = 0;
+        EIcon icon = ICON_EMPTY;
     };
 
     void Begin();
-    void AddRow(unsigned icon, const wxString (&texts)[COLUMN_COUNT],
+    void AddRow(EIcon icon, const wxString (&texts)[COLUMN_COUNT],
                 const std::optional<Protocol::FileTransfer::SFileLocation>& location, bool highlighted);
     void FinishLayout(EListing listing);
     void ListDependencies(const Protocol::FileTransfer::CFile& file, ICommandEx& source);

@@ -301,12 +301,12 @@ TEST(PartitionIcons, IconByPartitionId)
     using namespace Orsk::FileManager::View;
     const struct {
         int32_t id;
-        unsigned icon;
+        EIcon icon;
     } rows[] = {{0, ICON_PIANO}, {1, ICON_SAMPLE}, {2, ICON_PROGRAM}, {3, ICON_PERFORMANCE},
                 {4, ICON_SYNTH}, {7, ICON_LIST},   {9, ICON_SYSTEM},  {11, ICON_DRAWBAR},
                 {5, ICON_EMPTY}, {8, ICON_EMPTY},  {10, ICON_EMPTY},  {13, ICON_EMPTY}, {-1, ICON_EMPTY}};
     for (const auto& row : rows) {
-        EXPECT_EQ(SPartition(row.id, "P", "file").GetIconIndex(), row.icon) << row.id;
+        EXPECT_EQ(SPartition(row.id, "P", "file").GetIcon(), row.icon) << row.id;
     }
     EXPECT_EQ(ICON_PIANO, 6u);
     EXPECT_EQ(ICON_DRAWBAR, 14u);

@@ -13,7 +13,7 @@ bool CBackupContentsConfirm::ConfirmRestore(const wxString& archivePath, const w
         const Product::CProductBase* model = Product::GetProduct();
         if (!model || !model->HasPartition(name))
             return std::nullopt;
-        return static_cast<View::EIcon>(model->GetPartition(name).GetIconIndex());
+        return model->GetPartition(name).GetIcon();
     });
     CDlgBackupContents dialog(m_parent, archivePath, contents);
     return dialog.ShowModal() == wxID_OK;

@@ -64,7 +64,7 @@ CDlgBankDownload::CDlgBankDownload(wxWindow* parent, ICommandEx& command, Prompt
 void CDlgBankDownload::AddHeader(wxBoxSizer& top, ICommandEx& command, int partition)
 {
     const int border = DpiScale(10);
-    const auto icon = static_cast<View::EIcon>(Util::ModelPartition(command, partition).GetIconIndex());
+    const View::EIcon icon = Util::ModelPartition(command, partition).GetIcon();
     auto* header = new wxBoxSizer(wxHORIZONTAL);
     header->Add(new wxStaticBitmap(this, wxID_ANY, Art::GetBitmap48(Art::GetInstance(), icon)), 0, wxALL, border);
     auto* headerTexts = new wxBoxSizer(wxVERTICAL);
