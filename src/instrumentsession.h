@@ -7,6 +7,7 @@
 
 #include <wx/string.h>
 
+#include "orsk/filemanager/feature/featurekinds.h"
 #include "orsk/filemanager/icommand.h"
 #include "orsk/usb/usbdevicefilter.h"
 #include "src/windowlogic/contentcheck.h"
@@ -77,15 +78,17 @@ public:
     // took all of it.
     virtual bool SetFileCacheSettings(const Orsk::FileManager::SFileCacheSettings&) { return false; }
     // The backup, restore and export features; each shows its own dialogs and refusals and
-    // answers its result, kNoFeature where the session has the feature not.
-    static constexpr int kNoFeature = 1;
-    virtual int Backup() { return kNoFeature; }
-    virtual int Restore() { return kNoFeature; }
-    virtual int ExportSoundLists() { return kNoFeature; }
+    // answers its result, its "unavailable" where the session has the feature not.
+    using CBackupFeature = Orsk::FileManager::Feature::CBackupFeature;
+    using CExportFeature = Orsk::FileManager::Feature::CExportFeature;
+    using CReplaceFeature = Orsk::FileManager::Feature::CReplaceFeature;
+    virtual CBackupFeature::EBackupResult Backup() { return CBackupFeature::BACKUP_UNAVAILABLE; }
+    virtual CBackupFeature::EBackupResult Restore() { return CBackupFeature::BACKUP_UNAVAILABLE; }
+    virtual CExportFeature::EExportResult ExportSoundLists() { return CExportFeature::EXPORT_UNAVAILABLE; }
 
     // The transfers of whole banks and bundles and the replace feature's operations, as the
     // commands of the window start them; each shows its own dialogs, refusals and failures.
-    // Without them a session refuses with kNoFeature, or does nothing.
+    // Without them a session answers "unavailable", or does nothing.
     using Locations = std::vector<Orsk::Protocol::FileTransfer::SFileLocation>;
     // Uploads the bank's files into a folder named after the bank inside folder. A session
     // without it answers as one that is not ready.
@@ -104,12 +107,18 @@ public:
     }
     // The local files the last bank download took.
     virtual void GetBankFeatureFiles(Orsk::FileManager::CLocalFileCollection& /*files*/) {}
-    virtual int Substitute(const Orsk::Protocol::FileTransfer::SFileLocation& /*location*/) { return kNoFeature; }
-    virtual int SubstituteWithChoice(const Locations& /*selection*/)
+    virtual CReplaceFeature::EReplaceResult Substitute(const Orsk::Protocol::FileTransfer::SFileLocation& /*location*/)
     {
-        return kNoFeature;
+        return CReplaceFeature::REPLACE_UNAVAILABLE;
     }
-    virtual int Relink(const Locations& /*programs*/, unsigned /*row*/) { return kNoFeature; }
+    virtual CReplaceFeature::EReplaceResult SubstituteWithChoice(const Locations& /*selection*/)
+    {
+        return CReplaceFeature::REPLACE_UNAVAILABLE;
+    }
+    virtual CReplaceFeature::EReplaceResult Relink(const Locations& /*programs*/, unsigned /*row*/)
+    {
+        return CReplaceFeature::REPLACE_UNAVAILABLE;
+    }
     virtual void ReplaceWithFile(const Orsk::Protocol::FileTransfer::SFileLocation& /*location*/,
                                  const Orsk::FileManager::CLocalFilePtr& /*file*/)
     {

@@ -118,28 +118,38 @@ void CProtocolSession::ShowChooser() { m_manager->GetPortManager()->ShowChooser(
 
 void CProtocolSession::ReleaseInstrument() { m_manager->GetPortManager()->ReleaseInstrument(); }
 
-int CProtocolSession::Backup() { return m_manager->GetFeatureHandler().Backup(); }
+CProtocolSession::CBackupFeature::EBackupResult CProtocolSession::Backup()
+{
+    return m_manager->GetFeatureHandler().Backup();
+}
 
-int CProtocolSession::Restore() { return m_manager->GetFeatureHandler().Restore(); }
+CProtocolSession::CBackupFeature::EBackupResult CProtocolSession::Restore()
+{
+    return m_manager->GetFeatureHandler().Restore();
+}
 
-int CProtocolSession::ExportSoundLists() { return m_manager->GetFeatureHandler().ExportSoundLists(); }
+CProtocolSession::CExportFeature::EExportResult CProtocolSession::ExportSoundLists()
+{
+    return m_manager->GetFeatureHandler().ExportSoundLists();
+}
 
 void CProtocolSession::GetBankFeatureFiles(Orsk::FileManager::CLocalFileCollection& files)
 {
     files = m_manager->GetFeatureHandler().GetBankFiles();
 }
 
-int CProtocolSession::Substitute(const Orsk::Protocol::FileTransfer::SFileLocation& location)
+CProtocolSession::CReplaceFeature::EReplaceResult CProtocolSession::Substitute(
+    const Orsk::Protocol::FileTransfer::SFileLocation& location)
 {
     return m_manager->GetFeatureHandler().Substitute(location);
 }
 
-int CProtocolSession::SubstituteWithChoice(const Locations& selection)
+CProtocolSession::CReplaceFeature::EReplaceResult CProtocolSession::SubstituteWithChoice(const Locations& selection)
 {
     return m_manager->GetFeatureHandler().SubstituteOrRelink(selection);
 }
 
-int CProtocolSession::Relink(const Locations& programs, unsigned row)
+CProtocolSession::CReplaceFeature::EReplaceResult CProtocolSession::Relink(const Locations& programs, unsigned row)
 {
     return m_manager->GetFeatureHandler().Relink(programs, row);
 }

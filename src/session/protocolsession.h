@@ -61,9 +61,9 @@ public:
     {
         return m_manager->GetFileCache().SetSettings(settings);
     }
-    int Backup() override;
-    int Restore() override;
-    int ExportSoundLists() override;
+    CBackupFeature::EBackupResult Backup() override;
+    CBackupFeature::EBackupResult Restore() override;
+    CExportFeature::EExportResult ExportSoundLists() override;
     Orsk::FileManager::ICommand::EResult UploadBank(int partition, int bank, const wxString& folder) override;
     void UploadToBundle(const Locations& locations, int bank, const wxString& name) override
     {
@@ -76,9 +76,9 @@ public:
         m_manager->GetFileCommands().GetFeatureDrops().DownloadBundle(bundle, target, files);
     }
     void GetBankFeatureFiles(Orsk::FileManager::CLocalFileCollection& files) override;
-    int Substitute(const Orsk::Protocol::FileTransfer::SFileLocation& location) override;
-    int SubstituteWithChoice(const Locations& selection) override;
-    int Relink(const Locations& programs, unsigned row) override;
+    CReplaceFeature::EReplaceResult Substitute(const Orsk::Protocol::FileTransfer::SFileLocation& location) override;
+    CReplaceFeature::EReplaceResult SubstituteWithChoice(const Locations& selection) override;
+    CReplaceFeature::EReplaceResult Relink(const Locations& programs, unsigned row) override;
     void ReplaceWithFile(const Orsk::Protocol::FileTransfer::SFileLocation& location,
                          const Orsk::FileManager::CLocalFilePtr& file) override
     {

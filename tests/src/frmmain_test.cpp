@@ -17,6 +17,7 @@
 #include <wx/statusbr.h>
 #include <wx/uiaction.h>
 #include <wx/stdpaths.h>
+#include <wx/testing.h>
 #include <wx/weakref.h>
 #include <wx/xrc/xmlres.h>
 
@@ -293,6 +294,50 @@ TEST_F(MainWindow, TheStoredWorkingFolderIsNeverEmptied)
     EXPECT_EQ(maker.session->workingFolder, "");
     Close();
     EXPECT_EQ(Config().Read("/Window/WorkingDir"), kept);
+}
+
+// The backup, restore and export features show their own dialogs, refusals and failures:
+// whatever the session answers, the command asks it once, and the window adds no box and
+// no status text of its own, an unavailable feature included.
+TEST_F(MainWindow, TheFeatureCommandsLeaveEveryAnswerToTheFeature)
+{
+    using Orsk::FileManager::Feature::CBackupFeature;
+    using Orsk::FileManager::Feature::CExportFeature;
+    CScriptedSessionMaker maker;
+    Open();
+    maker.session->connected = true;
+    const wxString status = Status(0);
+    struct SCase {
+        const char* menu;
+        CBackupFeature::EBackupResult backup;
+        CExportFeature::EExportResult exported;
+        const char* asked;
+    };
+    const SCase cases[] = {
+        {"ID_MENUITEM_BACKUP", CBackupFeature::BACKUP_STARTED, CExportFeature::EXPORT_STARTED, "backup"},
+        {"ID_MENUITEM_BACKUP", CBackupFeature::BACKUP_UNAVAILABLE, CExportFeature::EXPORT_STARTED, "backup"},
+        {"ID_MENUITEM_BACKUP", CBackupFeature::BACKUP_BUSY, CExportFeature::EXPORT_STARTED, "backup"},
+        {"ID_MENUITEM_BACKUP", CBackupFeature::BACKUP_FOLDER_ERROR, CExportFeature::EXPORT_STARTED, "backup"},
+        {"ID_MENUITEM_RESTORE", CBackupFeature::BACKUP_UNAVAILABLE, CExportFeature::EXPORT_STARTED, "restore"},
+        {"ID_MENUITEM_RESTORE", CBackupFeature::BACKUP_CANCELLED, CExportFeature::EXPORT_STARTED, "restore"},
+        {"ID_MENUITEM_RESTORE", CBackupFeature::BACKUP_REFUSED, CExportFeature::EXPORT_STARTED, "restore"},
+        {"ID_MENUITEM_EXPORT", CBackupFeature::BACKUP_STARTED, CExportFeature::EXPORT_UNAVAILABLE, "export"},
+        {"ID_MENUITEM_EXPORT", CBackupFeature::BACKUP_STARTED, CExportFeature::EXPORT_BUSY, "export"},
+        {"ID_MENUITEM_EXPORT", CBackupFeature::BACKUP_STARTED, CExportFeature::EXPORT_REFUSED, "export"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::string(c.menu) + " " + std::to_string(c.backup) + " " + std::to_string(c.exported));
+        maker.session->backupAnswer = c.backup;
+        maker.session->exportAnswer = c.exported;
+        maker.session->asked.clear();
+        // Any box the window showed would be one this hook did not expect.
+        wxTEST_DIALOG_HOOK_CLASS noBox(__FILE__, __LINE__, __WXFUNCTION__);
+        wxCommandEvent menu(wxEVT_MENU, XRCID(c.menu));
+        Frame().GetEventHandler()->ProcessEvent(menu);
+        EXPECT_EQ(maker.session->asked, std::vector<std::string>{c.asked});
+        EXPECT_EQ(Status(0), status);
+        noBox.CheckUnmetExpectations();
+    }
 }
 
 TEST_F(MainWindow, ClosingWhileBusyIsRefusedTwiceThenClosesAndSaves)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "src/instrumentsession.h"
 
@@ -18,6 +20,10 @@ public:
     wxString workingFolder;
     // A session refuses folders it does not take for the user's (the program's own).
     bool refuseFolders = false;
+    // What the backup and export features answer, and which of them the window asked.
+    CBackupFeature::EBackupResult backupAnswer = CBackupFeature::BACKUP_STARTED;
+    CExportFeature::EExportResult exportAnswer = CExportFeature::EXPORT_STARTED;
+    std::vector<std::string> asked;
 
     // As a session does: refused while busy; with an instrument the end runs first (the test
     // finishes it with EndConnection), without one the window goes at once.
@@ -37,6 +43,22 @@ public:
     {
         if (!refuseFolders)
             workingFolder = folder;
+    }
+
+    CBackupFeature::EBackupResult Backup() override
+    {
+        asked.push_back("backup");
+        return backupAnswer;
+    }
+    CBackupFeature::EBackupResult Restore() override
+    {
+        asked.push_back("restore");
+        return backupAnswer;
+    }
+    CExportFeature::EExportResult ExportSoundLists() override
+    {
+        asked.push_back("export");
+        return exportAnswer;
     }
 
 private:

@@ -16,16 +16,28 @@ class CLocalFileCollection;
 namespace Orsk::FileManager::Feature {
 
 // The entry points through which the session starts each kind of feature. Each feature
-// class derives the one of its kind; the entry points answer the feature's own results
-// (0: started), the bundle's as enums of their own.
+// class derives the one of its kind; the entry points answer an enum of their run's kind,
+// whose "unavailable" is the session's answer when it has no such feature now. Whatever
+// else than "started" was answered, the feature has shown the user what there was to show.
 
 class CBackupFeature : public CFeatureBase {
 public:
+    // The answers of Backup, Restore and RestoreFile.
+    enum EBackupResult : int {
+        BACKUP_STARTED = 0,
+        BACKUP_UNAVAILABLE,   // the session has no backup feature now
+        BACKUP_BUSY,          // a run is under way
+        BACKUP_NOT_READY,     // the session is not ready
+        BACKUP_CANCELLED,     // the user cancelled a dialog, or the extension was refused
+        BACKUP_REFUSED,       // the session refused the synchronisation
+        BACKUP_FOLDER_ERROR,  // the temporary folder cannot be cleared
+    };
+
     using CFeatureBase::CFeatureBase;
-    virtual int Backup() = 0;
+    virtual EBackupResult Backup() = 0;
     // Asks the user for the archive to restore.
-    virtual int Restore() = 0;
-    virtual int RestoreFile(const wxString& path) = 0;
+    virtual EBackupResult Restore() = 0;
+    virtual EBackupResult RestoreFile(const wxString& path) = 0;
 };
 
 class CBundleFeature : public CFeatureBase {
@@ -66,25 +78,55 @@ public:
 
 class CReplaceFeature : public CFeatureBase {
 public:
+    // The answers of every substitute and relink.
+    enum EReplaceResult : int {
+        REPLACE_STARTED = 0,
+        REPLACE_UNAVAILABLE,  // the session has no replace feature now
+        REPLACE_BUSY,         // a run or its dialog is under way (said in the status bar)
+        // Nothing was queued: nothing was given or there was nothing to do, the user
+        // declined, or the feature stopped with its own message.
+        REPLACE_NOT_STARTED,
+    };
+
     using CFeatureBase::CFeatureBase;
     // The selection's first file says what is relinked: a sound's every user, or a
     // dependency row of every selected program.
-    virtual void SubstituteOrRelink(const std::vector<Protocol::FileTransfer::SFileLocation>& selection) = 0;
-    virtual void Relink(const std::vector<Protocol::FileTransfer::SFileLocation>& programs, unsigned row) = 0;
-    virtual void Substitute(const Protocol::FileTransfer::SFileLocation& location) = 0;
-    virtual void ReplaceWithFile(const Protocol::FileTransfer::SFileLocation& location, CLocalFilePtr file) = 0;
+    virtual EReplaceResult SubstituteOrRelink(const std::vector<Protocol::FileTransfer::SFileLocation>& selection) = 0;
+    virtual EReplaceResult Relink(const std::vector<Protocol::FileTransfer::SFileLocation>& programs,
+                                  unsigned row) = 0;
+    virtual EReplaceResult Substitute(const Protocol::FileTransfer::SFileLocation& location) = 0;
+    virtual EReplaceResult ReplaceWithFile(const Protocol::FileTransfer::SFileLocation& location,
+                                           CLocalFilePtr file) = 0;
 };
 
 class CExportFeature : public CFeatureBase {
 public:
+    // The answers of Export.
+    enum EExportResult : int {
+        EXPORT_STARTED = 0,
+        EXPORT_UNAVAILABLE,  // the session has no export feature now
+        EXPORT_BUSY,         // an export is under way
+        EXPORT_CANCELLED,    // the user chose no folder
+        EXPORT_REFUSED,      // the session refused the synchronisation (said in the status bar)
+    };
+
     using CFeatureBase::CFeatureBase;
-    virtual void Export() = 0;
+    virtual EExportResult Export() = 0;
 };
 
 class CProgramConvertFeature : public CFeatureBase {
 public:
+    // The answers of Convert.
+    enum EConvertResult : int {
+        CONVERT_STARTED = 0,
+        CONVERT_UNAVAILABLE,    // the session has no conversion feature now
+        CONVERT_BUSY,           // a conversion is under way
+        CONVERT_NOTHING_GIVEN,  // no partition given
+        CONVERT_SYNC_REFUSED,   // the session refused the synchronisation
+    };
+
     using CFeatureBase::CFeatureBase;
-    virtual int Convert(const std::vector<uint32_t>& partitions) = 0;
+    virtual EConvertResult Convert(const std::vector<uint32_t>& partitions) = 0;
 };
 
 class CBankFeature : public CFeatureBase {
@@ -97,8 +139,8 @@ public:
     };
 
     using CFeatureBase::CFeatureBase;
-    virtual int DownloadBank(const CLocalFileCollection& files,
-                             const Protocol::FileTransfer::SFileLocation& target) = 0;
+    virtual EBankResult DownloadBank(const CLocalFileCollection& files,
+                                     const Protocol::FileTransfer::SFileLocation& target) = 0;
     // The bank chosen in the last dialog; -1 for none.
     virtual int GetSelectedBank() const = 0;
     virtual const CLocalFileCollection& GetFiles() const = 0;

@@ -187,19 +187,22 @@ TResult CFeatureHandler::Enter(uint32_t flag, TCall call, TResult unavailable)
     return call(*feature);
 }
 
-int CFeatureHandler::Backup()
+CBackupFeature::EBackupResult CFeatureHandler::Backup()
 {
-    return Enter<CBackupFeature>(FEATURE_BACKUP, [](CBackupFeature& f) { return f.Backup(); });
+    return Enter<CBackupFeature>(
+        FEATURE_BACKUP, [](CBackupFeature& f) { return f.Backup(); }, CBackupFeature::BACKUP_UNAVAILABLE);
 }
 
-int CFeatureHandler::Restore()
+CBackupFeature::EBackupResult CFeatureHandler::Restore()
 {
-    return Enter<CBackupFeature>(FEATURE_BACKUP, [](CBackupFeature& f) { return f.Restore(); });
+    return Enter<CBackupFeature>(
+        FEATURE_BACKUP, [](CBackupFeature& f) { return f.Restore(); }, CBackupFeature::BACKUP_UNAVAILABLE);
 }
 
-int CFeatureHandler::RestoreFile(const wxString& path)
+CBackupFeature::EBackupResult CFeatureHandler::RestoreFile(const wxString& path)
 {
-    return Enter<CBackupFeature>(FEATURE_BACKUP, [&](CBackupFeature& f) { return f.RestoreFile(path); });
+    return Enter<CBackupFeature>(
+        FEATURE_BACKUP, [&](CBackupFeature& f) { return f.RestoreFile(path); }, CBackupFeature::BACKUP_UNAVAILABLE);
 }
 
 // The handles passed on are the handler's own, held until the call returns.
@@ -219,53 +222,50 @@ CBundleFeature::EUploadResult CFeatureHandler::UploadBundle(const Locations& loc
         CBundleFeature::UPLOAD_UNAVAILABLE);
 }
 
-int CFeatureHandler::SubstituteOrRelink(const Locations& selection)
+CReplaceFeature::EReplaceResult CFeatureHandler::SubstituteOrRelink(const Locations& selection)
 {
-    return Enter<CReplaceFeature>(FEATURE_REPLACE, [&](CReplaceFeature& f) {
-        f.SubstituteOrRelink(selection);
-        return 0;
-    });
+    return Enter<CReplaceFeature>(
+        FEATURE_REPLACE, [&](CReplaceFeature& f) { return f.SubstituteOrRelink(selection); },
+        CReplaceFeature::REPLACE_UNAVAILABLE);
 }
 
-int CFeatureHandler::Relink(const Locations& programs, unsigned row)
+CReplaceFeature::EReplaceResult CFeatureHandler::Relink(const Locations& programs, unsigned row)
 {
-    return Enter<CReplaceFeature>(FEATURE_REPLACE, [&](CReplaceFeature& f) {
-        f.Relink(programs, row);
-        return 0;
-    });
+    return Enter<CReplaceFeature>(
+        FEATURE_REPLACE, [&](CReplaceFeature& f) { return f.Relink(programs, row); },
+        CReplaceFeature::REPLACE_UNAVAILABLE);
 }
 
-int CFeatureHandler::Substitute(const SFileLocation& location)
+CReplaceFeature::EReplaceResult CFeatureHandler::Substitute(const SFileLocation& location)
 {
-    return Enter<CReplaceFeature>(FEATURE_REPLACE, [&](CReplaceFeature& f) {
-        f.Substitute(location);
-        return 0;
-    });
+    return Enter<CReplaceFeature>(
+        FEATURE_REPLACE, [&](CReplaceFeature& f) { return f.Substitute(location); },
+        CReplaceFeature::REPLACE_UNAVAILABLE);
 }
 
-int CFeatureHandler::ReplaceWithFile(const SFileLocation& location, const CLocalFilePtr& file)
+CReplaceFeature::EReplaceResult CFeatureHandler::ReplaceWithFile(const SFileLocation& location,
+                                                                 const CLocalFilePtr& file)
 {
-    return Enter<CReplaceFeature>(FEATURE_REPLACE, [&](CReplaceFeature& f) {
-        f.ReplaceWithFile(location, file);
-        return 0;
-    });
+    return Enter<CReplaceFeature>(
+        FEATURE_REPLACE, [&](CReplaceFeature& f) { return f.ReplaceWithFile(location, file); },
+        CReplaceFeature::REPLACE_UNAVAILABLE);
 }
 
-int CFeatureHandler::ExportSoundLists()
+CExportFeature::EExportResult CFeatureHandler::ExportSoundLists()
 {
-    return Enter<CExportFeature>(FEATURE_EXPORT, [](CExportFeature& f) {
-        f.Export();
-        return 0;
-    });
+    return Enter<CExportFeature>(
+        FEATURE_EXPORT, [](CExportFeature& f) { return f.Export(); }, CExportFeature::EXPORT_UNAVAILABLE);
 }
 
-int CFeatureHandler::ConvertPrograms(const std::vector<uint32_t>& partitions)
+CProgramConvertFeature::EConvertResult CFeatureHandler::ConvertPrograms(const std::vector<uint32_t>& partitions)
 {
-    return Enter<CProgramConvertFeature>(FEATURE_PROGRAM_CONVERT,
-                                         [&](CProgramConvertFeature& f) { return f.Convert(partitions); });
+    return Enter<CProgramConvertFeature>(
+        FEATURE_PROGRAM_CONVERT, [&](CProgramConvertFeature& f) { return f.Convert(partitions); },
+        CProgramConvertFeature::CONVERT_UNAVAILABLE);
 }
 
-// Not through Enter: kUnavailable would read as the bank feature's "add the files".
+// Not through Enter: the bank feature's answers have no "unavailable", and the caller asks
+// only whether it adds the files itself.
 bool CFeatureHandler::DownloadBank(const CLocalFileCollection& files, const SFileLocation& target)
 {
     auto* bank = static_cast<CBankFeature*>(GetFeature(FEATURE_BANK));

@@ -37,7 +37,7 @@ struct SQueueFailure;
 // point per feature operation. GUI thread only.
 //
 // An entry point whose feature does not exist (not allowed, or not made yet) does
-// nothing and answers kUnavailable. A feature that is deleted while one of its own calls
+// nothing and answers its enum's "unavailable". A feature that is deleted while one of its own calls
 // runs (the instrument went away inside a modal dialog of the feature, or while its
 // archive work let events through) is kept until the call has returned.
 class CFeatureHandler : public FileManager::Feature::IFeature {
@@ -58,8 +58,6 @@ public:
         FEATURE_ALL = 126,
     };
     static constexpr int kPlaces = 7;
-    // The answer of an entry point whose feature does not exist.
-    static constexpr int kUnavailable = 1;
 
     // No feature yet. The maker (not owned; null: no feature is ever made) makes the
     // features of each connection.
@@ -93,24 +91,29 @@ public:
     // Null when the flag names no feature that exists.
     CFeatureBase* GetFeature(uint32_t flag) const;
 
-    // Entry points; each answers its feature's result, or kUnavailable (the bundle's its own
-    // "unavailable").
-    int Backup();
-    int Restore();
-    int RestoreFile(const wxString& path);
+    using CBackupFeature = FileManager::Feature::CBackupFeature;
+    using CBundleFeature = FileManager::Feature::CBundleFeature;
+    using CReplaceFeature = FileManager::Feature::CReplaceFeature;
+    using CExportFeature = FileManager::Feature::CExportFeature;
+    using CProgramConvertFeature = FileManager::Feature::CProgramConvertFeature;
+
+    // Entry points; each answers its feature's result, or its enum's "unavailable".
+    CBackupFeature::EBackupResult Backup();
+    CBackupFeature::EBackupResult Restore();
+    CBackupFeature::EBackupResult RestoreFile(const wxString& path);
     // The collection receives the local files whose download the bundle asks for.
-    FileManager::Feature::CBundleFeature::EDownloadResult DownloadBundle(const FileManager::CLocalFilePtr& bundle,
-                                                                         const SFileLocation& target,
-                                                                         FileManager::CLocalFileCollection& files);
-    FileManager::Feature::CBundleFeature::EUploadResult UploadBundle(const Locations& locations,
-                                                                     const FileManager::CLocalFilePtr& bundle,
-                                                                     int bank);
-    int SubstituteOrRelink(const Locations& selection);
-    int Relink(const Locations& programs, unsigned row);
-    int Substitute(const SFileLocation& location);
-    int ReplaceWithFile(const SFileLocation& location, const FileManager::CLocalFilePtr& file);
-    int ExportSoundLists();
-    int ConvertPrograms(const std::vector<uint32_t>& partitions);
+    CBundleFeature::EDownloadResult DownloadBundle(const FileManager::CLocalFilePtr& bundle,
+                                                   const SFileLocation& target,
+                                                   FileManager::CLocalFileCollection& files);
+    CBundleFeature::EUploadResult UploadBundle(const Locations& locations, const FileManager::CLocalFilePtr& bundle,
+                                               int bank);
+    CReplaceFeature::EReplaceResult SubstituteOrRelink(const Locations& selection);
+    CReplaceFeature::EReplaceResult Relink(const Locations& programs, unsigned row);
+    CReplaceFeature::EReplaceResult Substitute(const SFileLocation& location);
+    CReplaceFeature::EReplaceResult ReplaceWithFile(const SFileLocation& location,
+                                                    const FileManager::CLocalFilePtr& file);
+    CExportFeature::EExportResult ExportSoundLists();
+    CProgramConvertFeature::EConvertResult ConvertPrograms(const std::vector<uint32_t>& partitions);
     // True when the user confirmed the bank dialog and the caller downloads GetBankFiles
     // into GetSelectedBank itself; false otherwise, also without a bank feature.
     bool DownloadBank(const FileManager::CLocalFileCollection& files, const SFileLocation& target);
@@ -156,8 +159,8 @@ private:
     int IndexOf(const CFeatureBase* feature) const;
     void Retire(std::unique_ptr<CFeatureBase> feature);
     // Calls into the feature of the flag, as its kind; unavailable when it does not exist.
-    template <class TKind, class TCall, class TResult = int>
-    TResult Enter(uint32_t flag, TCall call, TResult unavailable = kUnavailable);
+    template <class TKind, class TCall, class TResult>
+    TResult Enter(uint32_t flag, TCall call, TResult unavailable);
 
     IFeatureHandler* m_manager;
     uint32_t m_mask;

@@ -92,9 +92,12 @@ protected:
 class CTestBackup : public CTestFeature<CBackupFeature> {
 public:
     using CTestFeature::CTestFeature;
-    int Backup() override { return Entry("backup"); }
-    int Restore() override { return Entry("restore"); }
-    int RestoreFile(const wxString& path) override { return Entry("restore " + path.ToStdString()); }
+    EBackupResult Backup() override { return EBackupResult(Entry("backup")); }
+    EBackupResult Restore() override { return EBackupResult(Entry("restore")); }
+    EBackupResult RestoreFile(const wxString& path) override
+    {
+        return EBackupResult(Entry("restore " + path.ToStdString()));
+    }
 };
 
 class CTestBundle : public CTestFeature<CBundleFeature> {
@@ -117,46 +120,47 @@ public:
 class CTestReplace : public CTestFeature<CReplaceFeature> {
 public:
     using CTestFeature::CTestFeature;
-    void SubstituteOrRelink(const std::vector<SFileLocation>& selection) override
+    EReplaceResult SubstituteOrRelink(const std::vector<SFileLocation>& selection) override
     {
-        Entry("substitute or relink " + std::to_string(selection.front().location));
+        return EReplaceResult(Entry("substitute or relink " + std::to_string(selection.front().location)));
     }
-    void Relink(const std::vector<SFileLocation>& programs, unsigned row) override
+    EReplaceResult Relink(const std::vector<SFileLocation>& programs, unsigned row) override
     {
-        Entry("relink " + std::to_string(programs.size()) + " " + std::to_string(row));
+        return EReplaceResult(Entry("relink " + std::to_string(programs.size()) + " " + std::to_string(row)));
     }
-    void Substitute(const SFileLocation& location) override
+    EReplaceResult Substitute(const SFileLocation& location) override
     {
-        Entry("substitute " + std::to_string(location.location));
+        return EReplaceResult(Entry("substitute " + std::to_string(location.location)));
     }
-    void ReplaceWithFile(const SFileLocation& location, CLocalFilePtr file) override
+    EReplaceResult ReplaceWithFile(const SFileLocation& location, CLocalFilePtr file) override
     {
-        Entry("replace " + std::to_string(location.location) + " " + file->GetFullPath().ToStdString());
+        return EReplaceResult(
+            Entry("replace " + std::to_string(location.location) + " " + file->GetFullPath().ToStdString()));
     }
 };
 
 class CTestExport : public CTestFeature<CExportFeature> {
 public:
     using CTestFeature::CTestFeature;
-    void Export() override { Entry("export"); }
+    EExportResult Export() override { return EExportResult(Entry("export")); }
 };
 
 class CTestConvert : public CTestFeature<CProgramConvertFeature> {
 public:
     using CTestFeature::CTestFeature;
-    int Convert(const std::vector<uint32_t>& partitions) override
+    EConvertResult Convert(const std::vector<uint32_t>& partitions) override
     {
-        return Entry("convert " + std::to_string(partitions.size()));
+        return EConvertResult(Entry("convert " + std::to_string(partitions.size())));
     }
 };
 
 class CTestBank : public CTestFeature<CBankFeature> {
 public:
     using CTestFeature::CTestFeature;
-    int DownloadBank(const CLocalFileCollection& files, const SFileLocation& target) override
+    EBankResult DownloadBank(const CLocalFileCollection& files, const SFileLocation& target) override
     {
         m_files = files;
-        return Entry("bank " + std::to_string(files.Size()) + " " + std::to_string(target.bank));
+        return EBankResult(Entry("bank " + std::to_string(files.Size()) + " " + std::to_string(target.bank)));
     }
     int GetSelectedBank() const override { return 4; }
     const CLocalFileCollection& GetFiles() const override { return m_files; }

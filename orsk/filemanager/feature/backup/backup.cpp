@@ -40,12 +40,12 @@ CBackup::~CBackup() = default;
 
 // --- Entry ------------------------------------------------------------------------------------
 
-int CBackup::Backup()
+CBackup::EBackupResult CBackup::Backup()
 {
     if (m_state != STATE_IDLE)
-        return RESULT_BUSY;
+        return BACKUP_BUSY;
     if (!GetManager()->IsReady())
-        return RESULT_NOT_READY;
+        return BACKUP_NOT_READY;
 
     Prompt::SFileChoice choice;
     choice.title = "Backup";
@@ -65,9 +65,9 @@ int CBackup::Backup()
                                 "Backup");
     };
     if (!m_services.prompt || !m_services.prompt->ChooseFiles(choice, paths) || paths.empty())
-        return RESULT_CANCELLED;
+        return BACKUP_CANCELLED;
     if (!stillConnected())
-        return RESULT_CANCELLED;
+        return BACKUP_CANCELLED;
 
     const wxFileName chosen(paths[0]);
     GetManager()->SetWorkingFolder(chosen.GetPath());
@@ -82,30 +82,30 @@ int CBackup::Backup()
     question.buttons = Prompt::BUTTONS_OK_CANCEL;
     question.icon = Prompt::ICON_QUESTION;
     if (m_services.prompt->ShowMessage(question) != Prompt::ANSWER_OK || !stillConnected())
-        return RESULT_CANCELLED;
+        return BACKUP_CANCELLED;
     return StartBackup(archivePath, true);
 }
 
-int CBackup::StartBackup(const wxString& archivePath, bool update)
+CBackup::EBackupResult CBackup::StartBackup(const wxString& archivePath, bool update)
 {
     if (m_state != STATE_IDLE)
-        return RESULT_BUSY;
+        return BACKUP_BUSY;
     if (!GetManager()->IsReady())
-        return RESULT_NOT_READY;
+        return BACKUP_NOT_READY;
     m_archivePath = archivePath;
     m_archiveName = wxFileName(archivePath).GetFullName();
     if (m_backupRun.Prepare(update) != CBackupRun::RESULT_STARTED)
-        return RESULT_FOLDER_ERROR;
+        return BACKUP_FOLDER_ERROR;
     m_state = STATE_BACKING_UP;
-    return StartSync() ? RESULT_STARTED : RESULT_REFUSED;
+    return StartSync() ? BACKUP_STARTED : BACKUP_REFUSED;
 }
 
-int CBackup::Restore()
+CBackup::EBackupResult CBackup::Restore()
 {
     if (m_state != STATE_IDLE)
-        return RESULT_BUSY;
+        return BACKUP_BUSY;
     if (!GetManager()->IsReady())
-        return RESULT_NOT_READY;
+        return BACKUP_NOT_READY;
     Prompt::SFileChoice choice;
     choice.title = "Restore";
     choice.mode = Prompt::SFileChoice::CHOOSE_OPEN;
@@ -115,17 +115,17 @@ int CBackup::Restore()
     wxArrayString paths;
     const Prompt::CSameConnection connection = SameConnection();
     if (!m_services.prompt || !m_services.prompt->ChooseFiles(choice, paths) || paths.empty())
-        return RESULT_CANCELLED;
+        return BACKUP_CANCELLED;
     // The archive goes into the instrument the user chose it for, never into one connected
     // meanwhile, whose files the restore would replace or delete.
     if (!connection.Holds(m_services.prompt, "The instrument changed while the backup archive was chosen, so nothing was "
                                              "restored.",
                           "Restore"))
-        return RESULT_CANCELLED;
+        return BACKUP_CANCELLED;
     return RestoreFile(paths[0]);
 }
 
-int CBackup::RestoreFile(const wxString& path)
+CBackup::EBackupResult CBackup::RestoreFile(const wxString& path)
 {
     const wxFileName chosen(path);
     GetManager()->SetWorkingFolder(chosen.GetPath());
@@ -139,17 +139,17 @@ int CBackup::RestoreFile(const wxString& path)
         message.icon = Prompt::ICON_ERROR;
         if (m_services.prompt)
             m_services.prompt->ShowMessage(message);
-        return RESULT_CANCELLED;
+        return BACKUP_CANCELLED;
     }
     m_archivePath = chosen.GetFullPath();
     if (m_state != STATE_IDLE)
-        return RESULT_BUSY;
+        return BACKUP_BUSY;
     if (!GetManager()->IsReady())
-        return RESULT_NOT_READY;
+        return BACKUP_NOT_READY;
     m_userCancelled = false;
     m_restoreRun.Prepare();
     m_state = STATE_RESTORING;
-    return StartSync() ? RESULT_STARTED : RESULT_REFUSED;
+    return StartSync() ? BACKUP_STARTED : BACKUP_REFUSED;
 }
 
 bool CBackup::StartSync()

@@ -25,28 +25,18 @@ public:
     // Which run goes on.
     enum ERunState : int { STATE_IDLE, STATE_BACKING_UP, STATE_RESTORING };
 
-    // The answers of the entry points.
-    enum EResult : int {
-        RESULT_STARTED = 0,
-        RESULT_BUSY = 3,          // a run is under way
-        RESULT_NOT_READY = 4,     // the session is not ready
-        RESULT_CANCELLED = 5,     // the user cancelled a dialog, or the extension was refused
-        RESULT_REFUSED = 6,       // the session refused the synchronisation
-        RESULT_FOLDER_ERROR = 8,  // the temporary folder cannot be cleared
-    };
-
     CBackup(ICommandEx* manager, IFeature* handler, const SBackupSettings& settings,
             const SBackupServices& services);
     ~CBackup() override;
 
     // CBackupFeature
-    int Backup() override;
-    int Restore() override;
-    int RestoreFile(const wxString& path) override;
+    EBackupResult Backup() override;
+    EBackupResult Restore() override;
+    EBackupResult RestoreFile(const wxString& path) override;
 
     // Starts a backup into archivePath, updating it when update is set (the archive must
     // exist then). What Backup does after its dialogs.
-    int StartBackup(const wxString& archivePath, bool update);
+    EBackupResult StartBackup(const wxString& archivePath, bool update);
 
     ERunState GetState() const { return m_state; }
     const CRestoreRun& GetRestoreRun() const { return m_restoreRun; }

@@ -13,7 +13,7 @@ CBank::CBank(ICommandEx* manager, IFeature* handler, IBankDownloadDialog& dialog
 {
 }
 
-int CBank::DownloadBank(const CLocalFileCollection& files, const Protocol::FileTransfer::SFileLocation& target)
+CBank::EBankResult CBank::DownloadBank(const CLocalFileCollection& files, const Protocol::FileTransfer::SFileLocation& target)
 {
     ICommandEx& manager = *GetManager();
     if (target.partition < 0 || target.partition >= manager.GetPartitionCount())

@@ -17,7 +17,7 @@ public:
     // dialog (not owned) asks the user.
     CBank(ICommandEx* manager, IFeature* handler, IBankDownloadDialog& dialog);
 
-    int DownloadBank(const CLocalFileCollection& files, const Protocol::FileTransfer::SFileLocation& target) override;
+    EBankResult DownloadBank(const CLocalFileCollection& files, const Protocol::FileTransfer::SFileLocation& target) override;
     // Every bank reads as -1: any bank to the ordinary download.
     int GetSelectedBank() const override { return m_bank == kAllBanks ? -1 : m_bank; }
     const CLocalFileCollection& GetFiles() const override { return m_files; }

@@ -24,12 +24,12 @@ void CProgramConvert::Clear()
     StopWaitingForSync();
 }
 
-int CProgramConvert::Convert(const std::vector<uint32_t>& partitions)
+CProgramConvert::EConvertResult CProgramConvert::Convert(const std::vector<uint32_t>& partitions)
 {
     if (partitions.empty())
-        return RESULT_NOTHING_GIVEN;
+        return CONVERT_NOTHING_GIVEN;
     if (m_state != STATE_IDLE)
-        return RESULT_BUSY;
+        return CONVERT_BUSY;
     Clear();
     GetSteps().AddStep(2);
     GetSteps().AddStep(10);
@@ -37,11 +37,11 @@ int CProgramConvert::Convert(const std::vector<uint32_t>& partitions)
     if (const ICommand::EResult refused = Synchronise()) {
         GetHandler()->SetStatusText(this, "Unable to synchronize: " + GetManager()->GetResultText(refused));
         Clear();
-        return RESULT_SYNC_REFUSED;
+        return CONVERT_SYNC_REFUSED;
     }
     m_state = STATE_SYNC;
     GetHandler()->SetStatusText(this, "Synchronizing...");
-    return RESULT_STARTED;
+    return CONVERT_STARTED;
 }
 
 void CProgramConvert::OnStateChanged(int, ICallback::EState state, const wxString& text)

@@ -28,14 +28,6 @@ public:
         STATE_CANCELLED = 4,
     };
 
-    // The answers of Convert.
-    enum EResult : int {
-        RESULT_STARTED = 0,
-        RESULT_BUSY = 2,
-        RESULT_NOTHING_GIVEN = 3,
-        RESULT_SYNC_REFUSED = 4,
-    };
-
     // Up to this many converted programs are re-read one by one; more, and the views read
     // their partitions whole.
     static constexpr size_t kMaxRefreshedLocations = 19;
@@ -43,7 +35,7 @@ public:
     CProgramConvert(ICommandEx* manager, IFeature* handler, Prompt::IPrompt& prompt);
 
     // CProgramConvertFeature
-    int Convert(const std::vector<uint32_t>& partitions) override;
+    EConvertResult Convert(const std::vector<uint32_t>& partitions) override;
     EState GetState() const { return m_state; }
 
     // ICallback

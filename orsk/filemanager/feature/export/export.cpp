@@ -19,16 +19,16 @@ CExport::CExport(ICommandEx* manager, IFeature* handler, Prompt::IPrompt& prompt
             manager->AddCallback(index, this);
 }
 
-void CExport::Export()
+CExport::EExportResult CExport::Export()
 {
     if (m_state != STATE_IDLE && m_state != STATE_SYNC_REFUSED)
-        return;
+        return EXPORT_BUSY;
     Prompt::SFolderChoice choice;
     choice.title = "Please select the folder where the exported sound lists will be placed.";
     choice.folder = GetManager()->GetWorkingFolder();
     wxString folder;
     if (!m_prompt.ChooseFolder(choice, folder) || folder.empty())
-        return;
+        return EXPORT_CANCELLED;
     m_folder = folder;
     GetManager()->SetWorkingFolder(folder);
     GetSteps().Reset();
@@ -39,9 +39,10 @@ void CExport::Export()
     if (const ICommand::EResult refused = Synchronise()) {
         m_state = STATE_SYNC_REFUSED;
         GetHandler()->SetStatusText(this, "Unable to sync: " + GetManager()->GetResultText(refused));
-        return;
+        return EXPORT_REFUSED;
     }
     m_state = STATE_SYNC;
+    return EXPORT_STARTED;
 }
 
 Progress::EProgressAnswer CExport::ReportProgress(double percent)

@@ -30,7 +30,7 @@ public:
             std::function<wxDateTime()> today = [] { return wxDateTime::Today(); });
 
     // CExportFeature
-    void Export() override;
+    EExportResult Export() override;
     EState GetState() const { return m_state; }
     const wxString& GetFolder() const { return m_folder; }
 

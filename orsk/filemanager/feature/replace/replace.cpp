@@ -171,32 +171,31 @@ CReplace::CReplace(ICommandEx* manager, IFeature* handler, Prompt::IPrompt& prom
 
 // --- Entry points ----------------------------------------------------------------------------
 
-void CReplace::SubstituteOrRelink(const Locations& selection)
+CReplace::EReplaceResult CReplace::SubstituteOrRelink(const Locations& selection)
 {
     if (selection.empty())
-        return;
+        return REPLACE_NOT_STARTED;
     const SFileLocation& location = selection.front();
     const Product::SPartition& model = Util::ModelPartition(*GetManager(), location.partition);
-    if (model.GetFlags().soundPartition) {
-        StartReplace(location, CLocalFilePtr(), IReplaceDialogs::MODE_RELINK_SOUND);
-        return;
-    }
+    if (model.GetFlags().soundPartition)
+        return StartReplace(location, CLocalFilePtr(), IReplaceDialogs::MODE_RELINK_SOUND);
     unsigned row = 0;
     if (model.GetBankLayout().entryCount >= 2 && !m_dialogs.ChooseDependency(*GetManager(), location, row))
-        return;
+        return REPLACE_NOT_STARTED;
     // Every selected program has the row relinked, not only the one the row was chosen on.
-    Relink(selection, row);
+    return Relink(selection, row);
 }
 
-void CReplace::Substitute(const SFileLocation& location)
+CReplace::EReplaceResult CReplace::Substitute(const SFileLocation& location)
 {
-    if (Util::ModelPartition(*GetManager(), location.partition).GetFlags().soundPartition)
-        StartReplace(location, CLocalFilePtr(), IReplaceDialogs::MODE_SUBSTITUTE);
+    if (!Util::ModelPartition(*GetManager(), location.partition).GetFlags().soundPartition)
+        return REPLACE_NOT_STARTED;
+    return StartReplace(location, CLocalFilePtr(), IReplaceDialogs::MODE_SUBSTITUTE);
 }
 
-void CReplace::ReplaceWithFile(const SFileLocation& location, CLocalFilePtr file)
+CReplace::EReplaceResult CReplace::ReplaceWithFile(const SFileLocation& location, CLocalFilePtr file)
 {
-    StartReplace(location, std::move(file), IReplaceDialogs::MODE_SUBSTITUTE);
+    return StartReplace(location, std::move(file), IReplaceDialogs::MODE_SUBSTITUTE);
 }
 
 // --- Substitute and relink of a sound ----------------------------------------------------------
@@ -210,11 +209,12 @@ const CFile* CReplace::FileAt(const SFileLocation& location) const
     return file;
 }
 
-void CReplace::StartReplace(const SFileLocation& location, CLocalFilePtr file, IReplaceDialogs::EMode mode)
+CReplace::EReplaceResult CReplace::StartReplace(const SFileLocation& location, CLocalFilePtr file,
+                                                IReplaceDialogs::EMode mode)
 {
     if (m_state != STATE_IDLE) {
         Status(wxString::Format("Unable to %s: Instrument seems busy.", m_operation));
-        return;
+        return REPLACE_BUSY;
     }
     m_operation = mode == IReplaceDialogs::MODE_RELINK_SOUND ? "Relink" : "Substitute";
     m_downloaded.clear();
@@ -222,27 +222,28 @@ void CReplace::StartReplace(const SFileLocation& location, CLocalFilePtr file, I
     if (mode == IReplaceDialogs::MODE_RELINK_SOUND && !ReportsUsers()) {
         const CFile* old = FileAt(location);
         Finish(UnknownUsersText(old != nullptr ? old->GetName() : wxString()));
-        return;
+        return REPLACE_NOT_STARTED;
     }
     SReplaceInfo info;
     if (ChooseReplacement(mode, location, file, info) != CHOICE_GO_ON)
-        return;
+        return REPLACE_NOT_STARTED;
     const bool usersUnknown = !ReportsUsers();
     if (usersUnknown && !info.download) {
         // The user chose the instrument's copy: all that was asked is a relink.
         Finish(UnknownUsersText(info.oldName));
-        return;
+        return REPLACE_NOT_STARTED;
     }
     // Programs that may play nothing afterwards, which the user agreed to.
     const bool unfollowed = usersUnknown && !KeepsItsPlayers(info, location);
     if (unfollowed && !ConfirmUnknownUsers(info, location))
-        return;
+        return REPLACE_NOT_STARTED;
     if (info.localFile.Get() != nullptr && FileSystem::FileExists(info.localFile->GetFullPath()))
         GetManager()->SetWorkingFolder(wxFileName(info.localFile->GetFullPath()).GetPath(wxPATH_GET_VOLUME));
-    QueueReplace(info, location, unfollowed);
+    return QueueReplace(info, location, unfollowed);
 }
 
-void CReplace::QueueReplace(const SReplaceInfo& info, const SFileLocation& location, bool unfollowed)
+CReplace::EReplaceResult CReplace::QueueReplace(const SReplaceInfo& info, const SFileLocation& location,
+                                                bool unfollowed)
 {
     ICommandEx& manager = *GetManager();
     Locations users;
@@ -251,11 +252,11 @@ void CReplace::QueueReplace(const SReplaceInfo& info, const SFileLocation& locat
         (info.sameNamed &&
          Util::FindReferencingFiles(manager, *info.sameNamed, sameNamedUsers) != Util::REFERENCES_DONE)) {
         Status(m_operation + " failed: Unable to get references to this sound.");
-        return;
+        return REPLACE_NOT_STARTED;
     }
     if (!manager.BeginSnapshot()) {
         Finish(ICommand::BoxText(manager.GetErrorDetail(), ICommand::ResultText(ICommand::RESULT_NOT_READY)));
-        return;
+        return REPLACE_NOT_STARTED;
     }
     m_record = SRunRecord();
     m_record.oldPartition = location.partition;
@@ -270,17 +271,17 @@ void CReplace::QueueReplace(const SReplaceInfo& info, const SFileLocation& locat
     // The deletes that wait until the programs play the replacement.
     Locations deleteLast;
     if (info.download && !QueueReplacement(info, location, elsewhere, deleteLast))
-        return;
+        return REPLACE_NOT_STARTED;
     // A sound of the instrument plays instead: programs that name the old one's place follow
     // it to its own, as those that name the old one's name take its name.
     if (!info.download && info.kept && *info.kept != location)
         elsewhere = info.kept;
     if (!QueueRelinks(users, sameNamedUsers, info, location, elsewhere))
-        return;
+        return REPLACE_NOT_STARTED;
     if (!info.download && m_pendingRelinks == 0) {
         Status(m_operation + ": Nothing to be done.");
         manager.RollbackSnapshot();
-        return;
+        return REPLACE_NOT_STARTED;
     }
     manager.CommitSnapshot();
     m_state = STATE_QUEUED;
@@ -288,6 +289,7 @@ void CReplace::QueueReplace(const SReplaceInfo& info, const SFileLocation& locat
     // partitions' changes: the old sound's delete waits for the programs' changes to end.
     m_deleteLast = std::move(deleteLast);
     BeginRun();
+    return REPLACE_STARTED;
 }
 
 bool CReplace::QueueReplacement(const SReplaceInfo& info, const SFileLocation& location,
@@ -549,39 +551,39 @@ bool CReplace::ConfirmUnknownUsers(const SReplaceInfo& info, const SFileLocation
 
 // --- Relink of one dependency row -------------------------------------------------------------
 
-void CReplace::Relink(const Locations& programs, unsigned row)
+CReplace::EReplaceResult CReplace::Relink(const Locations& programs, unsigned row)
 {
     m_operation = "Relink";
     if (m_state != STATE_IDLE) {
         Status("Unable to relink: Instrument seems busy.");
-        return;
+        return REPLACE_BUSY;
     }
     if (programs.empty())
-        return;
+        return REPLACE_NOT_STARTED;
     m_downloaded.clear();
     IReplaceDialogs::SRequest request;
     if (!RowRequest(programs.front(), row, request))
-        return;
+        return REPLACE_NOT_STARTED;
     IReplaceDialogs::SSelection selection;
     m_state = STATE_DIALOG;
     const bool chosen = m_dialogs.ChooseReplacement(*GetManager(), request, selection);
     m_state = STATE_IDLE;
     if (!chosen)
-        return;
+        return REPLACE_NOT_STARTED;
     ICommandEx& manager = *GetManager();
     if (!manager.BeginSnapshot()) {
         Finish(ICommand::BoxText(manager.GetErrorDetail(), ICommand::ResultText(ICommand::RESULT_NOT_READY)));
-        return;
+        return REPLACE_NOT_STARTED;
     }
     m_record = SRunRecord();
     m_state = STATE_QUEUED;
     const CFile* replacement = FileAt(selection.location);
     if (replacement == nullptr) {
         Abandon(kChosenGone);
-        return;
+        return REPLACE_NOT_STARTED;
     }
     if (!QueueRowRelinks(programs, row, *replacement))
-        return;
+        return REPLACE_NOT_STARTED;
     if (!m_record.lacking.empty())
         m_record.lackingNote = wxString::Format(
             "%zu of the %zu selected %s %s no such dependency.", m_record.lacking.size(), programs.size(),
@@ -589,6 +591,7 @@ void CReplace::Relink(const Locations& programs, unsigned row)
             m_record.lacking.size() == 1 ? "has" : "have");
     manager.CommitSnapshot();
     BeginRun();
+    return REPLACE_STARTED;
 }
 
 bool CReplace::RowRequest(const SFileLocation& firstProgram, unsigned row, IReplaceDialogs::SRequest& request)

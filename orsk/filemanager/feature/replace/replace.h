@@ -38,10 +38,10 @@ public:
     CReplace(ICommandEx* manager, IFeature* handler, Prompt::IPrompt& prompt, IReplaceDialogs& dialogs);
 
     // CReplaceFeature
-    void SubstituteOrRelink(const std::vector<Protocol::FileTransfer::SFileLocation>& selection) override;
-    void Relink(const std::vector<Protocol::FileTransfer::SFileLocation>& programs, unsigned row) override;
-    void Substitute(const Protocol::FileTransfer::SFileLocation& location) override;
-    void ReplaceWithFile(const Protocol::FileTransfer::SFileLocation& location, CLocalFilePtr file) override;
+    EReplaceResult SubstituteOrRelink(const std::vector<Protocol::FileTransfer::SFileLocation>& selection) override;
+    EReplaceResult Relink(const std::vector<Protocol::FileTransfer::SFileLocation>& programs, unsigned row) override;
+    EReplaceResult Substitute(const Protocol::FileTransfer::SFileLocation& location) override;
+    EReplaceResult ReplaceWithFile(const Protocol::FileTransfer::SFileLocation& location, CLocalFilePtr file) override;
 
     EState GetState() const { return m_state; }
 
@@ -96,13 +96,14 @@ private:
 
     enum EChoice : int { CHOICE_GO_ON = 0, CHOICE_STOPPED = 1, CHOICE_FINISHED = 2 };
 
-    void StartReplace(const Protocol::FileTransfer::SFileLocation& location, CLocalFilePtr file,
-                      IReplaceDialogs::EMode mode);
+    EReplaceResult StartReplace(const Protocol::FileTransfer::SFileLocation& location, CLocalFilePtr file,
+                                IReplaceDialogs::EMode mode);
     // The replacement's download and the deletes that go before it; false when the run
     // ended. elsewhere: where it goes when not to the old sound's place.
     // Puts the replacement and the relinks of the old sound's programs in the session's queue
     // and begins the run; unfollowed: programs, not known, may play nothing afterwards.
-    void QueueReplace(const SReplaceInfo& info, const Protocol::FileTransfer::SFileLocation& location, bool unfollowed);
+    EReplaceResult QueueReplace(const SReplaceInfo& info, const Protocol::FileTransfer::SFileLocation& location,
+                                bool unfollowed);
     bool QueueReplacement(const SReplaceInfo& info, const Protocol::FileTransfer::SFileLocation& location,
                           std::optional<Protocol::FileTransfer::SFileLocation>& elsewhere, Locations& deleteLast);
     // Where the replacement goes in a partition whose banks hold categories; false when

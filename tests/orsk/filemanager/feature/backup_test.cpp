@@ -284,13 +284,13 @@ TEST_F(BackupTest, DecliningTheUpdateStartsNothing)
     const wxString archive = m_scratch.Write("backups/Kept." + Extension(), "the user's old archive");
     m_prompt.ExpectFiles("Backup", wxArrayString(1, &archive));
     m_prompt.ExpectMessage("Backup", Orsk::Prompt::ANSWER_CANCEL);
-    EXPECT_EQ(m_manager->GetFeatureHandler().Backup(), CBackup::RESULT_CANCELLED);
+    EXPECT_EQ(m_manager->GetFeatureHandler().Backup(), CBackup::BACKUP_CANCELLED);
     EXPECT_THAT(m_prompt.GetMessages().back().text.ToStdString(), HasSubstr("Do you wish to update this backup archive?"));
     EXPECT_EQ(ReadFile(archive), "the user's old archive");
     EXPECT_EQ(Backup().GetState(), CBackup::STATE_IDLE);
 
     m_prompt.ExpectFiles("Backup", {});
-    EXPECT_EQ(m_manager->GetFeatureHandler().Backup(), CBackup::RESULT_CANCELLED) << "no file chosen";
+    EXPECT_EQ(m_manager->GetFeatureHandler().Backup(), CBackup::BACKUP_CANCELLED) << "no file chosen";
 }
 
 TEST_F(BackupTest, AnArchiveThatCannotBeReadIsNotReplaced)
@@ -361,7 +361,7 @@ TEST_F(BackupTest, CancelLeavesThePreviousArchiveAsItWas)
         };
         m_prompt.ExpectFiles("Backup", wxArrayString(1, &archive));
         m_prompt.ExpectMessage("Backup", Orsk::Prompt::ANSWER_OK);
-        ASSERT_EQ(m_manager->GetFeatureHandler().Backup(), CBackup::RESULT_STARTED);
+        ASSERT_EQ(m_manager->GetFeatureHandler().Backup(), CBackup::BACKUP_STARTED);
         ASSERT_TRUE(AwaitIdle());
         EXPECT_EQ(m_window.m_progressAnswer, Orsk::Progress::PROGRESS_CANCEL) << "the step was reached";
         m_window.m_progressAnswer = Orsk::Progress::PROGRESS_CONTINUE;
@@ -561,11 +561,11 @@ TEST_F(BackupTest, AnUnplugWhileAnArchiveIsReadOrWrittenLeavesItAndSaysSo)
         m_window.m_errors.clear();
         if (c.restore) {
             m_prompt.ExpectFiles("Restore", wxArrayString(1, &archive));
-            ASSERT_EQ(m_manager->GetFeatureHandler().Restore(), CBackup::RESULT_STARTED);
+            ASSERT_EQ(m_manager->GetFeatureHandler().Restore(), CBackup::BACKUP_STARTED);
         } else {
             m_prompt.ExpectFiles("Backup", wxArrayString(1, &archive));
             m_prompt.ExpectMessage("Backup", Orsk::Prompt::ANSWER_OK);
-            ASSERT_EQ(m_manager->GetFeatureHandler().Backup(), CBackup::RESULT_STARTED);
+            ASSERT_EQ(m_manager->GetFeatureHandler().Backup(), CBackup::BACKUP_STARTED);
         }
         ASSERT_TRUE(PumpUntil([&] { return unplugged; }));
         PumpPending();

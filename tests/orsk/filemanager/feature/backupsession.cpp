@@ -177,9 +177,9 @@ std::string CBackupSession::RunRestore(const wxString& path, const wxString& box
     m_prompt.ExpectFiles("Restore", wxArrayString(1, &path));
     if (!box.empty())
         m_prompt.ExpectMessage(box, Orsk::Prompt::ANSWER_OK);
-    const int started = m_manager->GetFeatureHandler().Restore();
+    const CBackup::EBackupResult started = m_manager->GetFeatureHandler().Restore();
     EXPECT_TRUE(AwaitIdle());
-    EXPECT_TRUE(started == CBackup::RESULT_STARTED || started == CBackup::RESULT_REFUSED) << started;
+    EXPECT_TRUE(started == CBackup::BACKUP_STARTED || started == CBackup::BACKUP_REFUSED) << started;
     return m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField].ToStdString();
 }
 
@@ -266,9 +266,9 @@ std::string CBackupSession::RunBackup(const wxString& path, const wxString& box)
         m_prompt.ExpectMessage("Backup", Orsk::Prompt::ANSWER_OK);
     if (!box.empty())
         m_prompt.ExpectMessage(box, Orsk::Prompt::ANSWER_OK);
-    const int started = m_manager->GetFeatureHandler().Backup();
+    const CBackup::EBackupResult started = m_manager->GetFeatureHandler().Backup();
     EXPECT_TRUE(AwaitIdle());
-    EXPECT_TRUE(started == CBackup::RESULT_STARTED || started == CBackup::RESULT_REFUSED) << started;
+    EXPECT_TRUE(started == CBackup::BACKUP_STARTED || started == CBackup::BACKUP_REFUSED) << started;
     return m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField].ToStdString();
 }
 

@@ -51,7 +51,7 @@ TEST_F(Replace, RelinkingASoundPointsItsUsersAtAnotherWithoutDeletingAnything)
     upright.instrumentFile = true;
     upright.location = {piano, 0, 1};
     m_dialogs.m_choices.push_back(upright);
-    Feature().SubstituteOrRelink({{piano, 0, 0}});
+    EXPECT_EQ(Feature().SubstituteOrRelink({{piano, 0, 0}}), CReplace::REPLACE_STARTED);
     ASSERT_TRUE(AwaitIdle()) << Status();
     EXPECT_EQ(Status(), "Relink completed successfully.");
     ASSERT_EQ(m_dialogs.m_requests.size(), 1u);
@@ -63,9 +63,25 @@ TEST_F(Replace, RelinkingASoundPointsItsUsersAtAnotherWithoutDeletingAnything)
 
     // Now nobody plays the grand: relinking it has nothing to do.
     m_dialogs.m_choices.push_back(upright);
-    Feature().SubstituteOrRelink({{piano, 0, 0}});
+    EXPECT_EQ(Feature().SubstituteOrRelink({{piano, 0, 0}}), CReplace::REPLACE_NOT_STARTED);
     ASSERT_TRUE(AwaitIdle());
     EXPECT_EQ(Status(), "Relink: Nothing to be done.");
+}
+
+// A request while a run goes on is refused as busy, asks nothing and leaves the run to end.
+TEST_F(Replace, ARequestWhileARunGoesOnIsRefusedAsBusy)
+{
+    IReplaceDialogs::SSelection upright;
+    upright.instrumentFile = true;
+    upright.location = {piano, 0, 1};
+    m_dialogs.m_choices.push_back(upright);
+    ASSERT_EQ(Feature().SubstituteOrRelink({{piano, 0, 0}}), CReplace::REPLACE_STARTED);
+    EXPECT_EQ(Feature().Relink({{program, 0, 2}}, 0), CReplace::REPLACE_BUSY);
+    EXPECT_EQ(Status(), "Unable to relink: Instrument seems busy.");
+    EXPECT_EQ(Feature().Substitute({piano, 0, 1}), CReplace::REPLACE_BUSY);
+    EXPECT_EQ(m_dialogs.m_requests.size(), 1u) << "a refused request shows no dialog";
+    ASSERT_TRUE(AwaitIdle()) << Status();
+    EXPECT_EQ(Status(), "Relink completed successfully.");
 }
 
 TEST_F(Replace, RelinkingARowMarksOnlyRealEntriesWhoseSoundIsGone)
@@ -74,7 +90,7 @@ TEST_F(Replace, RelinkingARowMarksOnlyRealEntriesWhoseSoundIsGone)
     grand.instrumentFile = true;
     grand.location = {piano, 0, 0};
     m_dialogs.m_choices.push_back(grand);
-    Feature().Relink({{program, 0, 2}}, 0);
+    EXPECT_EQ(Feature().Relink({{program, 0, 2}}, 0), CReplace::REPLACE_STARTED);
     ASSERT_TRUE(AwaitIdle()) << Status();
     EXPECT_EQ(Status(), "Relink completed successfully.");
     ASSERT_EQ(m_dialogs.m_requests.size(), 1u);
@@ -82,20 +98,20 @@ TEST_F(Replace, RelinkingARowMarksOnlyRealEntriesWhoseSoundIsGone)
     EXPECT_EQ(m_dialogs.m_requests[0].name, "Upright");
     EXPECT_EQ(StoredNames({0, 2}), (std::vector<std::string>{"0:Grand", "1:Gone"}));
 
-    Feature().Relink({{program, 0, 2}}, 2);
+    EXPECT_EQ(Feature().Relink({{program, 0, 2}}, 2), CReplace::REPLACE_NOT_STARTED);
     EXPECT_EQ(Status(), "Unable to relink: Incorrect dep index.");
-    Feature().Relink({{program, 5, 5}}, 0);
+    EXPECT_EQ(Feature().Relink({{program, 5, 5}}, 0), CReplace::REPLACE_NOT_STARTED);
     EXPECT_EQ(Status(), "Unable to relink: Cannot find source file.");
 }
 
 TEST_F(Replace, CancellingTheChoiceChangesNothing)
 {
     m_dialogs.m_choices.push_back(std::nullopt);
-    Feature().SubstituteOrRelink({{piano, 0, 0}});
+    EXPECT_EQ(Feature().SubstituteOrRelink({{piano, 0, 0}}), CReplace::REPLACE_NOT_STARTED);
     ASSERT_TRUE(AwaitIdle());
     EXPECT_EQ(Pianos(), (std::vector<std::string>{"Grand", "Upright"}));
     EXPECT_EQ(StoredNames({0, 1}), (std::vector<std::string>{"0:Grand"}));
-    Feature().Substitute({program, 0, 0});
+    EXPECT_EQ(Feature().Substitute({program, 0, 0}), CReplace::REPLACE_NOT_STARTED);
     EXPECT_TRUE(m_dialogs.m_requests.size() == 1u) << "a substitute on a program does nothing";
 }
 

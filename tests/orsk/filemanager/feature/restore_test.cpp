@@ -271,13 +271,13 @@ TEST_F(RestoreTest, ARunStartedWhileTheInstrumentsOwnChangeIsReadWaitsForIt)
         {"backup",
          [&] {
              m_prompt.ExpectFiles("Backup", wxArrayString(1, &update));
-             return m_manager->GetFeatureHandler().Backup() == CBackup::RESULT_STARTED;
+             return m_manager->GetFeatureHandler().Backup() == CBackup::BACKUP_STARTED;
          },
          "Backup completed successfully."},
         {"restore",
          [&] {
              m_prompt.ExpectFiles("Restore", wxArrayString(1, &archive));
-             return m_manager->GetFeatureHandler().Restore() == CBackup::RESULT_STARTED;
+             return m_manager->GetFeatureHandler().Restore() == CBackup::BACKUP_STARTED;
          },
          "Restore completed successfully."},
         {"dropped archive",
@@ -378,7 +378,7 @@ TEST_F(RestoreTest, AnUnplugInTheMiddleFailsTruthfullyAndASecondRestoreCompletes
     m_device->Access(
         [](Sim::CVirtualInstrument& instrument) { instrument.UnplugAtFrame(kFileTransferSlot, kWriteCode, 4); });
     m_prompt.ExpectFiles("Restore", wxArrayString(1, &archive));
-    ASSERT_EQ(m_manager->GetFeatureHandler().Restore(), CBackup::RESULT_STARTED);
+    ASSERT_EQ(m_manager->GetFeatureHandler().Restore(), CBackup::BACKUP_STARTED);
     ASSERT_TRUE(m_window.Await("Disconnected", 60000));
     EXPECT_THAT(m_window.m_status[0].ToStdString(), Not(HasSubstr("completed successfully")));
     // One box, in the user's words: the session's own boxes of the failed requests are not
@@ -434,7 +434,7 @@ TEST_F(RestoreTest, AFileOfAnotherKindIsRefusedByItsExtension)
     BackUpA();
     const wxString other = m_scratch.Write("elsewhere/Backup.zip", "PK");
     m_prompt.ExpectMessage("Restore", Orsk::Prompt::ANSWER_OK);
-    EXPECT_EQ(m_manager->GetFeatureHandler().RestoreFile(other), CBackup::RESULT_CANCELLED);
+    EXPECT_EQ(m_manager->GetFeatureHandler().RestoreFile(other), CBackup::BACKUP_CANCELLED);
     EXPECT_THAT(m_prompt.GetMessages().back().text.ToStdString(), HasSubstr("Please select an archive with the extension"));
 }
 

@@ -62,11 +62,12 @@ TEST_F(SoundFeatures, TheExportWritesAListPerListedPartition)
     ASSERT_TRUE(wxFileName::Mkdir(folder));
 
     m_prompt.ExpectFolder(kFolderTitle, wxString());
-    m_manager->GetFeatureHandler().ExportSoundLists();
+    EXPECT_EQ(m_manager->GetFeatureHandler().ExportSoundLists(), CExport::EXPORT_CANCELLED);
     EXPECT_EQ(Export().GetState(), CExport::STATE_IDLE) << "a cancelled folder choice does nothing";
 
     m_prompt.ExpectFolder(kFolderTitle, folder);
-    m_manager->GetFeatureHandler().ExportSoundLists();
+    EXPECT_EQ(m_manager->GetFeatureHandler().ExportSoundLists(), CExport::EXPORT_STARTED);
+    EXPECT_EQ(m_manager->GetFeatureHandler().ExportSoundLists(), CExport::EXPORT_BUSY) << "asks for no folder";
     ASSERT_TRUE(PumpUntil(
         [&] {
             return Export().GetState() == CExport::STATE_IDLE &&
@@ -169,7 +170,7 @@ protected:
 TEST_F(ProgramConversion, DecliningTheMissingSoundsQuestionLeavesTheInstrumentAlone)
 {
     m_prompt.ExpectMessage("", Orsk::Prompt::ANSWER_NO);
-    ASSERT_EQ(m_manager->GetFeatureHandler().ConvertPrograms({static_cast<uint32_t>(program)}), CProgramConvert::RESULT_STARTED);
+    ASSERT_EQ(m_manager->GetFeatureHandler().ConvertPrograms({static_cast<uint32_t>(program)}), CProgramConvert::CONVERT_STARTED);
     ASSERT_TRUE(AwaitIdle());
     EXPECT_EQ(Status(), "Conversion cancelled.");
     EXPECT_EQ(Versions(), (std::vector<uint32_t>{5, 5, 6}));
@@ -181,7 +182,7 @@ TEST_F(ProgramConversion, DecliningTheMissingSoundsQuestionLeavesTheInstrumentAl
 TEST_F(ProgramConversion, OlderProgramsAreConvertedAndARunWithNothingLeftEnds)
 {
     m_prompt.ExpectMessage("", Orsk::Prompt::ANSWER_YES);
-    ASSERT_EQ(m_manager->GetFeatureHandler().ConvertPrograms({static_cast<uint32_t>(program)}), CProgramConvert::RESULT_STARTED)
+    ASSERT_EQ(m_manager->GetFeatureHandler().ConvertPrograms({static_cast<uint32_t>(program)}), CProgramConvert::CONVERT_STARTED)
         << Status();
     ASSERT_TRUE(AwaitIdle());
     EXPECT_EQ(Status(), "Conversion completed successfully.");
@@ -190,12 +191,12 @@ TEST_F(ProgramConversion, OlderProgramsAreConvertedAndARunWithNothingLeftEnds)
 
     // Nothing is left to convert: the run ends at once, and the next one is accepted.
     for (int run = 0; run < 2; ++run) {
-        ASSERT_EQ(m_manager->GetFeatureHandler().ConvertPrograms({static_cast<uint32_t>(program)}), CProgramConvert::RESULT_STARTED)
+        ASSERT_EQ(m_manager->GetFeatureHandler().ConvertPrograms({static_cast<uint32_t>(program)}), CProgramConvert::CONVERT_STARTED)
             << Status();
         ASSERT_TRUE(AwaitIdle()) << Convert().GetState() << " " << m_manager->GetState() << " " << Status();
         EXPECT_EQ(Status(), "Conversion completed successfully.");
     }
-    EXPECT_EQ(m_manager->GetFeatureHandler().ConvertPrograms({}), CProgramConvert::RESULT_NOTHING_GIVEN);
+    EXPECT_EQ(m_manager->GetFeatureHandler().ConvertPrograms({}), CProgramConvert::CONVERT_NOTHING_GIVEN);
 }
 
 TEST_F(ProgramConversion, AFailedConversionEndsTheRunAsAFailureOnce)
@@ -204,7 +205,7 @@ TEST_F(ProgramConversion, AFailedConversionEndsTheRunAsAFailureOnce)
         instrument.FileServer()->AnswerStatus(Tavik::Protocol::FileTransfer::CODE_REQ_FILE_CONVERT, 13);
     });
     m_prompt.ExpectMessage("", Orsk::Prompt::ANSWER_YES);
-    ASSERT_EQ(m_manager->GetFeatureHandler().ConvertPrograms({static_cast<uint32_t>(program)}), CProgramConvert::RESULT_STARTED);
+    ASSERT_EQ(m_manager->GetFeatureHandler().ConvertPrograms({static_cast<uint32_t>(program)}), CProgramConvert::CONVERT_STARTED);
     ASSERT_TRUE(AwaitIdle());
     // The session names the failed request too; the feature reports its run once.
     EXPECT_EQ(std::count_if(m_window.m_errors.begin(), m_window.m_errors.end(),
@@ -213,7 +214,7 @@ TEST_F(ProgramConversion, AFailedConversionEndsTheRunAsAFailureOnce)
 
     // The next run is not refused as busy.
     m_prompt.ExpectMessage("", Orsk::Prompt::ANSWER_YES);
-    ASSERT_EQ(m_manager->GetFeatureHandler().ConvertPrograms({static_cast<uint32_t>(program)}), CProgramConvert::RESULT_STARTED);
+    ASSERT_EQ(m_manager->GetFeatureHandler().ConvertPrograms({static_cast<uint32_t>(program)}), CProgramConvert::CONVERT_STARTED);
     ASSERT_TRUE(AwaitIdle());
 }
 

@@ -233,16 +233,14 @@ TEST_F(FeatureHandlerTest, EachEntryPointReachesItsFeatureAndAnswersItsResult)
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.reached);
-        // Replace and export start their run and answer nothing of their own.
-        const bool givesResult =
-            c.flag != CFeatureHandler::FEATURE_REPLACE && c.flag != CFeatureHandler::FEATURE_EXPORT;
-        for (int result : {0, 6}) {
+        // Started, and the last answer every kind has.
+        for (int result : {0, 3}) {
             Feature<CTestBackup>(CFeatureHandler::FEATURE_BACKUP).m_result = result;
             Feature<CTestBundle>(CFeatureHandler::FEATURE_BUNDLE).m_result = result;
             Feature<CTestReplace>(CFeatureHandler::FEATURE_REPLACE).m_result = result;
             Feature<CTestExport>(CFeatureHandler::FEATURE_EXPORT).m_result = result;
             Feature<CTestConvert>(CFeatureHandler::FEATURE_PROGRAM_CONVERT).m_result = result;
-            EXPECT_EQ(c.call(), givesResult ? result : 0);
+            EXPECT_EQ(c.call(), result);
             EXPECT_THAT(Take(), ElementsAre(c.feature + ": " + c.reached, c.feature + ": returns from " + c.reached));
         }
     }
@@ -275,18 +273,17 @@ TEST_F(FeatureHandlerTest, AFeatureThatDoesNotExistIsUnavailable)
     files.Add(file);
     const SFileLocation target(1, 2, 3);
     auto expectUnavailable = [&] {
-        constexpr int kUnavailable = CFeatureHandler::kUnavailable;
-        EXPECT_EQ(m_handler.Backup(), kUnavailable);
-        EXPECT_EQ(m_handler.Restore(), kUnavailable);
-        EXPECT_EQ(m_handler.RestoreFile("/tmp/a.utbackup"), kUnavailable);
+        EXPECT_EQ(m_handler.Backup(), CBackupFeature::BACKUP_UNAVAILABLE);
+        EXPECT_EQ(m_handler.Restore(), CBackupFeature::BACKUP_UNAVAILABLE);
+        EXPECT_EQ(m_handler.RestoreFile("/tmp/a.utbackup"), CBackupFeature::BACKUP_UNAVAILABLE);
         EXPECT_EQ(m_handler.DownloadBundle(file, target, files), CBundleFeature::DOWNLOAD_UNAVAILABLE);
         EXPECT_EQ(m_handler.UploadBundle({target}, file, -1), CBundleFeature::UPLOAD_UNAVAILABLE);
-        EXPECT_EQ(m_handler.SubstituteOrRelink({target}), kUnavailable);
-        EXPECT_EQ(m_handler.Relink({target}, 0), kUnavailable);
-        EXPECT_EQ(m_handler.Substitute(target), kUnavailable);
-        EXPECT_EQ(m_handler.ReplaceWithFile(target, file), kUnavailable);
-        EXPECT_EQ(m_handler.ExportSoundLists(), kUnavailable);
-        EXPECT_EQ(m_handler.ConvertPrograms({0}), kUnavailable);
+        EXPECT_EQ(m_handler.SubstituteOrRelink({target}), CReplaceFeature::REPLACE_UNAVAILABLE);
+        EXPECT_EQ(m_handler.Relink({target}, 0), CReplaceFeature::REPLACE_UNAVAILABLE);
+        EXPECT_EQ(m_handler.Substitute(target), CReplaceFeature::REPLACE_UNAVAILABLE);
+        EXPECT_EQ(m_handler.ReplaceWithFile(target, file), CReplaceFeature::REPLACE_UNAVAILABLE);
+        EXPECT_EQ(m_handler.ExportSoundLists(), CExportFeature::EXPORT_UNAVAILABLE);
+        EXPECT_EQ(m_handler.ConvertPrograms({0}), CProgramConvertFeature::CONVERT_UNAVAILABLE);
         EXPECT_FALSE(m_handler.DownloadBank(files, target)) << "not the bank feature's \"add the files\"";
         EXPECT_EQ(m_handler.GetSelectedBank(), -1);
         EXPECT_EQ(m_handler.GetBankFiles().Size(), 0u);
@@ -393,7 +390,7 @@ TEST_F(FeatureHandlerTest, AFeatureDeletedDuringItsOwnCallGoesWhenTheCallReturns
         EXPECT_FALSE(backup.EndRun()) << "a feature that has gone reports to no one";
     };
     Take();
-    EXPECT_EQ(m_handler.Backup(), 0);
+    EXPECT_EQ(m_handler.Backup(), CBackupFeature::BACKUP_STARTED);
     const Log log = Take();
     const auto at = [&](const std::string& entry) { return std::find(log.begin(), log.end(), entry) - log.begin(); };
     EXPECT_LT(at("backup: disconnected"), at("backup: returns from backup"));
