@@ -5,6 +5,7 @@
 #include <wx/app.h>
 #include <wx/filename.h>
 
+#include "orsk/filemanager/feature/eventsletthrough.h"
 #include "orsk/filemanager/feature/ifeature.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
@@ -260,12 +261,13 @@ void CBackup::Finish(const wxString& text) { OnStateChanged(ICallback::kInstrume
 
 Progress::EProgressAnswer CBackup::OnProgress(double percent)
 {
-    LetEventsThrough(true);
-    if (m_services.yield)
-        m_services.yield();
-    else if (wxAppConsole* app = wxAppConsole::GetInstance())
-        app->Yield(true);
-    LetEventsThrough(false);
+    {
+        CEventsLetThrough events(*this);
+        if (m_services.yield)
+            m_services.yield();
+        else if (wxAppConsole* app = wxAppConsole::GetInstance())
+            app->Yield(true);
+    }
     if (m_disconnected)
         return Progress::PROGRESS_CANCEL;
     return ReportProgress(percent);

@@ -4,6 +4,7 @@
 
 #include "orsk/filemanager/feature/backup/backup.h"
 #include "orsk/filemanager/feature/backup/backuparchive.h"
+#include "orsk/filemanager/feature/eventsletthrough.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/product/currentproduct.h"
@@ -55,9 +56,9 @@ EExtracted CBackup::ExtractArchive()
     GetSteps().NextStep();
     SetProgressMode(true);
     // Its refusals are boxes, which let events through as the unpacking does.
-    LetEventsThrough(true);
+    CEventsLetThrough events(*this);
     const EExtracted extracted = Unpack();
-    LetEventsThrough(false);
+    events.End();
     SetProgressMode(false);
     return extracted;
 }

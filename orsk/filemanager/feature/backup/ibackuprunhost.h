@@ -2,6 +2,7 @@
 
 #include <wx/string.h>
 
+#include "orsk/filemanager/feature/ieventgate.h"
 #include "orsk/progress/progressanswer.h"
 
 namespace Orsk::Zip {
@@ -24,7 +25,7 @@ enum EExtracted { EXTRACTED, EXTRACT_CANCELLED, EXTRACT_REFUSED };
 // What a backup or a restore run needs of the feature that holds it: the session, what the
 // user sees of the run, the failure the session reported and the archive with its temporary
 // folder. GUI thread only.
-class IBackupRunHost {
+class IBackupRunHost : public IEventGate {
 public:
     virtual ICommandEx& Manager() const = 0;
     virtual const SBackupSettings& Settings() const = 0;
@@ -42,9 +43,9 @@ public:
     virtual void ResetProgress() = 0;
     // Reports the archive's work and lets events through while it goes on.
     virtual Zip::IZip& ArchiveWork() = 0;
-    // A dialog of the run lets events through, from on until off: the run has no queue of
-    // its own meanwhile, so a ready heard then ends someone else's and is no step of the run.
-    virtual void LetEventsThrough(bool on) = 0;
+    // A dialog of the run lets events through (IEventGate) while it is shown: the run has no
+    // queue of its own meanwhile, so a ready heard then ends someone else's and is no step
+    // of the run.
 
     // Whether a failure or a cancel was reported since ResetError, its text, and whether the
     // user cancelled; whether the instrument went while a step ran.

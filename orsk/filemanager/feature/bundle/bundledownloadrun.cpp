@@ -142,7 +142,7 @@ CBundleDownloadRun::EResult CBundleDownloadRun::Start(CLocalFilePtr bundle, cons
 {
     Begin(std::move(bundle), target);
     // The wizard and the questions run nested event loops until the downloads are committed.
-    Host().LetEventsThrough(true);
+    CEventsLetThrough dialogs(Host());
     UpdateBundleName();
     Host().BeginRun();
     if (const EResult unpacked = UnpackDownload())
@@ -154,11 +154,12 @@ CBundleDownloadRun::EResult CBundleDownloadRun::Start(CLocalFilePtr bundle, cons
     Locations deletes;
     if (const EResult removed = PlanRemovals(bank, downloadOnly, deletes))
         return removed;
-    return StartDownloads(bank, downloadOnly, deletes, collection);
+    return StartDownloads(bank, downloadOnly, deletes, collection, dialogs);
 }
 
 CBundleDownloadRun::EResult CBundleDownloadRun::StartDownloads(int bank, bool downloadOnly, const Locations& deletes,
-                                                               CLocalFileCollection& collection)
+                                                               CLocalFileCollection& collection,
+                                                               CEventsLetThrough& dialogs)
 {
     SetActive(true);
     m_pendingTransfers = 0;
@@ -181,14 +182,14 @@ CBundleDownloadRun::EResult CBundleDownloadRun::StartDownloads(int bank, bool do
         started = IssueDownloads(records, deletes, downloadOnly, collection);
     if (started == CBundleFeature::DOWNLOAD_UP_TO_DATE && deletes.empty() &&
         (m_relink.HasReplaced() || m_relink.NeedsRepair(*m_tree)))
-        return RepairLinks();
+        return RepairLinks(dialogs);
     if (started != CBundleFeature::DOWNLOAD_STARTED)
         return EndUnstarted(started);
 
     ShowConversionResult();
     if (EndIfGone())
         return CBundleFeature::DOWNLOAD_FAILED;
-    Host().LetEventsThrough(false);
+    dialogs.End();
     m_state = STATE_DOWNLOADING;
     // Without the commit nothing is sent and no result would ever end the run.
     if (!Manager().CommitSnapshot()) {
@@ -381,12 +382,12 @@ CBundleDownloadRun::EResult CBundleDownloadRun::PlanRemovals(int bank, bool down
     return CBundleFeature::DOWNLOAD_STARTED;
 }
 
-CBundleDownloadRun::EResult CBundleDownloadRun::RepairLinks()
+CBundleDownloadRun::EResult CBundleDownloadRun::RepairLinks(CEventsLetThrough& dialogs)
 {
     // Nothing is sent: the programs the instrument holds are only pointed at their sounds.
     if (Manager().IsSnapshotActive())
         Manager().RollbackSnapshot();
-    Host().LetEventsThrough(false);
+    dialogs.End();
     if (m_relink.HasReplaced()) {
         // Programs an earlier run left on an empty place go first, as after the downloads.
         m_state = STATE_RELINKING;

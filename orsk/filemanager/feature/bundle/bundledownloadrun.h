@@ -12,6 +12,7 @@
 #include "orsk/filemanager/feature/bundle/bundleowedrelinks.h"
 #include "orsk/filemanager/feature/bundle/bundlerelink.h"
 #include "orsk/filemanager/feature/bundle/bundleremovals.h"
+#include "orsk/filemanager/feature/eventsletthrough.h"
 #include "orsk/filemanager/feature/bundle/bundlerun.h"
 #include "orsk/filemanager/feature/featurekinds.h"
 #include "orsk/filemanager/util/transfercheck/irestore.h"
@@ -82,12 +83,14 @@ private:
     // DOWNLOAD_STARTED to go on.
     EResult PlanRemovals(int bank, bool downloadOnly, Locations& deletes);
     // The downloads planned, asked for and committed.
-    EResult StartDownloads(int bank, bool downloadOnly, const Locations& deletes, CLocalFileCollection& collection);
+    // The dialogs' events end once the downloads are committed, or the links are repaired.
+    EResult StartDownloads(int bank, bool downloadOnly, const Locations& deletes, CLocalFileCollection& collection,
+                           CEventsLetThrough& dialogs);
     // A download that sends nothing says why, unless it has ended with its own report.
     EResult EndUnstarted(EResult started);
     // Every file of the bundle is there, but a program of it does not reach its sounds (a
     // relink of an earlier run failed): the relink alone runs again.
-    EResult RepairLinks();
+    EResult RepairLinks(CEventsLetThrough& dialogs);
     bool BuildDeleteList(int bank, Locations& deletes);
     bool ConfirmReplace(int bank, size_t deleteCount, size_t suggestedCount);
     bool DeleteSuggested();

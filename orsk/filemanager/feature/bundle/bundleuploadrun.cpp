@@ -9,6 +9,7 @@
 
 #include "orsk/filemanager/feature/bundle/bundleservices.h"
 #include "orsk/filemanager/feature/bundle/ibundlerunhost.h"
+#include "orsk/filemanager/feature/eventsletthrough.h"
 #include "orsk/filemanager/feature/progresssteps.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/localfile.h"
@@ -248,9 +249,9 @@ void CBundleUploadRun::WriteBundle()
     for (const wxString& path : unique)
         paths.push_back(path);
     Zip::CZipArchive archive(BundleFile()->GetFullPath(), &Host().ArchiveWork());
-    Host().LetEventsThrough(true);
+    CEventsLetThrough archiveWork(Host());
     const Zip::CZipArchive::EResult created = archive.Create(paths, Host().TempPath());
-    Host().LetEventsThrough(false);
+    archiveWork.End();
     if (EndIfGone())
         return;
     if (created == Zip::CZipArchive::Result_Done)

@@ -4,6 +4,7 @@
 
 #include <wx/string.h>
 
+#include "orsk/filemanager/feature/ieventgate.h"
 #include "orsk/progress/progressanswer.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 
@@ -24,7 +25,7 @@ struct SBundleServices;
 // the user sees of the run, the temporary folder the archive is unpacked into or gathered
 // in, and whether the instrument went while archive work or a dialog let events through.
 // GUI thread only.
-class IBundleRunHost {
+class IBundleRunHost : public IEventGate {
 public:
     virtual ICommandEx& Manager() const = 0;
     virtual const SBundleServices& Services() const = 0;
@@ -50,9 +51,8 @@ public:
     virtual bool ClearTempFolder() = 0;
     // Reports the archive's work and lets events through while it goes on.
     virtual Zip::IZip& ArchiveWork() = 0;
-    // Archive work or a dialog lets events through while on: an unplug meanwhile is kept,
+    // Archive work and dialogs let events through (IEventGate): an unplug meanwhile is kept,
     // for the run to end once they return, rather than ending it under them.
-    virtual void LetEventsThrough(bool on) = 0;
     // What the session said when the instrument went while events were let through; empty
     // while it is there.
     virtual const wxString& Gone() const = 0;

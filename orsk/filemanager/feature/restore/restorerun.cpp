@@ -13,6 +13,7 @@
 #include "orsk/filemanager/feature/backup/backupsettings.h"
 #include "orsk/filemanager/feature/backup/ibackupcontents.h"
 #include "orsk/filemanager/feature/backup/ibackuprunhost.h"
+#include "orsk/filemanager/feature/eventsletthrough.h"
 #include "orsk/filemanager/feature/progresssteps.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/localfile.h"
@@ -342,9 +343,9 @@ CRestoreRun::EResult CRestoreRun::UnpackAndConfirm()
     }
     // The dialog lets events through: the instrument may have gone while it was shown.
     IBackupContents* contents = m_host.Services().contents;
-    m_host.LetEventsThrough(true);
+    CEventsLetThrough dialog(m_host);
     const bool confirmed = !contents || contents->ConfirmRestore(m_host.ArchivePath(), m_host.TempPath());
-    m_host.LetEventsThrough(false);
+    dialog.End();
     if (!confirmed || m_host.Disconnected()) {
         m_host.Status("Restore not completed: Cancelled");
         m_host.ResetProgress();
