@@ -357,14 +357,20 @@ def big_classes(source, folders=CLASS_FOLDERS, limit=MAX_MEMBERS):
     return sorted(found, reverse=True)
 
 
-def check_classes(source, exceptions=CLASS_EXCEPTIONS):
-    """The report on the classes and whether they pass: a listed class that is small by now,
-    or gone, fails as well, so that the list only shrinks."""
+def judge(found, exceptions):
+    """The places found that no exception excuses, and the exceptions that no place found
+    needs any more: (size, path, name) rows against (path, name, reason) ones."""
     excused = {(path, name) for path, name, _ in exceptions}
-    found = big_classes(source)
     failing = [f for f in found if (f[1], f[2]) not in excused]
     still_big = {(f[1], f[2]) for f in found}
     stale = [e for e in exceptions if (e[0], e[1]) not in still_big]
+    return failing, stale
+
+
+def check_classes(source, exceptions=CLASS_EXCEPTIONS):
+    """The report on the classes and whether they pass: a listed class that is small by now,
+    or gone, fails as well, so that the list only shrinks."""
+    failing, stale = judge(big_classes(source), exceptions)
     report = [f"{path}: {name} has {members} members, more than {MAX_MEMBERS}: split a part of it "
               "into a class of its own" for members, path, name in failing]
     report += [f"{path}: {name} has no more than {MAX_MEMBERS} members by now, or is gone: take it out "
@@ -374,11 +380,7 @@ def check_classes(source, exceptions=CLASS_EXCEPTIONS):
 
 def check(source, exceptions=EXCEPTIONS):
     """The report on the functions and whether they pass."""
-    excused = {(path, name) for path, name, _ in exceptions}
-    found = long_functions(source)
-    failing = [f for f in found if (f[1], f[2]) not in excused]
-    still_long = {(f[1], f[2]) for f in found}
-    stale = [e for e in exceptions if (e[0], e[1]) not in still_long]
+    failing, stale = judge(long_functions(source), exceptions)
     report = [f"{path}: {name} has {lines} lines, more than {MAX_LINES}: split it into steps"
               for lines, path, name in failing]
     report += [f"{path}: {name} is no longer over {MAX_LINES} lines: take it out of the exceptions in tools/sizes.py"
