@@ -82,6 +82,7 @@ void CFrmMain::StartUp(const wxSize& size, const wxPoint& pos)
         library->SetManager(m_session ? m_session->GetLibraryManager() : nullptr);
 
     m_panes->ShowInspector(Settings::ReadFlag(Config(), Settings::FLAG_SHOW_INSPECTOR, true));
+    m_panes->StartWelcomeDelay();
     if (m_session)
         m_session->SetWorkingFolder(m_workingFolder);
     m_startupDone = true;

@@ -34,9 +34,15 @@ using Orsk::DpiScale;
 using Orsk::DpiScaleSize;
 using Orsk::MakeHeading;
 
+namespace {
+
+constexpr int kWelcomeDelayMs = 1000;
+
+} // namespace
+
 CViewPanes::CViewPanes(ICommandHost& host, CTabRow& tabs, CToolBar& toolBar, const SIds& ids)
     : m_host(host), m_tabs(tabs), m_toolBar(toolBar), m_refreshTimer(&host.GetCommandWindow(), ids.refreshTimer),
-      m_welcomeTimer(&host.GetCommandWindow(), ids.welcomeTimer)
+      m_welcomeTimer(std::make_unique<wxTimer>(&host.GetCommandWindow(), ids.welcomeTimer))
 {
     wxFrame& window = m_host.GetCommandWindow();
     m_mainPanel = FindResourcePanel(window, "ID_PANEL2", false);
@@ -80,7 +86,7 @@ CViewPanes::~CViewPanes()
 {
     wxFrame& window = m_host.GetCommandWindow();
     window.Unbind(wxEVT_TIMER, &CViewPanes::OnRefreshTimer, this, m_refreshTimer.GetId());
-    window.Unbind(wxEVT_TIMER, &CViewPanes::OnWelcomeTimer, this, m_welcomeTimer.GetId());
+    window.Unbind(wxEVT_TIMER, &CViewPanes::OnWelcomeTimer, this, m_welcomeTimer->GetId());
 }
 
 void CViewPanes::BuildWelcomePanel()
@@ -107,7 +113,15 @@ void CViewPanes::BuildWelcomePanel()
     row->Add(column, 0, wxEXPAND);
     row->AddStretchSpacer();
     m_welcomePanel->SetSizer(row);
-    m_welcomeTimer.StartOnce(1000);
+}
+
+void CViewPanes::StartWelcomeDelay() { m_welcomeTimer->StartOnce(kWelcomeDelayMs); }
+
+void CViewPanes::SetWelcomeTimer(std::unique_ptr<wxTimer> timer)
+{
+    m_welcomeTimer->Stop();
+    timer->SetOwner(&m_host.GetCommandWindow(), m_welcomeTimer->GetId());
+    m_welcomeTimer = std::move(timer);
 }
 
 void CViewPanes::OnWelcomeTimer(wxTimerEvent&)

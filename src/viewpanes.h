@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <wx/timer.h>
 
 namespace Orsk::FileManager::View {
@@ -56,6 +58,12 @@ public:
     void UpdateFocusCommands();
     // Shows the welcome panel exactly when it is allowed and no centre pane is shown.
     void UpdateWelcomeScreen();
+    // The welcome panel is allowed a second after the window starts up, so that a session
+    // that connects at once shows its pages without the panel flashing up first.
+    void StartWelcomeDelay();
+    // Replaces the timer of that delay before it starts (tests run it out themselves); the
+    // panes own it.
+    void SetWelcomeTimer(std::unique_ptr<wxTimer> timer);
     // The inspector reads the current page's selection again shortly, once events settle.
     void RefreshInspectorSoon();
     // The pages go, or are hidden with the instrument.
@@ -72,7 +80,6 @@ public:
     wxPanel* GetLibraryHost() const { return m_soundLibraryHost; }
     wxPanel* GetDownloadsHost() const { return m_downloadStatusHost; }
     wxTimer& GetRefreshTimer() { return m_refreshTimer; }
-    wxTimer& GetWelcomeTimer() { return m_welcomeTimer; }
 
 private:
     void BuildWelcomePanel();
@@ -95,6 +102,6 @@ private:
     wxPanel* m_bankSelectorPanel = nullptr;
     Orsk::FileManager::View::CBankListCtrl* m_bankList = nullptr;
     wxPanel* m_welcomePanel = nullptr;
-    wxTimer m_welcomeTimer;
+    std::unique_ptr<wxTimer> m_welcomeTimer;
     bool m_welcomeAllowed = false;
 };

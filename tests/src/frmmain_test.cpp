@@ -582,10 +582,11 @@ TEST_F(MainWindow, ShowsTheWelcomePanelOnceItsTimerFires)
     Open();
     wxWindow* welcome = XRCCTRL(Frame(), "ID_PANEL_WELCOME_SCREEN", wxPanel);
     ASSERT_NE(welcome, nullptr);
+    // However long the start took, the panel waits for its delay to run out.
+    PumpPending();
     EXPECT_FALSE(welcome->IsShown());
-    EXPECT_TRUE(Frame().GetViewPanes().GetWelcomeTimer().IsRunning());
-    wxTimerEvent fired(Frame().GetViewPanes().GetWelcomeTimer());
-    Frame().GetEventHandler()->ProcessEvent(fired);
+    ASSERT_TRUE(WelcomeDelay().Pending());
+    WelcomeDelay().Fire();
     EXPECT_TRUE(welcome->IsShown());
     EXPECT_FALSE(XRCCTRL(Frame(), "ID_PANEL_INSPECTOR", wxPanel)->IsShown());
     EXPECT_FALSE(Screenshot("main-window-welcome").empty());

@@ -31,6 +31,7 @@
 #include "src/session/protocolsession.h"
 #include "tests/src/windowtestapp.h"
 #include "tests/support/eventpump.h"
+#include "tests/support/firedtimer.h"
 #include "tests/support/testprofile.h"
 #include "tests/support/windowtest.h"
 
@@ -122,6 +123,9 @@ protected:
             CSoundLibrary::DestroyInstance();
         CFrmMain* frame = ShellApp().CreateMainWindow(options);
         m_frame = frame;
+        auto welcomeDelay = std::make_unique<CFiredTimer>();
+        m_welcomeDelay = welcomeDelay.get();
+        frame->GetViewPanes().SetWelcomeTimer(std::move(welcomeDelay));
         EXPECT_TRUE(WaitForLibrary());
         wxPoint pos;
         wxSize size;
@@ -131,6 +135,8 @@ protected:
         return frame;
     }
     CFrmMain& Frame() { return static_cast<CFrmMain&>(*m_frame.get()); }
+    // The second the window waits before it may show the welcome panel; the window owns it.
+    CFiredTimer& WelcomeDelay() { return *m_welcomeDelay; }
     wxString Status(int field)
     {
         PumpPending();
@@ -142,11 +148,12 @@ protected:
     wxString Screenshot(const char* name)
     {
         for (wxTimer* delay :
-             {&Frame().GetTransferProgress().GetProgressBar()->GetEmptyTimer(), &Frame().GetViewPanes().GetWelcomeTimer(), &Frame().GetViewPanes().GetRefreshTimer()})
+             {&Frame().GetTransferProgress().GetProgressBar()->GetEmptyTimer(), &Frame().GetViewPanes().GetRefreshTimer()})
             if (delay->IsRunning()) {
                 delay->Stop();
                 delay->Notify();
             }
+        WelcomeDelay().Fire();
         PumpPending();
         return SaveScreenshot(&Frame(), name);
     }
@@ -169,6 +176,7 @@ protected:
     }
 
     wxWeakRef<wxFrame> m_frame;
+    CFiredTimer* m_welcomeDelay = nullptr;
 };
 
 class MainWindowWithInstrument : public MainWindow {
