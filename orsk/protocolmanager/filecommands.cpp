@@ -42,6 +42,16 @@ const wxString kNoErrorDetail = wxS("No detailed error information available.");
 const wxString kNotReady = wxS("Instrument is not ready");
 const wxString kChangedWhileFolderChosen = wxS("The instrument changed while the folder was chosen, so nothing was uploaded.");
 
+// A download's checks, places and comparisons were made against the instrument connected
+// when it began; once a question has been answered they hold for that connection only.
+bool StillPlannedOn(const Prompt::CSameConnection& connection, wxString& detail)
+{
+    if (connection.Holds())
+        return true;
+    detail = wxS("The instrument was disconnected while the download waited for an answer, so nothing was downloaded.");
+    return false;
+}
+
 bool HoldsAnything(const wxString& folder)
 {
     const wxDir dir(folder);
@@ -167,6 +177,7 @@ CFileCommands::EResult CFileCommands::PrepareDownload(const wxString& status, co
     ResetErrorDetail();
     if (!Files())
         return RESULT_NOT_CONNECTED;
+    const Prompt::CSameConnection connection = SameConnection();
     synchronous = m_posting.RunsSynchronously();
     if (!synchronous)
         m_services.window.SetStatusText(status, ProtocolManager::ICallback::kActivityField);
@@ -176,6 +187,10 @@ CFileCommands::EResult CFileCommands::PrepareDownload(const wxString& status, co
         m_errorDetail = text;
         WithdrawStatus(synchronous);
         return checked;
+    }
+    if (!StillPlannedOn(connection, m_errorDetail)) {
+        WithdrawStatus(synchronous);
+        return RESULT_NOT_CONNECTED;
     }
     if (!m_services.features.IsAnyActive())
         SetWorkingFolder(files.GetCommonFolder().GetPath());
@@ -228,6 +243,7 @@ CFileCommands::EResult CFileCommands::Download(const SDownloadTarget& target, co
     bool synchronous = false;
     if (const EResult prepared = PrepareDownload("Preparing download...", target, files, synchronous))
         return prepared;
+    const Prompt::CSameConnection connection = SameConnection();
     CLocalFileCollection chosen = files;
     if (replace == REPLACE_CHANGED || replace == REPLACE_ASK) {
         if (const EResult compared = CompareWithInstrument(target, chosen, replace)) {
@@ -235,6 +251,10 @@ CFileCommands::EResult CFileCommands::Download(const SDownloadTarget& target, co
             return compared;
         }
         replace = REPLACE_SAME_NAME;
+    }
+    if (!StillPlannedOn(connection, m_errorDetail)) {
+        WithdrawStatus(synchronous);
+        return RESULT_NOT_CONNECTED;
     }
     return m_posting.Post(std::make_unique<CFTReqDownload>(Files(), target, chosen, replace), synchronous);
 }
@@ -487,6 +507,7 @@ CFileCommands::EResult CFileCommands::UploadBank(int partition, int bank, const 
     if (!Files())
         return RESULT_NOT_CONNECTED;
     if (bankFolder != BANK_FOLDER_NONE) {
+        const Prompt::CSameConnection connection = SameConnection();
         const FileManager::CPartition* live = GetPartition(partition);
         const wxString subfolder =
             bank == SDownloadTarget::kEveryBank
@@ -509,6 +530,11 @@ CFileCommands::EResult CFileCommands::UploadBank(int partition, int bank, const 
             question.buttons = Prompt::BUTTONS_OK_CANCEL;
             if (m_services.prompt.ShowMessage(question) != Prompt::ANSWER_OK)
                 return RESULT_SUCCESS;
+            // The folder is named from the bank as the instrument listed it.
+            if (!connection.Holds(&m_services.prompt,
+                                  "The instrument changed while the question was up, so nothing was uploaded.",
+                                  question.caption))
+                return RESULT_CANCELLED;
         }
         if (!FileSystem::RemoveTree(path))
             return RESULT_LOCAL_FILE_ERROR;

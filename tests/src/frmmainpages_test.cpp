@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <wx/button.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
@@ -608,6 +609,120 @@ TEST_F(MainWindowPages, UnpluggingWhileADownloadQuestionIsUpLeavesTheWindowReady
         EXPECT_THAT(instrument.Violations(), testing::IsEmpty());
         EXPECT_EQ(instrument.FileServer()->OpenPartition(), -1);
     });
+}
+
+// Every file an instrument holds, by partition and place: its name and bytes.
+using CHeldFiles = std::map<std::pair<int32_t, Sim::SFileKey>, std::pair<std::string, std::vector<uint8_t>>>;
+
+CHeldFiles HeldFiles(Sim::CVirtualUSBDevice& device)
+{
+    CHeldFiles held;
+    device.Access([&](Sim::CVirtualInstrument& instrument) {
+        for (int32_t partition = 0; partition < instrument.Content().PartitionCount(); ++partition)
+            for (const auto& [key, file] : instrument.Content().Files(partition))
+                held[{partition, key}] = {file.name, std::vector<uint8_t>(file.data.begin(), file.data.end())};
+    });
+    return held;
+}
+
+// The user pulls the cable while a download asks whether to replace a program, plugs an
+// instrument in again and only then answers Yes. The download's places and comparison were
+// made on the connection that went: the instrument now connected, the same one or another,
+// is left as it was, and the next download is taken.
+TEST_F(MainWindowPages, AnsweringADownloadQuestionAfterTheInstrumentWasPluggedInAgainSendsNothing)
+{
+    Open();
+    struct SCase {
+        const char* name;
+        bool another;  // else the same instrument is plugged in again
+    };
+    // Another of the model, whose programs are all named differently.
+    Sim::SInstrumentProfile another = Sorvel::Test::ProfileWithTestContent("brallo4");
+    for (Sim::SPartitionProfile& partition : another.partitions)
+        if (partition.name == "Program")
+            for (Sim::SPlacedFile& placed : partition.content)
+                placed.file.name = "Z" + placed.file.name;
+    for (const SCase& replug : {SCase{"the same instrument", false}, SCase{"another instrument", true}}) {
+        SCOPED_TRACE(replug.name);
+        auto device = Connect("brallo4");
+        const int programs = Sorvel::Test::PartitionIndex(Sorvel::Test::ProfileWithTestContent("brallo4"), "Program");
+        ASSERT_GE(programs, 0);
+        const SFileLocation first(programs, 0, 0);
+        Sorvel::Test::CScratchFolder folder;
+        ASSERT_EQ(Session()->GetCommand()->Upload({first}, Orsk::FileManager::ICommand::BANK_FOLDER_NONE,
+                                                  folder.GetPath()),
+                  Orsk::FileManager::ICommand::RESULT_SUCCESS);
+        ASSERT_TRUE(Idle());
+        ASSERT_EQ(folder.List().size(), 1u);
+        Orsk::FileManager::CLocalFileCollection saved;
+        saved.Add(Orsk::FileManager::CLocalFile::Create(folder.Path(folder.List().front())));
+        const CHeldFiles original = HeldFiles(*device);
+        // The instrument's copy now differs from the saved one: the download asks.
+        device->Access([&](Sim::CVirtualInstrument& instrument) {
+            instrument.Content().Change(programs, {0, 0}, [](Sim::SStoredFile& file) {
+                for (uint8_t& byte : file.data)
+                    byte ^= 0x5A;
+            });
+        });
+        auto& commands = Session()->GetManager().GetFileCommands();
+        ASSERT_EQ(commands.RefreshPartition(programs), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+        ASSERT_TRUE(Idle());
+
+        std::shared_ptr<Sim::CVirtualUSBDevice> other;
+        CHeldFiles before;
+        SMessageRecord box;
+        const auto reconnect = [&] {
+            m_session.Unplug(*device);
+            m_session.Rescan();
+            EXPECT_TRUE(PumpUntil([&] { return Status(4) == "Not connected"; }, 10000));
+            if (replug.another)
+                other = m_session.Plug(another);
+            else
+                m_session.Replug(*device);
+            m_session.Rescan();
+            EXPECT_TRUE(PumpUntil([&] { return Session() && Session()->IsReady() && Status(0).empty(); }, 10000))
+                << Status(0);
+            before = HeldFiles(other ? *other : *device);
+        };
+        Orsk::FileManager::ICommand::EResult result = Orsk::FileManager::ICommand::RESULT_SUCCESS;
+        wxTEST_DIALOG(result = commands.Download(Orsk::FileManager::SDownloadTarget(first, 1), saved,
+                                                 Orsk::FileManager::ICommand::REPLACE_ASK),
+                      CUnplugUnderMessage(box, reconnect, wxID_YES));
+        EXPECT_EQ(box.caption, "Download");
+        EXPECT_TRUE(box.message.Contains("its content differs")) << box.message;
+        EXPECT_EQ(result, Orsk::FileManager::ICommand::RESULT_NOT_CONNECTED);
+        EXPECT_TRUE(commands.GetErrorDetail().Contains("nothing was downloaded")) << commands.GetErrorDetail();
+        Sim::CVirtualUSBDevice& connected = other ? *other : *device;
+        EXPECT_TRUE(Idle());
+        EXPECT_FALSE(before.empty());
+        EXPECT_EQ(HeldFiles(connected), before);
+        connected.Access([](Sim::CVirtualInstrument& instrument) {
+            EXPECT_THAT(instrument.Violations(), testing::IsEmpty());
+            EXPECT_EQ(instrument.FileServer()->OpenPartition(), -1);
+        });
+
+        if (other) {
+            m_session.Unplug(*other);
+            m_session.Rescan();
+            ASSERT_TRUE(PumpUntil([&] { return Status(4) == "Not connected"; }, 10000));
+            m_session.Replug(*device);
+            m_session.Rescan();
+            ASSERT_TRUE(PumpUntil([&] { return Session() && Session()->IsReady() && Status(0).empty(); }, 10000))
+                << Status(0);
+        }
+        ASSERT_EQ(Session()->GetManager().GetFileCommands().Download(Orsk::FileManager::SDownloadTarget(first, 1),
+                                                                     saved,
+                                                                     Orsk::FileManager::ICommand::REPLACE_SAME_NAME),
+                  Orsk::FileManager::ICommand::RESULT_SUCCESS);
+        EXPECT_TRUE(Idle());
+        EXPECT_EQ(HeldFiles(*device).at({programs, {0, 0}}).second, original.at({programs, {0, 0}}).second);
+        device->Access([](Sim::CVirtualInstrument& instrument) {
+            EXPECT_THAT(instrument.Violations(), testing::IsEmpty());
+        });
+        m_session.Unplug(*device);
+        m_session.Rescan();
+        ASSERT_TRUE(PumpUntil([&] { return Status(4) == "Not connected"; }, 10000));
+    }
 }
 
 TEST_F(MainWindowPages, ReconnectingKeepsALaterPageAndOtherwiseShowsThePrograms)
