@@ -92,6 +92,20 @@ protected:
         const int selected = Frame().GetNotebook()->GetSelection();
         return selected < 0 ? wxString() : Frame().GetNotebook()->GetPageText(static_cast<size_t>(selected));
     }
+    // The instrument's copy of the bank's first program no longer matches the one saved from
+    // it, and the session knows: a download of the saved one asks whether to replace it.
+    void ChangeTheFirstProgram(Sim::CVirtualUSBDevice& device, int programs)
+    {
+        device.Access([&](Sim::CVirtualInstrument& instrument) {
+            instrument.Content().Change(programs, {0, 0}, [](Sim::SStoredFile& file) {
+                for (uint8_t& byte : file.data)
+                    byte ^= 0x5A;
+            });
+        });
+        ASSERT_EQ(Session()->GetManager().GetFileCommands().RefreshPartition(programs),
+                  Orsk::FileManager::ICommand::RESULT_SUCCESS);
+        ASSERT_TRUE(Idle());
+    }
     wxMenu* PartitionMenu() { return Item("ID_SUBMENU_PARTITION")->GetSubMenu(); }
     // The names of the connected model's partitions that are not kept out of sight.
     std::vector<wxString> ShownPartitions(bool all)
@@ -567,15 +581,8 @@ TEST_F(MainWindowPages, UnpluggingWhileADownloadQuestionIsUpLeavesTheWindowReady
                 saved.Add(Orsk::FileManager::CLocalFile::Create(folder.Path(name)));
     ASSERT_EQ(saved.Size(), 2u);
     const std::vector<uint8_t> original = held();
-    device->Access([&](Sim::CVirtualInstrument& instrument) {
-        instrument.Content().Change(programs, {0, 0}, [](Sim::SStoredFile& file) {
-            for (uint8_t& byte : file.data)
-                byte ^= 0x5A;
-        });
-    });
+    ASSERT_NO_FATAL_FAILURE(ChangeTheFirstProgram(*device, programs));
     auto& commands = Session()->GetManager().GetFileCommands();
-    ASSERT_EQ(commands.RefreshPartition(programs), Orsk::FileManager::ICommand::RESULT_SUCCESS);
-    ASSERT_TRUE(Idle());
 
     SMessageRecord box;
     const auto unplug = [&] {
@@ -657,16 +664,8 @@ TEST_F(MainWindowPages, AnsweringADownloadQuestionAfterTheInstrumentWasPluggedIn
         Orsk::FileManager::CLocalFileCollection saved;
         saved.Add(Orsk::FileManager::CLocalFile::Create(folder.Path(folder.List().front())));
         const CHeldFiles original = HeldFiles(*device);
-        // The instrument's copy now differs from the saved one: the download asks.
-        device->Access([&](Sim::CVirtualInstrument& instrument) {
-            instrument.Content().Change(programs, {0, 0}, [](Sim::SStoredFile& file) {
-                for (uint8_t& byte : file.data)
-                    byte ^= 0x5A;
-            });
-        });
+        ASSERT_NO_FATAL_FAILURE(ChangeTheFirstProgram(*device, programs));
         auto& commands = Session()->GetManager().GetFileCommands();
-        ASSERT_EQ(commands.RefreshPartition(programs), Orsk::FileManager::ICommand::RESULT_SUCCESS);
-        ASSERT_TRUE(Idle());
 
         std::shared_ptr<Sim::CVirtualUSBDevice> other;
         CHeldFiles before;
