@@ -58,7 +58,7 @@ CLASS_EXCEPTIONS = [
     ("orsk/product/productbase.h", "Orsk::Product::CProductBase",
      "the model's capabilities, one query each, as the instrument's model names them"),
     ("orsk/filemanager/filesession/steprunner.h", "Orsk::FileManager::CStepRunner",
-     "the repair's steps are being reworked; split once that has landed"),
+     "one over: the runner of the queue's steps with its client, state, current entry and the repair's entry points; the next change to it splits a part out"),
 ]
 
 _TOKEN = re.compile(r"[A-Za-z_]\w*|\d[\w.']*|::|->|\.\.\.|[^\s\w]")
