@@ -57,8 +57,6 @@ SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".cxx")
 CLASS_EXCEPTIONS = [
     ("orsk/product/productbase.h", "Orsk::Product::CProductBase",
      "the model's capabilities, one query each, as the instrument's model names them"),
-    ("orsk/filemanager/filesession/steprunner.h", "Orsk::FileManager::CStepRunner",
-     "one over: the runner of the queue's steps with its client, state, current entry and the repair's entry points; the next change to it splits a part out"),
 ]
 
 _TOKEN = re.compile(r"[A-Za-z_]\w*|\d[\w.']*|::|->|\.\.\.|[^\s\w]")

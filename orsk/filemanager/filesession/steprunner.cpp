@@ -104,8 +104,6 @@ ICallback& CStepRunner::GetListener()
 
 void CStepRunner::ResetErrorDetail() { m_errorDetail = kNoErrorDetail; }
 
-const wxString& CStepRunner::DefaultErrorDetail() { return kNoErrorDetail; }
-
 bool CStepRunner::IsBusy() const
 {
     return (m_state != STATE_IDLE || m_partitions.IsSnapshotActive()) && m_queue;
@@ -412,7 +410,7 @@ void CStepRunner::Recover()
     m_downloadRecord.reset();
     if (recovery && attempt > 1) {
         std::optional<wxString> detail;
-        if (m_errorDetail != DefaultErrorDetail())
+        if (m_errorDetail != kNoErrorDetail)
             detail = m_errorDetail;
         // Nothing runs any more and the client takes requests again: the next queue starts
         // and first closes the brackets the instrument still holds (ExecuteQueue).

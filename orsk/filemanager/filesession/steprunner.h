@@ -61,8 +61,6 @@ public:
     // The words of the last failure, for the user.
     wxString& ErrorDetail() { return m_errorDetail; }
     void ResetErrorDetail();
-    // The error detail while no failure has set one.
-    static const wxString& DefaultErrorDetail();
 
     // Busy: a queue exists and the runner is not idle or a snapshot holds it.
     bool IsBusy() const;
