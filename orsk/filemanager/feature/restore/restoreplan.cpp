@@ -37,7 +37,9 @@ bool SameContent(const SFile& instrument, const SFile& archived)
 
 // A file that records no bank or location goes wherever the instrument finds room: it is
 // sent, never swapped or moved to a place.
-bool HasWholePlace(const SFile& file) { return file.location.bank >= 0 && file.location.location >= 0; }
+bool IsWholePlace(const SFileLocation& place) { return place.bank >= 0 && place.location >= 0; }
+
+bool HasWholePlace(const SFile& file) { return IsWholePlace(file.location); }
 
 // Swaps exchange two occupied places, so the set of places the moving files occupy stays
 // the same while the swaps run: every file whose place is taken by another of the files is
@@ -141,7 +143,7 @@ void SettleWhereHeld(SState& state)
     for (size_t a = 0; a < state.archive.size(); ++a) {
         const SFile& file = state.archive[a];
         const auto there = state.occupant.find(PlaceOf(file.held));
-        if (state.done[a] || HasWholePlace(file) || file.held.bank < 0 || file.held.location < 0 ||
+        if (state.done[a] || HasWholePlace(file) || !IsWholePlace(file.held) ||
             there == state.occupant.end() || state.settled[there->second] ||
             !SameContent(state.instrument[there->second], file))
             continue;
@@ -333,7 +335,7 @@ SState Settle(const std::vector<SFile>& instrument, const std::vector<SFile>& ar
         state.places.push_back(file.location);
         if (HasWholePlace(file))
             recorded.insert(PlaceOf(file.location));
-        else if (file.held.bank >= 0 && file.held.location >= 0)
+        else if (IsWholePlace(file.held))
             recorded.insert(PlaceOf(file.held));
     }
     for (size_t i = 0; i < instrument.size(); ++i)
