@@ -1,5 +1,7 @@
 #include "orsk/filemanager/view/fileview/partitionstrip.h"
 
+#include <tuple>
+
 #include <wx/button.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -95,10 +97,15 @@ void CPartitionStrip::ShowNotice(const SPartitionState& state)
     m_noticeText->SetLabel(state.text);
     m_noticeText->SetToolTip(state.text);
     m_noticeText->Show(state.kind != SPartitionState::NOTICE_NONE);
-    m_button1->SetLabel(state.button1Label);
-    m_button2->SetLabel(state.button2Label);
-    m_button1->Show(state.showButton1);
-    m_button2->Show(state.showButton2);
+    // A new label costs the toolkit a measure of the button, about a millisecond; every page is
+    // told its notice once it is listed, most of them none with the buttons hidden. A hidden
+    // button takes its label when it is shown.
+    for (auto [button, label, shown] : {std::tuple{m_button1, &state.button1Label, state.showButton1},
+                                        std::tuple{m_button2, &state.button2Label, state.showButton2}}) {
+        if (shown && button->GetLabel() != *label)
+            button->SetLabel(*label);
+        button->Show(shown);
+    }
 }
 
 void CPartitionStrip::EnableContents(bool enable)
