@@ -4,15 +4,13 @@
 
 #include "resources/sorvelicon.h"
 
-wxIconBundle MakeAppIcons()
+void AddAppIcons(wxIconBundle& icons, std::span<const int> sizes)
 {
-    wxIconBundle icons;
     const wxBitmapBundle picture = wxBitmapBundle::FromSVG(kSorvelIconSvg, wxSize(64, 64));
-    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+    for (int size : sizes) {
         wxIcon icon;
         icon.CopyFromBitmap(picture.GetBitmap(wxSize(size, size)));
         if (icon.IsOk())
             icons.AddIcon(icon);
     }
-    return icons;
 }

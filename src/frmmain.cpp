@@ -13,7 +13,6 @@
 #include "orsk/product/productbase.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "programconverter/service/programconverter.h"
-#include "src/appicon.h"
 #include "src/commands/backupcommands.h"
 #include "src/commands/devicecommands.h"
 #include "src/commands/downloadcommands.h"
@@ -25,6 +24,7 @@
 #include "src/commands/soundlibrarycommands.h"
 #include "src/commands/uploadcommands.h"
 #include "src/commands/viewcommands.h"
+#include "src/mainwindowlayout.h"
 #include "src/menuhandler.h"
 #include "src/ipartitionpage.h"
 #include "src/notebook.h"
@@ -43,17 +43,15 @@
 #include "src/updatebannerpanel.h"
 
 wxBEGIN_EVENT_TABLE(CFrmMain, wxFrame)
-    EVT_MENU(wxID_EXIT, CFrmMain::OnExit)
     EVT_CLOSE(CFrmMain::OnClose)
     EVT_SYS_COLOUR_CHANGED(CFrmMain::OnSysColourChanged)
 wxEND_EVENT_TABLE()
 
 CFrmMain::CFrmMain(const wxString& title)
 {
-    wxXmlResource::Get()->LoadFrame(this, nullptr, "ID_CFRMMAIN");
+    BuildMainWindow(*this);
     SetTitle(title);
     BuildPanels();
-    SetIcons(MakeAppIcons());
     m_prompt = std::make_unique<Orsk::Prompt::CWxPrompt>(this);
     m_library = std::make_unique<CSoundLibraryConnection>(*this, *this, *m_prompt, *m_progress, *m_panes);
     m_launcher = std::make_unique<Orsk::Prompt::CWxLauncher>();
@@ -76,6 +74,16 @@ CFrmMain::CFrmMain(const wxString& title)
     });
     m_updateBanner->ShowUpdateBanner();
     MakeCommands();
+    // Exit closes as the close button does, and may be refused the same way.
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) {
+            wxCloseEvent close(wxEVT_CLOSE_WINDOW, GetId());
+            close.SetEventObject(this);
+            close.SetCanVeto(true);
+            OnClose(close);
+        },
+        wxID_EXIT);
     // The menu shows F2 for Rename, as file managers have it; Ctrl+N, its key before, still
     // renames for those used to it.
     wxAcceleratorEntry renameKey(wxACCEL_CTRL, 'N', XRCID("ID_MENUITEM_RENAME"));
@@ -138,6 +146,8 @@ Orsk::SoundLibrary::CSoundLibrary* CFrmMain::GetSoundLibrary() const
 
 CSoundLibraryPanes* CFrmMain::GetSoundLibraryPanes() const { return m_library ? &m_library->GetPanes() : nullptr; }
 
+CSoundLibraryPanes* CFrmMain::FindSoundLibraryPanes() const { return m_library ? m_library->FindPanes() : nullptr; }
+
 void CFrmMain::SetLauncher(std::unique_ptr<Orsk::Prompt::ILauncher> launcher)
 {
     m_updateBanner->SetLauncher(*launcher);
@@ -170,8 +180,8 @@ void CFrmMain::SetMenuHandler(std::unique_ptr<CMenuHandler> handler)
     m_menuHandler = std::move(handler);
     m_panes->SetMenuHandler(m_menuHandler.get());
     // The Sound Library menu follows the panel's selection, as the panel's buttons do.
-    if (CSoundLibraryPanes* panes = GetSoundLibraryPanes())
-        panes->GetPanel()->SetMenu(m_menuHandler.get());
+    if (m_library)
+        m_library->SetMenu(m_menuHandler.get());
 }
 
 void CFrmMain::BuildPanels()

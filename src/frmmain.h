@@ -39,7 +39,7 @@ class CPageSwitch;
 class CSessionEvents;
 class CStatusBarTexts;
 
-// The program's only top-level window, built from the resource's ID_CFRMMAIN. It owns the
+// The program's only top-level window, ID_CFRMMAIN, built by BuildMainWindow. It owns the
 // session with the instrument for its whole life, receives the sound library's status texts,
 // progress and messages, reads the settings at start-up and writes them when it closes. What
 // the session tells it goes to its session events, the change of page to its page switch.
@@ -90,9 +90,11 @@ public:
     // The commands of the menus and the toolbar; the menu handler enables their items.
     std::vector<const CWindowCommand*> GetCommands() const;
     CNotebook* GetNotebook() const;
-    // The sound-library panel, its selector and the downloads pane; null once the library has
-    // been let go.
+    // The sound-library panel, its selector and the downloads pane, made on the first call;
+    // null once the library has been let go.
     CSoundLibraryPanes* GetSoundLibraryPanes() const override;
+    // The same if they have been made, else null.
+    CSoundLibraryPanes* FindSoundLibraryPanes() const override;
     // The session, null when there is none.
     IInstrumentSession* GetSession() const override { return m_session.get(); }
     bool IsStartUpDone() const override { return m_startupDone; }
@@ -145,7 +147,6 @@ private:
     void MakeCommands();
 
     void OnClose(wxCloseEvent& event);
-    void OnExit(wxCommandEvent& event);
     void OnSysColourChanged(wxSysColourChangedEvent& event);
 
     std::unique_ptr<IInstrumentSession> m_session;

@@ -23,6 +23,7 @@
 #include "src/notebook.h"
 #include "src/sessionevents.h"
 #include "src/settings.h"
+#include "src/soundlibraryconnection.h"
 #include "src/statusbartexts.h"
 #include "src/soundlibrarypanes.h"
 #include "src/tabrow.h"
@@ -58,8 +59,8 @@ void CFrmMain::StartUp(const wxSize& size, const wxPoint& pos)
     SetMinSize(Orsk::DpiScaleSize(750, 600));
 
     m_workingFolder = FindWorkingFolder(Settings::ReadStringSetting(Config(), Settings::TEXT_WORKING_DIR));
-    if (CSoundLibraryPanes* library = GetSoundLibraryPanes())
-        library->GetSelector()->SelectInstrument(
+    if (m_library)
+        m_library->SelectInstrument(
             static_cast<int>(Settings::ReadInteger(Config(), Settings::INT_LATEST_INSTRUMENT_ID, -1)));
     SetStatus(CStatusBarTexts::kNotConnected, 0);
 
@@ -127,14 +128,6 @@ wxString CFrmMain::GetWorkingFolder() const
     return session.empty() ? m_workingFolder : session;
 }
 
-void CFrmMain::OnExit(wxCommandEvent&)
-{
-    wxCloseEvent close(wxEVT_CLOSE_WINDOW, GetId());
-    close.SetEventObject(this);
-    close.SetCanVeto(true);
-    OnClose(close);
-}
-
 void CFrmMain::OnClose(wxCloseEvent& event)
 {
     SetStatus("Quitting...", 0);
@@ -162,9 +155,8 @@ void CFrmMain::OnClose(wxCloseEvent& event)
     if (Orsk::SoundLibrary::CSoundLibrary* library = GetSoundLibrary())
         library->GetWorker().Stop();
 
-    if (CSoundLibraryPanes* library = GetSoundLibraryPanes())
-        Settings::WriteInteger(Config(), Settings::INT_LATEST_INSTRUMENT_ID,
-                               library->GetSelector()->GetSelectedInstrumentId());
+    if (m_library)
+        Settings::WriteInteger(Config(), Settings::INT_LATEST_INSTRUMENT_ID, m_library->GetSelectedInstrumentId());
     Settings::WriteText(Config(), Settings::TEXT_WORKING_DIR, GetWorkingFolder());
     wxMenuBar* menuBar = GetMenuBar();
     const int inspector = XRCID("ID_MENUITEM_INSPECTOR");

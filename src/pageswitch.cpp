@@ -66,7 +66,7 @@ void CPageSwitch::SelectPartitionTab(int index)
         }
     if (IsConnected() && page < book.GetPageCount())
         book.SetSelection(page);
-    else if (CSoundLibraryPanes* library = m_host.GetSoundLibraryPanes(); !IsConnected() && library)
+    else if (CSoundLibraryPanes* library = IsConnected() ? nullptr : m_host.GetSoundLibraryPanes())
         library->SelectType(label);
     m_panes.UpdateSoundLibraryAvailability();
     m_panes.ShowDownloads(false);

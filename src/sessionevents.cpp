@@ -38,7 +38,8 @@ CSessionEvents::CSessionEvents(ISessionEventsHost& host, wxFrame& window, CViewP
       m_pages(pages),
       m_progress(progress),
       m_pageSwitch(pageSwitch),
-      m_status(status)
+      m_status(status),
+      m_icons(window)
 {
 }
 
@@ -114,6 +115,7 @@ void CSessionEvents::OnInstrumentReady(bool keepStatus)
     // The sound library's list update waited for the first picture (CSoundLibraryConnection).
     if (Orsk::SoundLibrary::CSoundLibrary* library = m_host.GetSoundLibrary())
         library->StartListUpdate();
+    m_icons.Complete();
 }
 
 void CSessionEvents::OnInstrumentDisconnected()

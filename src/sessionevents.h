@@ -1,6 +1,7 @@
 #pragma once
 
 #include "src/instrumentsession.h"
+#include "src/windowicons.h"
 
 class CPageSwitch;
 class CPartitionPages;
@@ -13,7 +14,8 @@ class wxFrame;
 
 // The main window's side of what the session tells it: the pages built and refreshed for
 // the instrument's partitions, the window as the instrument comes and goes, the menus and
-// the progress bar around each operation, the status texts and the error boxes.
+// the progress bar around each operation, the status texts and the error boxes, and the
+// window's icons, whose large sizes wait for the instrument's content.
 class CSessionEvents : public ISessionEvents {
 public:
     CSessionEvents(ISessionEventsHost& host, wxFrame& window, CViewPanes& panes, CTabRow& tabs, CPartitionPages& pages,
@@ -36,6 +38,7 @@ public:
 
     // The selection status and the inspector are read again when the running operation ends.
     void ReselectAfterOperation() { m_reselectPaneAfterBusy = true; }
+    CWindowIcons& GetWindowIcons() { return m_icons; }
 
 private:
     ISessionEventsHost& m_host;
@@ -49,4 +52,5 @@ private:
     bool m_reselectPaneAfterBusy = false;
     // The error the running operation reported last: why its library transfers failed.
     wxString m_operationError;
+    CWindowIcons m_icons;
 };

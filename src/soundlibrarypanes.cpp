@@ -50,6 +50,9 @@ CSoundLibraryPanes::CSoundLibraryPanes(ICommandHost& host, wxPanel* libraryHost,
     libraryHost->SetSizer(row);
     m_downloads = new CDownloadStatusPanel(downloadsHost, library, ID_DOWNLOAD_STATUS);
     downloadsHost->GetSizer()->Add(m_downloads, 1, wxEXPAND);
+    // Made on first show, when the hosts may have their sizes already.
+    libraryHost->Layout();
+    downloadsHost->Layout();
 }
 
 CSoundLibraryPanes::~CSoundLibraryPanes()

@@ -119,7 +119,7 @@ void CTransferProgress::OnCancel(wxCommandEvent&)
     // The library's queue empties now, even when no instrument operation runs, and with it
     // the transfers waiting for its downloads; the instrument's operation learns of the
     // request with its next progress report.
-    if (CSoundLibraryPanes* panes = m_host.GetSoundLibraryPanes())
+    if (CSoundLibraryPanes* panes = m_host.FindSoundLibraryPanes())
         panes->GetPanel()->CancelPendingDownloads();
     else if (Orsk::SoundLibrary::CSoundLibrary* library = m_host.GetSoundLibrary())
         library->CancelAllDownloads();

@@ -246,9 +246,11 @@ void CViewPanes::UpdateSoundLibraryAvailability()
     const bool shown = m_host.IsMenuChecked("ID_MENUITEM_SOUND_LIBRARY") && available;
     if (m_menuHandler)
         m_menuHandler->SetSoundLibraryCommands(shown);
+    // The panes are made when first shown, following the instrument and the current page as
+    // they are then; once made they follow them whether shown or not.
+    CSoundLibraryPanes* panes = shown ? m_host.GetSoundLibraryPanes() : m_host.FindSoundLibraryPanes();
     m_soundLibraryHost->Show(shown);
-    // The panel follows the instrument and the current page whether it is shown or not.
-    if (CSoundLibraryPanes* panes = m_host.GetSoundLibraryPanes())
+    if (panes)
         panes->UpdateInstrumentView();
     UpdateFocusCommands();
 }
@@ -278,6 +280,9 @@ void CViewPanes::SetAutoSelectAll(bool on)
 
 void CViewPanes::ShowDownloads(bool show)
 {
+    // The downloads pane is made with the library's other panes, when first shown.
+    if (show)
+        m_host.GetSoundLibraryPanes();
     m_downloadStatusHost->Show(show);
     if (Orsk::Widget::CCheckboxButton* button = m_tabs.GetShowDownloadsButton())
         button->SetChecked(show);
@@ -311,7 +316,7 @@ void CViewPanes::UpdateFocusCommands()
         if (menuBar->FindItem(XRCID(name)))
             menuBar->Enable(XRCID(name), on);
     };
-    CSoundLibraryPanes* panes = m_host.GetSoundLibraryPanes();
+    CSoundLibraryPanes* panes = m_host.FindSoundLibraryPanes();
     const Orsk::SoundLibrary::View::CSoundLibraryPanel* panel = panes ? panes->GetPanel() : nullptr;
     const Orsk::SoundLibrary::View::CSoundLibraryUnconnectedSelectorPanel* selector =
         panes ? panes->GetSelector() : nullptr;

@@ -33,9 +33,13 @@ public:
     virtual std::vector<IPartitionPage*> GetPages() const = 0;
     // The box that asks over the window (folders, files, questions).
     virtual Orsk::Prompt::IPrompt* GetPrompt() const = 0;
-    // The library and its panes; null once they have been let go.
+    // The library and its panes; null once they have been let go. The panes are made when
+    // first asked for: a command that reaches them has them.
     virtual Orsk::SoundLibrary::CSoundLibrary* GetSoundLibrary() const = 0;
     virtual CSoundLibraryPanes* GetSoundLibraryPanes() const = 0;
+    // The panes if they have been made; what only follows them (texts, enabled items) asks
+    // this, so that it makes none.
+    virtual CSoundLibraryPanes* FindSoundLibraryPanes() const = 0;
     virtual bool IsMenuChecked(const char* name) const = 0;
     // A text for a field of the status bar, through a posted event: any thread may call it.
     virtual void SetStatusText(const wxString& text, int field = 0) = 0;

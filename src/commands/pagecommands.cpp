@@ -45,10 +45,11 @@ void CPageCommands::OnDuplicate(wxCommandEvent&)
 void CPageCommands::OnSelectAll(wxCommandEvent&)
 {
     // While the sound library is the page's active pane, its list is the one meant.
-    CSoundLibraryPanes* panes = Host().GetSoundLibraryPanes();
-    if (IPartitionPage* page = Host().GetCurrentPage(); page && page->IsSoundLibraryActive() && panes) {
-        panes->GetPanel()->SelectAll(true);
-        return;
+    if (IPartitionPage* page = Host().GetCurrentPage(); page && page->IsSoundLibraryActive()) {
+        if (CSoundLibraryPanes* panes = Host().GetSoundLibraryPanes()) {
+            panes->GetPanel()->SelectAll(true);
+            return;
+        }
     }
     OnCurrentPage([](IPartitionPage& page) { page.SelectAll(true); });
 }

@@ -74,6 +74,7 @@ void CSoundLibraryCommands::OnDownloadAllToCache(wxCommandEvent&)
 
 void CSoundLibraryCommands::OnLibrarianBankChanged(wxCommandEvent&)
 {
-    if (CSoundLibraryPanes* panes = Host().GetSoundLibraryPanes())
+    // Panes made later list the bank shown then.
+    if (CSoundLibraryPanes* panes = Host().FindSoundLibraryPanes())
         panes->UpdateLibraryList();
 }

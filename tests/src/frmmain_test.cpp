@@ -144,18 +144,37 @@ TEST_F(MainWindow, IsBuiltFromTheResourceWithEveryMenuItem)
     ASSERT_EQ(partitions->GetSubMenu()->GetMenuItemCount(), 2u);
     EXPECT_EQ(partitions->GetSubMenu()->FindItemByPosition(0)->GetItemLabel(), "Piano\tCtrl+1");
     EXPECT_EQ(partitions->GetSubMenu()->FindItemByPosition(1)->GetItemLabel(), "Samp Lib\tCtrl+2");
-    // The window icon is the program's own picture at every usual size.
-    const wxIconBundle& icons = Frame().GetIcons();
-    EXPECT_GE(icons.GetIconCount(), 6u);
-    const wxIcon large = icons.GetIcon(wxSize(128, 128), wxIconBundle::FALLBACK_NONE);
-    ASSERT_TRUE(large.IsOk());
-    wxBitmap(large).ConvertToImage().SaveFile(wxString(SORVEL_SCREENSHOT_DIR) + "/window-icon.png", wxBITMAP_TYPE_PNG);
 
     const wxMenuBar* bar = Frame().GetMenuBar();
     ASSERT_EQ(bar->GetMenuCount(), 5u);
     const char* titles[] = {"&File", "&Edit", "&View", "&Sound Library", "&Help"};
     for (size_t i = 0; i < 5; ++i)
         EXPECT_EQ(bar->GetMenuLabel(i), titles[i]);
+}
+
+// The window is shown with the icon's small sizes; without an instrument the large ones come
+// two seconds after the window was first idle.
+TEST_F(MainWindow, TheWindowIconsLargeSizesComeAfterTheFirstIdleMoment)
+{
+    Open();
+    const auto has = [&](int size) {
+        return Frame().GetIcons().GetIcon(wxSize(size, size), wxIconBundle::FALLBACK_NONE).IsOk();
+    };
+    for (int size : {16, 24, 32, 48, 64})
+        EXPECT_TRUE(has(size)) << size;
+    EXPECT_FALSE(has(128));
+
+    wxTheApp->ProcessIdle();
+    ASSERT_TRUE(IconDelay().Pending());
+    EXPECT_FALSE(has(128));
+    IconDelay().Fire();
+    EXPECT_TRUE(Frame().GetSessionEvents().GetWindowIcons().IsComplete());
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        EXPECT_TRUE(has(size)) << size;
+    EXPECT_EQ(Frame().GetIcons().GetIconCount(), 7u);
+    const wxIcon large = Frame().GetIcons().GetIcon(wxSize(128, 128), wxIconBundle::FALLBACK_NONE);
+    ASSERT_TRUE(wxFileName::Mkdir(SORVEL_SCREENSHOT_DIR, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    wxBitmap(large).ConvertToImage().SaveFile(wxString(SORVEL_SCREENSHOT_DIR) + "/window-icon.png", wxBITMAP_TYPE_PNG);
 }
 
 TEST_F(MainWindow, OffersTheInstrumentChooserOnlyWithTheMultipleSwitch)
@@ -652,6 +671,20 @@ TEST_F(MainWindowWithInstrument, TheStatusBarFollowsAnInstrumentConnectingAndBei
     EXPECT_FALSE(Session()->IsReady());
     EXPECT_EQ(Status(0), "");
     EXPECT_FALSE(Enabled("ID_MENUITEM_BACKUP"));
+}
+
+// With an instrument the first picture is its content: the large icons come right after it,
+// without waiting, and the sound library's panes, whose tab is not shown, are not made.
+TEST_F(MainWindowWithInstrument, TheContentShownBringsTheLargeIconsAndLeavesTheLibraryPanesUnmade)
+{
+    Open();
+    EXPECT_FALSE(Frame().GetSessionEvents().GetWindowIcons().IsComplete());
+    auto device = Connect();
+    EXPECT_TRUE(Frame().GetSessionEvents().GetWindowIcons().IsComplete());
+    EXPECT_FALSE(IconDelay().Pending());
+    EXPECT_EQ(Frame().GetIcons().GetIconCount(), 7u);
+    EXPECT_EQ(Frame().FindSoundLibraryPanes(), nullptr);
+    EXPECT_FALSE(Enabled("ID_MENUITEM_FOCUS_SOUND_LIB"));
 }
 
 TEST_F(MainWindowWithInstrument, ClosingWithAnIdleInstrumentTellsItTheSessionEndsThenCloses)

@@ -229,6 +229,79 @@ TEST_F(MainWindowWiring, AModelTheLibraryDoesNotOfferIsKeptForWhenItDoes)
     EXPECT_EQ(Config().ReadLong("/Window/LatestInstrumentID", -1), 12345);
 }
 
+// The library's panes are not part of the first picture: with an instrument connected they
+// are made when their tab is first shown, and then list what belongs to the page in front.
+TEST_F(MainWindowWiring, TheLibrarysPanesAreMadeWhenTheirTabIsFirstShown)
+{
+    CServedLibrary served;
+    Open();
+    auto device = Connect("brallo4");
+    ShowPage("Piano");
+    EXPECT_EQ(Frame().FindSoundLibraryPanes(), nullptr) << "the library's tab was never shown";
+    EXPECT_FALSE(Enabled("ID_MENUITEM_FOCUS_SOUND_LIB"));
+    Send("ID_MENUITEM_SOUND_LIBRARY", true);
+    CSoundLibraryPanes* panes = Frame().FindSoundLibraryPanes();
+    ASSERT_NE(panes, nullptr);
+    EXPECT_FALSE(panes->GetSelector()->IsShown()) << "the instrument chooses, not the selector";
+    ASSERT_TRUE(PumpUntil([&] { return panes->GetPanel()->GetList()->GetItemCount() > 0; })) << "the pianos listed";
+    EXPECT_TRUE(panes->GetPanel()->IsShownOnScreen());
+    EXPECT_TRUE(Enabled("ID_MENUITEM_FOCUS_SOUND_LIB"));
+    EXPECT_FALSE(Screenshot("wiring-library-made-on-first-show").empty());
+}
+
+// Without the panes ever made the library's instrument is still the one the settings had, or
+// the one connected when the window closes.
+TEST_F(MainWindowWiring, TheLibrarysInstrumentIsSavedWhenItsPanesWereNeverMade)
+{
+    Config().Write("/Window/LatestInstrumentID", static_cast<long>(kFennikFive));
+    Open();
+    ASSERT_TRUE(Close());
+    ASSERT_TRUE(Gone());
+    EXPECT_EQ(Config().ReadLong("/Window/LatestInstrumentID", -1), kFennikFive);
+
+    Open();
+    auto device = Connect("brallo4");
+    EXPECT_EQ(Frame().FindSoundLibraryPanes(), nullptr);
+    // The window waits for the instrument to be told the session ends; the settings are
+    // written meanwhile.
+    Close();
+    EXPECT_EQ(Config().ReadLong("/Window/LatestInstrumentID", -1), kBralloFour);
+}
+
+// A command that reaches the library's panes before their tab was ever shown has them made
+// first, following the instrument and the page in front.
+struct SPanesCommand {
+    const char* item;
+    bool checked;
+    // The box the command answers with over a page that is not the library's, if any.
+    const char* box;
+};
+
+class LibraryPanesReachedFirst : public MainWindowWiring, public testing::WithParamInterface<SPanesCommand> {};
+
+TEST_P(LibraryPanesReachedFirst, ByACommandMakesThemFirst)
+{
+    Open();
+    auto device = Connect("brallo4");
+    ASSERT_EQ(Frame().FindSoundLibraryPanes(), nullptr);
+    if (GetParam().box) {
+        wxTEST_DIALOG(Send(GetParam().item, GetParam().checked),
+                      Sorvel::Test::CExpectMessageStarting(GetParam().box, "Error"));
+    } else {
+        Send(GetParam().item, GetParam().checked);
+    }
+    CSoundLibraryPanes* panes = Frame().FindSoundLibraryPanes();
+    ASSERT_NE(panes, nullptr) << GetParam().item;
+    EXPECT_FALSE(panes->GetSelector()->IsShown()) << GetParam().item;
+    EXPECT_FALSE(panes->GetPanel()->IsShown()) << "the program page has nothing of the library";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, LibraryPanesReachedFirst,
+    testing::Values(SPanesCommand{"ID_SNDLIB_SUBSTITUTE", false, "Select 1 file in Sound Library and 1 file on"},
+                    SPanesCommand{"ID_MENUITEM_FOCUS_SOUND_LIB", false, nullptr},
+                    SPanesCommand{"ID_MENUITEM_DOWNLOADS", true, nullptr}));
+
 // No cached file is deleted while a transfer may use it: from the start of the backup to its
 // end the cache keeps every file, and trims again once it has ended.
 TEST_F(MainWindowWiring, TheCacheKeepsItsFilesWhileATransferRuns)

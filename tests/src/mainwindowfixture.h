@@ -28,6 +28,7 @@
 #include "src/tabrow.h"
 #include "src/transferprogress.h"
 #include "src/viewpanes.h"
+#include "src/windowicons.h"
 #include "src/session/protocolsession.h"
 #include "tests/src/windowtestapp.h"
 #include "tests/support/eventpump.h"
@@ -126,6 +127,9 @@ protected:
         auto welcomeDelay = std::make_unique<CFiredTimer>();
         m_welcomeDelay = welcomeDelay.get();
         frame->GetViewPanes().SetWelcomeTimer(std::move(welcomeDelay));
+        auto iconDelay = std::make_unique<CFiredTimer>();
+        m_iconDelay = iconDelay.get();
+        frame->GetSessionEvents().GetWindowIcons().SetDelay(std::move(iconDelay));
         EXPECT_TRUE(WaitForLibrary());
         wxPoint pos;
         wxSize size;
@@ -137,6 +141,8 @@ protected:
     CFrmMain& Frame() { return static_cast<CFrmMain&>(*m_frame.get()); }
     // The second the window waits before it may show the welcome panel; the window owns it.
     CFiredTimer& WelcomeDelay() { return *m_welcomeDelay; }
+    // The delay after the window's first idle moment before its large icons come.
+    CFiredTimer& IconDelay() { return *m_iconDelay; }
     wxString Status(int field)
     {
         PumpPending();
@@ -177,6 +183,7 @@ protected:
 
     wxWeakRef<wxFrame> m_frame;
     CFiredTimer* m_welcomeDelay = nullptr;
+    CFiredTimer* m_iconDelay = nullptr;
 };
 
 class MainWindowWithInstrument : public MainWindow {
