@@ -5,8 +5,8 @@
 
 class CFrmMain;
 
-// The program's application object: the framework's start-up, then the resource and the
-// main window with the options the command line gave.
+// The program's application object: the framework's start-up, then the dialogs' resource and
+// the main window with the options the command line gave.
 class CApp : public Orsk::CApplication {
 public:
     explicit CApp(SStartupOptions options = {});

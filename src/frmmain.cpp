@@ -30,12 +30,10 @@
 #include "src/notebook.h"
 #include "src/pageswitch.h"
 #include "src/partitionpages.h"
-#include "src/resourcepanel.h"
+#include "src/layoutpanel.h"
 #include "src/sessionevents.h"
 #include "src/statusbartexts.h"
-#include "orsk/soundlibrary/view/libraryview/soundlibrarypanel.h"
 #include "src/soundlibraryconnection.h"
-#include "src/soundlibrarypanes.h"
 #include "src/tabrow.h"
 #include "src/toolbar.h"
 #include "src/transferprogress.h"
@@ -187,7 +185,7 @@ void CFrmMain::SetMenuHandler(std::unique_ptr<CMenuHandler> handler)
 void CFrmMain::BuildPanels()
 {
     m_toolBar = std::make_unique<CToolBar>(this);
-    m_tabRow = std::make_unique<CTabRow>(*this, *FindResourcePanel(*this, "ID_PANEL_NOTEBOOK_BUTTONS", true),
+    m_tabRow = std::make_unique<CTabRow>(*this, *FindLayoutPanel(*this, "ID_PANEL_NOTEBOOK_BUTTONS"),
                                          [this](int index) { m_pageSwitch->OnTabButton(index); }, [this] {
                                              wxWindowUpdateLocker frozen(this);
                                              m_panes->ShowDownloads(!IsMenuChecked("ID_MENUITEM_DOWNLOADS"));
@@ -195,7 +193,7 @@ void CFrmMain::BuildPanels()
     m_panes = std::make_unique<CViewPanes>(*this, *m_tabRow, *m_toolBar,
                                            CViewPanes::SIds{ID_NOTEBOOK, ID_REFRESH_TIMER, ID_WELCOME_TIMER});
     m_pages = std::make_unique<CPartitionPages>(*this, *m_panes, *m_tabRow);
-    m_progress = std::make_unique<CTransferProgress>(*this, *FindResourcePanel(*this, "ID_PROGRESS", true), ID_CANCEL);
+    m_progress = std::make_unique<CTransferProgress>(*this, *FindLayoutPanel(*this, "ID_PROGRESS"), ID_CANCEL);
     m_status = std::make_unique<CStatusBarTexts>(*this);
     m_pageSwitch = std::make_unique<CPageSwitch>(*this, *this, *m_panes, *m_tabRow, *m_pages);
     m_sessionEvents = std::make_unique<CSessionEvents>(*this, *this, *m_panes, *m_tabRow, *m_pages, *m_progress,

@@ -20,7 +20,7 @@ class CSoundLibraryPanel;
 class CSoundLibraryUnconnectedSelectorPanel;
 } // namespace Orsk::SoundLibrary::View
 
-// The main window's sound-library panes: the selector and the panel in the resource's sound
+// The main window's sound-library panes: the selector and the panel in the window's sound
 // library panel, the downloads pane in its own. Answers the panel's questions about the
 // instrument side from the window's current page while an instrument is ready, else from the
 // selector. The panes go with this object, before the library does.

@@ -83,7 +83,7 @@ CToolBar::CToolBar(wxWindow* frame)
     for (size_t index = 0; index < kGroupEnds[1] + 1; ++index)
         SetToggle(index, false);
 
-    // The resource's panel is sized for a placeholder; the bar is as high as its buttons.
+    // The layout's panel is 64 pixels high; the bar is as high as its buttons.
     m_panel->SetMinSize(wxSize(-1, m_buttons.front()->GetSize().GetHeight()));
     if (wxWindow* parent = m_panel->GetParent())
         parent->Layout();

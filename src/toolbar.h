@@ -13,7 +13,7 @@ class wxSizeEvent;
 class wxStaticBitmap;
 class wxWindow;
 
-// The main window's drawn toolbar in the resource's panel ID_TOOLBAR: fifteen buttons in six
+// The main window's drawn toolbar in the window's panel ID_TOOLBAR: fifteen buttons in six
 // groups with thin separators, and the logo at the right end, shown only while the panel is
 // wide enough for it. The menu handler reaches the buttons by index to enable and toggle
 // them; a button's click is a wxEVT_BUTTON with its id, which the window handles like the
@@ -31,8 +31,8 @@ public:
     static constexpr std::array<size_t, 5> kGroupEnds{2, 4, 8, 10, 12};
     static constexpr int kLogoId = 10080;
 
-    // Builds the toolbar into the frame's toolbar panel, replacing the resource's
-    // placeholder.
+    // Builds the toolbar into the frame's toolbar panel, which the layout made
+    // empty.
     explicit CToolBar(wxWindow* frame);
     ~CToolBar();
     CToolBar(const CToolBar&) = delete;

@@ -16,7 +16,7 @@ class wxHyperlinkCtrl;
 class wxPanel;
 class wxStaticText;
 
-// The update banner of the main window: the resource's panel below the toolbar, filled from
+// The update banner of the main window: the window's panel below the toolbar, filled from
 // the sound library's update records whenever the list, the connection or a download of its
 // own changes. Downloads go through the sound library; a downloaded installer is shown in
 // its folder, never run. GUI thread only; the library's reports come back through posted
@@ -25,7 +25,7 @@ class CUpdateBannerPanel {
 public:
     using CInstrumentSource = std::function<CUpdateBanner::SInstrument()>;
 
-    // frame: the window whose resource holds the banner; panes: what lays the window out
+    // frame: the window whose layout holds the banner; panes: what lays the window out
     // again once the banner shows or hides.
     CUpdateBannerPanel(wxFrame& frame, CViewPanes& panes, Orsk::Prompt::ILauncher& launcher,
                        CInstrumentSource instrument);

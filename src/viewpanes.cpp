@@ -25,7 +25,7 @@
 #include "src/ipartitionpage.h"
 #include "src/menuhandler.h"
 #include "src/notebook.h"
-#include "src/resourcepanel.h"
+#include "src/layoutpanel.h"
 #include "src/soundlibrarypanes.h"
 #include "src/tabrow.h"
 #include "src/toolbar.h"
@@ -45,14 +45,14 @@ CViewPanes::CViewPanes(ICommandHost& host, CTabRow& tabs, CToolBar& toolBar, con
       m_welcomeTimer(std::make_unique<wxTimer>(&host.GetCommandWindow(), ids.welcomeTimer))
 {
     wxFrame& window = m_host.GetCommandWindow();
-    m_mainPanel = FindResourcePanel(window, "ID_PANEL2", false);
-    m_inspectorPanel = FindResourcePanel(window, "ID_PANEL_INSPECTOR", false);
-    m_soundLibraryHost = FindResourcePanel(window, "ID_PANEL_SOUND_LIBRARY", true);
-    m_welcomePanel = FindResourcePanel(window, "ID_PANEL_WELCOME_SCREEN", false);
-    m_notebookPanel = FindResourcePanel(window, "ID_PANEL_NOTEBOOK", true);
+    m_mainPanel = FindLayoutPanel(window, "ID_PANEL2");
+    m_inspectorPanel = FindLayoutPanel(window, "ID_PANEL_INSPECTOR");
+    m_soundLibraryHost = FindLayoutPanel(window, "ID_PANEL_SOUND_LIBRARY");
+    m_welcomePanel = FindLayoutPanel(window, "ID_PANEL_WELCOME_SCREEN");
+    m_notebookPanel = FindLayoutPanel(window, "ID_PANEL_NOTEBOOK");
     m_notebookPanel->Hide();
-    m_bankSelectorPanel = FindResourcePanel(window, "ID_PANEL_BANK_SELECTOR", true);
-    m_downloadStatusHost = FindResourcePanel(window, "ID_PANEL_DOWNLOAD_STATUS", false);
+    m_bankSelectorPanel = FindLayoutPanel(window, "ID_PANEL_BANK_SELECTOR");
+    m_downloadStatusHost = FindLayoutPanel(window, "ID_PANEL_DOWNLOAD_STATUS");
     m_welcomePanel->Hide();
 
     m_notebook = new CNotebook;

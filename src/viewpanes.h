@@ -32,7 +32,7 @@ public:
         int welcomeTimer;
     };
 
-    // Builds the panes into the resource's panels of the host's window; the timers post to
+    // Builds the panes into the panels of the host's window; the timers post to
     // the window with their ids.
     CViewPanes(ICommandHost& host, CTabRow& tabs, CToolBar& toolBar, const SIds& ids);
     ~CViewPanes();
