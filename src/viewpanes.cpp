@@ -77,7 +77,6 @@ CViewPanes::CViewPanes(ICommandHost& host, CTabRow& tabs, CToolBar& toolBar, con
     m_soundLibraryHost->Hide();
     m_downloadStatusHost->Hide();
 
-    BuildWelcomePanel();
     window.Bind(wxEVT_TIMER, &CViewPanes::OnRefreshTimer, this, ids.refreshTimer);
     window.Bind(wxEVT_TIMER, &CViewPanes::OnWelcomeTimer, this, ids.welcomeTimer);
 }
@@ -135,6 +134,10 @@ void CViewPanes::UpdateWelcomeScreen()
 {
     const bool show = m_welcomeAllowed && !m_soundLibraryHost->IsShown() && !m_notebookPanel->IsShown() &&
                       !m_downloadStatusHost->IsShown();
+    // Its texts and their large fonts are made when it is first shown: a start with an
+    // instrument never shows it.
+    if (show && m_welcomePanel->GetChildren().empty())
+        BuildWelcomePanel();
     m_welcomePanel->Show(show);
     if (show) {
         m_inspectorPanel->Hide();
