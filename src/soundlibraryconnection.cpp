@@ -26,7 +26,8 @@ CSoundLibraryConnection::CSoundLibraryConnection(ICommandHost& host,
                                                  Orsk::Prompt::IPrompt& prompt,
                                                  Orsk::SoundLibrary::ISoundLibraryProgress& progress,
                                                  CViewPanes& panes)
-    : m_host(host), m_hosts(panes), m_prompt(prompt), m_notifier(std::make_unique<Orsk::SoundLibrary::CPromptNotifier>(prompt))
+    : m_host(host), m_hosts(panes), m_prompt(prompt),
+      m_notifier(std::make_unique<Orsk::SoundLibrary::CPromptNotifier>(prompt))
 {
     // The receivers are in place before the library starts, so that its first reports (the
     // cached list read, the list update begun) reach the window.

@@ -63,6 +63,7 @@ private:
     void OnStartUpdate(wxTimerEvent& event);
 
     ICommandHost& m_host;
+    // The panels the panes are made into.
     CViewPanes& m_hosts;
     Orsk::Prompt::IPrompt& m_prompt;
     Orsk::SoundLibrary::View::ISoundLibraryMenu* m_menu = nullptr;

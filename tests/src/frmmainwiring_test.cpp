@@ -229,7 +229,7 @@ TEST_F(MainWindowWiring, AModelTheLibraryDoesNotOfferIsKeptForWhenItDoes)
     EXPECT_EQ(Config().ReadLong("/Window/LatestInstrumentID", -1), 12345);
 }
 
-// The library's panes are not part of the first picture: with an instrument connected they
+// The library's panes are left out of the first picture: with an instrument connected they
 // are made when their tab is first shown, and then list what belongs to the page in front.
 TEST_F(MainWindowWiring, TheLibrarysPanesAreMadeWhenTheirTabIsFirstShown)
 {
