@@ -8,7 +8,7 @@
 
 namespace Orsk::Codec {
 
-std::unique_ptr<CSmpDecode> CreateDecoder(const SCodecFormat& format, const wxString& baseName)
+std::unique_ptr<CSmpDecode> CreateDecoder(const SCodecFormat& format, const std::string& baseName)
 {
     if (format.IsOlderContainer() || format.IsNewerContainer())
         return std::make_unique<UD1::CDecode>(baseName);

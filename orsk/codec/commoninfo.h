@@ -1,8 +1,7 @@
 #pragma once
 
 #include <cstdint>
-
-#include <wx/string.h>
+#include <string>
 
 #include "orsk/codec/encoderinfo.h"
 
@@ -14,9 +13,10 @@ struct SCommonInfo {
     int32_t m_value1 = 0;
     SEncoderInfo m_encoderInfo;
     int32_t m_version = 0;
-    wxString m_name1;
-    wxString m_name2;
-    wxString m_name3;
+    // In UTF-8.
+    std::string m_name1;
+    std::string m_name2;
+    std::string m_name3;
     uint8_t m_fileFlags = 0;
 
     // Bit 0 of m_fileFlags is the flag a header peek reports.

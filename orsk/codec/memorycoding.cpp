@@ -21,7 +21,7 @@ constexpr int32_t kKeys = 88;
 SSampleFile Describe(const SCodecFormat& format, const SMemorySampleFile& memory)
 {
     SSampleFile file;
-    file.m_common.m_name1 = memory.name;
+    file.m_common.m_name1 = memory.name.utf8_string();
     file.m_common.SetFormatMarker(format.variant);
     const int32_t count = static_cast<int32_t>(memory.strokes.size());
     const int32_t span = count > 0 ? kKeys / count : kKeys;
@@ -82,7 +82,7 @@ SMemoryDecoded DecodeInMemory(const std::vector<uint8_t>& payload)
     }
     SSampleFile file;
     decoded.result = Util::GuardedDecode([&] {
-        auto decoder = CreateDecoder(decoded.format, wxS("memory"));
+        auto decoder = CreateDecoder(decoded.format, "memory");
         decoder->DecodeHeader(in, file);
         for (const SMapEntry& entry : file.m_map.m_entries) {
             SStrokeInfo info;

@@ -1,7 +1,5 @@
 #include "orsk/codec/internal/progress.h"
 
-#include <wx/string.h>
-
 namespace Orsk::Codec {
 
 CProgress::CProgress() = default;
@@ -9,7 +7,7 @@ CProgress::~CProgress() = default;
 
 void CProgress::SetPercent(double) {}
 
-void CProgress::Log(const wxString&) {}
+void CProgress::Log(const std::string&) {}
 
 void CProgress::Reset()
 {

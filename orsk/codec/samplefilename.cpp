@@ -1,35 +1,46 @@
 #include "orsk/codec/internal/samplefilename.h"
 
-#include <wx/filename.h>
+#include <algorithm>
+
+#include "orsk/codec/internal/utf8text.h"
 
 namespace Orsk::Codec {
 
 namespace {
 
-bool IsDigit(wxUniChar ch)
+// The parse works on characters, not on UTF-8's bytes, so that a cut never splits one.
+using TText = std::u32string;
+
+bool IsDigit(char32_t ch)
 {
     return ch >= '0' && ch <= '9';
 }
 
-int DigitValue(wxUniChar ch)
+int DigitValue(char32_t ch)
 {
-    return static_cast<int>(ch.GetValue() - '0');
+    return static_cast<int>(ch - '0');
 }
 
-void CutTo(wxString& text, size_t length)
+void TrimRight(TText& text)
 {
-    text.Truncate(length);
-    text.Trim(true);
+    const size_t last = text.find_last_not_of(U" \t\r\n\v\f");
+    text.erase(last == TText::npos ? 0 : last + 1);
+}
+
+void CutTo(TText& text, size_t length)
+{
+    text.resize(std::min(length, text.size()));
+    TrimRight(text);
 }
 
 // A version at the end of a name: "Keys 2.5" (major 2, minor 50) or "Keys 2.25" (2, 25).
 // The text holds at least two characters.
-void TakeDottedVersion(wxString& text, SSampleFileName& out)
+void TakeDottedVersion(TText& text, SSampleFileName& out)
 {
     const size_t n = text.length();
-    const wxUniChar b = n < 3 ? wxUniChar(' ') : text[n - 3];
-    const wxUniChar c = text[n - 2];
-    const wxUniChar d = text[n - 1];
+    const char32_t b = n < 3 ? U' ' : text[n - 3];
+    const char32_t c = text[n - 2];
+    const char32_t d = text[n - 1];
     if (c == '.') {
         if (IsDigit(b)) {
             out.major = DigitValue(b);
@@ -51,10 +62,10 @@ void TakeDottedVersion(wxString& text, SSampleFileName& out)
 
 // The last of three names may also end in "v2" (version 1.2). The text holds at least two
 // characters.
-void TakeThreeNameVersion(wxString& text, SSampleFileName& out)
+void TakeThreeNameVersion(TText& text, SSampleFileName& out)
 {
     const size_t n = text.length();
-    const wxUniChar v = text[n - 2];
+    const char32_t v = text[n - 2];
     if (v != 'v' && v != 'V') {
         TakeDottedVersion(text, out);
         return;
@@ -66,46 +77,62 @@ void TakeThreeNameVersion(wxString& text, SSampleFileName& out)
     }
 }
 
-} // namespace
-
-wxString StripSampleExtension(const wxString& text)
+// The path's last part without the extension when it has one of the sample file's: the
+// extension is what follows the last dot, unless that dot starts the name.
+TText WithoutSampleExtension(const TText& path)
 {
-    wxString result = text;
-    const wxFileName path(text);
-    const wxString extension = path.GetExt();
-    if (path.HasExt() && (extension == "usmp" || extension == "usmp3" || extension == "usmp4")) {
-        result = path.GetName();
-    }
+    const size_t slash = path.find_last_of(U'/');
+    const size_t start = slash == TText::npos ? 0 : slash + 1;
+    const size_t dot = path.find_last_of(U'.');
+    if (dot == TText::npos || dot <= start)
+        return path;
+    const TText extension = path.substr(dot + 1);
+    if (extension == U"usmp" || extension == U"usmp3" || extension == U"usmp4")
+        return path.substr(start, dot - start);
+    return path;
+}
 
+TText StripExtension(const TText& text)
+{
+    TText result = WithoutSampleExtension(text);
     const size_t n = result.length();
-    if (n > 2 && result.Freq('_') == 1 && result[n - 3] == '_' && result[n - 2] == 'v' &&
-        IsDigit(result[n - 1])) {
-        result = result.substr(0, n - 3) + "_ _" + result.substr(n - 2);
+    if (n > 2 && std::count(result.begin(), result.end(), U'_') == 1 && result[n - 3] == '_' &&
+        result[n - 2] == 'v' && IsDigit(result[n - 1])) {
+        result = result.substr(0, n - 3) + U"_ _" + result.substr(n - 2);
     }
     return result;
 }
 
-bool ParseSampleFileName(const wxString& text, SSampleFileName& out)
+} // namespace
+
+std::string StripSampleExtension(const std::string& text)
 {
-    const wxString stripped = StripSampleExtension(text);
-    const int underscores = stripped.Freq('_');
+    return EncodeUtf8(StripExtension(DecodeUtf8(text)));
+}
+
+bool ParseSampleFileName(const std::string& text, SSampleFileName& out)
+{
+    const TText stripped = StripExtension(DecodeUtf8(text));
+    const auto underscores = std::count(stripped.begin(), stripped.end(), U'_');
     const size_t first = stripped.find('_');
 
     if (underscores == 2) {
         const size_t second = stripped.find('_', first + 1);
-        out.name1 = stripped.substr(0, first);
-        out.name2 = stripped.substr(first + 1, second - first - 1);
-        out.name3 = stripped.substr(second + 1);
-        out.name3.Trim(true);
-        if (out.name3.length() > 1) {
-            TakeThreeNameVersion(out.name3, out);
+        out.name1 = EncodeUtf8(stripped.substr(0, first));
+        out.name2 = EncodeUtf8(stripped.substr(first + 1, second - first - 1));
+        TText name3 = stripped.substr(second + 1);
+        TrimRight(name3);
+        if (name3.length() > 1) {
+            TakeThreeNameVersion(name3, out);
         }
+        out.name3 = EncodeUtf8(name3);
     } else if (underscores == 1) {
-        out.name1 = stripped.substr(0, first);
-        out.name3 = stripped.substr(first + 1);
-        if (out.name3.length() > 2) {
-            TakeDottedVersion(out.name3, out);
+        out.name1 = EncodeUtf8(stripped.substr(0, first));
+        TText name3 = stripped.substr(first + 1);
+        if (name3.length() > 2) {
+            TakeDottedVersion(name3, out);
         }
+        out.name3 = EncodeUtf8(name3);
     } else {
         out.name1 = text;
     }

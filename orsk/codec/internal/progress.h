@@ -2,10 +2,9 @@
 
 #include <array>
 #include <atomic>
+#include <string>
 
 #include "orsk/codec/internal/framestats.h"
-
-class wxString;
 
 namespace Orsk::Codec {
 
@@ -25,7 +24,8 @@ public:
     CProgress& operator=(const CProgress&) = delete;
 
     virtual void SetPercent(double percent);
-    virtual void Log(const wxString& text);
+    // A line of the encoder's log, in UTF-8.
+    virtual void Log(const std::string& text);
     // Whether Log lines reach anyone: a line is made only then, since formatting a dozen
     // lines for every stroke is a large part of coding a short one.
     virtual bool IsLogging() const { return false; }

@@ -41,7 +41,7 @@ bool Optional(ESectionResult result) { return result == SECTION_READ || result =
 
 } // namespace
 
-CDecode::CDecode(const wxString& baseName) : m_baseName(baseName) {}
+CDecode::CDecode(std::string baseName) : m_baseName(std::move(baseName)) {}
 
 CDecode::~CDecode() = default;
 

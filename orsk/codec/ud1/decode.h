@@ -1,6 +1,6 @@
 #pragma once
 
-#include <wx/string.h>
+#include <string>
 
 #include "orsk/codec/codecformat.h"
 #include "orsk/codec/internal/legacyzonetable.h"
@@ -19,7 +19,7 @@ class CDecode final : public CSmpDecode {
 public:
     // The base name (file name without folder and extension) stands in for the names and
     // version that the older containers do not store.
-    explicit CDecode(const wxString& baseName);
+    explicit CDecode(std::string baseName);
     ~CDecode() override;
 
     int DecodeHeader(CBinStream& in, SSampleFile& file) override;
@@ -33,7 +33,7 @@ public:
     const SCodecFormat& GetFormat() const { return m_format; }
 
 private:
-    wxString m_baseName;
+    std::string m_baseName;
     SCodecFormat m_format;
     // Walks the sections once: the first stroke section of each sample, and the first
     // section of every other kind.

@@ -2,8 +2,7 @@
 
 #include <atomic>
 #include <cstdlib>
-
-#include <wx/string.h>
+#include <string>
 
 #include "orsk/codec/internal/binstreammemory.h"
 #include "orsk/codec/internal/codecparams.h"
@@ -58,7 +57,7 @@ void Build(const char* name, CSectionBase&& section, const SCodecFormat& format,
            CProgress& progress)
 {
     if (progress.IsLogging())
-        progress.Log(wxString::Format("Build %s Section\n", name));
+        progress.Log(std::string("Build ") + name + " Section\n");
     const uint32_t before = out.Tell();
     section.Write(format, format.GetParams(), out);
     progress.AddOutput(int(out.Tell() - before));

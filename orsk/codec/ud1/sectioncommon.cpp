@@ -35,8 +35,8 @@ void WriteNames(CBinStream& out, const SCommonInfo& common)
 
 } // namespace
 
-CSectionCommon::CSectionCommon(SSampleFile& file, const wxString& fileName, CLegacyZoneTable* legacy)
-    : CSectionGBase(file), m_fileName(fileName), m_legacy(legacy)
+CSectionCommon::CSectionCommon(SSampleFile& file, std::string fileName, CLegacyZoneTable* legacy)
+    : CSectionGBase(file), m_fileName(std::move(fileName)), m_legacy(legacy)
 {
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <wx/string.h>
+#include <string>
 
 #include "orsk/codec/ud1/sectiongbase.h"
 
@@ -16,9 +16,9 @@ namespace Orsk::Codec::UD1 {
 // the version from the file's name, variant 2 the version when it stores none.
 class CSectionCommon : public CSectionGBase {
 public:
-    // The file name is the container's, for variants 1 and 2; the legacy zone table, when
+    // The file name (UTF-8) is the container's, for variants 1 and 2; the legacy zone table, when
     // given, is emptied by a read of an older container and receives variant 1's mode byte.
-    CSectionCommon(SSampleFile& file, const wxString& fileName = wxString(), CLegacyZoneTable* legacy = nullptr);
+    CSectionCommon(SSampleFile& file, std::string fileName = {}, CLegacyZoneTable* legacy = nullptr);
 
     ESectionResult Read(const SCodecFormat& format, const SCodecParams& params, CBinStream& in) override;
     void Write(const SCodecFormat& format, const SCodecParams& params, CBinStream& out) override;
@@ -28,7 +28,7 @@ private:
     void TakeNamesFromFileName(SCommonInfo& common) const;
     void TakeVersionFromFileName(SCommonInfo& common) const;
 
-    wxString m_fileName;
+    std::string m_fileName;
     CLegacyZoneTable* m_legacy;
 };
 

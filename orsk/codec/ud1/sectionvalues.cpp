@@ -2,9 +2,8 @@
 
 #include <bit>
 
-#include <wx/string.h>
-
 #include "orsk/codec/internal/binstream.h"
+#include "orsk/codec/internal/utf8text.h"
 
 namespace Orsk::Codec::UD1 {
 
@@ -30,24 +29,24 @@ void WriteFloatBE(CBinStream& stream, float value)
     stream.WriteU32BE(std::bit_cast<uint32_t>(value));
 }
 
-void WriteName33(CBinStream& stream, const wxString& text)
+void WriteName33(CBinStream& stream, const std::string& text)
 {
+    // The field holds ASCII only: any other character is one "_".
+    const std::u32string characters = DecodeUtf8(text);
     size_t written = 0;
-    for (auto it = text.begin(); it != text.end() && written < kNameChars; ++it, ++written) {
-        const wxUniChar c = *it;
-        stream.WriteU8(c.GetValue() < 0x80 ? uint8_t(c.GetValue()) : uint8_t('_'));
-    }
+    for (auto it = characters.begin(); it != characters.end() && written < kNameChars; ++it, ++written)
+        stream.WriteU8(*it < 0x80 ? uint8_t(*it) : uint8_t('_'));
     for (; written < kNameField; ++written)
         stream.WriteU8(0);
 }
 
-wxString ReadName33(CBinStream& stream)
+std::string ReadName33(CBinStream& stream)
 {
     char buffer[kNameField] = {};
     for (size_t i = 0; i < kNameChars; ++i)
         buffer[i] = char(stream.ReadU8());
     stream.ReadU8();
-    return wxString(buffer, wxConvISO8859_1);
+    return Latin1ToUtf8(buffer);
 }
 
 } // namespace Orsk::Codec::UD1

@@ -1,8 +1,7 @@
 #pragma once
 
 #include <cstdint>
-
-class wxString;
+#include <string>
 
 namespace Orsk::Codec {
 class CBinStream;
@@ -18,10 +17,11 @@ int32_t ReadS24BE(CBinStream& stream);
 float ReadFloatBE(CBinStream& stream);
 void WriteFloatBE(CBinStream& stream, float value);
 
-// A name field of exactly 33 bytes: the text in 7-bit ASCII (anything else becomes "_"),
+// A name field of exactly 33 bytes: the text (UTF-8) in 7-bit ASCII (anything else becomes "_"),
 // at most 32 characters, then zeros.
-void WriteName33(CBinStream& stream, const wxString& text);
-// The first 32 bytes up to the first zero, as 8-bit text; the 33rd byte is dropped.
-wxString ReadName33(CBinStream& stream);
+void WriteName33(CBinStream& stream, const std::string& text);
+// The first 32 bytes up to the first zero, as 8-bit text (ISO 8859-1) in UTF-8; the 33rd
+// byte is dropped.
+std::string ReadName33(CBinStream& stream);
 
 } // namespace Orsk::Codec::UD1

@@ -1,6 +1,8 @@
 #include "orsk/codec/ud1/segmentcheck.h"
 
-#include <wx/string.h>
+#include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "orsk/codec/internal/codecparams.h"
 #include "orsk/codec/internal/progress.h"
@@ -21,6 +23,15 @@ double Ratio(int32_t count, int32_t words)
 double PerValue(int64_t bytes, int64_t values)
 {
     return values > 0 ? double(bytes) / double(2 * values) : 0.0;
+}
+
+// One line of the log, formatted as printf does; a line is short, and longer ones are cut.
+template <typename... TArgs>
+std::string LogLine(const char* format, TArgs... args)
+{
+    char line[160];
+    const int length = std::snprintf(line, sizeof line, format, args...);
+    return std::string(line, size_t(std::clamp(length, 0, int(sizeof line) - 1)));
 }
 
 } // namespace
@@ -50,12 +61,11 @@ ESegmentCheck CheckSegment(SStrokePlan& plan, int32_t s, int32_t strokeId, CProg
     plan.expand[s] = misalign != 0 ? params.alignWords - misalign : 0;
 
     if (progress.IsLogging()) {
-        progress.Log(wxString::Format("[%d] Segment %d %s\n", strokeId, s, wxString('=', 42)));
-        progress.Log(wxString::Format("[%d] CodedRatio (Optimal) %f\n", strokeId,
-                                      PerValue(dataWords * params.bytesPerWord, values)));
-        progress.Log(wxString::Format("[%d] CodedRatio (True) %f\n", strokeId,
-                                      PerValue((dataWords + headers) * params.bytesPerWord, values)));
-        progress.Log(wxString::Format("[%d] Expand Analyze -> %d\n", strokeId, plan.expand[s]));
+        progress.Log(LogLine("[%d] Segment %d %s\n", strokeId, s, std::string(42, '=').c_str()));
+        progress.Log(LogLine("[%d] CodedRatio (Optimal) %f\n", strokeId, PerValue(dataWords * params.bytesPerWord, values)));
+        progress.Log(LogLine("[%d] CodedRatio (True) %f\n", strokeId,
+                          PerValue((dataWords + headers) * params.bytesPerWord, values)));
+        progress.Log(LogLine("[%d] Expand Analyze -> %d\n", strokeId, plan.expand[s]));
     }
 
     if (ratioTooLow)

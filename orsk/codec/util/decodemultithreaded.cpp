@@ -86,7 +86,7 @@ int CDecodeMultiThreaded::LoadFile(SSampleFile& file)
     m_format = DetectFormat(*m_file);
     if (m_format.variant == 0)
         return DECODE_NOT_RECOGNIZED;
-    m_decoder = CreateDecoder(m_format, wxFileName(m_path).GetName());
+    m_decoder = CreateDecoder(m_format, wxFileName(m_path).GetName().utf8_string());
     return DoHeader(*m_file, file);
 }
 

@@ -111,7 +111,7 @@ SSampleSet DecodeSetInMemory(const std::vector<uint8_t>& payload, const wxString
 {
     SSampleSet set;
     CBinStreamRef in(payload.data(), uint32_t(payload.size()));
-    auto decoder = CreateDecoder(DetectFormat(in), baseName);
+    auto decoder = CreateDecoder(DetectFormat(in), baseName.utf8_string());
     decoder->DecodeHeader(in, set.file);
     for (const SMapEntry& entry : set.file.m_map.m_entries) {
         SStrokeData stroke;

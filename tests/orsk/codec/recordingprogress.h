@@ -1,8 +1,7 @@
 #pragma once
 
+#include <string>
 #include <vector>
-
-#include <wx/string.h>
 
 #include "orsk/codec/internal/progress.h"
 
@@ -17,11 +16,11 @@ public:
         if (percent >= m_cancelAt)
             Cancel();
     }
-    void Log(const wxString& text) override { logs.push_back(text); }
+    void Log(const std::string& text) override { logs.push_back(text); }
     bool IsLogging() const override { return true; }
 
     std::vector<double> percents;
-    std::vector<wxString> logs;
+    std::vector<std::string> logs;
 
 private:
     double m_cancelAt;

@@ -6,7 +6,7 @@ using namespace Orsk::Codec;
 
 namespace {
 
-const wxString kUnset = "XXXXXXXX";
+const std::string kUnset = "XXXXXXXX";
 
 struct SCase {
     const char* text;
@@ -44,6 +44,10 @@ TEST(SampleFileName, ParsesNamesAndVersions)
         {"Soft_Keys x.25", "Soft", "XXXXXXXX", "Keys", -1, 25},
         {"_", "", "XXXXXXXX", "", -1, -1},
         {"", "", "XXXXXXXX", "XXXXXXXX", -1, -1},
+        // Names are UTF-8: the version is cut off by characters, never inside one.
+        {"Fl\xC3\xBCgel_H\xC3\xB6rn_Wei\xC3\x9F 1.2", "Fl\xC3\xBCgel", "H\xC3\xB6rn", "Wei\xC3\x9F", 1, 20},
+        {"Str_Ens_Warm\xC3\xA9.5", "Str", "Ens", "Warm", -1, 50},
+        {"Soft_\xC3\xA9\xC3\xA9.25", "Soft", "XXXXXXXX", "\xC3\xA9", -1, 25},
     };
     for (const auto& c : cases) {
         SSampleFileName out{kUnset, kUnset, kUnset, -1, -1};
@@ -64,7 +68,8 @@ TEST(SampleFileName, StripsExtensionAndWidensShortVersionNames)
     } cases[] = {
         {"dir/Piano.usmp3", "Piano"},  {"Piano.usmp5", "Piano.usmp5"}, {"Piano_v2.usmp", "Piano_ _v2"},
         {"Piano_V2", "Piano_V2"},      {"A_b_v2", "A_b_v2"},           {"_v2", "_ _v2"},
-        {"Piano_vx", "Piano_vx"},      {"Piano", "Piano"},
+        {"Piano_vx", "Piano_vx"},      {"Piano", "Piano"},            {".usmp", ".usmp"},
+        {"d\xC3\xA9/\xC3\xA9t\xC3\xA9.usmp4", "\xC3\xA9t\xC3\xA9"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(StripSampleExtension(c.text), c.stripped) << c.text;

@@ -292,14 +292,16 @@ TEST(SectionValues, SignedFloatAndNarrowValues)
 
 TEST(SectionValues, NameFieldsAreThirtyThreeBytes)
 {
+    // Names are UTF-8: a character of several bytes is one "_" and counts once toward the 32.
     const struct {
-        wxString text;
+        std::string text;
         std::string stored; // the first bytes; zeros follow up to 33
-        wxString read;
+        std::string read;
     } cases[] = {
         {"", "", ""},
-        {wxString('x', 40), std::string(32, 'x'), wxString('x', 32)},
-        {wxString::FromUTF8("Bl\xC3\xBCt"), "Bl_t", "Bl_t"},
+        {std::string(40, 'x'), std::string(32, 'x'), std::string(32, 'x')},
+        {"Bl\xC3\xBCt", "Bl_t", "Bl_t"},
+        {"\xE2\x82\xAC" + std::string(31, 'x') + "yz", "_" + std::string(31, 'x'), "_" + std::string(31, 'x')},
         {"Grand Piano", "Grand Piano", "Grand Piano"},
     };
     for (const auto& row : cases) {
@@ -318,5 +320,5 @@ TEST(SectionValues, NameFieldsAreThirtyThreeBytes)
     for (int i = 0; i < 33; ++i)
         stream.WriteU8(i == 1 ? 0xE9 : 'a');
     stream.Seek(0);
-    EXPECT_EQ(ReadName33(stream), wxString::FromUTF8("a\xC3\xA9") + wxString('a', 30));
+    EXPECT_EQ(ReadName33(stream), "a\xC3\xA9" + std::string(30, 'a'));
 }

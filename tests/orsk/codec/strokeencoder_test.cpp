@@ -288,11 +288,11 @@ TEST(StrokeEncoder, ReportsProgressStatisticsAndSegmentLines)
 
     ASSERT_GE(progress.logs.size(), 12u); // four lines for each segment checked
     EXPECT_EQ(progress.logs.size() % 4, 0u);
-    EXPECT_EQ(progress.logs[0], "[7] Segment 0 " + wxString('=', 42) + "\n");
-    EXPECT_TRUE(progress.logs[1].StartsWith("[7] CodedRatio (Optimal) "));
-    EXPECT_TRUE(progress.logs[2].StartsWith("[7] CodedRatio (True) "));
-    EXPECT_TRUE(progress.logs[3].StartsWith("[7] Expand Analyze -> "));
-    EXPECT_TRUE(progress.logs[3].EndsWith("\n"));
+    EXPECT_EQ(progress.logs[0], "[7] Segment 0 " + std::string(42, '=') + "\n");
+    EXPECT_TRUE(progress.logs[1].starts_with("[7] CodedRatio (Optimal) "));
+    EXPECT_TRUE(progress.logs[2].starts_with("[7] CodedRatio (True) "));
+    EXPECT_TRUE(progress.logs[3].starts_with("[7] Expand Analyze -> "));
+    EXPECT_TRUE(progress.logs[3].ends_with("\n"));
 }
 
 TEST(StrokeEncoder, EncodesWithDifferentOptionsAtTheSameTime)

@@ -13,7 +13,7 @@ public:
     // owner may be null; it must outlive this object.
     explicit CProgressEx(IProgress* owner) : m_owner(owner) {}
 
-    void Log(const wxString& text) override;
+    void Log(const std::string& text) override;
     bool IsLogging() const override { return m_owner != nullptr; }
 
 private:
