@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "orsk/codec/internal/binstreammemory.h"
+#include "orsk/codec/binstreammemory.h"
+#include "orsk/codec/binstreamref.h"
 #include "orsk/codec/internal/smpstreammemory.h"
-#include "orsk/codec/util/internal/binstreamref.h"
 
 namespace {
 

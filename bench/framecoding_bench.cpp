@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <random>
 
-#include "orsk/codec/internal/binstreammemory.h"
+#include "orsk/codec/binstreammemory.h"
+#include "orsk/codec/encodeoptions.h"
 #include "orsk/codec/internal/codecparams.h"
-#include "orsk/codec/internal/encodeoptions.h"
-#include "orsk/codec/internal/progress.h"
 #include "orsk/codec/internal/smpstreammemory.h"
 #include "orsk/codec/internal/strokelayout.h"
+#include "orsk/codec/progress.h"
 #include "orsk/codec/ud1/framedecoder.h"
 #include "orsk/codec/ud1/strokeencoder.h"
 #include "orsk/codec/ud1/strokereader.h"

@@ -61,17 +61,17 @@
 #include <wx/init.h>
 
 #include "orsk/codec/codecformat.h"
-#include "orsk/codec/internal/hugepages.h"
+#include "orsk/codec/hugepages.h"
 #include "orsk/codec/internal/smpstreammemory.h"
-#include "orsk/codec/internal/splitrun.h"
 #include "orsk/codec/samplefile.h"
+#include "orsk/codec/splitrun.h"
 #include "orsk/codec/util/decodebundle.h"
 #include "orsk/codec/util/encodebundle.h"
 #include "orsk/codec/util/inotifydecode.h"
 #include "orsk/codec/util/inotifyencode.h"
 #include "orsk/codec/util/internal/bininputulvofile.h"
 #include "orsk/codec/util/strokedata.h"
-#include "orsk/thread/workerpool.h"
+#include "orsk/thread/pool/workerpool.h"
 
 using namespace Orsk::Codec;
 

@@ -9,18 +9,16 @@
 #include <cstdlib>
 #include <vector>
 
-#include "orsk/codec/internal/binstream.h"
+#include "orsk/codec/binstream.h"
 
-#include <wx/init.h>
-
+#include "orsk/codec/binstreamref.h"
+#include "orsk/codec/encodeoptions.h"
 #include "orsk/codec/internal/codecparams.h"
-#include "orsk/codec/internal/encodeoptions.h"
-#include "orsk/codec/internal/progress.h"
-#include "orsk/codec/internal/smpencode.h"
 #include "orsk/codec/internal/smpstreammemory.h"
+#include "orsk/codec/progress.h"
+#include "orsk/codec/smpencode.h"
 #include "orsk/codec/ud1/framedecoder.h"
 #include "orsk/codec/ud1/frameverify.h"
-#include "orsk/codec/util/internal/binstreamref.h"
 
 using namespace Orsk::Codec;
 
@@ -103,7 +101,6 @@ void DecodeInPieces(const SCodecParams& params, int32_t channels, const uint8_t*
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static wxInitializer toolkit;
     if (size == 0)
         return 0;
     const uint8_t mode = data[0];

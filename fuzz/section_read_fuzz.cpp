@@ -5,16 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 
-#include <wx/init.h>
-
+#include "orsk/codec/binstreammemory.h"
+#include "orsk/codec/binstreamref.h"
 #include "orsk/codec/codecformat.h"
-#include "orsk/codec/internal/binstreammemory.h"
 #include "orsk/codec/internal/codecparams.h"
 #include "orsk/codec/internal/legacyzonetable.h"
 #include "orsk/codec/internal/metainfo.h"
-#include "orsk/codec/internal/smpencode.h"
 #include "orsk/codec/internal/strokelayout.h"
 #include "orsk/codec/samplefile.h"
+#include "orsk/codec/smpencode.h"
 #include "orsk/codec/smpheader.h"
 #include "orsk/codec/strokeinfo.h"
 #include "orsk/codec/ud1/sectioncategory.h"
@@ -25,7 +24,6 @@
 #include "orsk/codec/ud1/sectionprogram.h"
 #include "orsk/codec/ud1/sectionstroke.h"
 #include "orsk/codec/ud1/sectionusmp.h"
-#include "orsk/codec/util/internal/binstreamref.h"
 
 using namespace Orsk::Codec;
 using namespace Orsk::Codec::UD1;
@@ -38,7 +36,6 @@ constexpr size_t kMaxStrokes = 8;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static wxInitializer toolkit;
     if (size == 0)
         return 0;
     const SCodecFormat format(1 + (data[0] & 3), (data[0] >> 2) & 1, 2, data[0] >> 3);

@@ -4,20 +4,16 @@
 #include <cstddef>
 #include <cstdint>
 
-#include <wx/init.h>
-#include <wx/string.h>
-
+#include "orsk/codec/binstreamref.h"
 #include "orsk/codec/codecformat.h"
 #include "orsk/codec/ud1/sectiondescriptor.h"
 #include "orsk/codec/ud1/sectionframing.h"
 #include "orsk/codec/ud1/sectionvalues.h"
-#include "orsk/codec/util/internal/binstreamref.h"
 
 using namespace Orsk::Codec;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static wxInitializer toolkit;
     if (size == 0)
         return 0;
     const SCodecFormat format(1 + (data[0] & 3), (data[0] >> 2) & 1, 2, 12);

@@ -5,23 +5,20 @@
 #include <cstdint>
 #include <set>
 
-#include <wx/init.h>
-
+#include "orsk/codec/binstreamref.h"
+#include "orsk/codec/codecfactory.h"
 #include "orsk/codec/codecformat.h"
-#include "orsk/codec/internal/codecfactory.h"
-#include "orsk/codec/internal/detectformat.h"
-#include "orsk/codec/internal/smpdecode.h"
-#include "orsk/codec/internal/smpstreambridgedecode.h"
+#include "orsk/codec/detectformat.h"
+#include "orsk/codec/guardedstep.h"
 #include "orsk/codec/samplefile.h"
+#include "orsk/codec/smpdecode.h"
+#include "orsk/codec/smpstreambridgedecode.h"
 #include "orsk/codec/strokeinfo.h"
-#include "orsk/codec/util/internal/binstreamref.h"
-#include "orsk/codec/util/internal/guardedstep.h"
 
 using namespace Orsk::Codec;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static wxInitializer toolkit;
     Util::CBinStreamRef file(data, uint32_t(size));
     const SCodecFormat format = DetectFormat(file);
     if (format.variant == 0)

@@ -6,7 +6,7 @@
 
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/protocolmanager/chooser/probelistdialog.h"
-#include "orsk/thread/workerpool.h"
+#include "orsk/thread/pool/workerpool.h"
 #include "src/app.h"
 #include "src/commandline/commandline.h"
 #include "src/session/protocolsession.h"

@@ -1,4 +1,4 @@
-#include "orsk/codec/internal/binstream.h"
+#include "orsk/codec/binstream.h"
 
 #include <algorithm>
 #include <cstring>

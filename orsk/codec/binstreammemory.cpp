@@ -1,10 +1,10 @@
-#include "orsk/codec/internal/binstreammemory.h"
+#include "orsk/codec/binstreammemory.h"
 
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
-#include "orsk/codec/internal/valuearena.h"
+#include "orsk/codec/valuearena.h"
 
 namespace Orsk::Codec {
 

@@ -1,4 +1,4 @@
-#include "orsk/codec/internal/codecfactory.h"
+#include "orsk/codec/codecfactory.h"
 
 #include "orsk/codec/codecformat.h"
 #include "orsk/codec/ud1/decode.h"

@@ -1,10 +1,10 @@
 #include "orsk/codec/decoderesult.h"
 
-#include <wx/string.h>
+#include <string>
 
 namespace Orsk::Codec {
 
-wxString GetDecodeResultText(int result)
+std::string GetDecodeResultText(int result)
 {
     switch (result) {
     case DECODE_SUCCESS:

@@ -1,6 +1,6 @@
 #pragma once
 
-class wxString;
+#include <string>
 
 namespace Orsk::Codec {
 
@@ -19,7 +19,7 @@ enum EDecodeResult {
     DECODE_UNKNOWN_ERROR = 16,
 };
 
-wxString GetDecodeResultText(int result);
+std::string GetDecodeResultText(int result);
 
 // The decode result of a CSmpDecode::EException code.
 EDecodeResult DecodeExceptionToResult(int code);

@@ -1,10 +1,10 @@
 #include "orsk/codec/encoderesult.h"
 
-#include <wx/string.h>
+#include <string>
 
 namespace Orsk::Codec {
 
-wxString GetEncodeResultText(int result)
+std::string GetEncodeResultText(int result)
 {
     switch (result) {
     case ENCODE_SUCCESS:

@@ -1,6 +1,6 @@
 #pragma once
 
-class wxString;
+#include <string>
 
 namespace Orsk::Codec {
 
@@ -17,7 +17,7 @@ enum EEncodeResult {
     ENCODE_INVALID_LOOP = 9,
 };
 
-wxString GetEncodeResultText(int result);
+std::string GetEncodeResultText(int result);
 
 // The encode result of a CSmpEncode::EException code.
 EEncodeResult EncodeExceptionToResult(int code);

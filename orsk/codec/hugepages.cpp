@@ -1,4 +1,4 @@
-#include "orsk/codec/internal/hugepages.h"
+#include "orsk/codec/hugepages.h"
 
 #include <algorithm>
 #include <new>

@@ -1,15 +1,15 @@
 #include "orsk/codec/memorycoding.h"
 
-#include "orsk/codec/internal/binstreammemory.h"
-#include "orsk/codec/internal/categoryinfo.h"
-#include "orsk/codec/internal/codecfactory.h"
-#include "orsk/codec/internal/detectformat.h"
-#include "orsk/codec/internal/encodeoptions.h"
-#include "orsk/codec/internal/progress.h"
+#include "orsk/codec/binstreammemory.h"
+#include "orsk/codec/binstreamref.h"
+#include "orsk/codec/categoryinfo.h"
+#include "orsk/codec/codecfactory.h"
+#include "orsk/codec/detectformat.h"
+#include "orsk/codec/encodeoptions.h"
+#include "orsk/codec/guardedstep.h"
 #include "orsk/codec/internal/smpstreammemory.h"
+#include "orsk/codec/progress.h"
 #include "orsk/codec/samplefile.h"
-#include "orsk/codec/util/internal/binstreamref.h"
-#include "orsk/codec/util/internal/guardedstep.h"
 
 namespace Orsk::Codec {
 
@@ -21,7 +21,7 @@ constexpr int32_t kKeys = 88;
 SSampleFile Describe(const SCodecFormat& format, const SMemorySampleFile& memory)
 {
     SSampleFile file;
-    file.m_common.m_name1 = memory.name.utf8_string();
+    file.m_common.m_name1 = memory.name;
     file.m_common.SetFormatMarker(format.variant);
     const int32_t count = static_cast<int32_t>(memory.strokes.size());
     const int32_t span = count > 0 ? kKeys / count : kKeys;

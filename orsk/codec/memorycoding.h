@@ -1,9 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
-
-#include <wx/string.h>
 
 #include "orsk/codec/codecformat.h"
 #include "orsk/codec/decoderesult.h"
@@ -23,7 +22,7 @@ struct SMemoryStroke {
 
 // A small sample file, whole: one zone per stroke, from the top key down.
 struct SMemorySampleFile {
-    wxString name;
+    std::string name; // UTF-8
     int32_t category = 14;  // the sound category the file's category section names
     uint8_t subCategory = 0;
     std::vector<SMemoryStroke> strokes;

@@ -1,4 +1,4 @@
-#include "orsk/codec/internal/progress.h"
+#include "orsk/codec/progress.h"
 
 namespace Orsk::Codec {
 

@@ -1,6 +1,6 @@
 #include "orsk/codec/samplefile.h"
 
-#include "orsk/codec/internal/categoryinfo.h"
+#include "orsk/codec/categoryinfo.h"
 #include "orsk/codec/internal/metainfo.h"
 #include "orsk/codec/internal/presetinfo.h"
 #include "orsk/codec/internal/programinfo.h"

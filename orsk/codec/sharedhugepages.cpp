@@ -6,7 +6,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "orsk/codec/internal/hugepages.h"
+#include "orsk/codec/hugepages.h"
 
 namespace Orsk::Codec {
 

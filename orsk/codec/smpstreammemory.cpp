@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "orsk/codec/internal/valuearena.h"
+#include "orsk/codec/valuearena.h"
 
 namespace Orsk::Codec {
 

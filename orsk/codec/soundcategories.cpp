@@ -59,10 +59,10 @@ const char* Pick(const SName& name, bool shortName)
 
 } // namespace
 
-wxString GetCategoryName(unsigned category, bool shortName)
+std::string GetCategoryName(unsigned category, bool shortName)
 {
     if (category >= kCategoryCount) {
-        return wxString();
+        return {};
     }
     return Pick(kCategories[category].name, shortName);
 }
@@ -72,7 +72,7 @@ unsigned GetSubCategoryCount(unsigned category)
     return category < kCategoryCount ? kCategories[category].subCount : 0;
 }
 
-wxString GetSubCategoryName(unsigned category, unsigned subCategory, bool shortName)
+std::string GetSubCategoryName(unsigned category, unsigned subCategory, bool shortName)
 {
     const unsigned sub = subCategory & 0xFFu;
     if (category >= kCategoryCount || sub >= kCategories[category].subCount) {
@@ -81,10 +81,10 @@ wxString GetSubCategoryName(unsigned category, unsigned subCategory, bool shortN
     return Pick(kCategories[category].subs[sub], shortName);
 }
 
-wxString FormatCategoryName(unsigned category, unsigned subCategory, bool categoryFirst)
+std::string FormatCategoryName(unsigned category, unsigned subCategory, bool categoryFirst)
 {
-    const wxString categoryName = GetCategoryName(category, false);
-    const wxString subName = GetSubCategoryName(category, subCategory, false);
+    const std::string categoryName = GetCategoryName(category, false);
+    const std::string subName = GetSubCategoryName(category, subCategory, false);
     if (subName.empty()) {
         return categoryName;
     }

@@ -1,4 +1,4 @@
-#include "orsk/codec/internal/splitrun.h"
+#include "orsk/codec/splitrun.h"
 
 #include <algorithm>
 #include <atomic>
@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "orsk/thread/workerpool.h"
+#include "orsk/thread/pool/workerpool.h"
 
 namespace Orsk::Codec {
 

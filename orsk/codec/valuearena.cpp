@@ -1,6 +1,6 @@
-#include "orsk/codec/internal/valuearena.h"
+#include "orsk/codec/valuearena.h"
 
-#include "orsk/codec/internal/hugepages.h"
+#include "orsk/codec/hugepages.h"
 
 namespace Orsk::Codec {
 

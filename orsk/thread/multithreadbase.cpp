@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "orsk/thread/pool/workerpool.h"
 #include "orsk/thread/threadbase.h"
-#include "orsk/thread/workerpool.h"
 
 namespace Orsk::Thread {
 

@@ -28,7 +28,7 @@ int CTranscode::Start()
     m_decode = std::make_unique<Codec::Util::CDecodeBundle>(m_input, *this);
     const int result = m_decode->Run(m_file, m_strokes);
     if (result != Codec::DECODE_SUCCESS)
-        m_status = Codec::GetDecodeResultText(result);
+        m_status = wxString::FromUTF8(Codec::GetDecodeResultText(result));
     return result;
 }
 
@@ -51,7 +51,7 @@ void CTranscode::OnDecodeFinished(int result)
         return;
     }
     if (result != Codec::DECODE_SUCCESS) {
-        m_status = Codec::GetDecodeResultText(result);
+        m_status = wxString::FromUTF8(Codec::GetDecodeResultText(result));
         m_owner.OnFinished(TRANSCODE_DECODE_ERROR, m_statistics);
         return;
     }
@@ -61,7 +61,7 @@ void CTranscode::OnDecodeFinished(int result)
     m_encode->SetReleaseCodedStrokes(true);
     const int started = m_encode->Start(m_file, m_strokes);
     if (started != Codec::ENCODE_SUCCESS) {
-        m_status = Codec::GetEncodeResultText(started);
+        m_status = wxString::FromUTF8(Codec::GetEncodeResultText(started));
         m_owner.OnFinished(TRANSCODE_ENCODE_ERROR, m_statistics);
     }
 }
@@ -78,7 +78,7 @@ void CTranscode::OnEncodeFinished(int result)
         return;
     }
     if (result != Codec::ENCODE_SUCCESS) {
-        m_status = Codec::GetEncodeResultText(result);
+        m_status = wxString::FromUTF8(Codec::GetEncodeResultText(result));
         m_owner.OnFinished(TRANSCODE_ENCODE_ERROR, m_statistics);
         return;
     }

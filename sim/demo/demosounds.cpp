@@ -74,7 +74,7 @@ SDemoSampleData SampleData(const SDemoSample& sample)
     namespace Codec = Orsk::Codec;
     // Two short mono strokes a fifth apart: enough for a key map of two zones.
     Codec::SMemorySampleFile file;
-    file.name = sample.name;
+    file.name = sample.name.utf8_string();
     file.category = sample.category;
     file.subCategory = sample.subCategory;
     const double pitch = 0.02 + 0.003 * (sample.seed % 11);
@@ -106,13 +106,13 @@ SDemoSampleData SampleData(const SDemoSample& sample)
     const Codec::SMemoryEncoded encoded = Codec::EncodeInMemory(format, file);
     if (encoded.result != Codec::ENCODE_SUCCESS)
         throw std::runtime_error("the demo tone of " + sample.name.ToStdString() + " cannot be coded: " +
-                                 Codec::GetEncodeResultText(encoded.result).ToStdString());
+                                 Codec::GetEncodeResultText(encoded.result));
     // The category is what a reader of the file finds: the older containers hold none and
     // read as the default one.
     const Codec::SMemoryDecoded decoded = Codec::DecodeInMemory(encoded.payload);
     if (decoded.result != Codec::DECODE_SUCCESS)
         throw std::runtime_error("the demo tone of " + sample.name.ToStdString() + " does not read back: " +
-                                 Codec::GetDecodeResultText(decoded.result).ToStdString());
+                                 Codec::GetDecodeResultText(decoded.result));
     return {encoded.payload, static_cast<uint32_t>(encoded.version),
             decoded.category * 65536 + decoded.subCategory};
 }

@@ -4,7 +4,7 @@
 #include <memory>
 #include <utility>
 
-#include "orsk/codec/internal/hugepages.h"
+#include "orsk/codec/hugepages.h"
 
 namespace Orsk::Codec {
 

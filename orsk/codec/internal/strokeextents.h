@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "orsk/codec/internal/strokeextent.h"
+#include "orsk/codec/strokeextent.h"
 
 namespace Orsk::Codec {
 

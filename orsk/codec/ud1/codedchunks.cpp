@@ -1,6 +1,6 @@
 #include "orsk/codec/ud1/codedchunks.h"
 
-#include "orsk/codec/internal/binstream.h"
+#include "orsk/codec/binstream.h"
 
 namespace Orsk::Codec::UD1 {
 

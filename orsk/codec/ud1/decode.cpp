@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "orsk/codec/internal/binstream.h"
+#include "orsk/codec/binstream.h"
+#include "orsk/codec/detectformat.h"
 #include "orsk/codec/internal/codecparams.h"
-#include "orsk/codec/internal/detectformat.h"
 #include "orsk/codec/internal/strokelayout.h"
 #include "orsk/codec/samplefile.h"
 #include "orsk/codec/smpheader.h"

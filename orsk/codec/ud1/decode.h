@@ -4,7 +4,7 @@
 
 #include "orsk/codec/codecformat.h"
 #include "orsk/codec/internal/legacyzonetable.h"
-#include "orsk/codec/internal/smpdecode.h"
+#include "orsk/codec/smpdecode.h"
 #include "orsk/codec/ud1/sectionindex.h"
 
 namespace Orsk::Codec::UD1 {

@@ -4,11 +4,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "orsk/codec/internal/binstreammemory.h"
+#include "orsk/codec/binstreammemory.h"
 #include "orsk/codec/internal/codecparams.h"
-#include "orsk/codec/internal/progress.h"
 #include "orsk/codec/internal/strokelayout.h"
-#include "orsk/codec/internal/valuearena.h"
+#include "orsk/codec/progress.h"
 #include "orsk/codec/samplefile.h"
 #include "orsk/codec/smpheader.h"
 #include "orsk/codec/smpstream.h"
@@ -24,6 +23,7 @@
 #include "orsk/codec/ud1/sectionusmp.h"
 #include "orsk/codec/ud1/strokeencoder.h"
 #include "orsk/codec/ud1/strokereader.h"
+#include "orsk/codec/valuearena.h"
 
 namespace Orsk::Codec::UD1 {
 

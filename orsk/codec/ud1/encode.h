@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "orsk/codec/codecformat.h"
-#include "orsk/codec/internal/encodeoptions.h"
-#include "orsk/codec/internal/smpencode.h"
+#include "orsk/codec/encodeoptions.h"
+#include "orsk/codec/smpencode.h"
 #include "orsk/codec/ud1/strokegainscale.h"
 
 namespace Orsk::Codec {

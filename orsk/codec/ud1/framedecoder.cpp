@@ -7,12 +7,11 @@
 #include <memory>
 #include <utility>
 
-#include <wx/string.h>
 
-#include "orsk/codec/internal/binstream.h"
-#include "orsk/codec/internal/splitrun.h"
+#include "orsk/codec/binstream.h"
 #include "orsk/codec/internal/smpstreammemory.h"
 #include "orsk/codec/smpstream.h"
+#include "orsk/codec/splitrun.h"
 #include "orsk/codec/ud1/bounds.h"
 #include "orsk/codec/ud1/differencesteps.h"
 #include "orsk/codec/ud1/frameheader.h"
@@ -27,7 +26,7 @@ namespace Orsk::Codec::UD1 {
 static_assert(std::tuple_size_v<TChannelHistories> == size_t(CFrameDecoder::kMaxChannels),
               "a piece's histories hold every channel a stroke may have");
 
-wxString CFrameDecoder::GetResultText(EResult result)
+std::string CFrameDecoder::GetResultText(EResult result)
 {
     switch (result) {
     case RESULT_OK:

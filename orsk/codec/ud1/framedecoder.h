@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "orsk/codec/internal/codecparams.h"
@@ -12,7 +13,6 @@
 #include "orsk/codec/ud1/pieceends.h"
 #include "orsk/codec/ud1/predictor.h"
 
-class wxString;
 
 namespace Orsk::Codec {
 class CBinStream;
@@ -53,7 +53,7 @@ public:
         RESULT_BAD_ORDER = 3,    // a predictor order above 7
         RESULT_BAD_CHANNELS = 4, // a stroke of other than one or two channels
     };
-    static wxString GetResultText(EResult result);
+    static std::string GetResultText(EResult result);
 
     static constexpr int32_t kMaxChannels = 2;
 

@@ -4,13 +4,13 @@
 #include <array>
 #include <vector>
 
+#include "orsk/codec/encodeoptions.h"
 #include "orsk/codec/internal/codecparams.h"
-#include "orsk/codec/internal/encodeoptions.h"
 #include "orsk/codec/internal/largeblockallocator.h"
-#include "orsk/codec/internal/progress.h"
-#include "orsk/codec/internal/smpencode.h"
-#include "orsk/codec/internal/splitrun.h"
 #include "orsk/codec/internal/storepool.h"
+#include "orsk/codec/progress.h"
+#include "orsk/codec/smpencode.h"
+#include "orsk/codec/splitrun.h"
 #include "orsk/codec/ud1/differences.h"
 #include "orsk/codec/ud1/predictor.h"
 #include "orsk/codec/ud1/strokeplan.h"

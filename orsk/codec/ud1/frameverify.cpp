@@ -1,9 +1,10 @@
 #include "orsk/codec/ud1/frameverify.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
-#include "orsk/codec/internal/binstreammemory.h"
+#include "orsk/codec/binstreammemory.h"
 #include "orsk/codec/internal/codecparams.h"
 #include "orsk/codec/internal/smpstreammemory.h"
 #include "orsk/codec/ud1/framedecoder.h"
@@ -37,16 +38,18 @@ bool LayoutMatches(const SStrokeLayout& layout, const std::set<uint32_t>& header
 
 } // namespace
 
-wxString SVerifyResult::Describe() const
+std::string SVerifyResult::Describe() const
 {
     if (!decodeError.empty())
-        return wxString::Format("decoding failed: %s", decodeError);
+        return "decoding failed: " + decodeError;
     if (!layoutMatches)
         return "a word position of the layout is not a frame boundary";
     if (equal)
         return "decoded values equal the coded ones";
-    return wxString::Format("frame %d, channel %d, value %lld: expected %d, got %d", frame, channel,
-                            static_cast<long long>(index), expected, got);
+    char text[128];
+    std::snprintf(text, sizeof text, "frame %d, channel %d, value %lld: expected %d, got %d", frame, channel,
+                  static_cast<long long>(index), expected, got);
+    return text;
 }
 
 SVerifyResult VerifyStroke(const SCodecParams& params, const SEncodeOptions& options, const CSmpStream& source,

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include <wx/string.h>
+#include <string>
 
-#include "orsk/codec/internal/encodeoptions.h"
+#include "orsk/codec/encodeoptions.h"
 #include "orsk/codec/internal/strokelayout.h"
 
 namespace Orsk::Codec {
@@ -31,9 +31,9 @@ struct SVerifyResult {
     bool layoutMatches = false;
     SStrokeLayout layout;
     int32_t bytes = 0;
-    wxString decodeError; // empty when the frames decoded
+    std::string decodeError; // empty when the frames decoded
 
-    wxString Describe() const;
+    std::string Describe() const;
 };
 
 // Encodes a stroke, decodes the frames written and compares the values with the ones the

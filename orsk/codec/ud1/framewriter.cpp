@@ -8,12 +8,12 @@
 #include <stdexcept>
 #include <vector>
 
-#include "orsk/codec/internal/binstream.h"
-#include "orsk/codec/internal/binstreammemory.h"
+#include "orsk/codec/binstream.h"
+#include "orsk/codec/binstreammemory.h"
 #include "orsk/codec/internal/codecparams.h"
-#include "orsk/codec/internal/progress.h"
-#include "orsk/codec/internal/smpencode.h"
-#include "orsk/codec/internal/splitrun.h"
+#include "orsk/codec/progress.h"
+#include "orsk/codec/smpencode.h"
+#include "orsk/codec/splitrun.h"
 #include "orsk/codec/ud1/codedchunks.h"
 #include "orsk/codec/ud1/differences.h"
 #include "orsk/codec/ud1/frameheader.h"

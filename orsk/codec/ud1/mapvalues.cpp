@@ -1,6 +1,6 @@
 #include "orsk/codec/ud1/mapvalues.h"
 
-#include "orsk/codec/internal/binstream.h"
+#include "orsk/codec/binstream.h"
 #include "orsk/codec/internal/valueconversions.h"
 #include "orsk/codec/keymap.h"
 #include "orsk/codec/ud1/sectionvalues.h"

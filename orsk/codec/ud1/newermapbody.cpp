@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "orsk/codec/internal/binstream.h"
-#include "orsk/codec/internal/smpencode.h"
+#include "orsk/codec/binstream.h"
 #include "orsk/codec/keymap.h"
 #include "orsk/codec/samplefile.h"
+#include "orsk/codec/smpencode.h"
 #include "orsk/codec/ud1/mapvalues.h"
 #include "orsk/codec/ud1/sectionbody.h"
 #include "orsk/codec/ud1/sectionframing.h"

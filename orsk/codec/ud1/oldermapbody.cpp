@@ -1,10 +1,10 @@
 #include "orsk/codec/ud1/oldermapbody.h"
 
-#include "orsk/codec/internal/binstream.h"
+#include "orsk/codec/binstream.h"
 #include "orsk/codec/internal/legacyzonetable.h"
-#include "orsk/codec/internal/smpencode.h"
 #include "orsk/codec/keymap.h"
 #include "orsk/codec/samplefile.h"
+#include "orsk/codec/smpencode.h"
 #include "orsk/codec/ud1/mapvalues.h"
 #include "orsk/codec/ud1/sectionbody.h"
 #include "orsk/codec/ud1/sectionframing.h"

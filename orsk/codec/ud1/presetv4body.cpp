@@ -1,6 +1,6 @@
 #include "orsk/codec/ud1/presetv4body.h"
 
-#include "orsk/codec/internal/binstream.h"
+#include "orsk/codec/binstream.h"
 #include "orsk/codec/internal/presetv4.h"
 #include "orsk/codec/ud1/sectionbody.h"
 #include "orsk/codec/ud1/sectionframing.h"

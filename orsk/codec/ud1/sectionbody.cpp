@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "orsk/codec/internal/binstream.h"
+#include "orsk/codec/binstream.h"
 #include "orsk/codec/ud1/sectionframing.h"
 
 namespace Orsk::Codec::UD1 {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "orsk/codec/binstream.h"
+#include "orsk/codec/categoryinfo.h"
 #include "orsk/codec/codecformat.h"
-#include "orsk/codec/internal/binstream.h"
-#include "orsk/codec/internal/categoryinfo.h"
 #include "orsk/codec/samplefile.h"
 #include "orsk/codec/soundcategories.h"
 #include "orsk/codec/ud1/sectionbody.h"

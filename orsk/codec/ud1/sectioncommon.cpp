@@ -1,7 +1,7 @@
 #include "orsk/codec/ud1/sectioncommon.h"
 
+#include "orsk/codec/binstream.h"
 #include "orsk/codec/codecformat.h"
-#include "orsk/codec/internal/binstream.h"
 #include "orsk/codec/internal/legacyzonetable.h"
 #include "orsk/codec/internal/samplefilename.h"
 #include "orsk/codec/keymap.h"

@@ -1,6 +1,6 @@
 #include "orsk/codec/ud1/sectionframing.h"
 
-#include "orsk/codec/internal/binstream.h"
+#include "orsk/codec/binstream.h"
 #include "orsk/codec/internal/codecparams.h"
 #include "orsk/codec/ud1/sectiondescriptor.h"
 

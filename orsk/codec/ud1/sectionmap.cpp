@@ -1,7 +1,7 @@
 #include "orsk/codec/ud1/sectionmap.h"
 
+#include "orsk/codec/binstream.h"
 #include "orsk/codec/codecformat.h"
-#include "orsk/codec/internal/binstream.h"
 #include "orsk/codec/internal/legacyzonetable.h"
 #include "orsk/codec/samplefile.h"
 #include "orsk/codec/ud1/newermapbody.h"

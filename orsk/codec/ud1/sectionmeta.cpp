@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "orsk/codec/binstream.h"
 #include "orsk/codec/codecformat.h"
-#include "orsk/codec/internal/binstream.h"
 #include "orsk/codec/internal/metainfo.h"
 #include "orsk/codec/samplefile.h"
 #include "orsk/codec/ud1/sectionbody.h"

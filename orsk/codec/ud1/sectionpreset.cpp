@@ -1,7 +1,7 @@
 #include "orsk/codec/ud1/sectionpreset.h"
 
+#include "orsk/codec/binstream.h"
 #include "orsk/codec/codecformat.h"
-#include "orsk/codec/internal/binstream.h"
 #include "orsk/codec/internal/presetforms.h"
 #include "orsk/codec/internal/presetinfo.h"
 #include "orsk/codec/samplefile.h"

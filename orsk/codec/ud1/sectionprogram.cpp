@@ -2,11 +2,11 @@
 
 #include <vector>
 
+#include "orsk/codec/binstream.h"
 #include "orsk/codec/codecformat.h"
-#include "orsk/codec/internal/binstream.h"
 #include "orsk/codec/internal/programinfo.h"
-#include "orsk/codec/internal/smpencode.h"
 #include "orsk/codec/samplefile.h"
+#include "orsk/codec/smpencode.h"
 #include "orsk/codec/ud1/sectionbody.h"
 #include "orsk/codec/ud1/sectiondescriptor.h"
 #include "orsk/codec/ud1/sectionframing.h"

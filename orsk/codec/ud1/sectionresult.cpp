@@ -1,10 +1,10 @@
 #include "orsk/codec/ud1/sectionresult.h"
 
-#include <wx/string.h>
+#include <string>
 
 namespace Orsk::Codec::UD1 {
 
-wxString GetSectionResultText(ESectionResult result)
+std::string GetSectionResultText(ESectionResult result)
 {
     switch (result) {
     case SECTION_READ:

@@ -1,6 +1,6 @@
 #pragma once
 
-class wxString;
+#include <string>
 
 namespace Orsk::Codec::UD1 {
 
@@ -15,6 +15,6 @@ enum ESectionResult {
     SECTION_NO_SUCH_STROKE = 5,   // stroke sections exist, but none of the wanted id
 };
 
-wxString GetSectionResultText(ESectionResult result);
+std::string GetSectionResultText(ESectionResult result);
 
 } // namespace Orsk::Codec::UD1

@@ -1,7 +1,7 @@
 #include "orsk/codec/ud1/sectionusmp.h"
 
+#include "orsk/codec/binstream.h"
 #include "orsk/codec/codecformat.h"
-#include "orsk/codec/internal/binstream.h"
 #include "orsk/codec/internal/codecparams.h"
 #include "orsk/codec/ud1/sectiondescriptor.h"
 #include "orsk/codec/ud1/sectionframing.h"

@@ -2,7 +2,7 @@
 
 #include <bit>
 
-#include "orsk/codec/internal/binstream.h"
+#include "orsk/codec/binstream.h"
 #include "orsk/codec/internal/utf8text.h"
 
 namespace Orsk::Codec::UD1 {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "orsk/codec/internal/codecparams.h"
-#include "orsk/codec/internal/progress.h"
+#include "orsk/codec/progress.h"
 #include "orsk/codec/ud1/residualwords.h"
 #include "orsk/codec/ud1/strokeplan.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "orsk/codec/internal/codecparams.h"
-#include "orsk/codec/internal/smpencode.h"
+#include "orsk/codec/smpencode.h"
 #include "orsk/codec/smpheader.h"
 #include "orsk/codec/ud1/strokeplan.h"
 

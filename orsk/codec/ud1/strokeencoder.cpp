@@ -4,13 +4,13 @@
 #include <bit>
 #include <vector>
 
-#include "orsk/codec/internal/binstream.h"
-#include "orsk/codec/internal/binstreammemory.h"
+#include "orsk/codec/binstream.h"
+#include "orsk/codec/binstreammemory.h"
 #include "orsk/codec/internal/codecparams.h"
-#include "orsk/codec/internal/progress.h"
-#include "orsk/codec/internal/smpencode.h"
 #include "orsk/codec/internal/storepool.h"
 #include "orsk/codec/internal/strokelayout.h"
+#include "orsk/codec/progress.h"
+#include "orsk/codec/smpencode.h"
 #include "orsk/codec/ud1/frameplanner.h"
 #include "orsk/codec/ud1/framewriter.h"
 #include "orsk/codec/ud1/segmentcheck.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "orsk/codec/internal/encodeoptions.h"
+#include "orsk/codec/encodeoptions.h"
 
 namespace Orsk::Codec {
 class CBinStream;

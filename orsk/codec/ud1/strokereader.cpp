@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "orsk/codec/internal/smpencode.h"
+#include "orsk/codec/smpencode.h"
 #include "orsk/codec/smpstream.h"
 #include "orsk/codec/ud1/predictor.h"
 

@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-#include "orsk/codec/internal/splitrun.h"
+#include "orsk/codec/splitrun.h"
 #include "orsk/filestream/binfileinputstream.h"
 #include "orsk/filestream/metadata.h"
 #include "tavik/crc/crc32.h"

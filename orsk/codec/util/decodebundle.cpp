@@ -1,10 +1,10 @@
 #include "orsk/codec/util/decodebundle.h"
 
-#include "orsk/codec/internal/smpdecode.h"
-#include "orsk/codec/internal/smpstreambridgedecode.h"
-#include "orsk/codec/util/internal/binstreamref.h"
+#include "orsk/codec/binstreamref.h"
+#include "orsk/codec/guardedstep.h"
+#include "orsk/codec/smpdecode.h"
+#include "orsk/codec/smpstreambridgedecode.h"
 #include "orsk/codec/util/internal/decodedata.h"
-#include "orsk/codec/util/internal/guardedstep.h"
 
 namespace Orsk::Codec::Util {
 

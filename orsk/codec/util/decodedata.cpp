@@ -1,6 +1,6 @@
 #include "orsk/codec/util/internal/decodedata.h"
 
-#include "orsk/codec/internal/smpstreambridgedecode.h"
+#include "orsk/codec/smpstreambridgedecode.h"
 
 namespace Orsk::Codec::Util {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "orsk/codec/internal/hugepages.h"
+#include "orsk/codec/hugepages.h"
 
 namespace Orsk::Codec::Util {
 

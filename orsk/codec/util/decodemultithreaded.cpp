@@ -6,22 +6,22 @@
 #include <wx/filename.h>
 #include <wx/thread.h>
 
+#include "orsk/codec/binstreammemory.h"
+#include "orsk/codec/codecfactory.h"
 #include "orsk/codec/decoderesult.h"
-#include "orsk/codec/internal/binstreammemory.h"
-#include "orsk/codec/internal/codecfactory.h"
-#include "orsk/codec/internal/detectformat.h"
-#include "orsk/codec/internal/hugepages.h"
-#include "orsk/codec/internal/smpdecode.h"
-#include "orsk/codec/internal/smpstreambridgedecode.h"
-#include "orsk/codec/internal/valuearena.h"
+#include "orsk/codec/detectformat.h"
+#include "orsk/codec/hugepages.h"
 #include "orsk/codec/samplefile.h"
+#include "orsk/codec/smpdecode.h"
+#include "orsk/codec/smpstreambridgedecode.h"
 #include "orsk/codec/util/inotifydecode.h"
 #include "orsk/codec/util/internal/bininputulvofile.h"
 #include "orsk/codec/util/internal/decodedata.h"
 #include "orsk/codec/util/internal/decodedpages.h"
 #include "orsk/codec/util/internal/decodememorybound.h"
-#include "orsk/codec/util/internal/decodeunitplan.h"
 #include "orsk/codec/util/internal/decodestrokethread.h"
+#include "orsk/codec/util/internal/decodeunitplan.h"
+#include "orsk/codec/valuearena.h"
 
 namespace Orsk::Codec::Util {
 

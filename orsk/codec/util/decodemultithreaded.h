@@ -10,7 +10,7 @@
 #include <wx/string.h>
 
 #include "orsk/codec/codecformat.h"
-#include "orsk/codec/internal/strokeextent.h"
+#include "orsk/codec/strokeextent.h"
 #include "orsk/codec/util/internal/decodedata.h"
 #include "orsk/codec/util/internal/idecodeunitrunner.h"
 #include "orsk/codec/util/strokedata.h"

@@ -1,10 +1,10 @@
 #include "orsk/codec/util/encodebundle.h"
 
-#include "orsk/codec/internal/categoryinfo.h"
-#include "orsk/codec/internal/codecfactory.h"
+#include "orsk/codec/categoryinfo.h"
+#include "orsk/codec/codecfactory.h"
+#include "orsk/codec/guardedstep.h"
 #include "orsk/codec/samplefile.h"
 #include "orsk/codec/util/internal/binoutputulvofile.h"
-#include "orsk/codec/util/internal/guardedstep.h"
 #include "orsk/filestream/filetypes.h"
 
 namespace Orsk::Codec::Util {

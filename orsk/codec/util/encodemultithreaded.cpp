@@ -6,10 +6,10 @@
 
 #include <wx/thread.h>
 
+#include "orsk/codec/codecfactory.h"
+#include "orsk/codec/encodeoptions.h"
 #include "orsk/codec/encoderesult.h"
-#include "orsk/codec/internal/codecfactory.h"
-#include "orsk/codec/internal/encodeoptions.h"
-#include "orsk/codec/internal/smpencode.h"
+#include "orsk/codec/smpencode.h"
 #include "orsk/codec/smpstream.h"
 #include "orsk/codec/util/encodestatistics.h"
 #include "orsk/codec/util/inotifyencode.h"

@@ -1,7 +1,7 @@
 #include "orsk/codec/util/internal/encodestrokethread.h"
 
+#include "orsk/codec/guardedstep.h"
 #include "orsk/codec/util/internal/encodejob.h"
-#include "orsk/codec/util/internal/guardedstep.h"
 #include "orsk/codec/util/internal/outputwriter.h"
 
 namespace Orsk::Codec::Util {

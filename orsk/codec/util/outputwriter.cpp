@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "orsk/codec/encoderesult.h"
-#include "orsk/thread/workerpool.h"
+#include "orsk/thread/pool/workerpool.h"
 
 namespace Orsk::Codec::Util {
 

@@ -1,9 +1,9 @@
 #include "orsk/codec/util/peekbundle.h"
 
 #include "orsk/codec/decoderesult.h"
-#include "orsk/codec/internal/smpdecode.h"
+#include "orsk/codec/guardedstep.h"
 #include "orsk/codec/samplefile.h"
-#include "orsk/codec/util/internal/guardedstep.h"
+#include "orsk/codec/smpdecode.h"
 #include "orsk/codec/util/internal/notifydecode.h"
 
 namespace Orsk::Codec::Util {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orsk/codec/internal/smpdecode.h"
+#include "orsk/codec/smpdecode.h"
 
 namespace Orsk::Codec::Void {
 

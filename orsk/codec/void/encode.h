@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orsk/codec/internal/smpencode.h"
+#include "orsk/codec/smpencode.h"
 
 namespace Orsk::Codec::Void {
 

@@ -122,9 +122,8 @@ CBrallo3::CBrallo3(const SCaps& caps) : CBralloStageBase("Ulvo Brallo 3", caps)
     for (auto it = Codec::CCategoryOrder::Begin(); it != Codec::CCategoryOrder::End(); it.Next()) {
         const Codec::SCategory pair = it.Get();
         synth.AddCategory(Codec::MakeCategoryCode(pair.category, pair.subCategory),
-                          Codec::FormatCategoryName(static_cast<unsigned>(pair.category),
-                                                    static_cast<unsigned>(pair.subCategory),
-                                                    false));
+                          wxString::FromUTF8(Codec::FormatCategoryName(static_cast<unsigned>(pair.category),
+                                                                       static_cast<unsigned>(pair.subCategory), false)));
     }
     synth.SetBankLayout({true, "Synth Bundle", "ub3synthpb"}, SynthSlots(sounds));
 

@@ -134,12 +134,12 @@ wxString FormatSoundCategory(uint32_t code)
     const Codec::SCategory pair = Codec::SplitCategoryCode(static_cast<int>(code));
     const auto category = static_cast<unsigned>(pair.category);
     const auto sub = static_cast<unsigned>(pair.subCategory);
-    const wxString categoryName = Codec::GetCategoryName(category, false);
+    const wxString categoryName = wxString::FromUTF8(Codec::GetCategoryName(category, false));
     // A sub-category the category does not have shows the category alone.
     if (sub >= Codec::GetSubCategoryCount(category)) {
         return categoryName;
     }
-    const wxString subName = Codec::GetSubCategoryName(category, sub, false);
+    const wxString subName = wxString::FromUTF8(Codec::GetSubCategoryName(category, sub, false));
     return subName.empty() ? categoryName : subName + " " + categoryName;
 }
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "orsk/codec/internal/binstream.h"
+#include "orsk/codec/binstream.h"
 #include "tests/orsk/codec/bytepattern.h"
 
 using Orsk::Codec::CBinStream;

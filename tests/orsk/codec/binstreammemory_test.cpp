@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "orsk/codec/internal/binstreammemory.h"
-#include "orsk/codec/internal/valuearena.h"
-#include "orsk/codec/util/internal/binstreamref.h"
+#include "orsk/codec/binstreammemory.h"
+#include "orsk/codec/binstreamref.h"
+#include "orsk/codec/valuearena.h"
 #include "tests/orsk/codec/bytepattern.h"
 
 using Orsk::Codec::CBinStreamMemory;

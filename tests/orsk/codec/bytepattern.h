@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "orsk/codec/internal/binstream.h"
+#include "orsk/codec/binstream.h"
 
 namespace Sorvel::Test {
 

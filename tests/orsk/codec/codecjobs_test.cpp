@@ -12,16 +12,16 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
-#include "orsk/codec/internal/codecfactory.h"
-#include "orsk/codec/internal/detectformat.h"
-#include "orsk/codec/internal/hugepages.h"
+#include "orsk/codec/binstreamref.h"
+#include "orsk/codec/codecfactory.h"
+#include "orsk/codec/detectformat.h"
+#include "orsk/codec/encoderesult.h"
+#include "orsk/codec/hugepages.h"
 #include "orsk/codec/internal/smpstreammemory.h"
-#include "orsk/codec/internal/smpdecode.h"
+#include "orsk/codec/smpdecode.h"
 #include "orsk/codec/smpstream.h"
-#include "orsk/codec/util/internal/binstreamref.h"
 #include "orsk/codec/util/peekbundle.h"
 #include "orsk/filesystem/filesystem.h"
-#include "orsk/codec/encoderesult.h"
 #include "tests/orsk/codec/codecjobs.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/scratchfolder.h"

@@ -2,10 +2,10 @@
 
 #include <wx/string.h>
 
+#include "orsk/codec/codecfactory.h"
 #include "orsk/codec/codecformat.h"
 #include "orsk/codec/decoderesult.h"
 #include "orsk/codec/encoderesult.h"
-#include "orsk/codec/internal/codecfactory.h"
 
 using namespace Orsk::Codec;
 

@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "orsk/codec/internal/binstreammemory.h"
+#include "orsk/codec/binstreammemory.h"
 #include "orsk/codec/ud1/codedchunks.h"
 
 using namespace Orsk::Codec;

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "orsk/codec/internal/hugepages.h"
+#include "orsk/codec/hugepages.h"
 #include "orsk/codec/util/internal/decodedpages.h"
 
 using namespace Orsk::Codec;

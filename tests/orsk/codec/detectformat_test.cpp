@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "orsk/codec/internal/binstreammemory.h"
-#include "orsk/codec/internal/codecfactory.h"
-#include "orsk/codec/internal/detectformat.h"
-#include "orsk/codec/internal/encodeoptions.h"
-#include "orsk/codec/internal/progress.h"
-#include "orsk/codec/internal/smpencode.h"
+#include "orsk/codec/binstreammemory.h"
+#include "orsk/codec/codecfactory.h"
+#include "orsk/codec/detectformat.h"
+#include "orsk/codec/encodeoptions.h"
+#include "orsk/codec/progress.h"
+#include "orsk/codec/smpencode.h"
 #include "orsk/codec/ud1/sectionmap.h"
 #include "tests/orsk/codec/samplecorpus.h"
 #include "tests/orsk/codec/sectionfixture.h"

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "framecodingfixtures.h"
+#include "orsk/codec/encodeoptions.h"
 #include "orsk/codec/internal/codecparams.h"
-#include "orsk/codec/internal/encodeoptions.h"
-#include "orsk/codec/internal/progress.h"
+#include "orsk/codec/progress.h"
 #include "orsk/codec/ud1/frameverify.h"
 #include "orsk/codec/ud1/predictor.h"
 

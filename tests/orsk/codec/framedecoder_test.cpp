@@ -10,14 +10,14 @@
 #include <wx/string.h>
 
 #include "framecodingfixtures.h"
-#include "orsk/codec/internal/binstream.h"
+#include "orsk/codec/binstream.h"
+#include "orsk/codec/binstreamref.h"
+#include "orsk/codec/hugepages.h"
 #include "orsk/codec/internal/codecparams.h"
-#include "orsk/codec/internal/hugepages.h"
 #include "orsk/codec/internal/smpstreammemory.h"
 #include "orsk/codec/ud1/framedecoder.h"
 #include "orsk/codec/ud1/frameheader.h"
 #include "orsk/codec/ud1/predictor.h"
-#include "orsk/codec/util/internal/binstreamref.h"
 
 using namespace Orsk::Codec;
 using Orsk::Codec::UD1::CFrameDecoder;

@@ -6,7 +6,7 @@
 
 #include <wx/string.h>
 
-#include "orsk/codec/internal/progress.h"
+#include "orsk/codec/progress.h"
 #include "orsk/codec/util/internal/progressex.h"
 #include "orsk/codec/util/iprogress.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "orsk/codec/internal/progress.h"
+#include "orsk/codec/progress.h"
 
 // Keeps what the encoder reports and asks it to stop once a given percentage is reached.
 class CRecordingProgress : public Orsk::Codec::CProgress {

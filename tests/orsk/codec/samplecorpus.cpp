@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "orsk/codec/internal/categoryinfo.h"
+#include "orsk/codec/categoryinfo.h"
 #include "orsk/codec/internal/presetinfo.h"
 #include "orsk/codec/internal/smpstreammemory.h"
 #include "orsk/codec/util/internal/bininputulvofile.h"

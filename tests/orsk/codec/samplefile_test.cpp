@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "orsk/codec/internal/categoryinfo.h"
+#include "orsk/codec/categoryinfo.h"
 #include "orsk/codec/internal/metainfo.h"
 #include "orsk/codec/internal/presetinfo.h"
 #include "orsk/codec/internal/programinfo.h"

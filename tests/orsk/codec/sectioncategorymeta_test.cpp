@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "orsk/codec/internal/categoryinfo.h"
+#include "orsk/codec/categoryinfo.h"
 #include "orsk/codec/internal/metainfo.h"
 #include "orsk/codec/samplefile.h"
 #include "orsk/codec/ud1/sectioncategory.h"

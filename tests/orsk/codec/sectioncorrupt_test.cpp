@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "orsk/codec/internal/categoryinfo.h"
+#include "orsk/codec/categoryinfo.h"
 #include "orsk/codec/internal/legacyzonetable.h"
 #include "orsk/codec/internal/presetinfo.h"
 #include "orsk/codec/internal/programinfo.h"

@@ -4,13 +4,13 @@
 #include <initializer_list>
 #include <vector>
 
+#include "orsk/codec/binstreammemory.h"
+#include "orsk/codec/binstreamref.h"
 #include "orsk/codec/codecformat.h"
-#include "orsk/codec/internal/binstreammemory.h"
 #include "orsk/codec/internal/codecparams.h"
 #include "orsk/codec/samplefile.h"
 #include "orsk/codec/ud1/sectionbase.h"
 #include "orsk/codec/ud1/sectionusmp.h"
-#include "orsk/codec/util/internal/binstreamref.h"
 
 namespace Sorvel::Test {
 

@@ -8,10 +8,10 @@
 
 #include <wx/string.h>
 
-#include "orsk/codec/internal/binstreammemory.h"
+#include "orsk/codec/binstreammemory.h"
+#include "orsk/codec/binstreamref.h"
 #include "orsk/codec/codecformat.h"
 #include "orsk/codec/internal/codecparams.h"
-#include "orsk/codec/util/internal/binstreamref.h"
 #include "orsk/codec/ud1/sectiondescriptor.h"
 #include "orsk/codec/ud1/sectionframing.h"
 #include "orsk/codec/ud1/sectionvalues.h"

@@ -7,9 +7,9 @@
 
 #include "orsk/codec/internal/codecparams.h"
 #include "orsk/codec/internal/legacyzonetable.h"
-#include "orsk/codec/internal/smpencode.h"
 #include "orsk/codec/internal/strokelayout.h"
 #include "orsk/codec/internal/valueconversions.h"
+#include "orsk/codec/smpencode.h"
 #include "orsk/codec/smpheader.h"
 #include "orsk/codec/strokeinfo.h"
 #include "orsk/codec/ud1/sectiondescriptor.h"

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "framecodingfixtures.h"
-#include "orsk/codec/internal/binstreammemory.h"
-#include "orsk/codec/internal/encodeoptions.h"
-#include "orsk/codec/internal/progress.h"
+#include "orsk/codec/binstreammemory.h"
+#include "orsk/codec/encodeoptions.h"
 #include "orsk/codec/internal/smpstreammemory.h"
 #include "orsk/codec/internal/strokelayout.h"
+#include "orsk/codec/progress.h"
 #include "orsk/codec/smpheader.h"
 #include "orsk/codec/strokeinfo.h"
 #include "orsk/codec/ud1/framedecoder.h"

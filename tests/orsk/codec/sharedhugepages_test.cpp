@@ -9,7 +9,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "orsk/codec/internal/hugepages.h"
+#include "orsk/codec/hugepages.h"
 #include "orsk/codec/internal/sharedhugepages.h"
 
 using Orsk::Codec::CSharedHugePages;

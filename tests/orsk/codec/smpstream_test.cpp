@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "orsk/codec/internal/smpstreambridge.h"
-#include "orsk/codec/internal/smpstreambridgedecode.h"
 #include "orsk/codec/internal/smpstreammemory.h"
-#include "orsk/codec/internal/valuearena.h"
+#include "orsk/codec/smpstreambridgedecode.h"
+#include "orsk/codec/valuearena.h"
 
 using Orsk::Codec::CSmpStreamBridge;
 using Orsk::Codec::CSmpStreamBridgeDecode;

@@ -101,7 +101,7 @@ TEST(SoundCategories, CodesAndOldCategorySet)
 
 TEST(CategoryOrder, WalksTwentySixDistinctExistingPairs)
 {
-    std::vector<wxString> names;
+    std::vector<std::string> names;
     std::set<int> codes;
     for (auto it = CCategoryOrder::Begin(); it != CCategoryOrder::End(); it.Next()) {
         const SCategory pair = it.Get();

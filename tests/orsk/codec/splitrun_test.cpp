@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "orsk/codec/internal/splitrun.h"
+#include "orsk/codec/splitrun.h"
 
 using namespace Orsk::Codec;
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "framecodingfixtures.h"
-#include "orsk/codec/internal/binstreammemory.h"
+#include "orsk/codec/binstreammemory.h"
+#include "orsk/codec/encodeoptions.h"
 #include "orsk/codec/internal/codecparams.h"
-#include "orsk/codec/internal/encodeoptions.h"
-#include "orsk/codec/internal/smpencode.h"
 #include "orsk/codec/internal/strokelayout.h"
+#include "orsk/codec/smpencode.h"
 #include "orsk/codec/ud1/frameheader.h"
 #include "orsk/codec/ud1/frameplanner.h"
 #include "orsk/codec/ud1/frameverify.h"

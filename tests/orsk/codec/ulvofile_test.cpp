@@ -10,8 +10,8 @@
 
 #include <wx/string.h>
 
-#include "orsk/codec/internal/binstreammemory.h"
-#include "orsk/codec/internal/hugepages.h"
+#include "orsk/codec/binstreammemory.h"
+#include "orsk/codec/hugepages.h"
 #include "orsk/codec/util/internal/bininputulvofile.h"
 #include "orsk/codec/util/internal/binoutputulvofile.h"
 #include "orsk/filestream/metadata.h"

@@ -12,9 +12,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "orsk/codec/internal/binstreammemory.h"
-#include "orsk/codec/internal/hugepages.h"
-#include "orsk/codec/internal/valuearena.h"
+#include "orsk/codec/binstreammemory.h"
+#include "orsk/codec/hugepages.h"
+#include "orsk/codec/valuearena.h"
 
 using Orsk::Codec::CValueArena;
 

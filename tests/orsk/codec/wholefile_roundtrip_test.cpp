@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "orsk/codec/internal/categoryinfo.h"
+#include "orsk/codec/categoryinfo.h"
 #include "orsk/codec/smpstream.h"
 #include "tavik/crc/crc32.h"
 #include "tests/orsk/codec/codecjobs.h"

@@ -477,9 +477,8 @@ std::string Brallo3SynthCategories()
     for (auto it = Orsk::Codec::CCategoryOrder::Begin(); it != Orsk::Codec::CCategoryOrder::End();
          it.Next()) {
         const Orsk::Codec::SCategory pair = it.Get();
-        wxString name = Orsk::Codec::FormatCategoryName(static_cast<unsigned>(pair.category),
-                                                        static_cast<unsigned>(pair.subCategory),
-                                                        false);
+        wxString name = wxString::FromUTF8(Orsk::Codec::FormatCategoryName(
+            static_cast<unsigned>(pair.category), static_cast<unsigned>(pair.subCategory), false));
         name.Replace(" ", "_");
         text += (text.empty() ? "" : " ") +
                 std::to_string(Orsk::Codec::MakeCategoryCode(pair.category, pair.subCategory)) +

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "orsk/thread/multithreadbase.h"
-#include "orsk/thread/workerpool.h"
+#include "orsk/thread/pool/workerpool.h"
 #include "tests/orsk/thread/testjob.h"
 #include "tests/support/eventpump.h"
 

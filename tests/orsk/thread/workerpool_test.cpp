@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "orsk/thread/workerpool.h"
+#include "orsk/thread/pool/workerpool.h"
 #include "tests/orsk/thread/testjob.h"
 
 using Orsk::Thread::CWorkerPool;

@@ -6,7 +6,7 @@
 
 #include <wx/string.h>
 
-#include "orsk/codec/internal/hugepages.h"
+#include "orsk/codec/hugepages.h"
 #include "orsk/filestream/result.h"
 
 namespace Orsk::FileStream {

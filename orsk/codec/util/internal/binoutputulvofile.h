@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "orsk/codec/internal/binstream.h"
+#include "orsk/codec/binstream.h"
 #include "orsk/filestream/result.h"
 
 class wxString;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "orsk/codec/internal/strokeextent.h"
+#include "orsk/codec/strokeextent.h"
 #include "orsk/codec/strokeinfo.h"
 
 namespace Orsk::Codec {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "orsk/codec/internal/strokeextent.h"
+#include "orsk/codec/strokeextent.h"
 
 namespace Orsk::Codec::Util {
 

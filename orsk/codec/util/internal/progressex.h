@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orsk/codec/internal/progress.h"
+#include "orsk/codec/progress.h"
 
 namespace Orsk::Codec::Util {
 

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "orsk/codec/internal/hugepages.h"
+#include "orsk/codec/hugepages.h"
 
 namespace Orsk::Codec {
 

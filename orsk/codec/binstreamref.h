@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "orsk/codec/internal/binstream.h"
+#include "orsk/codec/binstream.h"
 
 namespace Orsk::Codec::Util {
 

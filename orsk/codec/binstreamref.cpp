@@ -1,4 +1,4 @@
-#include "orsk/codec/util/internal/binstreamref.h"
+#include "orsk/codec/binstreamref.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,8 +4,8 @@
 
 #include "orsk/codec/decoderesult.h"
 #include "orsk/codec/encoderesult.h"
-#include "orsk/codec/internal/smpdecode.h"
-#include "orsk/codec/internal/smpencode.h"
+#include "orsk/codec/smpdecode.h"
+#include "orsk/codec/smpencode.h"
 
 namespace Orsk::Codec::Util {
 

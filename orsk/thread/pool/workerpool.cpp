@@ -1,4 +1,4 @@
-#include "orsk/thread/workerpool.h"
+#include "orsk/thread/pool/workerpool.h"
 
 #include <cstdlib>
 #include <system_error>

@@ -4,8 +4,8 @@
 #include <memory>
 #include <optional>
 
-#include "orsk/codec/internal/binstream.h"
-#include "orsk/codec/internal/hugepages.h"
+#include "orsk/codec/binstream.h"
+#include "orsk/codec/hugepages.h"
 
 namespace Orsk::Codec {
 
