@@ -132,6 +132,13 @@ std::multimap<std::string, std::string> WhatFilesPlay(Sim::CVirtualUSBDevice& de
     return plays;
 }
 
+void PrintTo(const SPlayedFile& file, std::ostream* out)
+{
+    *out << file.self << " plays";
+    for (const std::string& sound : file.sounds)
+        *out << " | " << sound;
+}
+
 std::map<std::string, SPlayedFile> WhatPlacesPlay(Sim::CVirtualUSBDevice& device)
 {
     std::map<std::string, SPlayedFile> places;

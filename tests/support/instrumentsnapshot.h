@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <ostream>
 #include <optional>
 #include <random>
 #include <set>
@@ -54,6 +55,7 @@ struct SPlayedFile {
 
     bool operator==(const SPlayedFile&) const = default;
 };
+void PrintTo(const SPlayedFile& file, std::ostream* out);
 // Every file of the instrument by its place ("partition/bank/location").
 std::map<std::string, SPlayedFile> WhatPlacesPlay(Sim::CVirtualUSBDevice& device);
 // One to three places at random of files of the partition, among the places WhatPlacesPlay

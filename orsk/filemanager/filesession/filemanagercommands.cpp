@@ -1,5 +1,6 @@
 #include "orsk/filemanager/filesession/filemanager.h"
 
+#include "orsk/filemanager/filesession/programrelinks.h"
 #include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
@@ -33,6 +34,14 @@ int32_t BlocksAt(const CPartition* live, const SFileLocation& location)
         return 0;
     return Queue::CBlockBase::CountBlocks(static_cast<uint64_t>(std::max<int32_t>(file->GetSize(), 0)),
                                           live->GetInfo());
+}
+
+// The programs' lists follow the files the plan moves or renames, once the plan has done so:
+// a refused step ends the plan before they are written.
+void PushRelinks(Queue::CEntryQueue& plan, const ProgramRelinks& relinks)
+{
+    for (const SProgramRelink& relink : relinks)
+        plan.PushBack(std::make_unique<Queue::CSetDependency>(relink.program, relink.dependencies));
 }
 
 int32_t TransferFlagAt(const CPartition* live, const SFileLocation& location, bool& exists)
@@ -181,6 +190,11 @@ ICommand::EResult CFileManager::Swap(const Locations& first, const Locations& se
         }
         plan.PushBack(std::make_unique<Queue::CSwap>(first[i], second[i]));
     }
+    Locations from = first;
+    from.insert(from.end(), second.begin(), second.end());
+    Locations to = second;
+    to.insert(to.end(), first.begin(), first.end());
+    PushRelinks(plan, FollowPlaces(m_partitions, from, to));
     return m_plans.Submit(plan);
 }
 
@@ -199,6 +213,7 @@ ICommand::EResult CFileManager::Move(const Locations& sources, const Locations& 
             return m_plans.Fail(RESULT_NOT_ALLOWED, wxS("Queued downloads are not allowed to be moved."));
         plan.PushBack(std::make_unique<Queue::CMove>(sources[i], destinations[i]));
     }
+    PushRelinks(plan, FollowPlaces(m_partitions, sources, destinations));
     return m_plans.Submit(plan);
 }
 
@@ -266,6 +281,8 @@ ICommand::EResult CFileManager::SetFileProps(int what, const Locations& location
         if (rename)
             plan.PushBack(std::make_unique<Queue::CRename>(locations[i], names[i]));
     }
+    if (rename)
+        PushRelinks(plan, FollowRenames(m_partitions, locations, std::vector<wxString>(names.begin(), names.end())));
     return m_plans.Submit(plan);
 }
 

@@ -1,0 +1,118 @@
+#include "orsk/filemanager/filesession/programrelinks.h"
+
+#include <cstddef>
+
+#include "orsk/filemanager/filesession/livepartitions.h"
+#include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/util/transfercheck/dependencyedit.h"
+#include "orsk/protocol/instrumenttext.h"
+
+namespace Orsk::FileManager {
+
+using Protocol::FileTransfer::CFile;
+using Protocol::FileTransfer::SFileLocation;
+using Tavik::Protocol::FileTransfer::SDepSpec;
+
+namespace {
+
+// Calls visit with every file whose list the session has read; visit returns whether it
+// changed the list it is given, and a changed list is kept with the program's place.
+template <class Visit>
+ProgramRelinks EachList(const CLivePartitions& partitions, const Visit& visit)
+{
+    ProgramRelinks relinks;
+    for (int index = 0; index < partitions.GetCount(); ++index) {
+        const CPartition* live = partitions.Get(index);
+        if (live == nullptr)
+            continue;
+        for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it) {
+            const CFile& file = *it->second;
+            if (file.GetDependencyStatus() != CFile::DEPENDENCIES_VALID || file.GetDependencies().empty())
+                continue;
+            std::vector<SDepSpec> dependencies = file.GetDependencies();
+            if (visit(dependencies))
+                relinks.push_back({file.GetFileLocation(), std::move(dependencies)});
+        }
+    }
+    return relinks;
+}
+
+bool SamePlace(const SFileLocation& a, const SFileLocation& b)
+{
+    return a.partition == b.partition && a.bank == b.bank && a.location == b.location;
+}
+
+} // namespace
+
+ProgramRelinks FollowPlaces(const CLivePartitions& partitions, const std::vector<SFileLocation>& from,
+                            const std::vector<SFileLocation>& to)
+{
+    ProgramRelinks relinks = EachList(partitions, [&](std::vector<SDepSpec>& dependencies) {
+        size_t followed = 0;
+        // Each entry follows one change only: after a swap the place a file went to is the
+        // place the other one left.
+        for (SDepSpec& entry : dependencies)
+            for (size_t i = 0; i < from.size() && i < to.size(); ++i) {
+                if (to[i].bank < 0 || to[i].location < 0)
+                    continue;
+                std::vector<SDepSpec> one{entry};
+                if (Util::MoveInDependencies(one, from[i], to[i]) == 0)
+                    continue;
+                entry = one.front();
+                ++followed;
+                break;
+            }
+        return followed > 0;
+    });
+    for (SProgramRelink& relink : relinks)
+        for (size_t i = 0; i < from.size() && i < to.size(); ++i)
+            if (SamePlace(relink.program, from[i])) {
+                relink.program = to[i];
+                break;
+            }
+    return relinks;
+}
+
+ProgramRelinks FollowRenames(const CLivePartitions& partitions, const std::vector<SFileLocation>& renamed,
+                             const std::vector<wxString>& names)
+{
+    struct SRename {
+        SFileLocation place;
+        wxString oldName;
+        wxString newName;
+        bool foundByName;  // programs that name the old name find this file
+    };
+    std::vector<SRename> renames;
+    for (size_t i = 0; i < renamed.size() && i < names.size(); ++i) {
+        const CPartition* live = partitions.Get(renamed[i].partition);
+        CFile* file = nullptr;
+        if (live == nullptr || live->FindFileByLocation(renamed[i], file) != CPartition::PARTITION_DONE)
+            continue;
+        // Programs find the first file of a name: when that is another one, they keep playing it.
+        CFile* first = nullptr;
+        const bool found = live->FindFileByName(file->GetName(), first, false) == CPartition::PARTITION_DONE &&
+                           SamePlace(first->GetFileLocation(), renamed[i]);
+        renames.push_back({renamed[i], file->GetName(), names[i], found});
+    }
+    if (renames.empty())
+        return {};
+    return EachList(partitions, [&](std::vector<SDepSpec>& dependencies) {
+        size_t changed = 0;
+        for (SDepSpec& entry : dependencies)
+            for (const SRename& rename : renames) {
+                if (entry.partition != rename.place.partition ||
+                    Protocol::FromInstrumentText(entry.GetName()) != rename.oldName)
+                    continue;
+                const bool byPlace = entry.depType == SDepSpec::DEP_BY_LOCATION && entry.bank == rename.place.bank &&
+                                     entry.location == rename.place.location;
+                if (!byPlace && !(entry.depType == SDepSpec::DEP_BY_NAME && rename.foundByName))
+                    continue;
+                Util::SetDependencyName(entry, rename.newName);
+                ++changed;
+                break;
+            }
+        return changed > 0;
+    });
+}
+
+} // namespace Orsk::FileManager
