@@ -347,6 +347,9 @@ CFileCommands::EResult CFileCommands::Move(const Locations& sources, const Locat
 CFileCommands::EResult CFileCommands::Copy(const Locations& sources, const Locations& destinations)
 {
     ResetErrorDetail();
+    // A copy in another bank would be a file of the partition outside the bank it belongs to.
+    if (!MayMove(sources, destinations))
+        return RESULT_NOT_ALLOWED;
     return m_posting.PostQueued(std::make_unique<CFTReqCopy>(Files(), sources, destinations), true);
 }
 

@@ -41,7 +41,7 @@ int32_t BlocksAt(const CPartition* live, const SFileLocation& location)
 void PushRelinks(Queue::CEntryQueue& plan, const ProgramRelinks& relinks)
 {
     for (const SProgramRelink& relink : relinks)
-        plan.PushBack(std::make_unique<Queue::CSetDependency>(relink.program, relink.dependencies));
+        plan.PushBack(std::make_unique<Queue::CSetDependency>(relink.program, relink.dependencies, true));
 }
 
 int32_t TransferFlagAt(const CPartition* live, const SFileLocation& location, bool& exists)

@@ -47,6 +47,25 @@ public:
     void OnFileChanged(int, const CFile&) override {}
 };
 
+// A program whose list follows a moved, swapped or renamed sound plays what its old list
+// names until the list is written: nothing, or the other file of a swap. When such a list is
+// refused, the words that name that program and every one whose list waited behind it.
+wxString ProgramsLeftBehind(const Queue::CEntry* current, const Queue::CEntryQueue* queue)
+{
+    const auto following = [](const Queue::CEntry* entry) {
+        return entry->GetType() == Queue::TYPE_SET_DEPENDENCY &&
+               static_cast<const Queue::CSetDependency*>(entry)->IsFollowing() && !entry->GetSubject().empty();
+    };
+    if (!current || !following(current))
+        return {};
+    wxString names = current->GetSubject();
+    for (size_t i = 0; queue && i < queue->Size(); ++i)
+        if (following(queue->At(i)))
+            names += wxS(", ") + queue->At(i)->GetSubject();
+    return wxS("\n\nThese programs no longer play the sound they played, as their lists could not follow it: ") +
+           names + wxS(".");
+}
+
 // A download the cable cut: the instrument keeps what it had received as a broken file,
 // and only the next session can remove it. Kept beyond the file manager, which ends with
 // its session; GUI thread only.
@@ -360,8 +379,9 @@ wxString CStepRunner::CancelledDownloadsText(bool currentRemoved)
     return summary.IsEmpty() ? wxString() : summary.Text();
 }
 
-void CStepRunner::FailStep(const wxString& text)
+void CStepRunner::FailStep(const wxString& failure)
 {
+    const wxString text = failure + ProgramsLeftBehind(m_current.get(), m_queue.get());
     if (!IsRecoveryQueue()) {
         m_errorDetail = text;
         GetListener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_FAILED, text);
@@ -473,8 +493,9 @@ int CStepRunner::NoteWhatTheFailedStepLeft()
 void CStepRunner::ProtocolError(const wxString& text, const wxString& detail)
 {
     if (!IsRecoveryQueue()) {
-        m_errorDetail = detail;
-        GetListener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_FAILED, text);
+        const wxString leftBehind = ProgramsLeftBehind(m_current.get(), m_queue.get());
+        m_errorDetail = detail + leftBehind;
+        GetListener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_FAILED, text + leftBehind);
     }
     Recover();
 }

@@ -254,18 +254,22 @@ private:
 
 class CSetDependency : public CEntry {
 public:
-    CSetDependency(const SFileLocation& location, const std::vector<SDepSpec>& dependencies)
-        : CEntry(TYPE_SET_DEPENDENCY, location), m_dependencies(dependencies)
+    // following: the list follows a sound the same plan moves, swaps or renames, so that the
+    // program goes on playing it.
+    CSetDependency(const SFileLocation& location, const std::vector<SDepSpec>& dependencies, bool following = false)
+        : CEntry(TYPE_SET_DEPENDENCY, location), m_dependencies(dependencies), m_following(following)
     {
     }
 
     const std::vector<SDepSpec>& GetDependencies() const { return m_dependencies; }
+    bool IsFollowing() const { return m_following; }
 
     SStarted Start(IEntryContext& context, CPartition& live) override;
     void ApplyResult(IEntryContext& context, CPartition& live) override;
 
 private:
     std::vector<SDepSpec> m_dependencies;
+    bool m_following;
 };
 
 // Switches the instrument's change notices for the partition on or off.

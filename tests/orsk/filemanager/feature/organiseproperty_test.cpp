@@ -123,6 +123,19 @@ void Redescribe(PlacesPlayed& places, const std::string& from, const std::string
         std::replace(file.sounds.begin(), file.sounds.end(), from, to);
 }
 
+// What the instrument holds and what its programs play after an operation that succeeded.
+struct SOrganised {
+    std::map<std::string, std::string> held;
+    PlacesPlayed plays;
+};
+
+struct SRun {
+    ICommand::EResult result;
+    std::optional<SFileLocation> other;
+    SOrganised expected;
+    std::string skip;
+};
+
 class OrganiseProperty : public testing::TestWithParam<std::tuple<std::string, size_t>>, public CBackupSession {
 protected:
     void SetUp() override { Orsk::Product::AllowGenericProduct(std::get<0>(GetParam()) == "generic"); }
@@ -260,6 +273,75 @@ protected:
         return name;
     }
 
+    // Organises the file as the case says (a move or copy to a bank chosen at random when anyBank,
+    // else within its bank): the command's answer, the other place, and what the instrument
+    // holds and plays once it succeeded. A skip reason where the instrument has no place for it.
+    SRun Organise(std::mt19937& random, const SFileLocation& file, const PlacesPlayed& before, bool anyBank)
+    {
+        const std::string place = PlaceOf(file);
+        SRun run{ICommand::RESULT_SUCCESS, std::nullopt, {Held(*m_device), before}, {}};
+        SOrganised& expected = run.expected;
+        switch (Case().operation) {
+        case ORGANISE_MOVE: {
+            const auto banks = static_cast<int32_t>(Commands().GetPartition(file.partition)->GetInfo().RealBankCount());
+            run.other = FreeIn(file, anyBank ? static_cast<int32_t>(random() % banks) : file.bank);
+            if (!run.other)
+                return {ICommand::RESULT_SUCCESS, std::nullopt, {}, "no room in the bank chosen"};
+            run.result = Commands().Move({file}, {*run.other});
+            Exchange(expected.held, place, PlaceOf(*run.other));
+            Exchange(expected.plays, place, PlaceOf(*run.other));
+            break;
+        }
+        case ORGANISE_SWAP:
+            run.other = SwapPartner(random, file);
+            if (!run.other)
+                return {ICommand::RESULT_SUCCESS, std::nullopt, {}, "nothing to swap with in the bank"};
+            run.result = Commands().Swap({file}, {*run.other});
+            Exchange(expected.held, place, PlaceOf(*run.other));
+            Exchange(expected.plays, place, PlaceOf(*run.other));
+            break;
+        case ORGANISE_COPY: {
+            const auto banks = static_cast<int32_t>(Commands().GetPartition(file.partition)->GetInfo().RealBankCount());
+            run.other = FreeIn(file, anyBank ? static_cast<int32_t>(random() % banks) : file.bank);
+            if (!run.other)
+                return {ICommand::RESULT_SUCCESS, std::nullopt, {}, "no room in the bank"};
+            run.result = Commands().Copy({file}, {*run.other});
+            expected.held[PlaceOf(*run.other)] = expected.held.at(place);
+            expected.plays[PlaceOf(*run.other)] = before.at(place);
+            break;
+        }
+        case ORGANISE_RENAME: Rename(file, run); break;
+        case ORGANISE_DELETE:
+            run.result = Commands().Delete({file});
+            expected.held.erase(place);
+            expected.plays.erase(place);
+            Redescribe(expected.plays, before.at(place).self, "nothing");
+            break;
+        }
+        return run;
+    }
+
+    void Rename(const SFileLocation& file, SRun& run)
+    {
+        const std::string place = PlaceOf(file);
+        const std::string name = NewName(file);
+        wxArrayString names;
+        names.Add(wxString::From8BitData(name.c_str()));
+        run.result = Commands().SetFileProps(ICommand::PROPS_RENAME, {file}, names, {});
+        SPlayedFile& renamed = run.expected.plays.at(place);
+        const std::string self = renamed.self;
+        const std::string oldName = "\"" + renamed.name + "\"";
+        renamed.name = name;
+        renamed.self.replace(renamed.self.find(oldName), oldName.size(), "\"" + name + "\"");
+        // A program whose list the instrument does not tell is not known to play the sound:
+        // it names the old name still, and finds nothing.
+        for (auto& [where, played] : run.expected.plays)
+            std::replace(played.sounds.begin(), played.sounds.end(), self,
+                         ListsRead(where.substr(0, where.find('/'))) ? renamed.self : std::string("nothing"));
+        std::string& held = run.expected.held.at(place);
+        held.replace(held.find(oldName), oldName.size(), "\"" + name + "\"");
+    }
+
     // Every box the run showed, error boxes and messages alike, from those counts on.
     std::vector<std::string> Boxes(size_t errors, size_t messages) const
     {
@@ -276,12 +358,6 @@ protected:
     }
 };
 
-// What the instrument holds and what its programs play after an operation that succeeded.
-struct SOrganised {
-    std::map<std::string, std::string> held;
-    PlacesPlayed plays;
-};
-
 TEST_P(OrganiseProperty, EveryProgramPlaysWhatItPlayedAndNothingElseChanges)
 {
     const SOrganiseCase& c = Case();
@@ -289,71 +365,17 @@ TEST_P(OrganiseProperty, EveryProgramPlaysWhatItPlayedAndNothingElseChanges)
     ConnectGenerated();
     const SInstrumentSnapshot snapshot = Snapshot(*m_device);
     const PlacesPlayed before = WhatPlacesPlay(*m_device);
-    const std::map<std::string, std::string> heldBefore = Held(*m_device);
     const std::optional<SFileLocation> file = Choose(random, before);
     if (!file)
         GTEST_SKIP() << "the instrument holds no file";
-    const std::string place = PlaceOf(*file);
-    SCOPED_TRACE(std::string(c.name) + " " + place + " \"" + before.at(place).name + "\"");
-
-    SOrganised expected{heldBefore, before};
-    ICommand::EResult result = ICommand::RESULT_SUCCESS;
-    std::optional<SFileLocation> other;
-    switch (c.operation) {
-    case ORGANISE_MOVE: {
-        const auto banks = static_cast<int32_t>(Commands().GetPartition(file->partition)->GetInfo().RealBankCount());
-        other = FreeIn(*file, static_cast<int32_t>(random() % banks));
-        if (!other)
-            GTEST_SKIP() << "no room in the bank chosen";
-        SCOPED_TRACE("to " + PlaceOf(*other));
-        result = Commands().Move({*file}, {*other});
-        Exchange(expected.held, place, PlaceOf(*other));
-        Exchange(expected.plays, place, PlaceOf(*other));
-        break;
-    }
-    case ORGANISE_SWAP:
-        other = SwapPartner(random, *file);
-        if (!other)
-            GTEST_SKIP() << "nothing to swap with in the bank";
-        result = Commands().Swap({*file}, {*other});
-        Exchange(expected.held, place, PlaceOf(*other));
-        Exchange(expected.plays, place, PlaceOf(*other));
-        break;
-    case ORGANISE_COPY:
-        other = FreeIn(*file, file->bank);
-        if (!other)
-            GTEST_SKIP() << "no room in the bank";
-        result = Commands().Copy({*file}, {*other});
-        expected.held[PlaceOf(*other)] = heldBefore.at(place);
-        expected.plays[PlaceOf(*other)] = before.at(place);
-        break;
-    case ORGANISE_RENAME: {
-        const std::string name = NewName(*file);
-        wxArrayString names;
-        names.Add(wxString::From8BitData(name.c_str()));
-        result = Commands().SetFileProps(ICommand::PROPS_RENAME, {*file}, names, {});
-        const std::string self = before.at(place).self;
-        const std::string oldName = "\"" + before.at(place).name + "\"";
-        std::string renamed = self;
-        renamed.replace(renamed.find(oldName), oldName.size(), "\"" + name + "\"");
-        expected.plays[place].name = name;
-        expected.plays[place].self = renamed;
-        // A program whose list the instrument does not tell is not known to play the sound:
-        // it names the old name still, and finds nothing.
-        for (auto& [where, played] : expected.plays)
-            std::replace(played.sounds.begin(), played.sounds.end(), self,
-                         ListsRead(where.substr(0, where.find('/'))) ? renamed : std::string("nothing"));
-        std::string& held = expected.held[place];
-        held.replace(held.find(oldName), oldName.size(), "\"" + name + "\"");
-        break;
-    }
-    case ORGANISE_DELETE:
-        result = Commands().Delete({*file});
-        expected.held.erase(place);
-        expected.plays.erase(place);
-        Redescribe(expected.plays, before.at(place).self, "nothing");
-        break;
-    }
+    SCOPED_TRACE(std::string(c.name) + " " + PlaceOf(*file) + " \"" + before.at(PlaceOf(*file)).name + "\"");
+    const SRun run = Organise(random, *file, before, true);
+    if (!run.skip.empty())
+        GTEST_SKIP() << run.skip;
+    SCOPED_TRACE(run.other ? "with " + PlaceOf(*run.other) : std::string());
+    const ICommand::EResult result = run.result;
+    const std::optional<SFileLocation>& other = run.other;
+    const SOrganised& expected = run.expected;
     const std::string detail = Commands().GetErrorDetail().utf8_string();
     const size_t errors = m_window.m_errors.size();
     const size_t messages = m_prompt.GetMessages().size();
@@ -361,10 +383,12 @@ TEST_P(OrganiseProperty, EveryProgramPlaysWhatItPlayedAndNothingElseChanges)
     PumpPending();
     const std::vector<std::string> boxes = Boxes(errors, messages);
 
+    // A file of a partition that files by category may not leave its bank, whether moved or
+    // copied; every other organising is taken.
+    const bool awayFromItsBank = Model(file->partition).GetFlags().categoryBanks && !Orsk::Product::IsGenericMode() &&
+                                 c.operation != ORGANISE_SWAP && other && other->bank != file->bank;
+    EXPECT_EQ(result == ICommand::RESULT_NOT_ALLOWED, awayFromItsBank) << detail;
     if (result == ICommand::RESULT_NOT_ALLOWED) {
-        // Only a file of a partition that files by category may be refused, and only away
-        // from its bank.
-        EXPECT_TRUE(Model(file->partition).GetFlags().categoryBanks && other && other->bank != file->bank);
         EXPECT_THAT(detail, testing::HasSubstr("is not allowed to be moved"));
         EXPECT_SAME_INSTRUMENT(snapshot, Snapshot(*m_device));
         return;
@@ -411,28 +435,10 @@ TEST_P(OrganiseProperty, ARefusedOperationSaysSoAndChangesNothing)
     m_device->Access([&](Sim::CVirtualInstrument& instrument) { instrument.FileServer()->AnswerStatus(c.request, 13); });
     const size_t errors = m_window.m_errors.size();
     const size_t messages = m_prompt.GetMessages().size();
-    ICommand::EResult result = ICommand::RESULT_SUCCESS;
-    std::optional<SFileLocation> other;
-    switch (c.operation) {
-    case ORGANISE_MOVE: other = FreeIn(*file, file->bank); break;
-    case ORGANISE_SWAP: other = SwapPartner(random, *file); break;
-    case ORGANISE_COPY: other = FreeIn(*file, file->bank); break;
-    default: break;
-    }
-    if (c.operation <= ORGANISE_COPY && !other)
-        GTEST_SKIP() << "no place in the bank";
-    switch (c.operation) {
-    case ORGANISE_MOVE: result = Commands().Move({*file}, {*other}); break;
-    case ORGANISE_SWAP: result = Commands().Swap({*file}, {*other}); break;
-    case ORGANISE_COPY: result = Commands().Copy({*file}, {*other}); break;
-    case ORGANISE_RENAME: {
-        wxArrayString names;
-        names.Add(wxString::From8BitData(NewName(*file).c_str()));
-        result = Commands().SetFileProps(ICommand::PROPS_RENAME, {*file}, names, {});
-        break;
-    }
-    case ORGANISE_DELETE: result = Commands().Delete({*file}); break;
-    }
+    const SRun run = Organise(random, *file, before, false);
+    if (!run.skip.empty())
+        GTEST_SKIP() << run.skip;
+    const ICommand::EResult result = run.result;
     ASSERT_EQ(result, ICommand::RESULT_SUCCESS) << Commands().GetErrorDetail();
     ASSERT_TRUE(Settled());
     PumpPending();
@@ -441,11 +447,68 @@ TEST_P(OrganiseProperty, ARefusedOperationSaysSoAndChangesNothing)
     ASSERT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes);
     for (const char* words : {"Unable to execute", "successfully", "status 13"})
         EXPECT_THAT(boxes.front(), testing::Not(testing::HasSubstr(words)));
-    const std::string activity =
-        m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField].ToStdString();
+    const std::string activity = m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField].utf8_string();
     EXPECT_THAT(activity, testing::Not(testing::HasSubstr("successfully")));
     EXPECT_SAME_INSTRUMENT(snapshot, Snapshot(*m_device));
     EXPECT_TRUE(SessionAgrees());
+}
+
+// A move, swap or rename stopped while the programs' lists follow the sound, at the first or
+// the second of them: the instrument refuses it (the first seed of a case), or the cable is
+// pulled as it goes out (the second). The sound is where, or as, the user asked; one box names
+// each program that no longer plays what it played, and nothing says it succeeded.
+TEST_P(OrganiseProperty, AStopWhileTheProgramsFollowNamesEachProgramLeftBehind)
+{
+    const SOrganiseCase& c = Case();
+    if (c.operation != ORGANISE_MOVE && c.operation != ORGANISE_SWAP && c.operation != ORGANISE_RENAME)
+        GTEST_SKIP() << "no program follows a copy or a delete";
+    const bool unplug = Seed() > std::size(kOrganiseCases);
+    std::mt19937 random(Seed() + 900);
+    ConnectGenerated();
+    const PlacesPlayed before = WhatPlacesPlay(*m_device);
+    const std::optional<SFileLocation> file = Choose(random, before);
+    if (!file)
+        GTEST_SKIP() << "the instrument holds no file";
+    SCOPED_TRACE(std::string(c.name) + " " + PlaceOf(*file) + " \"" + before.at(PlaceOf(*file)).name + "\"" +
+                 (unplug ? ", unplugged" : ", refused"));
+    const int nth = 1 + static_cast<int>(Seed() % 2);
+    constexpr int32_t kFileTransferSlot = 12;
+    m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+        if (unplug)
+            instrument.UnplugAtFrame(kFileTransferSlot, Tavik::Protocol::FileTransfer::CODE_REQ_FILE_SET_DEPENDENCY, nth);
+        else
+            instrument.FileServer()->AnswerStatus(Tavik::Protocol::FileTransfer::CODE_REQ_FILE_SET_DEPENDENCY, 13, nth);
+    });
+    const size_t errors = m_window.m_errors.size();
+    const size_t messages = m_prompt.GetMessages().size();
+    const SRun run = Organise(random, *file, before, false);
+    if (!run.skip.empty())
+        GTEST_SKIP() << run.skip;
+    ASSERT_EQ(run.result, ICommand::RESULT_SUCCESS) << Commands().GetErrorDetail();
+    ASSERT_TRUE(PumpUntil([&] { return m_device->IsPlugged() ? Settled() : m_window.Has("Disconnected"); }));
+    PumpPending();
+    const bool unplugged = !m_device->IsPlugged();
+    if (!unplugged)
+        m_device->Access([](Sim::CVirtualInstrument& instrument) { instrument.FileServer()->ForgetStatuses(); });
+    const std::vector<std::string> boxes = Boxes(errors, messages);
+    // The lost link is told first; the session's own report that it could not read the
+    // instrument again may follow it.
+    if (!unplugged)
+        EXPECT_LE(boxes.size(), 1u) << testing::PrintToString(boxes);
+    const std::string box = boxes.empty() ? std::string() : boxes.front();
+    EXPECT_EQ(Unlike(run.expected.held, Held(*m_device)), "");
+    const PlacesPlayed after = WhatPlacesPlay(*m_device);
+    for (const auto& [place, played] : run.expected.plays) {
+        const auto now = after.find(place);
+        if (now != after.end() && now->second.sounds != played.sounds)
+            EXPECT_THAT(box, testing::HasSubstr("\"" + played.name + "\"")) << place << " left behind without a word";
+    }
+    for (const char* words : {"Unable to execute", "successfully", "status 13"})
+        EXPECT_THAT(box, testing::Not(testing::HasSubstr(words)));
+    EXPECT_THAT(m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField].utf8_string(),
+                testing::Not(testing::HasSubstr("successfully")));
+    if (!unplugged)
+        EXPECT_TRUE(SessionAgrees());
 }
 
 // Each model key and each case on its seeds in a test of its own.
