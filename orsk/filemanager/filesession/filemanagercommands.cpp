@@ -37,9 +37,13 @@ int32_t BlocksAt(const CPartition* live, const SFileLocation& location)
 }
 
 // The programs' lists follow the files the plan moves or renames, once the plan has done so:
-// a refused step ends the plan before they are written.
-void PushRelinks(Queue::CEntryQueue& plan, const ProgramRelinks& relinks)
+// a refused step ends the plan before they are written. A feature's run inside a snapshot
+// (a restore) puts files back where the lists it restores name them, and writes those lists
+// itself.
+void PushRelinks(Queue::CEntryQueue& plan, const CLivePartitions& partitions, const ProgramRelinks& relinks)
 {
+    if (partitions.IsSnapshotActive())
+        return;
     for (const SProgramRelink& relink : relinks)
         plan.PushBack(std::make_unique<Queue::CSetDependency>(relink.program, relink.dependencies, true));
 }
@@ -194,7 +198,7 @@ ICommand::EResult CFileManager::Swap(const Locations& first, const Locations& se
     from.insert(from.end(), second.begin(), second.end());
     Locations to = second;
     to.insert(to.end(), first.begin(), first.end());
-    PushRelinks(plan, FollowPlaces(m_partitions, from, to));
+    PushRelinks(plan, m_partitions, FollowPlaces(m_partitions, from, to));
     return m_plans.Submit(plan);
 }
 
@@ -213,7 +217,7 @@ ICommand::EResult CFileManager::Move(const Locations& sources, const Locations& 
             return m_plans.Fail(RESULT_NOT_ALLOWED, wxS("Queued downloads are not allowed to be moved."));
         plan.PushBack(std::make_unique<Queue::CMove>(sources[i], destinations[i]));
     }
-    PushRelinks(plan, FollowPlaces(m_partitions, sources, destinations));
+    PushRelinks(plan, m_partitions, FollowPlaces(m_partitions, sources, destinations));
     return m_plans.Submit(plan);
 }
 
@@ -282,7 +286,8 @@ ICommand::EResult CFileManager::SetFileProps(int what, const Locations& location
             plan.PushBack(std::make_unique<Queue::CRename>(locations[i], names[i]));
     }
     if (rename)
-        PushRelinks(plan, FollowRenames(m_partitions, locations, std::vector<wxString>(names.begin(), names.end())));
+        PushRelinks(plan, m_partitions,
+                    FollowRenames(m_partitions, locations, std::vector<wxString>(names.begin(), names.end())));
     return m_plans.Submit(plan);
 }
 

@@ -217,7 +217,8 @@ void CPaneCommands::DuplicateSelection()
     if (result != ICommand::RESULT_SUCCESS) {
         const wxString text = "Duplicate failed: " + m_services.command->GetResultText(result);
         m_services.SetStatus(text);
-        m_services.ShowError(text, "Duplicate Failed");
+        // A refusal that explains itself (a file that may not leave its bank) is shown in its words.
+        m_services.ShowError(ICommand::BoxText(m_services.command->GetErrorDetail(), text), "Duplicate Failed");
         return;
     }
     if (m_host.IsAllBanksShown())
