@@ -1,5 +1,7 @@
 // Organising the programs of an instrument that lets two of them share a name: after every
 // command given through the window the list shows exactly what the instrument lists.
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +19,8 @@
 #include "sim/instrumentcontent.h"
 #include "sim/modelprofiles.h"
 #include "sim/virtualinstrument.h"
+#include "tests/support/instrumentsnapshot.h"
+#include "tests/support/storegenerator.h"
 #include "tests/src/journeyfixture.h"
 #include "tests/src/replaceexpectations.h"
 
@@ -177,6 +181,72 @@ TEST_F(OrganizeJourney, TheListShowsEveryProgramAfterEachCommandWhenTwoShareANam
     check("refreshed");
     Send("ID_MENUITEM_SHOW_EMPTY", false);
     check("organize-mode-off");
+}
+
+// A sound that a program whose list the instrument tells plays by its place, another sound of
+// its bank of as many locations, and an empty place there.
+struct SSoundToOrganise {
+    std::string partition;
+    Sim::SFileKey sound;
+    Sim::SFileKey other;
+    Sim::SFileKey empty;
+};
+
+std::optional<SSoundToOrganise> FindSoundToOrganise(const Sim::CInstrumentContent& content)
+{
+    for (int32_t programs = 0; programs < content.PartitionCount(); ++programs) {
+        if (!content.Layout(programs).Flag(Sim::SPartitionProfile::FLAG_DEPENDENCIES))
+            continue;
+        for (const auto& [key, program] : content.Files(programs))
+            for (const auto& entry : program.dependencies) {
+                const Sim::SFileKey place{entry.bank, entry.location};
+                const Sim::SStoredFile* played =
+                    content.IsPartition(entry.partition) ? content.Find(entry.partition, place) : nullptr;
+                if (!played || entry.depType != Tavik::Protocol::FileTransfer::SDepSpec::DEP_BY_LOCATION)
+                    continue;
+                const auto empty = content.FirstFree(entry.partition, place.bank, played->locationCount);
+                for (const auto& [otherKey, file] : content.Files(entry.partition))
+                    if (empty && otherKey.bank == place.bank && otherKey != place &&
+                        file.locationCount == played->locationCount)
+                        return SSoundToOrganise{content.Layout(entry.partition).name, place, otherKey, *empty};
+            }
+    }
+    return std::nullopt;
+}
+
+// Such a sound of a generated instrument dragged to the empty place, and then dropped onto the
+// other sound: every program plays what it played.
+TEST_F(OrganizeJourney, ASoundDraggedAwayOrOntoAnotherIsStillPlayedByItsPrograms)
+{
+    m_journey = "organize-sounds";
+    Open();
+    Sim::SInstrumentProfile profile;
+    std::optional<SSoundToOrganise> chosen;
+    for (const char* key : {"ostra2", "lunder6", "fennik6"})
+        for (uint32_t seed = 1; seed <= 4 && !chosen; ++seed) {
+            profile = Sorvel::Test::GeneratedProfile(key, seed);
+            chosen = FindSoundToOrganise(Sim::CInstrumentContent(profile.partitions, profile.contentVersion));
+            if (chosen)
+                break;
+        }
+    ASSERT_TRUE(chosen) << "no generated instrument has such a sound";
+    auto device = Connect(profile);
+    CPartitionPage& page = ShowPartition(wxString(chosen->partition.c_str(), wxConvISO8859_1));
+    ASSERT_TRUE(Idle());
+    Send("ID_MENUITEM_SHOW_EMPTY", true);
+    const std::map<std::string, Sorvel::Test::SPlayedFile> before = Sorvel::Test::WhatPlacesPlay(*device);
+    const auto programsPlayAsBefore = [&](const char* step) {
+        ASSERT_TRUE(Idle()) << step;
+        const std::map<std::string, Sorvel::Test::SPlayedFile> now = Sorvel::Test::WhatPlacesPlay(*device);
+        for (const auto& [place, played] : before)
+            if (place.rfind(chosen->partition + "/", 0) != 0)
+                EXPECT_EQ(now.at(place), played) << step << ": " << place;
+        Step(step);
+    };
+    Drag(page, chosen->sound, chosen->empty, wxDragMove);
+    programsPlayAsBefore("moved");
+    Drag(page, chosen->empty, chosen->other, wxDragMove);
+    programsPlayAsBefore("swapped");
 }
 
 } // namespace

@@ -406,6 +406,19 @@ TEST_P(OrganiseProperty, EveryProgramPlaysWhatItPlayedAndNothingElseChanges)
     EXPECT_EQ(Unlike(expected.plays, WhatPlacesPlay(*m_device)), "");
     EXPECT_TRUE(SessionAgrees());
 
+    if (c.operation == ORGANISE_RENAME) {
+        // The same name again changes nothing, and no program's list.
+        SCOPED_TRACE("renamed again");
+        const SInstrumentSnapshot renamed = Snapshot(*m_device);
+        wxArrayString names;
+        names.Add(wxString::From8BitData(expected.plays.at(PlaceOf(*file)).name.c_str()));
+        ASSERT_EQ(Commands().SetFileProps(ICommand::PROPS_RENAME, {*file}, names, {}), ICommand::RESULT_SUCCESS);
+        ASSERT_TRUE(Settled());
+        PumpPending();
+        EXPECT_EQ(Boxes(errors, messages), std::vector<std::string>());
+        EXPECT_SAME_INSTRUMENT(renamed, Snapshot(*m_device));
+        EXPECT_TRUE(SessionAgrees());
+    }
     if (c.operation == ORGANISE_SWAP) {
         // Swapped back, the instrument is the one it was, every program's list included.
         SCOPED_TRACE("swapped back");
