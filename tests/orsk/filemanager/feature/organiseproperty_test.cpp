@@ -100,7 +100,7 @@ std::string Unlike(const Map& expected, const Map& actual)
     return text;
 }
 
-// Both maps with the entries of two places exchanged (a place without a file has none).
+// The map with the entries of two places exchanged (a place without a file has none).
 template <class Map>
 void Exchange(Map& map, const std::string& first, const std::string& second)
 {
@@ -157,8 +157,8 @@ protected:
     bool Settled()
     {
         return PumpUntil([&] {
-            return m_manager->GetState() == Orsk::ProtocolManager::CManager::STATE_IDLE && m_manager->GetFileManager() &&
-                   m_manager->GetFileManager()->IsIdle() && Commands().IsReady();
+            return m_manager->GetState() == Orsk::ProtocolManager::CManager::STATE_IDLE &&
+                   m_manager->GetFileManager() && m_manager->GetFileManager()->IsIdle() && Commands().IsReady();
         });
     }
 
@@ -445,7 +445,8 @@ TEST_P(OrganiseProperty, ARefusedOperationSaysSoAndChangesNothing)
         GTEST_SKIP() << "the instrument holds no file";
     const std::string place = PlaceOf(*file);
     SCOPED_TRACE(std::string(c.name) + " " + place + " \"" + before.at(place).name + "\"");
-    m_device->Access([&](Sim::CVirtualInstrument& instrument) { instrument.FileServer()->AnswerStatus(c.request, 13); });
+    m_device->Access(
+        [&](Sim::CVirtualInstrument& instrument) { instrument.FileServer()->AnswerStatus(c.request, 13); });
     const size_t errors = m_window.m_errors.size();
     const size_t messages = m_prompt.GetMessages().size();
     const SRun run = Organise(random, *file, before, false);
@@ -486,11 +487,12 @@ TEST_P(OrganiseProperty, AStopWhileTheProgramsFollowNamesEachProgramLeftBehind)
                  (unplug ? ", unplugged" : ", refused"));
     const int nth = 1 + static_cast<int>(Seed() % 2);
     constexpr int32_t kFileTransferSlot = 12;
+    using Tavik::Protocol::FileTransfer::CODE_REQ_FILE_SET_DEPENDENCY;
     m_device->Access([&](Sim::CVirtualInstrument& instrument) {
         if (unplug)
-            instrument.UnplugAtFrame(kFileTransferSlot, Tavik::Protocol::FileTransfer::CODE_REQ_FILE_SET_DEPENDENCY, nth);
+            instrument.UnplugAtFrame(kFileTransferSlot, CODE_REQ_FILE_SET_DEPENDENCY, nth);
         else
-            instrument.FileServer()->AnswerStatus(Tavik::Protocol::FileTransfer::CODE_REQ_FILE_SET_DEPENDENCY, 13, nth);
+            instrument.FileServer()->AnswerStatus(CODE_REQ_FILE_SET_DEPENDENCY, 13, nth);
     });
     const size_t errors = m_window.m_errors.size();
     const size_t messages = m_prompt.GetMessages().size();
@@ -530,9 +532,8 @@ INSTANTIATE_TEST_SUITE_P(EveryModel, OrganiseProperty,
                                           testing::Range<size_t>(0, std::size(kOrganiseCases) * kOrganiseSeeds)),
                          [](const testing::TestParamInfo<std::tuple<std::string, size_t>>& info) {
                              const size_t index = std::get<1>(info.param);
-                             return ModelTestName(std::get<0>(info.param),
-                                                  std::string(kOrganiseCases[index % std::size(kOrganiseCases)].name) + "_seed" +
-                                                      std::to_string(1 + index));
+                             const std::string name = kOrganiseCases[index % std::size(kOrganiseCases)].name;
+                             return ModelTestName(std::get<0>(info.param), name + "_seed" + std::to_string(1 + index));
                          });
 
 } // namespace

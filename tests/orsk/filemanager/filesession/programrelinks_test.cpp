@@ -52,8 +52,8 @@ protected:
         };
         for (int l = 0; l < static_cast<int>(lists.size()); ++l) {
             g.PutFile(At(0, l), wxString::Format(wxS("P%d"), l));
-            g.Live(program).SetDependencies(At(0, l), l == 3 ? CFile::DEPENDENCIES_NOT_FETCHED : CFile::DEPENDENCIES_VALID,
-                                            lists[static_cast<size_t>(l)]);
+            const int32_t status = l == 3 ? CFile::DEPENDENCIES_NOT_FETCHED : CFile::DEPENDENCIES_VALID;
+            g.Live(program).SetDependencies(At(0, l), status, lists[static_cast<size_t>(l)]);
         }
     }
 
@@ -67,10 +67,13 @@ protected:
             const auto* set = dynamic_cast<const Orsk::FileManager::Queue::CSetDependency*>(queue->At(i));
             if (!set)
                 continue;
-            std::string line = std::to_string(set->GetLocation().bank) + "/" + std::to_string(set->GetLocation().location) + ":";
+            const auto place = [](int32_t bank, int32_t location) {
+                return std::to_string(bank) + "/" + std::to_string(location);
+            };
+            std::string line = place(set->GetLocation().bank, set->GetLocation().location) + ":";
             for (const SDepSpec& entry : set->GetDependencies())
                 line += entry.depType == SDepSpec::DEP_BY_LOCATION
-                            ? " " + std::to_string(entry.bank) + "/" + std::to_string(entry.location) + " " + entry.GetName()
+                            ? " " + place(entry.bank, entry.location) + " " + entry.GetName()
                             : std::string(" ") + entry.GetName();
             written.push_back(line);
         }
@@ -87,7 +90,11 @@ TEST_F(ProgramRelinks, FollowTheSoundAndOnlyIt)
         std::function<ICommand::EResult(CFileManager&)> command;
         std::vector<std::string> written;
     };
-    const auto names = [](const char* name) { return wxArrayString(1, &std::array<wxString, 1>{name}[0]); };
+    const auto names = [](const char* name) {
+        wxArrayString one;
+        one.Add(name);
+        return one;
+    };
     const SCase cases[] = {
         {"a move: the place follows, the name stays",
          [&](CFileManager& m) { return m.Move({{piano, 0, 0}}, {{piano, 0, 5}}); }, {"0/0: 0/5 Grand"}},
@@ -126,8 +133,9 @@ TEST_F(ProgramRelinks, ARenameOfTheSecondOfTwoSameNamedSoundsLeavesTheNameToTheF
         g.PutFile(At(0, 0), wxS("P0"));
         g.Live(program).SetDependencies(At(0, 0), CFile::DEPENDENCIES_VALID, {ByName("Grand")});
         const SFileLocation renamed{piano, 0, second ? 4 : 0};
-        ASSERT_EQ(g.Manager().SetFileProps(ICommand::PROPS_RENAME, {renamed}, wxArrayString(1, &std::array<wxString, 1>{"Concert"}[0]), {}),
-                  ICommand::RESULT_SUCCESS);
+        wxArrayString names;
+        names.Add(wxS("Concert"));
+        ASSERT_EQ(g.Manager().SetFileProps(ICommand::PROPS_RENAME, {renamed}, names, {}), ICommand::RESULT_SUCCESS);
         EXPECT_EQ(Written(g.Manager()), second ? std::vector<std::string>{} : std::vector<std::string>{"0/0: Concert"});
     }
 }
