@@ -209,7 +209,7 @@ void CFileCommands::WithdrawStatus(bool synchronous)
 // Identical files are not sent again. Asked to, the user sees what is left out and may
 // stop while something would still be sent.
 CFileCommands::EResult CFileCommands::CompareWithInstrument(const SDownloadTarget& target, CLocalFileCollection& files,
-                                                  EReplace replace)
+                                                  EReplace replace, const Prompt::CSameConnection& connection)
 {
     const FileManager::CPartition* live = GetPartition(target.location.partition);
     if (!live)
@@ -217,8 +217,10 @@ CFileCommands::EResult CFileCommands::CompareWithInstrument(const SDownloadTarge
     CLocalFileCollection download;
     CLocalFileCollection changed;
     FileManager::Util::SCmpRes compared;
-    const EResult result =
-        FileManager::Util::CmpFiles(*live, files, download, changed, replace, &compared, m_services.prompt);
+    const EResult result = FileManager::Util::CmpFiles(*live, files, download, changed, replace, &compared,
+                                                       m_services.prompt, &connection);
+    if (result == RESULT_NOT_CONNECTED)
+        StillPlannedOn(connection, m_errorDetail);
     if (result != RESULT_SUCCESS && result != RESULT_UP_TO_DATE)
         return result;
     if (replace == REPLACE_ASK && download.Size() < files.Size() &&
@@ -246,7 +248,7 @@ CFileCommands::EResult CFileCommands::Download(const SDownloadTarget& target, co
     const Prompt::CSameConnection connection = SameConnection();
     CLocalFileCollection chosen = files;
     if (replace == REPLACE_CHANGED || replace == REPLACE_ASK) {
-        if (const EResult compared = CompareWithInstrument(target, chosen, replace)) {
+        if (const EResult compared = CompareWithInstrument(target, chosen, replace, connection)) {
             WithdrawStatus(synchronous);
             return compared;
         }

@@ -126,9 +126,10 @@ private:
     // Clears the preparation's status text (shown only when not synchronous).
     void WithdrawStatus(bool synchronous);
     // Whether the user agreed to what the comparison with the instrument leaves out;
-    // files receives what is still to be downloaded.
+    // files receives what is still to be downloaded. Not connected, with its detail, once an
+    // answer came after the connection the download was planned on went.
     EResult CompareWithInstrument(const FileManager::SDownloadTarget& target, FileManager::CLocalFileCollection& files,
-                                  EReplace replace);
+                                  EReplace replace, const Prompt::CSameConnection& connection);
 
     ICommandSession& m_session;
     SServices m_services;

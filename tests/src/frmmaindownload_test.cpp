@@ -1,7 +1,9 @@
 // The main window's download commands from the menus against the virtual instrument: the
 // bank download's dialog filled from a folder as a user does, the result checked in the
 // instrument's files.
+#include <map>
 #include <set>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -21,13 +23,16 @@
 #include "programconverter/image/programimage.h"
 #include "programconverter/service/programconverter.h"
 #include "sim/contentdependencies.h"
+#include "sim/fileserver.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"
 #include "src/ipartitionpage.h"
 #include "src/partitionpage.h"
 #include "tests/src/mainwindowfixture.h"
+#include "tests/src/unplugundermessage.h"
 #include "tests/support/expectchooser.h"
 #include "tests/support/expectmessage.h"
+#include "tests/support/recordedmessage.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/testprofile.h"
 #include "tests/support/windowtest.h"
@@ -377,4 +382,80 @@ TEST_F(MainWindowDownloads, ABankDownloadSaysWhichFilesWentElsewhereThanTheChose
     EXPECT_EQ(InstrumentPrograms(2), std::set<std::string>{}) << "the instrument holds one program of a name";
     EXPECT_TRUE(InstrumentPrograms(0).contains(changed));
     EXPECT_EQ(Status(0), "Download completed. Not every file is in bank C.");
+}
+
+// Programs saved from bank A and dropped back on the page, two of which the instrument has
+// changed since: the first asks whether to replace its copy, and under that question the
+// user pulls the cable and plugs the instrument in again, and only then answers. The
+// download was planned on the connection that went: whatever the answer, no more questions
+// of it are asked (neither the second program's nor the note on what is left out), one box
+// says that nothing was downloaded, and the instrument keeps what it held.
+TEST_F(MainWindowDownloads, PluggingInAgainUnderADroppedDownloadsQuestionAsksNoMoreAndSendsNothing)
+{
+    Open();
+    m_device = Connect("brallo4");
+    CPartitionPage* page = ShowPrograms();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NO_FATAL_FAILURE(SaveBankA());
+    wxArrayString dropped;
+    for (const std::string& name : m_scratch.List())
+        dropped.push_back(m_scratch.Path(name));
+    const auto bankA = [&] {
+        std::map<int32_t, std::vector<uint8_t>> held;
+        m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+            for (const auto& [key, file] : instrument.Content().Files(m_programs))
+                if (key.bank == 0)
+                    held[key.location] = file.data;
+        });
+        return held;
+    };
+    const auto saved = bankA();
+    m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+        for (const int32_t location : {0, 1})
+            instrument.Content().Change(m_programs, {0, location}, [](Sim::SStoredFile& file) {
+                for (uint8_t& byte : file.data)
+                    byte ^= 0x5A;
+            });
+    });
+    ASSERT_EQ(Session()->GetManager().GetFileCommands().RefreshPartition(m_programs),
+              Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(Idle());
+    const auto changed = bankA();
+    ASSERT_NE(changed, saved);
+    const auto reconnect = [&] {
+        m_session.Unplug(*m_device);
+        m_session.Rescan();
+        EXPECT_TRUE(PumpUntil([&] { return Status(4) == "Not connected"; }, 10000));
+        m_session.Replug(*m_device);
+        m_session.Rescan();
+        EXPECT_TRUE(PumpUntil([&] { return Session() && Session()->IsReady() && Status(0).empty(); }, 10000))
+            << Status(0);
+    };
+
+    for (const int answer : {wxID_YES, wxID_NO}) {
+        SCOPED_TRACE(answer == wxID_YES ? "Yes" : "No");
+        // The page of the connection the drop is made on.
+        page = ShowPrograms();
+        ASSERT_NE(page, nullptr);
+        auto timer = std::make_unique<CHeldTimer>();
+        CHeldTimer* drop = timer.get();
+        page->GetLeft().GetDrop().SetTimer(std::move(timer));
+        page->SelectBank(0);
+        PumpPending();
+        EXPECT_EQ(page->GetLeft().GetListOwner().OnFilesDropped(SFileLocation(m_programs, 0, -1), dropped, wxDragCopy),
+                  wxDragCopy);
+        Sorvel::Test::SMessageRecord question;
+        wxTEST_DIALOG(drop->Notify(), Sorvel::Test::CUnplugUnderMessage(question, reconnect, answer),
+                      Sorvel::Test::CExpectMessage("The instrument was disconnected while the download waited for an "
+                                                   "answer, so nothing was downloaded.",
+                                                   "Download Failed"));
+        EXPECT_EQ(question.caption, "Download");
+        EXPECT_TRUE(question.message.Contains("its content differs")) << question.message;
+        ASSERT_TRUE(Idle());
+        EXPECT_EQ(bankA(), changed);
+        m_device->Access([](Sim::CVirtualInstrument& instrument) {
+            EXPECT_TRUE(instrument.Violations().empty()) << testing::PrintToString(instrument.Violations());
+            EXPECT_EQ(instrument.FileServer()->OpenPartition(), -1);
+        });
+    }
 }

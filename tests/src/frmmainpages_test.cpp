@@ -41,6 +41,7 @@
 #include "src/soundlibrarypanes.h"
 #include "tests/orsk/soundlibrary/libraryfixture.h"
 #include "tests/src/mainwindowfixture.h"
+#include "tests/src/unplugundermessage.h"
 #include "tests/support/server/libraryserver.h"
 #include "tests/support/expectmessage.h"
 #include "tests/support/recordedmessage.h"
@@ -53,6 +54,7 @@
 namespace {
 
 using Sorvel::Test::CRecordedMessage;
+using Sorvel::Test::CUnplugUnderMessage;
 using Sorvel::Test::SMessageRecord;
 
 // Rows of the page's active list.
@@ -457,30 +459,6 @@ TEST_F(MainWindowPages, UnpluggingInTheMiddleOfATransferLeavesTheWindowReadyForT
     EXPECT_TRUE(Enabled("ID_MENUITEM_BACKUP"));
     EXPECT_TRUE(XRCCTRL(Frame(), "ID_PANEL_NOTEBOOK", wxPanel)->IsShown());
 }
-
-// A message box answered (OK unless told otherwise) only after the user pulled the cable
-// while it was up; what it said is kept in the record.
-class CUnplugUnderMessage : public wxExpectModal<wxMessageDialog> {
-public:
-    CUnplugUnderMessage(SMessageRecord& record, std::function<void()> unplug, int answer = wxID_OK)
-        : wxExpectModal<wxMessageDialog>(answer), m_record(record), m_unplug(std::move(unplug))
-    {
-    }
-
-protected:
-    int OnInvoked(wxMessageDialog* dialog) const override
-    {
-        m_record.shown = true;
-        m_record.message = dialog->GetMessage();
-        m_record.caption = dialog->GetCaption();
-        m_unplug();
-        return wxExpectModal<wxMessageDialog>::OnInvoked(dialog);
-    }
-
-private:
-    SMessageRecord& m_record;
-    std::function<void()> m_unplug;
-};
 
 // The instrument refuses to end a bracket, and again each time the repair tries: the file
 // layer's report asks the user to reconnect, and the user pulls the cable while that box is

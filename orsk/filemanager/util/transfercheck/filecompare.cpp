@@ -16,6 +16,7 @@
 #include "orsk/product/spartition.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/prompt/iprompt.h"
+#include "orsk/prompt/sameconnection.h"
 #include "orsk/stream/iinput.h"
 #include "tavik/crc/crc32.h"
 #include "tavik/protocol/filetransfer/dependencyblock.h"
@@ -299,7 +300,8 @@ ICommand::EResult CheckReplace(const CPartition& partition, const CLocalFilePtr&
 
 ICommand::EResult ICmpFilesEx::Compare(const CPartition& partition, const CLocalFileCollection& files,
                                        CLocalFileCollection& download, CLocalFileCollection& changed,
-                                       ICommand::EReplace policy, SCmpRes* result, Prompt::IPrompt& prompt)
+                                       ICommand::EReplace policy, SCmpRes* result, Prompt::IPrompt& prompt,
+                                       const Prompt::CSameConnection* connection)
 {
     result->message.clear();
     result->asked = false;
@@ -309,6 +311,8 @@ ICommand::EResult ICmpFilesEx::Compare(const CPartition& partition, const CLocal
         SReplaceRes replace;
         const ICommand::EResult checked = CheckReplace(partition, file, "Download", policy, &replace, prompt);
         result->asked |= replace.asked;
+        if (replace.asked && connection && !connection->Holds())
+            return ICommand::RESULT_NOT_CONNECTED;
         if (checked != ICommand::RESULT_SUCCESS && checked != ICommand::RESULT_UP_TO_DATE)
             return checked;
         if (!Accept(replace.location)) {
@@ -339,13 +343,14 @@ ICommand::EResult ICmpFilesEx::Compare(const CPartition& partition, const CLocal
 
 ICommand::EResult CmpFiles(const CPartition& partition, const CLocalFileCollection& files,
                            CLocalFileCollection& download, CLocalFileCollection& changed,
-                           ICommand::EReplace policy, SCmpRes* result, Prompt::IPrompt& prompt)
+                           ICommand::EReplace policy, SCmpRes* result, Prompt::IPrompt& prompt,
+                           const Prompt::CSameConnection* connection)
 {
     class CCmpFilesEx : public ICmpFilesEx {
     public:
         bool Accept(const Protocol::FileTransfer::SFileLocation&) override { return true; }
     } every;
-    return every.Compare(partition, files, download, changed, policy, result, prompt);
+    return every.Compare(partition, files, download, changed, policy, result, prompt, connection);
 }
 
 } // namespace Orsk::FileManager::Util

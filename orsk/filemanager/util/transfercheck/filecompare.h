@@ -11,8 +11,9 @@
 #include "tavik/protocol/filetransfer/depspec.h"
 
 namespace Orsk::Prompt {
+class CSameConnection;
 class IPrompt;
-}
+} // namespace Orsk::Prompt
 
 namespace Orsk::Protocol::FileTransfer {
 class CFile;
@@ -116,15 +117,20 @@ public:
     virtual bool Accept(const Protocol::FileTransfer::SFileLocation& match) = 0;
 
     // 0 when something is to be downloaded, 2 when nothing is, else the first failure of
-    // CheckReplace (3 or 7). The output collections are appended to.
+    // CheckReplace (3 or 7). The output collections are appended to. With a connection, each
+    // answer is followed by asking whether the partition's instrument is still the one
+    // connected: once it is not, the partition may be gone and the later questions would
+    // be about files nothing will be sent to, so the comparison ends there, not connected.
     ICommand::EResult Compare(const CPartition& partition, const CLocalFileCollection& files,
                               CLocalFileCollection& download, CLocalFileCollection& changed,
-                              ICommand::EReplace policy, SCmpRes* result, Prompt::IPrompt& prompt);
+                              ICommand::EReplace policy, SCmpRes* result, Prompt::IPrompt& prompt,
+                              const Prompt::CSameConnection* connection = nullptr);
 };
 
 // Compare with every match accepted.
 ICommand::EResult CmpFiles(const CPartition& partition, const CLocalFileCollection& files,
                            CLocalFileCollection& download, CLocalFileCollection& changed,
-                           ICommand::EReplace policy, SCmpRes* result, Prompt::IPrompt& prompt);
+                           ICommand::EReplace policy, SCmpRes* result, Prompt::IPrompt& prompt,
+                           const Prompt::CSameConnection* connection = nullptr);
 
 } // namespace Orsk::FileManager::Util
