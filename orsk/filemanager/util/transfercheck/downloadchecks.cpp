@@ -220,7 +220,9 @@ ICommand::EResult CheckDownloadTarget(ICommandEx& command, const Protocol::FileT
             DescribeTypeCodeError(command, target.partition, meta.GetType(), file->GetFullName(), message);
             return ICommand::RESULT_WRONG_TYPE;
         }
-        if (!Product::IsGenericMode()) {
+        // A partition that takes every kind names no kind of its own whose versions could be
+        // checked: its files, those uploaded from it included, go in as they are.
+        if (!Product::IsGenericMode() && !model.GetFlags().acceptsAnyKind) {
             switch (model.GetKinds().CheckTypeAndVersion(meta.GetType(), static_cast<uint32_t>(meta.GetVersion()))) {
             case SPartition::CHECK_ACCEPTED:
                 if (model.CheckDownload(target, file, message) != 0)

@@ -37,6 +37,8 @@ TEST_F(DownloadChecks, DownloadTargetsAreCheckedFileByFile)
     m_folder.Write("raw.ul5p", "not a container");
     const CLocalFilePtr raw = CLocalFile::Create(m_folder.Path("raw.ul5p"));
     const CLocalFilePtr settings = Container("Setup", "ul5t", {"ul5t", 0, 0, 100, "s"});
+    // As a file of a partition that takes every kind is named when it is uploaded.
+    const CLocalFilePtr unnamedKind = Container("Odd", "*", {"xyz1", 0, 0, 100, "x"});
     struct SCase {
         const char* what;
         SFileLocation target;
@@ -48,6 +50,10 @@ TEST_F(DownloadChecks, DownloadTargetsAreCheckedFileByFile)
         {"a raw file", {PROGRAM, 0, 3}, raw, ICommand::RESULT_WRONG_TYPE,
          "The file \"raw.ul5p\" is not an instrument file: its contents are not in a format the instrument reads."},
         {"anything into a free-form partition", {SETTINGS, -1, -1}, raw, ICommand::RESULT_SUCCESS, ""},
+        {"a kind no model names into a partition that takes every kind", {NATIVE, -1, -1}, unnamedKind,
+         ICommand::RESULT_SUCCESS, ""},
+        {"a piano into a partition that takes every kind", {NATIVE, -1, -1}, Piano("Concert", 701, 0),
+         ICommand::RESULT_SUCCESS, ""},
         {"another partition's type", {PROGRAM, 0, 3}, settings, ICommand::RESULT_WRONG_TYPE,
          "File type for \"Setup.ul5t\" (ul5t) is not supported in this partition. Program partition supports files "
          "of type ul5p.\n\nThe file you are trying to download belongs in the Settings partition."},
