@@ -1,0 +1,234 @@
+// Files moved between two instruments of every model through the computer: every bank of a
+// generated instrument (A) is uploaded into a folder of its own, and each folder is
+// downloaded into the same bank of an empty instrument of the model (B), sounds before the
+// programs that play them. Afterwards B holds A's files, each under its name and kind, and
+// each program plays the very sounds it played on A, never a twin of the same name and
+// never nothing. A second run of the same downloads sends nothing where the instrument can
+// tell a file it holds from another of that name (one file of a name, or checksums it
+// reports); where it cannot, a partition that keeps several files of a name takes each
+// again as a copy, which is what the user asked for.
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "orsk/filemanager/downloadtarget.h"
+#include "orsk/filemanager/localfilecollection.h"
+#include "orsk/filemanager/partition.h"
+#include "orsk/filesystem/filesystem.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/product/productbase.h"
+#include "orsk/product/spartition.h"
+#include "orsk/protocol/filetransfer/file.h"
+#include "orsk/protocol/filetransfer/spartitioninfo.h"
+#include "sim/modelprofiles.h"
+#include "sim/virtualinstrument.h"
+#include "sim/virtualusbdevice.h"
+#include "tests/orsk/filemanager/feature/backupsession.h"
+#include "tests/support/eventpump.h"
+#include "tests/support/instrumentsnapshot.h"
+#include "tests/support/storegenerator.h"
+
+using namespace Sorvel::Test;
+using Orsk::FileManager::ICommand;
+using Orsk::Protocol::FileTransfer::SFileLocation;
+using Orsk::Protocol::FileTransfer::SPartitionInfo;
+
+namespace {
+
+constexpr uint32_t kSeeds = 2;
+
+// One bank of A as uploaded: where it was, and the folder that holds its files.
+struct SUploadedBank {
+    int partition = -1;
+    std::string partitionName;
+    int bank = -1;
+    size_t files = 0;
+    wxString folder;
+    bool sounds = false;
+    // The instrument tells a file it holds from another of that name.
+    bool tellsFilesApart = false;
+};
+
+// One bank's download: how it ended (100 + the result where it was refused before
+// anything was sent), and the files it wrote.
+struct SBankRun {
+    int result = -1;
+    size_t writes = 0;
+};
+
+// A file as what it is and what it plays, wherever it lies: the same on both instruments
+// once the move is right.
+std::multiset<std::string> Played(Sim::CVirtualUSBDevice& device, const std::set<std::string>& partitions)
+{
+    std::multiset<std::string> played;
+    for (const auto& [place, file] : WhatPlacesPlay(device)) {
+        if (!partitions.count(place.substr(0, place.find('/'))))
+            continue;
+        std::string line = file.self;
+        for (const std::string& sound : file.sounds)
+            line += " | plays " + sound;
+        played.insert(line);
+    }
+    return played;
+}
+
+std::string ListDifferences(const std::multiset<std::string>& expected, const std::multiset<std::string>& actual)
+{
+    std::string text;
+    std::multiset<std::string> missing = expected;
+    for (const std::string& line : actual) {
+        const auto found = missing.find(line);
+        if (found != missing.end())
+            missing.erase(found);
+        else
+            text += "+ " + line + "\n";
+    }
+    for (const std::string& line : missing)
+        text += "- " + line + "\n";
+    return text;
+}
+
+class TransferProperty : public testing::TestWithParam<std::tuple<std::string, uint32_t>>, public CBackupSession {
+protected:
+    void SetUp() override { Orsk::Product::AllowGenericProduct(std::get<0>(GetParam()) == "generic"); }
+    void TearDown() override { Orsk::Product::AllowGenericProduct(false); }
+
+    // Notices with OK, every question with Yes (or what the box offers nearest to it); each
+    // box is kept as "caption: text".
+    void AnswerYes()
+    {
+        m_prompt.m_onMessage = [this](const Orsk::Prompt::SMessage& message) {
+            m_boxes.push_back(message.caption.utf8_string() + ": " + message.text.utf8_string());
+            Orsk::Prompt::EAnswer answer = Orsk::Prompt::ANSWER_OK;
+            if (message.buttons != Orsk::Prompt::BUTTONS_OK && message.Offers(Orsk::Prompt::ANSWER_YES))
+                answer = Orsk::Prompt::ANSWER_YES;
+            m_prompt.ExpectMessage(message.caption, answer);
+        };
+    }
+
+    // Runs a posted command to its end; the result it ended with, -1 when it did not end.
+    int AwaitEnd()
+    {
+        int ended = -1;
+        const bool done = PumpUntil(
+            [&] {
+                for (const std::string& line : m_window.Take())
+                    if (line.rfind("BusyEnd ", 0) == 0)
+                        ended = std::stoi(line.substr(8));
+                return ended != -1 && Commands().IsReady();
+            },
+            60000);
+        return done ? ended : -1;
+    }
+
+    // Every bank of A's backed-up partitions that holds files, uploaded into a folder of its
+    // own.
+    std::vector<SUploadedBank> UploadEveryBank()
+    {
+        std::vector<SUploadedBank> banks;
+        for (int p = 0; p < Commands().GetPartitionCount(); ++p) {
+            const Orsk::FileManager::CPartition* live = Commands().GetPartition(p);
+            const Orsk::Product::SPartition& model = Orsk::Product::GetProduct()->GetPartition(live->GetName());
+            if (!model.GetFlags().backedUp)
+                continue;
+            std::map<int, std::vector<SFileLocation>> byBank;
+            for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it)
+                byBank[it->second->GetBank()].push_back(it->second->GetFileLocation());
+            for (const auto& [bank, locations] : byBank) {
+                SUploadedBank uploaded{p,
+                                       live->GetName().utf8_string(),
+                                       bank,
+                                       locations.size(),
+                                       m_scratch.Path("A/" + std::to_string(p) + "-" + std::to_string(bank)),
+                                       model.GetFlags().soundPartition,
+                                       live->HasUniqueNames() || live->GetInfo().HasFlag(SPartitionInfo::FLAG_CRC_VALID)};
+                EXPECT_TRUE(Orsk::FileSystem::MakeDir(uploaded.folder));
+                EXPECT_EQ(Commands().Upload(locations, ICommand::BANK_FOLDER_NONE, uploaded.folder),
+                          ICommand::RESULT_SUCCESS);
+                EXPECT_EQ(AwaitEnd(), 0) << uploaded.partitionName << " bank " << bank;
+                banks.push_back(uploaded);
+            }
+        }
+        return banks;
+    }
+
+    // Each folder into its bank of B, sounds first; how each ended, in the order of banks.
+    std::vector<SBankRun> DownloadEveryBank(const std::vector<SUploadedBank>& banks)
+    {
+        std::vector<SBankRun> runs(banks.size());
+        for (const bool sounds : {true, false})
+            for (size_t index = 0; index < banks.size(); ++index) {
+                const SUploadedBank& bank = banks[index];
+                if (bank.sounds != sounds)
+                    continue;
+                Orsk::FileManager::CLocalFileCollection files;
+                files.AddPath(bank.folder, Orsk::FileManager::CLocalFileCollection::ADD_FOLDER);
+                EXPECT_EQ(files.Size(), bank.files) << bank.partitionName << " bank " << bank.bank
+                                                    << ": a file of the bank was not uploaded or was overwritten";
+                const Orsk::FileManager::SDownloadTarget target(SFileLocation{bank.partition, bank.bank, -1});
+                const size_t writes = FileWrites(*m_device);
+                const ICommand::EResult result = Commands().Download(target, files, ICommand::REPLACE_ASK);
+                if (result != ICommand::RESULT_SUCCESS)
+                    m_refusals.push_back(Commands().GetErrorDetail().utf8_string());
+                runs[index].result = result == ICommand::RESULT_SUCCESS ? AwaitEnd() : 100 + result;
+                runs[index].writes = FileWrites(*m_device) - writes;
+            }
+        return runs;
+    }
+
+    std::vector<std::string> m_boxes;
+    // The reason of each download refused before anything was sent.
+    std::vector<std::string> m_refusals;
+};
+
+TEST_P(TransferProperty, EveryProgramPlaysOnTheSecondInstrumentWhatItPlayedOnTheFirst)
+{
+    const auto& [key, seed] = GetParam();
+    Make();
+    m_device = Connect(GeneratedProfile(key, seed));
+    m_window.Take();
+    AnswerYes();
+    const std::vector<SUploadedBank> banks = UploadEveryBank();
+    if (banks.empty())
+        GTEST_SKIP() << "A holds no file the user moves";
+    std::set<std::string> partitions;
+    for (const SUploadedBank& bank : banks)
+        partitions.insert(bank.partitionName);
+    const std::multiset<std::string> onA = Played(*m_device, partitions);
+
+    Switch(Sim::GetModelProfile(key));
+    m_window.Take();
+    m_boxes.clear();
+    const std::vector<SBankRun> first = DownloadEveryBank(banks);
+    for (size_t index = 0; index < banks.size(); ++index)
+        EXPECT_EQ(first[index].result, 0) << banks[index].partitionName << " bank " << banks[index].bank << " "
+                                          << testing::PrintToString(m_refusals) << testing::PrintToString(m_boxes);
+    for (const auto& [text, title] : m_window.m_errors)
+        ADD_FAILURE() << title.utf8_string() << ": " << text.utf8_string();
+    const std::multiset<std::string> onB = Played(*m_device, partitions);
+    EXPECT_TRUE(onA == onB) << "B differs from A:\n" << ListDifferences(onA, onB);
+    m_device->Access([](Sim::CVirtualInstrument& instrument) {
+        EXPECT_TRUE(instrument.Violations().empty()) << testing::PrintToString(instrument.Violations());
+    });
+
+    // The same downloads again find everything there that the instrument can tell apart.
+    m_boxes.clear();
+    const std::vector<SBankRun> again = DownloadEveryBank(banks);
+    for (size_t index = 0; index < banks.size(); ++index)
+        if (banks[index].tellsFilesApart)
+            EXPECT_EQ(again[index].writes, 0u) << banks[index].partitionName << " bank " << banks[index].bank << " "
+                                               << testing::PrintToString(m_boxes);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryModel, TransferProperty,
+                         testing::Combine(testing::ValuesIn(ModelKeys()), testing::Range<uint32_t>(1, 1 + kSeeds)),
+                         [](const auto& info) {
+                             return ModelTestName(std::get<0>(info.param),
+                                                  "Seed" + std::to_string(std::get<1>(info.param)));
+                         });
+
+} // namespace
