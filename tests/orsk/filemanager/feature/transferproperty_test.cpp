@@ -46,18 +46,23 @@ struct SUploadedBank {
     int partition = -1;
     std::string partitionName;
     int bank = -1;
-    size_t files = 0;
     wxString folder;
     bool sounds = false;
-    // The instrument tells a file it holds from another of that name.
-    bool tellsFilesApart = false;
+    // The instrument finds a file it holds again by its name: it keeps one of a name, or
+    // tells files of one name apart by checksums it reports.
+    bool findsItsOwn = false;
+    // The instrument reports its files' checksums.
+    bool reportsChecksums = false;
+    // What each file of the bank is, as WhatPlacesPlay describes it.
+    std::vector<std::string> files;
 };
 
 // One bank's download: how it ended (100 + the result where it was refused before
-// anything was sent), and the files it wrote.
+// anything was sent), the files it wrote, and why it failed as the user read it.
 struct SBankRun {
     int result = -1;
     size_t writes = 0;
+    std::string reason;
 };
 
 // A file as what it is and what it plays, wherever it lies: the same on both instruments
@@ -74,6 +79,12 @@ std::multiset<std::string> Played(Sim::CVirtualUSBDevice& device, const std::set
         played.insert(line);
     }
     return played;
+}
+
+// A file's description without its CRC: which file it is, whatever it holds.
+std::string WhichFile(const std::string& described)
+{
+    return described.substr(0, described.rfind(" crc "));
 }
 
 std::string ListDifferences(const std::multiset<std::string>& expected, const std::multiset<std::string>& actual)
@@ -130,6 +141,7 @@ protected:
     std::vector<SUploadedBank> UploadEveryBank()
     {
         std::vector<SUploadedBank> banks;
+        const std::map<std::string, SPlayedFile> held = WhatPlacesPlay(*m_device);
         for (int p = 0; p < Commands().GetPartitionCount(); ++p) {
             const Orsk::FileManager::CPartition* live = Commands().GetPartition(p);
             const Orsk::Product::SPartition& model = Orsk::Product::GetProduct()->GetPartition(live->GetName());
@@ -142,14 +154,19 @@ protected:
                 SUploadedBank uploaded{p,
                                        live->GetName().utf8_string(),
                                        bank,
-                                       locations.size(),
                                        m_scratch.Path("A/" + std::to_string(p) + "-" + std::to_string(bank)),
                                        model.GetFlags().soundPartition,
-                                       live->HasUniqueNames() || live->GetInfo().HasFlag(SPartitionInfo::FLAG_CRC_VALID)};
+                                       live->HasUniqueNames() || live->GetInfo().HasFlag(SPartitionInfo::FLAG_CRC_VALID),
+                                       live->GetInfo().HasFlag(SPartitionInfo::FLAG_CRC_VALID)};
                 EXPECT_TRUE(Orsk::FileSystem::MakeDir(uploaded.folder));
                 EXPECT_EQ(Commands().Upload(locations, ICommand::BANK_FOLDER_NONE, uploaded.folder),
                           ICommand::RESULT_SUCCESS);
                 EXPECT_EQ(AwaitEnd(), 0) << uploaded.partitionName << " bank " << bank;
+                const std::string prefix = uploaded.partitionName + "/" + std::to_string(bank) + "/";
+                for (const auto& [place, file] : held)
+                    if (place.rfind(prefix, 0) == 0)
+                        uploaded.files.push_back(file.self);
+                EXPECT_EQ(uploaded.files.size(), locations.size()) << prefix;
                 banks.push_back(uploaded);
             }
         }
@@ -167,22 +184,23 @@ protected:
                     continue;
                 Orsk::FileManager::CLocalFileCollection files;
                 files.AddPath(bank.folder, Orsk::FileManager::CLocalFileCollection::ADD_FOLDER);
-                EXPECT_EQ(files.Size(), bank.files) << bank.partitionName << " bank " << bank.bank
+                EXPECT_EQ(files.Size(), bank.files.size()) << bank.partitionName << " bank " << bank.bank
                                                     << ": a file of the bank was not uploaded or was overwritten";
                 const Orsk::FileManager::SDownloadTarget target(SFileLocation{bank.partition, bank.bank, -1});
                 const size_t writes = FileWrites(*m_device);
+                const size_t errors = m_window.m_errors.size();
                 const ICommand::EResult result = Commands().Download(target, files, ICommand::REPLACE_ASK);
                 if (result != ICommand::RESULT_SUCCESS)
-                    m_refusals.push_back(Commands().GetErrorDetail().utf8_string());
+                    runs[index].reason = Commands().GetErrorDetail().utf8_string();
                 runs[index].result = result == ICommand::RESULT_SUCCESS ? AwaitEnd() : 100 + result;
                 runs[index].writes = FileWrites(*m_device) - writes;
+                for (size_t e = errors; e < m_window.m_errors.size(); ++e)
+                    runs[index].reason += m_window.m_errors[e].first.utf8_string();
             }
         return runs;
     }
 
     std::vector<std::string> m_boxes;
-    // The reason of each download refused before anything was sent.
-    std::vector<std::string> m_refusals;
 };
 
 TEST_P(TransferProperty, EveryProgramPlaysOnTheSecondInstrumentWhatItPlayedOnTheFirst)
@@ -199,6 +217,7 @@ TEST_P(TransferProperty, EveryProgramPlaysOnTheSecondInstrumentWhatItPlayedOnThe
     for (const SUploadedBank& bank : banks)
         partitions.insert(bank.partitionName);
     const std::multiset<std::string> onA = Played(*m_device, partitions);
+    ASSERT_FALSE(onA.empty());
 
     Switch(Sim::GetModelProfile(key));
     m_window.Take();
@@ -206,7 +225,7 @@ TEST_P(TransferProperty, EveryProgramPlaysOnTheSecondInstrumentWhatItPlayedOnThe
     const std::vector<SBankRun> first = DownloadEveryBank(banks);
     for (size_t index = 0; index < banks.size(); ++index)
         EXPECT_EQ(first[index].result, 0) << banks[index].partitionName << " bank " << banks[index].bank << " "
-                                          << testing::PrintToString(m_refusals) << testing::PrintToString(m_boxes);
+                                          << first[index].reason << testing::PrintToString(m_boxes);
     for (const auto& [text, title] : m_window.m_errors)
         ADD_FAILURE() << title.utf8_string() << ": " << text.utf8_string();
     const std::multiset<std::string> onB = Played(*m_device, partitions);
@@ -219,9 +238,51 @@ TEST_P(TransferProperty, EveryProgramPlaysOnTheSecondInstrumentWhatItPlayedOnThe
     m_boxes.clear();
     const std::vector<SBankRun> again = DownloadEveryBank(banks);
     for (size_t index = 0; index < banks.size(); ++index)
-        if (banks[index].tellsFilesApart)
+        if (banks[index].findsItsOwn)
             EXPECT_EQ(again[index].writes, 0u) << banks[index].partitionName << " bank " << banks[index].bank << " "
                                                << testing::PrintToString(m_boxes);
+}
+
+// A's banks onto another generated instrument of the model, which holds files of its own,
+// some of A's names among them, and partitions without room: a bank's download that ends as
+// done leaves every file of the bank on B as A held it, and one that does not says why.
+// Where the instrument cannot tell two files of one name, kind and size apart, the one it
+// holds is taken for the computer's, as the box on what is left out says: there the name
+// and kind are what arrives.
+TEST_P(TransferProperty, OntoAnotherInstrumentEachBankArrivesOrSaysWhyNot)
+{
+    const auto& [key, seed] = GetParam();
+    Make();
+    m_device = Connect(GeneratedProfile(key, seed));
+    m_window.Take();
+    AnswerYes();
+    const std::vector<SUploadedBank> banks = UploadEveryBank();
+    if (banks.empty())
+        GTEST_SKIP() << "A holds no file the user moves";
+
+    Switch(GeneratedProfile(key, seed + 100));
+    m_window.Take();
+    m_boxes.clear();
+    const std::vector<SBankRun> runs = DownloadEveryBank(banks);
+    std::multiset<std::string> held;
+    for (const auto& [place, file] : WhatPlacesPlay(*m_device)) {
+        held.insert(file.self);
+        held.insert(WhichFile(file.self));
+    }
+    for (size_t index = 0; index < banks.size(); ++index) {
+        const SUploadedBank& bank = banks[index];
+        SCOPED_TRACE(bank.partitionName + " bank " + std::to_string(bank.bank));
+        if (runs[index].result != 0) {
+            EXPECT_FALSE(runs[index].reason.empty()) << runs[index].result;
+            continue;
+        }
+        for (const std::string& file : bank.files)
+            EXPECT_TRUE(held.count(bank.reportsChecksums ? file : WhichFile(file))) << file << " is not on B although its bank's download ended as done "
+                                          << testing::PrintToString(m_boxes);
+    }
+    m_device->Access([](Sim::CVirtualInstrument& instrument) {
+        EXPECT_TRUE(instrument.Violations().empty()) << testing::PrintToString(instrument.Violations());
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, TransferProperty,
