@@ -1,12 +1,12 @@
-// Files moved between two instruments of every model through the computer: every bank of a
+// Files moved between two instruments of every model through the computer. Every bank of a
 // generated instrument (A) is uploaded into a folder of its own, and each folder is
-// downloaded into the same bank of an empty instrument of the model (B), sounds before the
-// programs that play them. Afterwards B holds A's files, each under its name and kind, and
-// each program plays the very sounds it played on A, never a twin of the same name and
-// never nothing. A second run of the same downloads sends nothing where the instrument can
-// tell a file it holds from another of that name (one file of a name, or checksums it
-// reports); where it cannot, a partition that keeps several files of a name takes each
-// again as a copy, which is what the user asked for.
+// downloaded into the same bank of another instrument of the model (B), sounds before the
+// programs that play them. Onto an empty B, each file arrives under its name and kind and
+// each program plays the very sounds it played on A, never a twin of the same name and never
+// nothing; a second run sends nothing where the instrument finds its files again by name.
+// Onto a B full of its own files, each bank ends as done with its files there, or says why
+// not. Uploads of B served by a file cache that A filled hold B's files byte for byte.
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -14,14 +14,20 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/dir.h>
+#include <wx/filename.h>
 
 #include "orsk/filemanager/downloadtarget.h"
+#include "orsk/filemanager/filecache/cachefilename.h"
+#include "orsk/filemanager/filecache/filecache.h"
+#include "orsk/filemanager/filecachesettings.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
+#include "orsk/protocolmanager/manager.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "sim/modelprofiles.h"
@@ -30,6 +36,7 @@
 #include "tests/orsk/filemanager/feature/backupsession.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/instrumentsnapshot.h"
+#include "tests/support/scratchfolder.h"
 #include "tests/support/storegenerator.h"
 
 using namespace Sorvel::Test;
@@ -41,7 +48,7 @@ namespace {
 
 constexpr uint32_t kSeeds = 2;
 
-// One bank of A as uploaded: where it was, and the folder that holds its files.
+// One bank of an instrument as uploaded: where it was, and the folder that holds its files.
 struct SUploadedBank {
     int partition = -1;
     std::string partitionName;
@@ -53,6 +60,7 @@ struct SUploadedBank {
     bool findsItsOwn = false;
     // The instrument reports its files' checksums.
     bool reportsChecksums = false;
+    bool uniqueNames = false;
     // What each file of the bank is, as WhatPlacesPlay describes it.
     std::vector<std::string> files;
 };
@@ -136,9 +144,9 @@ protected:
         return done ? ended : -1;
     }
 
-    // Every bank of A's backed-up partitions that holds files, uploaded into a folder of its
-    // own.
-    std::vector<SUploadedBank> UploadEveryBank()
+    // Every bank of the instrument's backed-up partitions that holds files, uploaded into a
+    // folder of its own below the root.
+    std::vector<SUploadedBank> UploadEveryBank(const std::string& root = "A")
     {
         std::vector<SUploadedBank> banks;
         const std::map<std::string, SPlayedFile> held = WhatPlacesPlay(*m_device);
@@ -150,14 +158,16 @@ protected:
             std::map<int, std::vector<SFileLocation>> byBank;
             for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it)
                 byBank[it->second->GetBank()].push_back(it->second->GetFileLocation());
+            const bool checksums = live->GetInfo().HasFlag(SPartitionInfo::FLAG_CRC_VALID);
             for (const auto& [bank, locations] : byBank) {
                 SUploadedBank uploaded{p,
                                        live->GetName().utf8_string(),
                                        bank,
-                                       m_scratch.Path("A/" + std::to_string(p) + "-" + std::to_string(bank)),
+                                       m_scratch.Path(root + "/" + std::to_string(p) + "-" + std::to_string(bank)),
                                        model.GetFlags().soundPartition,
-                                       live->HasUniqueNames() || live->GetInfo().HasFlag(SPartitionInfo::FLAG_CRC_VALID),
-                                       live->GetInfo().HasFlag(SPartitionInfo::FLAG_CRC_VALID)};
+                                       live->HasUniqueNames() || checksums,
+                                       checksums,
+                                       live->HasUniqueNames()};
                 EXPECT_TRUE(Orsk::FileSystem::MakeDir(uploaded.folder));
                 EXPECT_EQ(Commands().Upload(locations, ICommand::BANK_FOLDER_NONE, uploaded.folder),
                           ICommand::RESULT_SUCCESS);
@@ -198,6 +208,17 @@ protected:
                     runs[index].reason += m_window.m_errors[e].first.utf8_string();
             }
         return runs;
+    }
+
+    // The session's file cache keeps what is uploaded, in the scratch folder, or keeps
+    // nothing.
+    void UseFileCache(bool enabled)
+    {
+        Orsk::FileManager::SFileCacheSettings settings;
+        settings.folder = m_scratch.Path("cache");
+        settings.enabled = enabled;
+        settings.maximumMB = Orsk::FileManager::CFileCache::kMinSizeMB;
+        EXPECT_TRUE(m_manager->GetFileCache().SetSettings(settings));
     }
 
     std::vector<std::string> m_boxes;
@@ -277,12 +298,57 @@ TEST_P(TransferProperty, OntoAnotherInstrumentEachBankArrivesOrSaysWhyNot)
             continue;
         }
         for (const std::string& file : bank.files)
-            EXPECT_TRUE(held.count(bank.reportsChecksums ? file : WhichFile(file))) << file << " is not on B although its bank's download ended as done "
-                                          << testing::PrintToString(m_boxes);
+            EXPECT_TRUE(held.count(bank.reportsChecksums ? file : WhichFile(file)))
+                << file << " is not on B although its bank's download ended as done "
+                << testing::PrintToString(m_boxes);
     }
     m_device->Access([](Sim::CVirtualInstrument& instrument) {
         EXPECT_TRUE(instrument.Violations().empty()) << testing::PrintToString(instrument.Violations());
     });
+}
+
+// The file cache between two instruments of one model, whose files share names (within a
+// bank, across banks and between the two) but not always content: every bank uploaded from
+// B, after A's have filled the cache, holds B's files byte for byte, as an upload that
+// keeps nothing in the cache gets them.
+TEST_P(TransferProperty, TheFileCacheNeverHandsOutAFileOfTheSameNameFromElsewhere)
+{
+    const auto& [key, seed] = GetParam();
+    Make();
+    UseFileCache(true);
+    m_device = Connect(GeneratedProfile(key, seed));
+    m_window.Take();
+    AnswerYes();
+    const std::vector<SUploadedBank> fromA = UploadEveryBank("A");
+    if (fromA.empty())
+        GTEST_SKIP() << "A holds no file the user moves";
+    // The cache keeps the files of the kinds it takes from a partition that holds one file
+    // of a name and reports checksums: it has something to hand out where A has such files.
+    const bool served = std::any_of(fromA.begin(), fromA.end(), [](const SUploadedBank& bank) {
+        wxArrayString names;
+        wxDir::GetAllFiles(bank.folder, &names, wxEmptyString, wxDIR_FILES);
+        return bank.reportsChecksums && bank.uniqueNames &&
+               std::any_of(names.begin(), names.end(), [](const wxString& path) {
+                   return Orsk::FileManager::IsCacheExtension(wxFileName(path).GetExt());
+               });
+    });
+    EXPECT_EQ(m_manager->GetFileCache().Cache().GetEntryCount() > 0, served);
+    Switch(GeneratedProfile(key, seed + 100));
+    m_window.Take();
+    const std::vector<SUploadedBank> cached = UploadEveryBank("B");
+    UseFileCache(false);
+    const std::vector<SUploadedBank> direct = UploadEveryBank("direct");
+    ASSERT_EQ(cached.size(), direct.size());
+    for (size_t index = 0; index < cached.size(); ++index) {
+        SCOPED_TRACE(cached[index].partitionName + " bank " + std::to_string(cached[index].bank));
+        wxArrayString names;
+        wxDir::GetAllFiles(direct[index].folder, &names, wxEmptyString, wxDIR_FILES);
+        EXPECT_EQ(names.size(), cached[index].files.size());
+        for (const wxString& path : names) {
+            const wxString name = wxFileName(path).GetFullName();
+            EXPECT_EQ(ReadFile(cached[index].folder + "/" + name), ReadFile(path)) << name.utf8_string();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, TransferProperty,
