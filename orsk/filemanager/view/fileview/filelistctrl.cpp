@@ -8,6 +8,7 @@
 #include "orsk/application/dpiscale.h"
 #include "orsk/filemanager/view/filelistmodel/efilelistcolumn.h"
 #include "orsk/filemanager/view/fileview/autoselect.h"
+#include "orsk/filemanager/view/fileview/cutcelltooltip.h"
 #include "orsk/filemanager/view/fileview/filelistcommands.h"
 #include "orsk/filemanager/view/fileview/filelistevents.h"
 #include "orsk/filemanager/view/fileview/filelistselection.h"
@@ -17,7 +18,6 @@
 #include "orsk/filemanager/view/fileview/librariandroptarget.h"
 #include "orsk/filemanager/view/fileview/rowdrag.h"
 #include "orsk/filemanager/view/fileview/rowlooks.h"
-#include "orsk/filemanager/view/fileview/statustooltip.h"
 #include "orsk/filemanager/view/fileview/sviewpalette.h"
 
 namespace Orsk::FileManager::View {
@@ -73,7 +73,7 @@ void CFileListCtrl::BindEvents()
     Bind(wxEVT_LIST_COL_BEGIN_DRAG, &CFileListCtrl::OnColumnBeginDrag, this, kListId);
     Bind(wxEVT_LIST_ITEM_ACTIVATED, &CFileListCtrl::OnItemActivated, this, kListId);
     Bind(wxEVT_SYS_COLOUR_CHANGED, &CFileListCtrl::OnSysColourChanged, this);
-    GetRowsWindow()->Bind(wxEVT_MOTION, CStatusTooltip(*this));
+    GetRowsWindow()->Bind(wxEVT_MOTION, CCutCellTooltip(*this));
 }
 
 wxString CFileListCtrl::OnGetItemText(long item, long column) const
@@ -273,6 +273,12 @@ wxWindow* CFileListCtrl::GetRowsWindow() const
         if (static_cast<void*>(child) == static_cast<void*>(m_mainWin))
             return child;
     return const_cast<CFileListCtrl*>(this);
+}
+
+wxFont CFileListCtrl::GetRowFont(long row) const
+{
+    const wxItemAttr* look = OnGetItemAttr(row);
+    return look != nullptr && look->HasFont() ? look->GetFont() : GetFont();
 }
 
 long CFileListCtrl::HitRow(wxCoord x, wxCoord y) const

@@ -56,7 +56,6 @@ public:
     // Every file of the map.
     void Rebuild(const wxArrayString& titles, const CFileMap& files, bool organize, bool filtered);
     void UpdateFile(const CFile& file);
-    void InvalidateStatusTexts() { m_model->InvalidateStatusTexts(); }
     wxString GetStatusText(const CItem& row) { return m_model->GetStatusText(row); }
     void SetQueueMode(bool on);
     bool IsQueueMode() const { return m_model->IsQueueMode(); }
@@ -91,6 +90,7 @@ public:
 
     long HitRow(wxCoord x, wxCoord y) const override;
     wxWindow* GetRowsWindow() const override;
+    wxFont GetRowFont(long row) const override;
 
 protected:
     wxString OnGetItemText(long item, long column) const override;

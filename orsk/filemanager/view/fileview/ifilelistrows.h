@@ -2,6 +2,7 @@
 
 #include <wx/defs.h>
 
+class wxFont;
 class wxListView;
 class wxWindow;
 
@@ -12,9 +13,9 @@ class CFileListModel;
 class CFileListSelection;
 
 // What the parts of an instrument file list (its keys and context menu, the drag of its
-// rows) need of the list that holds them: its window, its rows and their selection. The
-// parts never see the list's class, so that the list's header is the only one that knows
-// them all.
+// rows, the tooltip of its cut texts) need of the list that holds them: its window, its rows
+// and their selection. The parts never see the list's class, so that the list's header is
+// the only one that knows them all.
 class IFileListRows {
 public:
     // The id of the list window, by which its parts bind the list's events.
@@ -32,6 +33,8 @@ public:
     virtual long HitRow(wxCoord x, wxCoord y) const = 0;
     // The window that shows the rows, below the header.
     virtual wxWindow* GetRowsWindow() const = 0;
+    // The font a row's texts are drawn in: bold while its file is in transfer.
+    virtual wxFont GetRowFont(long row) const = 0;
 };
 
 } // namespace Orsk::FileManager::View

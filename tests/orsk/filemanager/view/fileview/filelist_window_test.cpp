@@ -7,10 +7,12 @@
 
 #include <wx/app.h>
 #include <wx/dataobj.h>
+#include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include "orsk/application/dpiscale.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/view/fileview/dropsource.h"
 #include "orsk/filemanager/view/filelistmodel/efilelistcolumn.h"
@@ -39,11 +41,14 @@ using namespace Orsk::FileManager::View;
 using Orsk::Protocol::FileTransfer::CFile;
 using Orsk::Protocol::FileTransfer::SFileLocation;
 using Sorvel::Test::CSessionLibrarian;
-using Sorvel::Test::AddTellingFiles;
 using Sorvel::Test::CInstrumentWithList;
+using Sorvel::Test::CListOnInstrument;
 using Sorvel::Test::CListPtr;
 
 namespace {
+
+// As long a name as a partition takes, of its widest letters, most of them beyond ASCII.
+constexpr const char* kLongestName = "W\u00C6MW\u00D6MW\u00C6MW\u00DCMW\u00C6MW\u00D6";
 
 // The page's view of a drag in progress.
 class CPageDrag : public IParentDragDrop {
@@ -124,19 +129,13 @@ INSTANTIATE_TEST_SUITE_P(Profiles, EveryModel, testing::ValuesIn(ModelKeys()),
 
 TEST(FileList, ShowsStatusTextsColoursAndContinuationRows)
 {
-    CInstrumentWithList instrument("brallo2", AddTellingFiles);
-    ASSERT_TRUE(instrument.Start());
-    const int p = instrument.Find("Samp Lib");
-    ASSERT_GE(p, 0);
-    const Orsk::FileManager::CPartition& live = *instrument.Manager().GetPartition(p);
-    CSessionLibrarian owner(live, p);
-    SPartitionFeatures features;
-    CListPtr list = instrument.MakeList(owner, p, features);
-    features.modelFlag6 = true;  // this partition's files of four locations get their rows
-    list->SetFeatures(features);
-    list->SetSize(instrument.Frame().GetClientSize());
+    // This partition's files of four locations get their rows.
+    CListOnInstrument on("Samp Lib", [](SPartitionFeatures& features) { features.modelFlag6 = true; });
+    ASSERT_TRUE(on.Ready());
+    CFileListCtrl* list = &on.List();
+    const int p = on.Index();
 
-    list->Rebuild(CSessionLibrarian::Titles(), live.GetFiles(), false, false);
+    list->Rebuild(CSessionLibrarian::Titles(), on.Files(), false, false);
     CFileListModel& rows = list->GetModel();
     const long broken = FindRow(rows, SFileLocation(p, 0, 20));
     const long foreign = FindRow(rows, SFileLocation(p, 0, 21));
@@ -155,83 +154,119 @@ TEST(FileList, ShowsStatusTextsColoursAndContinuationRows)
     }
     EXPECT_TRUE(list->IsMultiLocationHeadAt(SFileLocation(p, 0, 23)));
     list->SortByColumn(COLUMN_NAME);
-    instrument.Frame().Show();
-    Sorvel::Test::SaveScreenshot(&instrument.Frame(), "filelist_normal");
+    Sorvel::Test::SaveScreenshot(&on.Frame(), "filelist_normal");
 
-    list->Rebuild(CSessionLibrarian::Titles(), live.GetFiles(), true, false);
+    list->Rebuild(CSessionLibrarian::Titles(), on.Files(), true, false);
     EXPECT_TRUE(list->HasFlag(wxLC_HRULES));
     EXPECT_EQ(list->GetSortColumn(), COLUMN_LOCATION);
     list->EnsureVisible(FindRow(rows, SFileLocation(p, 0, 30)));
     list->GetSelection().SelectRows({FindRow(rows, SFileLocation(p, 0, 23))}, true);
-    Sorvel::Test::SaveScreenshot(&instrument.Frame(), "filelist_organize");
+    Sorvel::Test::SaveScreenshot(&on.Frame(), "filelist_organize");
 
     // The selection survives a rebuild, by location.
-    list->Rebuild(CSessionLibrarian::Titles(), live.GetFiles(), true, false);
+    list->Rebuild(CSessionLibrarian::Titles(), on.Files(), true, false);
     std::vector<SFileLocation> selected;
     list->GetSelection().GetSelectedFileLocations(selected);
     EXPECT_EQ(selected, std::vector<SFileLocation>{SFileLocation(p, 0, 23)});
 
-    list->Rebuild(CSessionLibrarian::Titles(), live.GetFiles(), false, false);
+    list->Rebuild(CSessionLibrarian::Titles(), on.Files(), false, false);
     EXPECT_FALSE(list->HasFlag(wxLC_HRULES));
 }
 
-// The status column has its title as the others have theirs. A status too wide for the
-// column (the advice to substitute a file with an odd name) is cut off in the cell; the row
-// under the mouse shows it whole as its tooltip, as long as the column is too narrow for it.
-TEST(FileList, AStatusCutOffByItsColumnIsReadWholeInTheRowsTooltip)
+// The status column has its title as the others have theirs. A name or a status too wide
+// for its column (a name as long as the partition takes, of letters wider than most; the
+// advice to substitute a file with an odd name) ends in an ellipsis in the cell; the row under
+// the mouse shows each cut text whole as its tooltip, as long as its column is too narrow for
+// it, measured in the font the row is drawn in.
+TEST(FileList, TextsCutOffByTheirColumnsAreReadWholeInTheRowsTooltip)
 {
-    CInstrumentWithList instrument("brallo2", AddTellingFiles);
-    ASSERT_TRUE(instrument.Start());
-    const int p = instrument.Find("Samp Lib");
-    ASSERT_GE(p, 0);
-    const Orsk::FileManager::CPartition& live = *instrument.Manager().GetPartition(p);
-    CSessionLibrarian owner(live, p);
-    SPartitionFeatures features;
-    CListPtr list = instrument.MakeList(owner, p, features);
-    list->SetSize(instrument.Frame().GetClientSize());
-    list->Rebuild(CSessionLibrarian::Titles(), live.GetFiles(), false, false);
-    instrument.Frame().Show();
-
+    CListOnInstrument on("Samp Lib");
+    ASSERT_TRUE(on.Ready());
+    CFileListCtrl& list = on.List();
+    const int p = on.Index();
+    // Copies of the partition's files: one takes the longest name, one is in transfer.
+    const wxString longest = wxString::FromUTF8(kLongestName);
+    ASSERT_EQ(static_cast<int>(longest.length()),
+              Orsk::Product::GetProduct()->GetPartition(on.Partition().GetName()).GetNameLimit());
+    std::vector<CFile> files;
+    for (const auto& [where, file] : on.Files())
+        files.push_back(*file);
+    const auto copyAt = [&](int32_t location) -> CFile& {
+        return *std::find_if(files.begin(), files.end(), [&](const CFile& file) {
+            return file.GetFileLocation() == SFileLocation(p, 0, location);
+        });
+    };
+    copyAt(0).SetName(longest);
+    copyAt(1).SetTransferFlag(CFile::TRANSFER_DOWNLOADING);
+    CFileListModel::ShownFiles shown;
+    for (const CFile& file : files)
+        shown.push_back(&file);
+    list.Rebuild(CSessionLibrarian::Titles(), shown, false, false);
+    list.SetQueueMode(true);
     wxListItem header;
     header.SetMask(wxLIST_MASK_TEXT);
-    ASSERT_TRUE(list->GetColumn(COLUMN_STATUS, header));
+    ASSERT_TRUE(list.GetColumn(COLUMN_STATUS, header));
     EXPECT_EQ(header.GetText(), "Status");
-
-    CFileListModel& rows = list->GetModel();
+    CFileListModel& rows = list.GetModel();
+    const long longRow = FindRow(rows, SFileLocation(p, 0, 0));
+    const long inTransfer = FindRow(rows, SFileLocation(p, 0, 1));
     const long foreign = FindRow(rows, SFileLocation(p, 0, 21));
     const long broken = FindRow(rows, SFileLocation(p, 0, 20));
-    ASSERT_GE(foreign, 0);
-    ASSERT_GE(broken, 0);
+    ASSERT_TRUE(longRow >= 0 && inTransfer >= 0 && foreign >= 0 && broken >= 0);
+    ASSERT_EQ(rows.GetRowLook(inTransfer), CFileListModel::LOOK_TRANSFER);
+    ASSERT_TRUE(list.GetRowFont(inTransfer).GetWeight() > list.GetFont().GetWeight()) << "drawn bold";
     const wxString advice =
         "Please Substitute this file with a new one from " + Orsk::Product::GetMakerWebAddress() + ".";
-    ASSERT_TRUE(list->GetItemText(foreign, COLUMN_STATUS).EndsWith(advice)) << list->GetItemText(foreign, COLUMN_STATUS);
-    wxWindow& rowsWindow = *list->GetRowsWindow();
-    const int narrow = list->GetColumnWidth(COLUMN_STATUS);
-    const int wide = rowsWindow.GetTextExtent(list->GetItemText(foreign, COLUMN_STATUS)).x + 40;
-    ASSERT_GT(wide, narrow) << "the advice fits the column as it is";
-    Sorvel::Test::SaveScreenshot(&instrument.Frame(), "filelist_status_column");
+    const wxString status = list.GetItemText(foreign, COLUMN_STATUS);
+    ASSERT_TRUE(status.EndsWith(advice)) << status;
+
+    // The widths the list gives the columns cut the longest name and the advice.
+    wxWindow& rowsWindow = *list.GetRowsWindow();
+    const int name = list.GetColumnWidth(COLUMN_NAME);
+    const int narrow = list.GetColumnWidth(COLUMN_STATUS);
+    const auto fitting = [&](const wxString& text) { return rowsWindow.GetTextExtent(text).x + 40; };
+    ASSERT_GT(fitting(longest), name + 40) << "the longest name fits the column as it is";
+    ASSERT_GT(fitting(status), narrow + 40) << "the advice fits the column as it is";
+    Sorvel::Test::SaveScreenshot(&on.Frame(), "filelist_cut_texts");
+    // Wide enough for a name in the list's font, too narrow for it in bold.
+    const wxString boldName = list.GetItemText(inTransfer, COLUMN_NAME);
+    const int plainOnly = fitting(boldName) - 40 + Orsk::DpiScale(10);
+    wxClientDC boldDc(&rowsWindow);
+    boldDc.SetFont(list.GetRowFont(inTransfer));
+    ASSERT_GT(boldDc.GetTextExtent(boldName).x + Orsk::DpiScale(8), plainOnly) << "bold is not wider";
 
     struct SCase {
         const char* name;
         long row;  // -1: below the last row
-        int width;
-        bool tip;
+        int nameWidth;
+        int statusWidth;
+        wxString tip;
     };
+    const wxString piano = list.GetItemText(foreign, COLUMN_NAME);
+    // A name beyond ASCII gets the advice too.
+    const wxString longStatus = list.GetItemText(longRow, COLUMN_STATUS);
+    const int roomy = std::max(fitting(status), fitting(longStatus));
     const SCase cases[] = {
-        {"advice cut off", foreign, narrow, true},
-        {"a fault that fits", broken, narrow, false},
-        {"below the rows", -1, narrow, false},
-        {"advice in a column widened for it", foreign, wide, false},
-        {"advice cut off again", foreign, narrow, true},
+        {"the longest name cut off", longRow, name, roomy, longest},
+        {"the longest name and its advice cut off, a line each", longRow, name, narrow, longest + "\n" + longStatus},
+        {"a fault that fits", broken, name, narrow, ""},
+        {"below the rows", -1, name, narrow, ""},
+        {"the longest name in a column widened for it", longRow, fitting(longest), roomy, ""},
+        {"advice cut off", foreign, name, narrow, status},
+        {"advice in a column widened for it", foreign, name, roomy, ""},
+        {"a short name in a column narrowed below it", foreign, fitting(piano) / 2, roomy, piano},
+        {"a name in transfer, bold", inTransfer, plainOnly, narrow, boldName},
+        {"the longest name cut off again", longRow, name, roomy, longest},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
-        list->SetColumnWidth(COLUMN_STATUS, c.width);
+        list.SetColumnWidth(COLUMN_NAME, c.nameWidth);
+        list.SetColumnWidth(COLUMN_STATUS, c.statusWidth);
         wxMouseEvent motion(wxEVT_MOTION);
-        motion.SetPosition(wxPoint(10, c.row >= 0 ? RowY(*list, c.row) : RowY(*list, list->GetItemCount() - 1) + 200));
+        motion.SetPosition(wxPoint(10, c.row >= 0 ? RowY(list, c.row) : RowY(list, list.GetItemCount() - 1) + 200));
         motion.SetEventObject(&rowsWindow);
         rowsWindow.GetEventHandler()->ProcessEvent(motion);
-        EXPECT_EQ(rowsWindow.GetToolTipText(), c.tip ? list->GetItemText(foreign, COLUMN_STATUS) : wxString());
+        EXPECT_EQ(rowsWindow.GetToolTipText(), c.tip);
     }
 }
 
@@ -314,14 +349,11 @@ TEST(FileList, TheSelectionStaysOnTheChosenFilesWhenRowsMove)
 
 TEST(FileList, HeaderClicksSortAndMarkTheColumn)
 {
-    CInstrumentWithList instrument("brallo2", AddTellingFiles);
-    ASSERT_TRUE(instrument.Start());
-    const int p = instrument.Find("Samp Lib");
-    const Orsk::FileManager::CPartition& live = *instrument.Manager().GetPartition(p);
-    CSessionLibrarian owner(live, p);
     SPartitionFeatures features;
-    CListPtr list = instrument.MakeList(owner, p, features);
-    list->Rebuild(CSessionLibrarian::Titles(), live.GetFiles(), false, false);
+    CListOnInstrument on("Samp Lib", [&](SPartitionFeatures& given) { features = given; });
+    ASSERT_TRUE(on.Ready());
+    CFileListCtrl* list = &on.List();
+    list->Rebuild(CSessionLibrarian::Titles(), on.Files(), false, false);
     ASSERT_GT(list->GetItemCount(), 2);
 
     const auto title = [&](int column) {
@@ -331,7 +363,7 @@ TEST(FileList, HeaderClicksSortAndMarkTheColumn)
         return item.GetText();
     };
     wxListEvent click(wxEVT_LIST_COL_CLICK, CFileListCtrl::kListId);
-    click.SetEventObject(list.get());
+    click.SetEventObject(list);
     click.m_col = COLUMN_NAME;
     list->GetEventHandler()->ProcessEvent(click);
     EXPECT_EQ(title(COLUMN_NAME), wxString::FromUTF8("Name\u25B4"));
@@ -347,7 +379,7 @@ TEST(FileList, HeaderClicksSortAndMarkTheColumn)
 
     // A hidden column cannot be widened.
     wxListEvent widen(wxEVT_LIST_COL_BEGIN_DRAG, CFileListCtrl::kListId);
-    widen.SetEventObject(list.get());
+    widen.SetEventObject(list);
     widen.m_col = COLUMN_CATEGORY;
     list->GetEventHandler()->ProcessEvent(widen);
     EXPECT_EQ(widen.IsAllowed(), features.searchCategories);
