@@ -185,13 +185,10 @@ CFileCommands::EResult CFileCommands::PrepareDownload(const wxString& status, co
     if (const EResult checked = Files()->GetCollectionChecks().Check(files, target, text);
         checked != RESULT_SUCCESS) {
         m_errorDetail = text;
-        WithdrawStatus(synchronous);
-        return checked;
+        return Withdraw(checked, synchronous);
     }
-    if (!StillPlannedOn(connection, m_errorDetail)) {
-        WithdrawStatus(synchronous);
-        return RESULT_NOT_CONNECTED;
-    }
+    if (!StillPlannedOn(connection, m_errorDetail))
+        return Withdraw(RESULT_NOT_CONNECTED, synchronous);
     if (!m_services.features.IsAnyActive())
         SetWorkingFolder(files.GetCommonFolder().GetPath());
     return RESULT_SUCCESS;
@@ -200,10 +197,11 @@ CFileCommands::EResult CFileCommands::PrepareDownload(const wxString& status, co
 // A download that ends before anything is posted takes back the text its preparation
 // showed, so that nothing seems to be under way; the caller reports the outcome in its own
 // words.
-void CFileCommands::WithdrawStatus(bool synchronous)
+CFileCommands::EResult CFileCommands::Withdraw(EResult result, bool synchronous)
 {
     if (!synchronous)
         m_services.window.SetStatusText(wxEmptyString, ProtocolManager::ICallback::kActivityField);
+    return result;
 }
 
 // Identical files are not sent again. Asked to, the user sees what is left out and may
@@ -248,16 +246,12 @@ CFileCommands::EResult CFileCommands::Download(const SDownloadTarget& target, co
     const Prompt::CSameConnection connection = SameConnection();
     CLocalFileCollection chosen = files;
     if (replace == REPLACE_CHANGED || replace == REPLACE_ASK) {
-        if (const EResult compared = CompareWithInstrument(target, chosen, replace, connection)) {
-            WithdrawStatus(synchronous);
-            return compared;
-        }
+        if (const EResult compared = CompareWithInstrument(target, chosen, replace, connection))
+            return Withdraw(compared, synchronous);
         replace = REPLACE_SAME_NAME;
     }
-    if (!StillPlannedOn(connection, m_errorDetail)) {
-        WithdrawStatus(synchronous);
-        return RESULT_NOT_CONNECTED;
-    }
+    if (!StillPlannedOn(connection, m_errorDetail))
+        return Withdraw(RESULT_NOT_CONNECTED, synchronous);
     return m_posting.Post(std::make_unique<CFTReqDownload>(Files(), target, chosen, replace), synchronous);
 }
 

@@ -123,8 +123,9 @@ private:
     // current work.
     EResult PrepareDownload(const wxString& status, const FileManager::SDownloadTarget& target,
                             const FileManager::CLocalFileCollection& files, bool& synchronous);
-    // Clears the preparation's status text (shown only when not synchronous).
-    void WithdrawStatus(bool synchronous);
+    // Ends a download before anything is posted with result, clearing the preparation's
+    // status text (shown only when not synchronous).
+    EResult Withdraw(EResult result, bool synchronous);
     // Whether the user agreed to what the comparison with the instrument leaves out;
     // files receives what is still to be downloaded. Not connected, with its detail, once an
     // answer came after the connection the download was planned on went.
