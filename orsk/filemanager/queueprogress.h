@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orsk/progress/overallprogress.h"
+
 namespace Orsk::FileManager {
 
 // The progress of the running step and of the whole plan, for ICallback::OnProgress.
@@ -11,6 +13,18 @@ struct SQueueProgress {
     bool timeLeftValid = false;
     double secondsLeft = 0;
     double rate = 0;
+
+    // What the main window's overall progress shows of it for an operation of the kind given.
+    Progress::SOverallProgress Overall(Progress::EOverallOperation operation) const
+    {
+        Progress::SOverallProgress overall;
+        overall.percent = overallPercent;
+        overall.rate = rate;
+        overall.estimateValid = timeLeftValid;
+        overall.secondsLeft = secondsLeft;
+        overall.operation = operation;
+        return overall;
+    }
 };
 
 } // namespace Orsk::FileManager

@@ -46,13 +46,7 @@ void CFeatureReports::RefreshLocations(const std::vector<Protocol::FileTransfer:
 
 Progress::EProgressAnswer CFeatureReports::OnFeatureProgress(const FileManager::SQueueProgress& progress)
 {
-    Progress::SOverallProgress overall;
-    overall.percent = progress.overallPercent;
-    overall.rate = progress.rate;
-    overall.estimateValid = progress.timeLeftValid;
-    overall.secondsLeft = progress.secondsLeft;
-    overall.operation = Progress::OVERALL_FEATURE;
-    return m_services.progress.OnProgress(overall);
+    return m_services.progress.OnProgress(progress.Overall(Progress::OVERALL_FEATURE));
 }
 
 } // namespace Orsk::ProtocolManager

@@ -37,13 +37,8 @@ Progress::EProgressAnswer CNotifier::OnProgress(int partition, FileManager::EFil
 {
     const Progress::EProgressAnswer listenersAnswer =
         FileManager::CNotifier::OnProgress(partition, operation, progress);
-    Progress::SOverallProgress overall;
-    overall.percent = progress.overallPercent;
-    overall.rate = progress.rate;
-    overall.estimateValid = progress.timeLeftValid;
-    overall.secondsLeft = progress.secondsLeft;
-    overall.operation = Progress::OVERALL_FILE_OPERATION;
-    const Progress::EProgressAnswer windowAnswer = m_progress->OnProgress(overall);
+    const Progress::EProgressAnswer windowAnswer =
+        m_progress->OnProgress(progress.Overall(Progress::OVERALL_FILE_OPERATION));
     return listenersAnswer == Progress::PROGRESS_CANCEL || windowAnswer == Progress::PROGRESS_CANCEL
                ? Progress::PROGRESS_CANCEL
                : Progress::PROGRESS_CONTINUE;
