@@ -34,6 +34,17 @@ namespace {
 
 SFileLocation WholePartition(const Queue::CEntry& entry) { return {entry.GetPartition(), -1, -1}; }
 
+// A step that succeeded lets the plan go on; one that failed ends the run with its text.
+void EndStep(CStepRunner& runner, bool succeeded, const wxString& text)
+{
+    if (succeeded) {
+        runner.ApplyStepResult();
+        runner.ExecuteQueue();
+    } else {
+        runner.FailStep(text);
+    }
+}
+
 // A time the container can carry: set, after 1970 and within 31 bits of seconds.
 bool HasUsableTime(const wxDateTime& time)
 {
@@ -370,13 +381,9 @@ void CStepReplies::OnPartitionState(EStatus status, const CFileMap& files, const
     live->GetSync().SetChanged(false);
     m_runner.GetListener().OnPartitionUpdated(entry->GetPartition(), kind, live->GetInfo(), live->GetFiles(), text,
                                               false);
-    if (kind == RESULT_KIND_SUCCESS) {
+    if (kind == RESULT_KIND_SUCCESS)
         m_runner.RemoveCutDownload(entry->GetPartition());
-        m_runner.ApplyStepResult();
-        m_runner.ExecuteQueue();
-    } else {
-        m_runner.FailStep(text);
-    }
+    EndStep(m_runner, kind == RESULT_KIND_SUCCESS, text);
 }
 
 void CStepReplies::OnPartitionState(EStatus status, const SPartitionInfo& partition, const wxString& text)
@@ -396,12 +403,7 @@ void CStepReplies::OnPartitionState(EStatus status, const SPartitionInfo& partit
     live->GetSync().SetChanged(false);
     m_runner.GetListener().OnPartitionUpdated(entry->GetPartition(), kind, live->GetInfo(), live->GetFiles(), text,
                                               false);
-    if (kind == RESULT_KIND_SUCCESS) {
-        m_runner.ApplyStepResult();
-        m_runner.ExecuteQueue();
-    } else {
-        m_runner.FailStep(text);
-    }
+    EndStep(m_runner, kind == RESULT_KIND_SUCCESS, text);
 }
 
 void CStepReplies::OnFileInfoCompleted(EFileInfo result, const CFile& file, const wxString& text)
@@ -412,12 +414,7 @@ void CStepReplies::OnFileInfoCompleted(EFileInfo result, const CFile& file, cons
     auto& info = static_cast<Queue::CFileInfo&>(*entry);
     info.SetFile(file);
     info.SetPresent(result != FILE_INFO_NOT_FOUND);
-    if (result == FILE_INFO_FOUND || result == FILE_INFO_NOT_FOUND) {
-        m_runner.ApplyStepResult();
-        m_runner.ExecuteQueue();
-    } else {
-        m_runner.FailStep(text);
-    }
+    EndStep(m_runner, result == FILE_INFO_FOUND || result == FILE_INFO_NOT_FOUND, text);
 }
 
 void CStepReplies::OnGetDependency(EStatus status, const SFileLocation& location,
