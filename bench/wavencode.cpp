@@ -376,7 +376,7 @@ bool ReadSamples(const char* path, int32_t frames, bool looped, SSampleFile& fil
 }
 
 struct CWaiter : Util::INotifyEncode {
-    void OnEncodeFinished(int r) override { result = r; }
+    void OnEncodeFinished(Orsk::Codec::EEncodeResult r) override { result = r; }
     // The pool's reports wake the loop; the timeout only bounds a missed wake-up.
     void Wait()
     {

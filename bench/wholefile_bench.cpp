@@ -255,8 +255,8 @@ std::unique_ptr<SSet> MakeSet(ECorpus corpus, int32_t framesPerStroke = 0, int32
 }
 
 struct CWaiter : Util::INotifyDecode, Util::INotifyEncode {
-    void OnDecodeFinished(int r) override { result = r; }
-    void OnEncodeFinished(int r) override { result = r; }
+    void OnDecodeFinished(Orsk::Codec::EDecodeResult r) override { result = r; }
+    void OnEncodeFinished(Orsk::Codec::EEncodeResult r) override { result = r; }
     void Wait()
     {
         while (result < 0) {

@@ -23,10 +23,10 @@ bool CTranscode::IsIdle() const
     return (!m_decode || m_decode->IsIdle()) && (!m_encode || m_encode->IsIdle());
 }
 
-int CTranscode::Start()
+Codec::EDecodeResult CTranscode::Start()
 {
     m_decode = std::make_unique<Codec::Util::CDecodeBundle>(m_input, *this);
-    const int result = m_decode->Run(m_file, m_strokes);
+    const Codec::EDecodeResult result = m_decode->Run(m_file, m_strokes);
     if (result != Codec::DECODE_SUCCESS)
         m_status = wxString::FromUTF8(Codec::GetDecodeResultText(result));
     return result;
@@ -43,7 +43,7 @@ void CTranscode::Cancel()
         m_decode->Cancel(Codec::DECODE_FAILED);
 }
 
-void CTranscode::OnDecodeFinished(int result)
+void CTranscode::OnDecodeFinished(Codec::EDecodeResult result)
 {
     if (m_cancelled) {
         m_status = "Cancelled";
@@ -59,14 +59,14 @@ void CTranscode::OnDecodeFinished(int result)
     m_encode = std::make_unique<Codec::Util::CEncodeBundle>(m_format.format, m_output, this, *this);
     // The decoded values serve this encode alone: each sample's go once it is coded.
     m_encode->SetReleaseCodedStrokes(true);
-    const int started = m_encode->Start(m_file, m_strokes);
+    const Codec::EEncodeResult started = m_encode->Start(m_file, m_strokes);
     if (started != Codec::ENCODE_SUCCESS) {
         m_status = wxString::FromUTF8(Codec::GetEncodeResultText(started));
         m_owner.OnFinished(TRANSCODE_ENCODE_ERROR, m_statistics);
     }
 }
 
-void CTranscode::OnEncodeFinished(int result)
+void CTranscode::OnEncodeFinished(Codec::EEncodeResult result)
 {
     m_encode->GetStatistics(m_statistics);
     if (m_cancelled || result == Codec::ENCODE_CANCELLED) {

@@ -23,8 +23,9 @@ namespace Orsk::Transcode {
 class ITranscode;
 
 // Converts one sample file: decodes it whole into memory, then encodes it in the target
-// format at the output path, letting each sample's values go once they are coded. Its owner hears OnFinished once per Start that returned 0:
-// 0, 2 (the decode failed), 3 (the encode failed) or 5 (cancelled), with the status text
+// format at the output path, letting each sample's values go once they are coded. Its owner
+// hears OnFinished once per Start that returned DECODE_SUCCESS: TRANSCODE_SUCCESS,
+// TRANSCODE_DECODE_ERROR, TRANSCODE_ENCODE_ERROR or TRANSCODE_CANCELLED, with the status text
 // saying why. A cancelled or failed file leaves nothing at the output path.
 class CTranscode final : public Codec::Util::IProgress,
                          public Codec::Util::INotifyEncode,
@@ -33,8 +34,8 @@ public:
     CTranscode(const STranscodeFormat& format, const wxString& input, const wxString& output, ITranscode& owner);
     ~CTranscode() override;
 
-    // A decode result: 0 when the decode is under way.
-    int Start();
+    // DECODE_SUCCESS when the decode is under way, else why it could not begin.
+    Codec::EDecodeResult Start();
 
     // The running step stops at its next stroke or frame; the owner then hears
     // TRANSCODE_CANCELLED. Nothing happens once the owner has heard the end.
@@ -47,8 +48,8 @@ public:
     // The encode's progress in percent of its strokes.
     void OnProgress(int percent) override;
     void OnLog(const wxString&) override {}
-    void OnDecodeFinished(int result) override;
-    void OnEncodeFinished(int result) override;
+    void OnDecodeFinished(Codec::EDecodeResult result) override;
+    void OnEncodeFinished(Codec::EEncodeResult result) override;
 
 private:
     STranscodeFormat m_format;

@@ -96,7 +96,7 @@ ETranscodeResult CTranscodeMulti::Start()
 ETranscodeResult CTranscodeMulti::StartNextFile()
 {
     m_current = std::make_unique<CTranscode>(m_format, m_inputs[m_done], m_outputs[m_done], *this);
-    if (m_current->Start() != 0)
+    if (m_current->Start() != Codec::DECODE_SUCCESS)
         return TRANSCODE_DECODE_ERROR;
     m_busy = true;
     return TRANSCODE_SUCCESS;

@@ -143,12 +143,12 @@ uint64_t CDecodeMultiThreaded::PlanUnits(const std::vector<CDecodeData*>& byPlac
     return unitBytes;
 }
 
-int CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<SStrokeData>& results)
+EDecodeResult CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<SStrokeData>& results)
 {
     Release();
     if (const int loaded = LoadFile(file); loaded != DECODE_SUCCESS) {
         Release();
-        return FilterLoadResult(loaded);
+        return static_cast<EDecodeResult>(FilterLoadResult(loaded));
     }
     m_sampleFile = &file;
     m_results = &results;
@@ -245,7 +245,7 @@ void CDecodeMultiThreaded::OnAllDone()
         m_results->push_back({job.GetInfo(), std::move(output)});
     }
     Release();
-    m_listener.OnDecodeFinished(result);
+    m_listener.OnDecodeFinished(static_cast<EDecodeResult>(result));
 }
 
 void CDecodeMultiThreaded::OnJobFailed(Thread::CThreadBase*)
@@ -257,7 +257,7 @@ void CDecodeMultiThreaded::OnJobFailed(Thread::CThreadBase*)
 void CDecodeMultiThreaded::OnFinished(int status)
 {
     Release();
-    m_listener.OnDecodeFinished(status == kStartFailedStatus ? DECODE_FAILED : status);
+    m_listener.OnDecodeFinished(status == kStartFailedStatus ? DECODE_FAILED : static_cast<EDecodeResult>(status));
 }
 
 void CDecodeMultiThreaded::Release()

@@ -10,6 +10,7 @@
 #include <wx/string.h>
 
 #include "orsk/codec/codecformat.h"
+#include "orsk/codec/decoderesult.h"
 #include "orsk/codec/strokeextent.h"
 #include "orsk/codec/util/internal/decodedata.h"
 #include "orsk/codec/util/internal/idecodeunitrunner.h"
@@ -45,11 +46,11 @@ public:
     CDecodeMultiThreaded(const wxString& path, INotifyDecode& listener);
     ~CDecodeMultiThreaded() override;
 
-    // Loads and verifies the file and starts the stroke jobs. A decode result: 0 when the
-    // jobs are under way (the final result then reaches the listener), otherwise the
-    // failure of loading or of the check, and the listener hears nothing. file and results must outlive the run;
-    // results receives one stroke per key-map entry when the run succeeds.
-    int Run(SSampleFile& file, std::vector<SStrokeData>& results);
+    // Loads and verifies the file and starts the stroke jobs: DECODE_SUCCESS when the jobs
+    // are under way (the final result then reaches the listener), otherwise the failure of
+    // loading or of the check, and the listener hears nothing. file and results must outlive
+    // the run; results receives one stroke per key-map entry when the run succeeds.
+    EDecodeResult Run(SSampleFile& file, std::vector<SStrokeData>& results);
 
     // The recognised format; variant 0 before Load or when the file is none.
     const SCodecFormat& GetFormat() const { return m_format; }

@@ -84,7 +84,7 @@ void CEncodeMultiThreaded::Shutdown()
 
 bool CEncodeMultiThreaded::IsIdle() const { return CMultiThreadBase::IsIdle() && !m_writer->IsBusy(); }
 
-int CEncodeMultiThreaded::Start(SSampleFile& file, std::vector<SStrokeData>& strokes)
+EEncodeResult CEncodeMultiThreaded::Start(SSampleFile& file, std::vector<SStrokeData>& strokes)
 {
     m_writer->Stop();
     Release();
@@ -113,7 +113,7 @@ int CEncodeMultiThreaded::Start(SSampleFile& file, std::vector<SStrokeData>& str
     Init(int(m_units.size()), m_maxThreads);
     if (const int header = DoHeader(file); header != ENCODE_SUCCESS) {
         Release();
-        return Finish(header);
+        return static_cast<EEncodeResult>(Finish(header));
     }
     for (const SEncodeJob& job : m_jobs)
         m_encoder->PrepareStroke(*job.info, *job.source);
@@ -129,7 +129,7 @@ int CEncodeMultiThreaded::Start(SSampleFile& file, std::vector<SStrokeData>& str
         m_progress->Cancel();
         Shutdown();
         Release();
-        return Finish(opened);
+        return static_cast<EEncodeResult>(Finish(opened));
     }
     return ENCODE_SUCCESS;
 }
@@ -226,7 +226,7 @@ void CEncodeMultiThreaded::OnWriterEnded(int result)
 void CEncodeMultiThreaded::Report(int result)
 {
     Release();
-    m_listener.OnEncodeFinished(result);
+    m_listener.OnEncodeFinished(static_cast<EEncodeResult>(result));
 }
 
 void CEncodeMultiThreaded::Release()

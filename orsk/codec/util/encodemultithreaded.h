@@ -7,6 +7,7 @@
 #include <wx/string.h>
 
 #include "orsk/codec/codecformat.h"
+#include "orsk/codec/encoderesult.h"
 #include "orsk/codec/util/strokedata.h"
 #include "orsk/thread/multithreadbase.h"
 
@@ -38,11 +39,10 @@ public:
                          INotifyEncode& listener);
     ~CEncodeMultiThreaded() override;
 
-    // Runs the header step and starts the stroke jobs. An encode result: 0 when the jobs
-    // are under way (the final result then reaches the listener), otherwise the header
-    // step's failure, and the listener hears nothing. file and strokes must outlive the
-    // run.
-    int Start(SSampleFile& file, std::vector<SStrokeData>& strokes);
+    // Runs the header step and starts the stroke jobs: ENCODE_SUCCESS when the jobs are
+    // under way (the final result then reaches the listener), otherwise the header step's
+    // failure, and the listener hears nothing. file and strokes must outlive the run.
+    EEncodeResult Start(SSampleFile& file, std::vector<SStrokeData>& strokes);
     // Asks the running strokes to stop at their next frame and the writing at its next step;
     // the run ends with ENCODE_CANCELLED and leaves no file, unless the file was being put in
     // place already. Any thread.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orsk/codec/decoderesult.h"
+
 namespace Orsk::Codec::Util {
 
 // Hears how a whole-file decode ended, once per run, on the GUI thread. The listener may
@@ -7,8 +9,7 @@ namespace Orsk::Codec::Util {
 class INotifyDecode {
 public:
     virtual ~INotifyDecode() = default;
-    // A decode result (EDecodeResult).
-    virtual void OnDecodeFinished(int result) = 0;
+    virtual void OnDecodeFinished(EDecodeResult result) = 0;
 };
 
 } // namespace Orsk::Codec::Util

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orsk/codec/encoderesult.h"
+
 namespace Orsk::Codec::Util {
 
 // Hears how a whole-file encode ended, once per run, on the GUI thread. The listener may
@@ -7,8 +9,7 @@ namespace Orsk::Codec::Util {
 class INotifyEncode {
 public:
     virtual ~INotifyEncode() = default;
-    // An encode result (EEncodeResult).
-    virtual void OnEncodeFinished(int result) = 0;
+    virtual void OnEncodeFinished(EEncodeResult result) = 0;
 };
 
 } // namespace Orsk::Codec::Util

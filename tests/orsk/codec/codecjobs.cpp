@@ -25,12 +25,12 @@ namespace Sorvel::Test {
 namespace {
 
 struct CDecodeListener : INotifyDecode {
-    void OnDecodeFinished(int result) override { results.push_back(result); }
+    void OnDecodeFinished(EDecodeResult result) override { results.push_back(result); }
     std::vector<int> results;
 };
 
 struct CEncodeListener : INotifyEncode, IProgress {
-    void OnEncodeFinished(int result) override { results.push_back(result); }
+    void OnEncodeFinished(EEncodeResult result) override { results.push_back(result); }
     void OnProgress(int percent) override { progress.push_back(percent); }
     void OnLog(const wxString& text) override
     {

@@ -10,7 +10,7 @@ class CNotifyDecode final : public INotifyDecode {
 public:
     static CNotifyDecode& Get();
 
-    void OnDecodeFinished(int) override {}
+    void OnDecodeFinished(EDecodeResult) override {}
 };
 
 } // namespace Orsk::Codec::Util
