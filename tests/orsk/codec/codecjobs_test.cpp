@@ -23,6 +23,7 @@
 #include "orsk/codec/util/peekbundle.h"
 #include "orsk/filesystem/filesystem.h"
 #include "tests/orsk/codec/codecjobs.h"
+#include "tests/orsk/codec/sectionfixture.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/scratchfolder.h"
 
@@ -31,8 +32,6 @@ using namespace Sorvel::Test;
 namespace fs = std::filesystem;
 
 namespace {
-
-const SCodecFormat kVariant4(4, 0, 2, 5);
 
 std::vector<int32_t> Values(const CSmpStream& stream)
 {

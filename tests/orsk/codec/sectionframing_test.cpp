@@ -15,24 +15,19 @@
 #include "orsk/codec/ud1/sectiondescriptor.h"
 #include "orsk/codec/ud1/sectionframing.h"
 #include "orsk/codec/ud1/sectionvalues.h"
+#include "tests/orsk/codec/sectionfixture.h"
 
 using namespace Orsk::Codec;
 using namespace Orsk::Codec::UD1;
 
 namespace {
 
-const SCodecFormat kVariant1(1, 0, 1, 0);
-const SCodecFormat kVariant2(2, 0, 1, 0);
-const SCodecFormat kVariant3(3, 0, 2, 12);
-const SCodecFormat kVariant4(4, 0, 2, 5);
+using Sorvel::Test::Content;
+using Sorvel::Test::kVariant1;
+using Sorvel::Test::kVariant2;
+using Sorvel::Test::kVariant3;
+using Sorvel::Test::kVariant4;
 const SCodecFormat kUnknown;
-
-std::vector<uint8_t> Content(CBinStreamMemory& stream)
-{
-    const uint32_t length = stream.GetLength();
-    const uint8_t* data = stream.GetData();
-    return std::vector<uint8_t>(data, data + length);
-}
 
 // Sections written one after another through the framing under test.
 class CContainer {

@@ -35,7 +35,7 @@ protected:
     wxString Write(const wxString& name, const Bytes& bytes)
     {
         const wxString path = m_folder.Path(name);
-        WriteFile(path, bytes);
+        WriteBytes(path, bytes);
         return path;
     }
 
@@ -60,7 +60,7 @@ protected:
         return bytes;
     }
 
-    CScratchFolder m_folder;
+    CContainerFolder m_folder;
     Bytes m_payload = Pattern(3000);
 };
 

@@ -50,7 +50,7 @@ protected:
     {
         const wxString path = Path(relative);
         std::filesystem::create_directories(std::filesystem::path(std::string(path.fn_str())).parent_path());
-        WriteFile(path, bytes);
+        WriteBytes(path, bytes);
         return path;
     }
 
@@ -65,7 +65,7 @@ protected:
             Put(name);
     }
 
-    CScratchFolder m_folder;
+    CContainerFolder m_folder;
 };
 
 } // namespace

@@ -98,7 +98,7 @@ Bytes Pattern(size_t n, uint8_t seed)
     return out;
 }
 
-CScratchFolder::CScratchFolder()
+CContainerFolder::CContainerFolder()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "sorvel-test-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
@@ -106,14 +106,14 @@ CScratchFolder::CScratchFolder()
     m_path = pattern;
 }
 
-CScratchFolder::~CScratchFolder() { std::filesystem::remove_all(m_path); }
+CContainerFolder::~CContainerFolder() { std::filesystem::remove_all(m_path); }
 
-wxString CScratchFolder::Path(const wxString& name) const
+wxString CContainerFolder::Path(const wxString& name) const
 {
     return wxFileName(wxString(m_path), name).GetFullPath();
 }
 
-std::vector<std::string> CScratchFolder::List() const
+std::vector<std::string> CContainerFolder::List() const
 {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(m_path))
@@ -122,13 +122,13 @@ std::vector<std::string> CScratchFolder::List() const
     return names;
 }
 
-void WriteFile(const wxString& path, const Bytes& bytes)
+void WriteBytes(const wxString& path, const Bytes& bytes)
 {
     std::ofstream out(std::string(path.fn_str()), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-Bytes ReadFile(const wxString& path)
+Bytes ReadBytes(const wxString& path)
 {
     std::ifstream in(std::string(path.fn_str()), std::ios::binary);
     return Bytes{std::istreambuf_iterator<char>(in), {}};

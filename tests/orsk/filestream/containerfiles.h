@@ -41,10 +41,10 @@ void FixByteSum(Bytes& usp);
 Bytes Pattern(size_t n, uint8_t seed = 1);
 
 // A fresh folder for one test, removed with everything in it at the end.
-class CScratchFolder {
+class CContainerFolder {
 public:
-    CScratchFolder();
-    ~CScratchFolder();
+    CContainerFolder();
+    ~CContainerFolder();
     wxString Path(const wxString& name) const;
     // Names of everything in the folder, hidden files included.
     std::vector<std::string> List() const;
@@ -53,7 +53,7 @@ private:
     std::string m_path;
 };
 
-void WriteFile(const wxString& path, const Bytes& bytes);
-Bytes ReadFile(const wxString& path);
+void WriteBytes(const wxString& path, const Bytes& bytes);
+Bytes ReadBytes(const wxString& path);
 
 } // namespace Sorvel::Test

@@ -6,33 +6,29 @@
 #include "orsk/filestream/iofilestream.h"
 #include "orsk/filesystem/tempowner.h"
 #include "tests/orsk/filestream/containerfiles.h"
+#include "tests/support/islink.h"
 
 using Orsk::FileStream::CIOFileStream;
-using Sorvel::Test::CScratchFolder;
+using Sorvel::Test::CContainerFolder;
+using Sorvel::Test::IsLink;
 
 namespace {
 
-wxString Write(const CScratchFolder& scratch, const char* name, const std::string& content)
+wxString Write(const CContainerFolder& scratch, const char* name, const std::string& content)
 {
     const wxString path = scratch.Path(name);
-    Sorvel::Test::WriteFile(path, Sorvel::Test::Bytes(content.begin(), content.end()));
+    Sorvel::Test::WriteBytes(path, Sorvel::Test::Bytes(content.begin(), content.end()));
     return path;
 }
 
 std::string ReadWholeFile(const wxString& path)
 {
-    const Sorvel::Test::Bytes bytes = Sorvel::Test::ReadFile(path);
+    const Sorvel::Test::Bytes bytes = Sorvel::Test::ReadBytes(path);
     return std::string(bytes.begin(), bytes.end());
 }
 
-bool IsLink(const wxString& path)
-{
-    struct stat info {};
-    return ::lstat(path.fn_str(), &info) == 0 && S_ISLNK(info.st_mode);
-}
-
 // The one hidden work file beside "target"; empty when there is none.
-wxString WorkFile(const CScratchFolder& scratch)
+wxString WorkFile(const CContainerFolder& scratch)
 {
     for (const std::string& name : scratch.List())
         if (name.rfind(Orsk::FileSystem::CTempOwner::Self().Prefix(true) + "target.", 0) == 0)
@@ -48,7 +44,7 @@ TEST(CIOFileStream, ALinkPutAtItsWorkFileIsNeitherFollowedNorPlaced)
 {
     using Orsk::FileSystem::CAtomicFileOutputStream;
     for (const auto replace : {CAtomicFileOutputStream::REPLACE_CONTENT, CAtomicFileOutputStream::REPLACE_ENTRY}) {
-        CScratchFolder scratch;
+        CContainerFolder scratch;
         const wxString victim = Write(scratch, "victim", "precious");
         const wxString target = Write(scratch, "target", "old");
         CIOFileStream stream(target, replace);
@@ -72,7 +68,7 @@ TEST(CIOFileStream, TheModeSaysWhetherALinkAtTheTargetIsFollowed)
 {
     using Orsk::FileSystem::CAtomicFileOutputStream;
     for (const auto replace : {CAtomicFileOutputStream::REPLACE_CONTENT, CAtomicFileOutputStream::REPLACE_ENTRY}) {
-        CScratchFolder scratch;
+        CContainerFolder scratch;
         const wxString led = Write(scratch, "led", "old");
         const wxString target = scratch.Path("target");
         ASSERT_EQ(::symlink(led.fn_str(), target.fn_str()), 0);

@@ -25,7 +25,7 @@ protected:
     // Opens a file holding bytes; the stream's metadata is m_meta.
     std::unique_ptr<CBINFileInputStream> Open(const Bytes& bytes, bool skipVerify = false)
     {
-        WriteFile(m_path, bytes);
+        WriteBytes(m_path, bytes);
         return std::make_unique<CBINFileInputStream>(m_path, &m_meta, skipVerify);
     }
 
@@ -51,7 +51,7 @@ protected:
                          wxDateTime(), 3, 0x00050001);
     }
 
-    CScratchFolder m_folder;
+    CContainerFolder m_folder;
     wxString m_path = m_folder.Path("Grand Piano.upno");
     CMetaData m_meta;
 };
@@ -68,9 +68,9 @@ TEST_F(MBIN, WrittenFilesMatchTheLayoutByteForByteAndReadBack)
             ASSERT_TRUE(Write(Fields(2, 7), headerVersion, payload));
             SMBINFields expected = fields;
             expected.headerVersion = headerVersion;
-            EXPECT_EQ(ReadFile(m_path), MakeMBIN(expected, payload));
+            EXPECT_EQ(ReadBytes(m_path), MakeMBIN(expected, payload));
 
-            auto in = Open(ReadFile(m_path));
+            auto in = Open(ReadBytes(m_path));
             ASSERT_EQ(in->GetResult(), FS_SUCCESS);
             EXPECT_EQ(in->GetLength(), int64_t(size));
             EXPECT_EQ(ReadAll(*in), payload);
@@ -89,7 +89,7 @@ TEST_F(MBIN, WrittenFilesMatchTheLayoutByteForByteAndReadBack)
 TEST_F(MBIN, NoneStoredAs0xFFFFReadsBackAsNoneForBankAndLocation)
 {
     ASSERT_TRUE(Write(Fields(-1, -1), 1, Pattern(10)));
-    const Bytes file = ReadFile(m_path);
+    const Bytes file = ReadBytes(m_path);
     EXPECT_EQ(file[12], 0xFF);
     EXPECT_EQ(file[13], 0xFF);
     auto in = Open(file);
@@ -230,7 +230,7 @@ TEST_F(MBIN, AVersion1HeaderCarriesTheCRCOfThePayloadWritten)
     for (const int32_t recorded : {int32_t(0x12345678), int32_t(ZlibCrc32(payload)), int32_t(-1)}) {
         SCOPED_TRACE(recorded);
         ASSERT_TRUE(Write(Fields(0, 0, recorded), 1, payload));
-        Bytes file = ReadFile(m_path);
+        Bytes file = ReadBytes(m_path);
         EXPECT_EQ(file[24] | file[25] << 8 | file[26] << 16 | uint32_t(file[27]) << 24, ZlibCrc32(payload));
         EXPECT_EQ(Open(file)->GetResult(), FS_SUCCESS);
 
@@ -241,7 +241,7 @@ TEST_F(MBIN, AVersion1HeaderCarriesTheCRCOfThePayloadWritten)
         out.Seek(5);
         out.Write(&patched[5], 1);
         ASSERT_TRUE(out.Close());
-        file = ReadFile(m_path);
+        file = ReadBytes(m_path);
         EXPECT_EQ(file[24] | file[25] << 8 | file[26] << 16 | uint32_t(file[27]) << 24, ZlibCrc32(patched));
         EXPECT_EQ(Open(file)->GetResult(), FS_SUCCESS);
     }
@@ -263,7 +263,7 @@ TEST_F(MBIN, TheWriterPositionsCountFromThePayload)
     Bytes expected = payload;
     expected[5] = 0xAA;
     expected[6] = 0xBB;
-    auto in = Open(ReadFile(m_path));
+    auto in = Open(ReadBytes(m_path));
     ASSERT_EQ(in->GetResult(), FS_SUCCESS);
     EXPECT_EQ(ReadAll(*in), expected);
 }
@@ -279,29 +279,29 @@ TEST_F(MBIN, AClosedFileCarriesTheRecordsTime)
 
 TEST_F(MBIN, NothingAppearsUnderTheTargetNameUntilCloseSucceeds)
 {
-    WriteFile(m_path, {'o', 'l', 'd'});
+    WriteBytes(m_path, {'o', 'l', 'd'});
     {
         CMetaData meta = Fields(0, 0);
         CBINFileOutputStream out(m_path, &meta, 1);
         const Bytes payload = Pattern(100);
         out.Write(payload.data(), payload.size());
-        EXPECT_EQ(ReadFile(m_path), (Bytes{'o', 'l', 'd'}));
+        EXPECT_EQ(ReadBytes(m_path), (Bytes{'o', 'l', 'd'}));
         EXPECT_EQ(m_folder.List().size(), 2u) << "the temporary lies beside the target";
         // Deleted without Close: a cancelled write.
     }
     EXPECT_EQ(m_folder.List(), std::vector<std::string>{"Grand Piano.upno"});
-    EXPECT_EQ(ReadFile(m_path), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(ReadBytes(m_path), (Bytes{'o', 'l', 'd'}));
 
     ASSERT_TRUE(Write(Fields(0, 0), 1, Pattern(100)));
     EXPECT_EQ(m_folder.List(), std::vector<std::string>{"Grand Piano.upno"});
-    EXPECT_EQ(ReadFile(m_path).size(), 144u);
+    EXPECT_EQ(ReadBytes(m_path).size(), 144u);
 }
 
 // Writing a file anew changes its content only: a link to it stays a link, its mode stays.
 TEST_F(MBIN, WritingOverAFileKeepsItsModeAndTheLinkToIt)
 {
     const wxString stored = m_folder.Path("Stored Piano.upno");
-    WriteFile(stored, {'o', 'l', 'd'});
+    WriteBytes(stored, {'o', 'l', 'd'});
     ASSERT_EQ(::chmod(stored.fn_str(), 0600), 0);
     ASSERT_EQ(::symlink(stored.fn_str(), m_path.fn_str()), 0);
 
@@ -311,7 +311,7 @@ TEST_F(MBIN, WritingOverAFileKeepsItsModeAndTheLinkToIt)
     EXPECT_TRUE(S_ISLNK(info.st_mode));
     ASSERT_EQ(::stat(stored.fn_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
-    EXPECT_EQ(ReadFile(stored).size(), 44u + 10u);
+    EXPECT_EQ(ReadBytes(stored).size(), 44u + 10u);
 }
 
 TEST_F(MBIN, AFolderThatCannotBeWrittenIsAFileError)

@@ -32,7 +32,7 @@ protected:
     EResult Open(const wxString& name, const Bytes& bytes, IConvert& convert = IConvert::GetDefault())
     {
         const wxString path = m_folder.Path(name);
-        WriteFile(path, bytes);
+        WriteBytes(path, bytes);
         return OpenPath(path, convert);
     }
 
@@ -48,7 +48,7 @@ protected:
 
     int Kind() const { return dynamic_cast<CUlvoFileStreamBase&>(*m_stream).GetStreamType(); }
 
-    CScratchFolder m_folder;
+    CContainerFolder m_folder;
     CMetaData m_meta;
     std::unique_ptr<Orsk::Stream::IInput> m_stream;
 };

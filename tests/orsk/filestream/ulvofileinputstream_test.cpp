@@ -11,10 +11,10 @@ using namespace Sorvel::Test;
 
 TEST(RawInput, SuspendedFilesResumeWhereTheyLeftOff)
 {
-    CScratchFolder folder;
+    CContainerFolder folder;
     const wxString path = folder.Path("a.bin");
     const Bytes bytes = Pattern(100);
-    WriteFile(path, bytes);
+    WriteBytes(path, bytes);
     CMetaData meta;
     CUlvoFileInputStream in(path, &meta);
     uint8_t buffer[200];

@@ -17,12 +17,12 @@ protected:
                                               bool skipVerify = false)
     {
         const wxString path = m_folder.Path(name);
-        WriteFile(path, bytes);
+        WriteBytes(path, bytes);
         m_meta = CMetaData();
         return std::make_unique<CUSPFileInputStream>(path, &m_meta, skipVerify);
     }
 
-    CScratchFolder m_folder;
+    CContainerFolder m_folder;
     CMetaData m_meta;
 };
 

@@ -20,8 +20,8 @@ struct SProbe {
 
 SProbe Probe(const Bytes& bytes)
 {
-    CScratchFolder folder;
-    WriteFile(folder.Path("f.usp"), bytes);
+    CContainerFolder folder;
+    WriteBytes(folder.Path("f.usp"), bytes);
     CMetaData meta;
     CUlvoFileInputStream stream(folder.Path("f.usp"), &meta);
     stream.Seek(7);

@@ -8,12 +8,14 @@
 #include "orsk/filesystem/file.h"
 #include "orsk/filesystem/filesystem.h"
 #include "tests/support/envoverride.h"
+#include "tests/support/islink.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/userenvironment.h"
 
 using namespace Orsk::FileSystem;
 using Sorvel::Test::CEnvOverride;
 using Sorvel::Test::CScratchFolder;
+using Sorvel::Test::IsLink;
 using Sorvel::Test::ReadFile;
 
 namespace {
@@ -21,12 +23,6 @@ namespace {
 void Link(const wxString& target, const wxString& link)
 {
     ASSERT_EQ(::symlink(target.fn_str(), link.fn_str()), 0);
-}
-
-bool IsLink(const wxString& path)
-{
-    struct stat info {};
-    return ::lstat(path.fn_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 } // namespace

@@ -76,7 +76,7 @@ wxArrayString Paths(std::initializer_list<wxString> paths)
     return array;
 }
 
-std::vector<int32_t> Values(const CSmpStream& stream)
+std::vector<int32_t> FileValues(const CSmpStream& stream)
 {
     std::vector<int32_t> values(uint32_t(stream.GetHeader().end));
     stream.ReadAt(values.data(), uint32_t(values.size()), 0);
@@ -115,7 +115,7 @@ TEST_F(Transcoding, TwoFilesReportHalfwayThenDoneAndKeepTheirSamples)
         ASSERT_EQ(converted.strokes.size(), source.strokes.size());
         for (size_t s = 0; s < source.strokes.size(); ++s) {
             EXPECT_EQ(converted.strokes[s].stream->GetHeader().bits, 14);
-            EXPECT_EQ(Values(*converted.strokes[s].stream), Values(*source.strokes[s].stream)) << outputs[i];
+            EXPECT_EQ(FileValues(*converted.strokes[s].stream), FileValues(*source.strokes[s].stream)) << outputs[i];
         }
     }
 }
@@ -178,8 +178,8 @@ TEST_F(Transcoding, ConversionsKeepTheGains)
         const SDecodeOutcome after = DecodeFile(other);
         ASSERT_EQ(after.strokes.size(), before.strokes.size());
         for (size_t i = 0; i < before.strokes.size(); ++i) {
-            const std::vector<int32_t> values = Values(*before.strokes[i].stream);
-            const std::vector<int32_t> converted = Values(*after.strokes[i].stream);
+            const std::vector<int32_t> values = FileValues(*before.strokes[i].stream);
+            const std::vector<int32_t> converted = FileValues(*after.strokes[i].stream);
             int drop = 0;
             while (drop < 3 && !std::equal(values.begin(), values.end(), converted.begin(), converted.end(),
                                            [drop](int32_t a, int32_t b) { return a >> drop == b; }))

@@ -14,7 +14,6 @@
 #include "tests/support/linkedinstrument.h"
 
 using Orsk::UIManager::CUIManager;
-using Orsk::UIManager::ICommand;
 using Sorvel::Test::PumpPending;
 using Sorvel::Test::PumpUntil;
 
@@ -52,10 +51,10 @@ protected:
     }
 
     // Sends a request with an answer and waits for it; the answer heard.
-    std::string Ask(ICommand::EResult (ICommand::*request)())
+    std::string Ask(Orsk::UIManager::ICommand::EResult (Orsk::UIManager::ICommand::*request)())
     {
         const size_t before = m_answers.m_heard.size();
-        EXPECT_EQ((m_uiManager.get()->*request)(), ICommand::RESULT_DONE);
+        EXPECT_EQ((m_uiManager.get()->*request)(), Orsk::UIManager::ICommand::RESULT_DONE);
         if (!PumpUntil([&] { return m_answers.m_heard.size() > before; }))
             return "no answer";
         return m_answers.m_heard.back();
@@ -63,7 +62,7 @@ protected:
 
     // A query and its answer: the texts and progress sent before it have reached the
     // display when it returns, frames keep their order on the link.
-    void RoundTrip() { EXPECT_EQ(Ask(&ICommand::QueryInfo).substr(0, 6), "info 0"); }
+    void RoundTrip() { EXPECT_EQ(Ask(&Orsk::UIManager::ICommand::QueryInfo).substr(0, 6), "info 0"); }
 
     std::vector<std::string> Shown() const
     {
@@ -93,11 +92,11 @@ TEST_P(DisplayTexts, FitTheDisplayOrAreDropped)
 {
     const STextCase& c = GetParam();
     Connect(WithDisplay(c.width, c.mode));
-    ASSERT_EQ(Ask(&ICommand::QueryInfo), "info 0 1");
+    ASSERT_EQ(Ask(&Orsk::UIManager::ICommand::QueryInfo), "info 0 1");
     EXPECT_EQ(m_uiManager->GetWidth(), c.width);
     EXPECT_EQ(m_uiManager->GetMode(), c.mode);
 
-    EXPECT_EQ(m_uiManager->SetText(c.text), ICommand::RESULT_DONE);
+    EXPECT_EQ(m_uiManager->SetText(c.text), Orsk::UIManager::ICommand::RESULT_DONE);
     RoundTrip();
     if (c.shown)
         EXPECT_EQ(Shown(), std::vector<std::string>{c.shown});
@@ -120,20 +119,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, DisplayTexts,
 TEST_F(DisplayManager, DropsEveryTextBeforeTheDisplayIsKnown)
 {
     Connect(WithDisplay(32, 2));
-    EXPECT_EQ(m_uiManager->SetText("Downloading..."), ICommand::RESULT_DONE);
-    ASSERT_EQ(Ask(&ICommand::QueryInfo), "info 0 1");
+    EXPECT_EQ(m_uiManager->SetText("Downloading..."), Orsk::UIManager::ICommand::RESULT_DONE);
+    ASSERT_EQ(Ask(&Orsk::UIManager::ICommand::QueryInfo), "info 0 1");
     EXPECT_TRUE(Shown().empty());
 }
 
 TEST_F(DisplayManager, SendsOnlyChangedProgressUntilReset)
 {
     Connect(WithDisplay(32, 2));
-    ASSERT_EQ(Ask(&ICommand::QueryInfo), "info 0 1");
-    EXPECT_EQ(m_uiManager->SetProgress(40), ICommand::RESULT_DONE);
-    EXPECT_EQ(m_uiManager->SetProgress(40), ICommand::RESULT_DONE);
-    EXPECT_EQ(m_uiManager->SetProgress(41), ICommand::RESULT_DONE);
+    ASSERT_EQ(Ask(&Orsk::UIManager::ICommand::QueryInfo), "info 0 1");
+    EXPECT_EQ(m_uiManager->SetProgress(40), Orsk::UIManager::ICommand::RESULT_DONE);
+    EXPECT_EQ(m_uiManager->SetProgress(40), Orsk::UIManager::ICommand::RESULT_DONE);
+    EXPECT_EQ(m_uiManager->SetProgress(41), Orsk::UIManager::ICommand::RESULT_DONE);
     m_uiManager->ResetProgress();
-    EXPECT_EQ(m_uiManager->SetProgress(41), ICommand::RESULT_DONE);
+    EXPECT_EQ(m_uiManager->SetProgress(41), Orsk::UIManager::ICommand::RESULT_DONE);
     RoundTrip();
     std::vector<int> shown;
     for (const Sim::CDisplayServer::SProgress& progress : Display().Progress())
@@ -144,63 +143,63 @@ TEST_F(DisplayManager, SendsOnlyChangedProgressUntilReset)
 TEST_F(DisplayManager, ShutdownWithoutAnOpenBracketSendsNothing)
 {
     Connect(WithDisplay(32, 2));
-    EXPECT_EQ(m_uiManager->Shutdown(), ICommand::RESULT_DONE);
-    ASSERT_EQ(Ask(&ICommand::Begin), "begin 0");
-    ASSERT_EQ(Ask(&ICommand::End), "end 0") << "a later end is still answered";
+    EXPECT_EQ(m_uiManager->Shutdown(), Orsk::UIManager::ICommand::RESULT_DONE);
+    ASSERT_EQ(Ask(&Orsk::UIManager::ICommand::Begin), "begin 0");
+    ASSERT_EQ(Ask(&Orsk::UIManager::ICommand::End), "end 0") << "a later end is still answered";
     EXPECT_EQ(Display().Periods(), 1);
 }
 
 TEST_F(DisplayManager, ShutdownClosesNestedBracketsWithOneUnansweredEnd)
 {
     Connect(WithDisplay(32, 2));
-    ASSERT_EQ(Ask(&ICommand::Begin), "begin 0");
-    ASSERT_EQ(Ask(&ICommand::Begin), "begin 1") << "the instrument does not nest periods";
+    ASSERT_EQ(Ask(&Orsk::UIManager::ICommand::Begin), "begin 0");
+    ASSERT_EQ(Ask(&Orsk::UIManager::ICommand::Begin), "begin 1") << "the instrument does not nest periods";
     EXPECT_EQ(m_uiManager->GetNesting(), 2);
 
-    EXPECT_EQ(m_uiManager->Shutdown(), ICommand::RESULT_DONE);
+    EXPECT_EQ(m_uiManager->Shutdown(), Orsk::UIManager::ICommand::RESULT_DONE);
     EXPECT_EQ(m_uiManager->GetNesting(), 1);
     ASSERT_TRUE(PumpUntil([&] { return !Display().IsPeriodOpen(); }));
     PumpPending();
     EXPECT_EQ(m_answers.m_heard, (std::vector<std::string>{"begin 0", "begin 1"}));
-    EXPECT_EQ(m_uiManager->End(), ICommand::RESULT_DONE) << "the client is idle again";
+    EXPECT_EQ(m_uiManager->End(), Orsk::UIManager::ICommand::RESULT_DONE) << "the client is idle again";
 }
 
 TEST_F(DisplayManager, AnInfoWithoutDisplaysKeepsTheSizeAndIsPassedOn)
 {
     Sim::SInstrumentProfile profile = WithDisplay(20, 1);
     Connect(profile);
-    ASSERT_EQ(Ask(&ICommand::QueryInfo), "info 0 1");
+    ASSERT_EQ(Ask(&Orsk::UIManager::ICommand::QueryInfo), "info 0 1");
     m_link->m_instrument.Display()->AnswerStatus(Tavik::Protocol::UI::CODE_QRY_INFO, 1);
-    EXPECT_EQ(Ask(&ICommand::QueryInfo), "info 1 0");
+    EXPECT_EQ(Ask(&Orsk::UIManager::ICommand::QueryInfo), "info 1 0");
     EXPECT_EQ(m_uiManager->GetWidth(), 20);
     EXPECT_EQ(m_uiManager->GetMode(), 1);
 
     profile.displays.clear();
     Connect(profile);
-    EXPECT_EQ(Ask(&ICommand::QueryInfo), "info 0 0");
+    EXPECT_EQ(Ask(&Orsk::UIManager::ICommand::QueryInfo), "info 0 0");
     EXPECT_EQ(m_uiManager->GetWidth(), 0);
-    EXPECT_EQ(m_uiManager->SetText("x"), ICommand::RESULT_DONE) << "dropped: nothing fits";
+    EXPECT_EQ(m_uiManager->SetText("x"), Orsk::UIManager::ICommand::RESULT_DONE) << "dropped: nothing fits";
 }
 
 // A display that stops answering: the request ends for the listener as a failure, so that
 // a queue waiting for it goes on; the client refuses everything afterwards.
 TEST_F(DisplayManager, ARequestWithoutAnAnswerEndsAsAFailure)
 {
-    using Request = ICommand::EResult (ICommand::*)();
+    using Request = Orsk::UIManager::ICommand::EResult (Orsk::UIManager::ICommand::*)();
     const std::vector<std::pair<Request, std::string>> cases = {
-        {&ICommand::QueryInfo, "info 1 0"}, {&ICommand::Begin, "begin 1"}, {&ICommand::End, "end 1"}};
+        {&Orsk::UIManager::ICommand::QueryInfo, "info 1 0"}, {&Orsk::UIManager::ICommand::Begin, "begin 1"}, {&Orsk::UIManager::ICommand::End, "end 1"}};
     for (const auto& [request, heard] : cases) {
         SCOPED_TRACE(heard);
         Connect(WithDisplay(32, 2));
         m_link->m_instrument.DropNextReply();
         m_answers.m_heard.clear();
-        ASSERT_EQ((m_uiManager.get()->*request)(), ICommand::RESULT_DONE);
+        ASSERT_EQ((m_uiManager.get()->*request)(), Orsk::UIManager::ICommand::RESULT_DONE);
         PumpPending();
         EXPECT_TRUE(m_answers.m_heard.empty());
         m_uiManager->GetReplyTimer().Notify();
         EXPECT_EQ(m_answers.m_heard, std::vector<std::string>{heard});
-        EXPECT_EQ(m_uiManager->Begin(), ICommand::RESULT_REFUSED);
-        EXPECT_EQ(m_uiManager->QueryInfo(), ICommand::RESULT_REFUSED);
+        EXPECT_EQ(m_uiManager->Begin(), Orsk::UIManager::ICommand::RESULT_REFUSED);
+        EXPECT_EQ(m_uiManager->QueryInfo(), Orsk::UIManager::ICommand::RESULT_REFUSED);
     }
 }
 

@@ -85,7 +85,7 @@ protected:
         return loaded;
     }
 
-    CScratchFolder m_folder;
+    CContainerFolder m_folder;
     SReportEntry m_report {"Program"};
 };
 
@@ -312,7 +312,7 @@ TEST_F(Brallo3Upgrade, MissingFieldsFailTheUpgrade)
         fields.type = "ub3f";
         fields.version = 304;
         const wxString path = m_folder.Path("short.ub3f");
-        WriteFile(path, MakeMBIN(fields, data));
+        WriteBytes(path, MakeMBIN(fields, data));
         CProgramImage image(brallo3::kDefinitionType2);
         ASSERT_EQ(image.Load(path), CProgramImage::LOAD_OK);
 
@@ -343,7 +343,7 @@ TEST_F(Brallo3Upgrade, VersionZeroFileTakesTheCurrentHeader)
         fields.category = 7;
         fields.version = 304;
         const wxString path = m_folder.Path("version0.ub3f");
-        WriteFile(path, MakeMBIN(fields, built.GetData()));
+        WriteBytes(path, MakeMBIN(fields, built.GetData()));
         CProgramImage image(model == 2 ? brallo3::kDefinitionType2 : brallo3::kDefinition);
         ASSERT_EQ(image.Load(path), CProgramImage::LOAD_OK);
 

@@ -238,6 +238,8 @@ bool Absent(CProgramImage& image, SAt<B, P> at)
 TEST(Brallo4Layout, StoresBiasedSignedAndSymmetricFieldsAsStated)
 {
     using namespace brallo4;
+    using brallo4::EBuffer;
+    using brallo4::EParam;
     CProgramImage image(kDefinition);
     const SAt<EBuffer, EParam> clock{EBuffer::MultiCom, EParam::Edt_Com_kMasterClockRate};
     const SAt<EBuffer, EParam> transpose{EBuffer::MultiCom, EParam::Edt_Com_kTransposeValue};
@@ -271,6 +273,8 @@ TEST(Brallo4Layout, StoresBiasedSignedAndSymmetricFieldsAsStated)
 TEST(Brallo3Layout, Type3ReadsSignedFieldsWithoutSignExtension)
 {
     using namespace brallo3;
+    using brallo3::EBuffer;
+    using brallo3::EParam;
     CProgramImage image(kDefinition);
     const SAt<EBuffer, EParam> transpose{EBuffer::MultiCommon, EParam::Param_Com_kTransposeValue};
     const SAt<EBuffer, EParam> name1{EBuffer::SynthCommonA, EParam::Param_Syn_kName1_Private};
@@ -315,6 +319,8 @@ TEST(Brallo3Layout, Type3HalvesRepeatEachOther)
 TEST(Brallo3Layout, Type2StoresEveryBiasAboveZero)
 {
     using namespace brallo3;
+    using brallo3::EBuffer;
+    using brallo3::EParam;
     CProgramImage image(kDefinitionType2);
     using At = SAt<EBuffer, EParamType2>;
     EXPECT_EQ(Stored(image, At{EBuffer::MultiCommon, EParamType2::Param_Com_kMasterClockRate}), 90u);
@@ -342,6 +348,8 @@ TEST(LunderLayouts, VibratoDelayNameHashesAndAbsentParameters)
 {
     {
         using namespace lunder6;
+        using lunder6::EBuffer;
+        using lunder6::EParam;
         CProgramImage image(kDefinition);
         using At = SAt<EBuffer, EParam>;
         const At delay{EBuffer::SynA, EParam::Edt_Syn_kVibDly};
@@ -361,6 +369,8 @@ TEST(LunderLayouts, VibratoDelayNameHashesAndAbsentParameters)
     }
     {
         using namespace ostra2;
+        using ostra2::EBuffer;
+        using ostra2::EParam;
         CProgramImage image(kDefinition);
         using At = SAt<EBuffer, EParam>;
         EXPECT_TRUE(Set(image, At{EBuffer::MultiCom, EParam::Edt_Com_kSplitPosition}, 9));
@@ -374,6 +384,8 @@ TEST(LunderLayouts, VibratoDelayNameHashesAndAbsentParameters)
     }
     {
         using namespace lunder5;
+        using lunder5::EBuffer;
+        using lunder5::EParam;
         CProgramImage image(kDefinition);
         using At = SAt<EBuffer, EParam>;
         const At transpose{EBuffer::MultiCom, EParam::Edt_Com_kTransposeValue};

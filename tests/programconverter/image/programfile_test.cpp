@@ -33,11 +33,11 @@ class ProgramFile : public ::testing::Test {
 protected:
     CProgramImage::ELoadResult LoadBytes(CProgramImage& image, const Bytes& file)
     {
-        WriteFile(m_path, file);
+        WriteBytes(m_path, file);
         return image.Load(m_path);
     }
 
-    CScratchFolder m_folder;
+    CContainerFolder m_folder;
     wxString m_path = m_folder.Path("Program.ul6p");
 };
 
@@ -51,7 +51,7 @@ TEST_F(ProgramFile, SaveWritesTheContainerAndLoadReadsItBackByteForByte)
     SMBINFields fields = ProgramFields(1);
     fields.bank = 0;
     fields.location = 0;
-    const Bytes saved = ReadFile(m_path);
+    const Bytes saved = ReadBytes(m_path);
     EXPECT_EQ(saved, MakeMBIN(fields, image.GetData()));
     EXPECT_EQ(image.GetHeader().crc, ZlibCrc32(image.GetData()));
 
@@ -62,7 +62,7 @@ TEST_F(ProgramFile, SaveWritesTheContainerAndLoadReadsItBackByteForByte)
     EXPECT_EQ(loaded.GetRawBytes(), saved);
     const wxString again = m_folder.Path("Again.ul6p");
     ASSERT_TRUE(loaded.Save(again));
-    EXPECT_EQ(ReadFile(again), saved);
+    EXPECT_EQ(ReadBytes(again), saved);
 }
 
 TEST_F(ProgramFile, LoadChecksHeaderVersionChecksumAndSize)
@@ -183,7 +183,7 @@ TEST_F(ProgramFile, ProbeReadsTheFormatWordWithoutCheckingTheFile)
         {"half a header", Bytes(whole.begin(), whole.begin() + 30), false},
     };
     for (const SCase& c : cases) {
-        WriteFile(m_path, c.file);
+        WriteBytes(m_path, c.file);
         uint16_t type = 0, version = 0;
         ASSERT_EQ(ProbeFormatWord(m_path, type, version), c.ok) << c.label;
         if (c.ok) {

@@ -28,7 +28,7 @@ SReportEntry Entry(const std::string& name, int severity, const std::vector<SSec
     return entry;
 }
 
-std::vector<std::string> SectionNames(const SReportEntry& entry)
+std::vector<std::string> ReportSectionNames(const SReportEntry& entry)
 {
     std::vector<std::string> names;
     for (const SReportSection& section : entry.sections)
@@ -46,7 +46,7 @@ TEST(ConversionReport, GetSectionFindsTheFirstOfItsNameOrAppendsOne)
     entry.GetSection("Organ A").messages.push_back("a");
     entry.GetSection("Global");
     EXPECT_EQ(entry.GetSection("Organ A").messages, Names {"a"});
-    EXPECT_EQ(SectionNames(entry), (Names {"Organ A", "Global"}));
+    EXPECT_EQ(ReportSectionNames(entry), (Names {"Organ A", "Global"}));
 }
 
 TEST(ConversionReport, NormaliseAlignsSectionsAndDropsThoseWithoutMessages)
@@ -70,7 +70,7 @@ TEST(ConversionReport, NormaliseAlignsSectionsAndDropsThoseWithoutMessages)
     for (SCase& c : cases) {
         NormaliseReport(c.entries);
         for (size_t i = 0; i < c.entries.size(); ++i)
-            EXPECT_EQ(SectionNames(c.entries[i]), c.expected[i]) << c.what << ", entry " << i;
+            EXPECT_EQ(ReportSectionNames(c.entries[i]), c.expected[i]) << c.what << ", entry " << i;
     }
 }
 

@@ -32,14 +32,14 @@ using enum EReplyFault;
 enum EMode { MODE_ADD, MODE_REPLACE };
 
 // The nth reply of its kind from the run's start.
-struct SStep {
+struct SBankStep {
     EMode mode;
     const char* name;
     int32_t reply;
     int nth;
 };
 
-const SStep kSteps[] = {
+const SBankStep kBankSteps[] = {
     {MODE_ADD, "begin", CODE_ACK_BEGIN, 1},
     {MODE_ADD, "delete", CODE_ACK_FILE_DELETE, 1},
     {MODE_ADD, "create", CODE_ACK_FILE_CREATE, 1},
@@ -58,7 +58,7 @@ const SStep kSteps[] = {
     {MODE_REPLACE, "end", CODE_ACK_END, 1},
 };
 
-using Param = std::tuple<SStep, EFault>;
+using BankParam = std::tuple<SBankStep, EFault>;
 
 // Bank A: "Old 0-0", "Old 0-1"; bank B full of three; bank C empty; a folder of three.
 class BankRun : public CBankSession {
@@ -97,7 +97,7 @@ protected:
             m_prompt.ExpectMessage("Bank Download", Orsk::Prompt::ANSWER_OK);
     }
 
-    void Arm(const SStep& step, EFault fault) { ArmReplyFault(*m_device, step.reply, step.nth, fault, m_fired); }
+    void Arm(const SBankStep& step, EFault fault) { ArmReplyFault(*m_device, step.reply, step.nth, fault, m_fired); }
 
     void RunOutTheReplyTimer(EFault fault)
     {
@@ -164,7 +164,7 @@ protected:
     std::atomic<bool> m_fired{false};
 };
 
-class BankFaults : public BankRun, public testing::WithParamInterface<Param> {};
+class BankFaults : public BankRun, public testing::WithParamInterface<BankParam> {};
 
 // The progress report at which the user cancels.
 class BankCancel : public BankRun, public testing::WithParamInterface<int> {};
@@ -297,10 +297,10 @@ TEST_P(BankCancel, ACancelNamesWhatTheBankLostAndWhatDidNotArrive)
 INSTANTIATE_TEST_SUITE_P(AtReport, BankCancel, testing::Range(1, 10));
 
 INSTANTIATE_TEST_SUITE_P(Steps, BankFaults,
-                         testing::Combine(testing::ValuesIn(kSteps),
+                         testing::Combine(testing::ValuesIn(kBankSteps),
                                           testing::Values(FAULT_LOST, FAULT_LATE, FAULT_DAMAGED, FAULT_CUT)),
-                         [](const testing::TestParamInfo<Param>& info) {
-                             const SStep& step = std::get<0>(info.param);
+                         [](const testing::TestParamInfo<BankParam>& info) {
+                             const SBankStep& step = std::get<0>(info.param);
                              std::string name = std::string(step.mode == MODE_ADD ? "add_" : "replace_") + step.name +
                                                 "_" + FaultName(std::get<1>(info.param));
                              std::replace(name.begin(), name.end(), ' ', '_');

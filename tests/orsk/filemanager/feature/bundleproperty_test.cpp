@@ -43,7 +43,7 @@ constexpr int32_t kFirstVersionWithCrcs = 10;
 // holds in another form.
 enum EAnswers { ANSWER_YES, ANSWER_NO, ANSWER_CANCEL };
 
-struct SCase {
+struct SBundlePropertyCase {
     const char* name;
     bool replace;
     EAnswers answers;
@@ -51,7 +51,7 @@ struct SCase {
 
 // Every answer in either mode; each case runs on a seed of its own, so that every model
 // meets as many instruments.
-constexpr SCase kCases[] = {
+constexpr SBundlePropertyCase kCases[] = {
     {"AddYes", false, ANSWER_YES},
     {"AddCancel", false, ANSWER_CANCEL},
     {"ReplaceYes", true, ANSWER_YES},
@@ -126,7 +126,7 @@ protected:
 TEST_P(BundleProperty, EveryProgramPlaysWhatItPlayedOrWhatTheUserChoseAndASecondRunSendsNothing)
 {
     const auto& [key, index] = GetParam();
-    const SCase& c = kCases[index % std::size(kCases)];
+    const SBundlePropertyCase& c = kCases[index % std::size(kCases)];
     const auto seed = static_cast<uint32_t>(1 + index);
     SCOPED_TRACE(c.name);
     std::mt19937 random(seed);

@@ -51,12 +51,12 @@ constexpr const char* kStopNames[] = {"unplugged at", "cancelled after", "refuse
 using Request = std::pair<int32_t, int32_t>;
 
 // One step of a run: the nth request of its slot and code since the drop.
-struct SStep {
+struct SBundleStep {
     Request request;
     int nth;
 };
 
-std::string Describe(const SStep& step)
+std::string Describe(const SBundleStep& step)
 {
     return "slot " + std::to_string(step.request.first) + " code " + std::to_string(step.request.second) + " #" +
            std::to_string(step.nth);
@@ -91,10 +91,10 @@ void TakeRequests(Sim::CVirtualUSBDevice& device, std::vector<Request>& requests
 // The steps of a run that sent these requests: every request, and where one repeats back to
 // back (the blocks of a file, the polls of an erase, the queries of a listing) the first and
 // the last of the repeats.
-std::vector<SStep> StepsOf(const std::vector<Request>& requests)
+std::vector<SBundleStep> StepsOf(const std::vector<Request>& requests)
 {
     std::map<Request, int> seen;
-    std::vector<SStep> steps;
+    std::vector<SBundleStep> steps;
     for (size_t i = 0; i < requests.size(); ++i) {
         const int nth = ++seen[requests[i]];
         const bool first = i == 0 || requests[i - 1] != requests[i];
@@ -163,7 +163,7 @@ protected:
     // The run of B stopped at the step as the kind says, then run again once B is back. With
     // whole, also the programs the stop left without a sound are named in its box, and the
     // next run puts the bundle in and leaves every program playing what it played.
-    void StopAt(const SStep& step, EStop stop, int bank, bool whole);
+    void StopAt(const SBundleStep& step, EStop stop, int bank, bool whole);
     // Each step of B's run whose index falls into the case's slice, stopped in turn.
     void StopAtEachStep(bool whole);
 
@@ -212,7 +212,7 @@ protected:
     Places m_placesBefore;
 };
 
-void BundleSteps::StopAt(const SStep& step, EStop stop, int bank, bool whole)
+void BundleSteps::StopAt(const SBundleStep& step, EStop stop, int bank, bool whole)
 {
     SCOPED_TRACE(std::string(kStopNames[stop]) + " " + Describe(step));
     ConnectB();
@@ -366,7 +366,7 @@ void BundleSteps::StopAtEachStep(bool whole)
     if (whole)
         ExpectProgramsPlay(m_placesBefore, WhatPlacesPlay(*m_device));
 
-    const std::vector<SStep> steps = StepsOf(requests);
+    const std::vector<SBundleStep> steps = StepsOf(requests);
     const int chosen = m_chosenBank;
     const size_t slice = index / 2;
     for (size_t i = slice; i < steps.size(); i += kSlices) {
@@ -397,7 +397,7 @@ struct SCutStop {
     std::string key;
     size_t index;
     EStop stop;
-    SStep step;
+    SBundleStep step;
 };
 
 const std::vector<SCutStop>& CutStops()

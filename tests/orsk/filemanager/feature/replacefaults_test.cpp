@@ -30,13 +30,13 @@ using EFault = EReplyFault;
 using enum EReplyFault;
 
 // The nth reply of its kind from the run's start.
-struct SStep {
+struct SReplaceStep {
     const char* name;
     int32_t reply;
     int nth;
 };
 
-const SStep kSteps[] = {
+const SReplaceStep kReplaceSteps[] = {
     {"begin", CODE_ACK_BEGIN, 1},
     {"delete", CODE_ACK_FILE_DELETE, 1},
     {"create", CODE_ACK_FILE_CREATE, 1},
@@ -51,11 +51,11 @@ const SStep kSteps[] = {
 // Elsewhere: the bank-locked partition keeps the replacement in another bank.
 enum EPlace { PLACE_SAME, PLACE_ELSEWHERE };
 
-using Param = std::tuple<SStep, EFault, EPlace>;
+using ReplaceParam = std::tuple<SReplaceStep, EFault, EPlace>;
 
-class ReplaceFaults : public CReplaceSession, public testing::WithParamInterface<Param> {
+class ReplaceFaults : public CReplaceSession, public testing::WithParamInterface<ReplaceParam> {
 protected:
-    void Arm(const SStep& step, EFault fault) { ArmReplyFault(*m_device, step.reply, step.nth, fault, m_fired); }
+    void Arm(const SReplaceStep& step, EFault fault) { ArmReplyFault(*m_device, step.reply, step.nth, fault, m_fired); }
 
     void RunOutTheReplyTimer(EFault fault)
     {
@@ -133,10 +133,10 @@ TEST_P(ReplaceFaults, TheRunEndsOnceAndSaysWhatTheInstrumentLost)
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, ReplaceFaults,
-                         testing::Combine(testing::ValuesIn(kSteps),
+                         testing::Combine(testing::ValuesIn(kReplaceSteps),
                                           testing::Values(FAULT_LOST, FAULT_LATE, FAULT_DAMAGED, FAULT_CUT),
                                           testing::Values(PLACE_SAME, PLACE_ELSEWHERE)),
-                         [](const testing::TestParamInfo<Param>& info) {
+                         [](const testing::TestParamInfo<ReplaceParam>& info) {
                              std::string name = std::string(std::get<0>(info.param).name) + "_" +
                                                 FaultName(std::get<1>(info.param)) +
                                                 (std::get<2>(info.param) == PLACE_SAME ? "_inPlace" : "_elsewhere");

@@ -29,13 +29,13 @@ namespace {
 
 enum EKind { RELINK, SUBSTITUTE_NEW, SUBSTITUTE_NAMED_YES, SUBSTITUTE_NAMED_NO };
 
-struct SCase {
+struct SReplaceCase {
     const char* name;
     EKind kind;
 };
 
 // Each case runs on seeds of its own, so that every model meets as many instruments.
-constexpr SCase kCases[] = {
+constexpr SReplaceCase kCases[] = {
     {"Relink", RELINK},
     {"SubstituteNew", SUBSTITUTE_NEW},
     {"SubstituteNamedYes", SUBSTITUTE_NAMED_YES},
@@ -99,7 +99,7 @@ protected:
 TEST_P(ReplaceProperty, EveryProgramPlaysWhatItPlayedOrTheReplacement)
 {
     const auto& [key, index] = GetParam();
-    const SCase& c = kCases[index % std::size(kCases)];
+    const SReplaceCase& c = kCases[index % std::size(kCases)];
     const auto seed = static_cast<uint32_t>(1 + index);
     std::mt19937 random(seed);
     Make();

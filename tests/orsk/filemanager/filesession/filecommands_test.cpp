@@ -416,7 +416,7 @@ TEST(GetSubFolderName, MakesEveryPartOneSafePathComponent)
 namespace {
 
 // The checks a download passes before it is queued, on a stage piano.
-class DownloadChecks : public testing::Test {
+class QueuedDownloadChecks : public testing::Test {
 protected:
     CLocalFilePtr Program(const wxString& relative)
     {
@@ -437,7 +437,7 @@ protected:
 
 } // namespace
 
-TEST_F(DownloadChecks, RunInTheOrderTheUserMeetsThem)
+TEST_F(QueuedDownloadChecks, RunInTheOrderTheUserMeetsThem)
 {
     ASSERT_GE(program, 0);
     EXPECT_EQ(Check(program, {Program(wxS("Jazz.ul5p"))}), ICommand::RESULT_SUCCESS);
@@ -453,7 +453,7 @@ TEST_F(DownloadChecks, RunInTheOrderTheUserMeetsThem)
 
 // Two files whose names the instrument reads as one are refused together before anything is
 // sent, and the user learns which two they are; names that only look alike go through.
-TEST_F(DownloadChecks, FilesThatWouldShareANameOnTheInstrumentAreNamed)
+TEST_F(QueuedDownloadChecks, FilesThatWouldShareANameOnTheInstrumentAreNamed)
 {
     struct SCase {
         const char* first;
@@ -480,7 +480,7 @@ TEST_F(DownloadChecks, FilesThatWouldShareANameOnTheInstrumentAreNamed)
     }
 }
 
-TEST_F(DownloadChecks, UnusualNamesAreDownloadedOnlyWhenTheUserAgrees)
+TEST_F(QueuedDownloadChecks, UnusualNamesAreDownloadedOnlyWhenTheUserAgrees)
 {
     CScriptedPrompt prompt;
     prompt.ExpectMessage(wxS("File Name Warning"), Orsk::Prompt::ANSWER_CANCEL)

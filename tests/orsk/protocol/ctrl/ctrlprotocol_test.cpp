@@ -19,7 +19,7 @@ namespace {
 
 const char* const kQuery = "00 00 00 12 00 00 00 07 00 00 00 00 00 00 00 02 67 91";
 
-class CListener : public ICtrlProtocol {
+class CCtrlListener : public ICtrlProtocol {
 public:
     MOCK_METHOD(void, OnProtocolQueryCompleted, (int result), (override));
 };
@@ -41,7 +41,7 @@ protected:
     }
 
     CScriptedPort m_port;
-    testing::StrictMock<CListener> m_listener;
+    testing::StrictMock<CCtrlListener> m_listener;
     CCtrlProtocol m_client{&m_port, &m_listener};
 };
 
@@ -137,7 +137,7 @@ TEST_F(CtrlProtocolTest, FailedSendEndsInTheTimeout)
 TEST(CtrlProtocol, ListenerMayDeleteTheClientInsideTheCallback)
 {
     CScriptedPort port;
-    CListener listener;
+    CCtrlListener listener;
     auto* client = new CCtrlProtocol(&port, &listener);
     EXPECT_TRUE(port.IsRegistered(client));
     EXPECT_CALL(listener, OnProtocolQueryCompleted(0)).WillOnce(Invoke([&](int) { delete client; }));

@@ -24,7 +24,7 @@ using testing::StrictMock;
 
 namespace {
 
-using CListener = Sorvel::Test::CFileTransferListener;
+using CFileTransferCoreListener = Sorvel::Test::CFileTransferListener;
 
 // A scripted port whose device accepts messages of a chosen size.
 class CSizedPort : public CScriptedPort {
@@ -82,7 +82,7 @@ protected:
     void ExpectProtocolError(const wxString& text) { EXPECT_CALL(m_listener, OnProtocolError(text, text)); }
 
     CSizedPort m_port;
-    StrictMock<CListener> m_listener;
+    StrictMock<CFileTransferCoreListener> m_listener;
     CFileTransfer m_client{&m_port, &m_listener};
 };
 
@@ -414,7 +414,7 @@ TEST_F(FileTransferCore, RequestThatCannotBeSentFailsAtOnce)
 TEST(FileTransferClient, ListenerMayDeleteTheClientInACallback)
 {
     CSizedPort port;
-    StrictMock<CListener> listener;
+    StrictMock<CFileTransferCoreListener> listener;
     auto* client = new CFileTransfer(&port, &listener);
     const auto* endpoint = &client->Endpoint();
     EXPECT_CALL(listener, OnConnected());

@@ -29,7 +29,7 @@ const wxString kRefused = "StrokePlayedEnable failed";
 const wxString kTimeout = "Timeout: No reply from synth";
 const wxString kPortError = "Port failure";
 
-class CListener : public IInstrCtrl {
+class CInstrCtrlListener : public IInstrCtrl {
 public:
     MOCK_METHOD(void, OnInstrCtrlResult, (int code, const wxString& text), (override));
     MOCK_METHOD(void, OnStroke, (CStrokeEvent & event), (override));
@@ -40,7 +40,7 @@ struct SStroke {
     bool operator==(const SStroke&) const = default;
 };
 
-class InstrCtrlTest : public testing::TestWithParam<int32_t>, protected CProtocolClientFixture<CListener> {
+class InstrCtrlTest : public testing::TestWithParam<int32_t>, protected CProtocolClientFixture<CInstrCtrlListener> {
 protected:
     InstrCtrlTest() { m_port.NotifyConnected(); }
 
@@ -193,7 +193,7 @@ TEST(StrokeEvent, CloneKeepsEveryValue)
 TEST(InstrCtrl, ListenerMayDeleteTheClientInsideTheCallback)
 {
     CScriptedPort port;
-    CListener listener;
+    CInstrCtrlListener listener;
     auto* client = new CInstrCtrl(&port, 3, &listener);
     client->SendStrokeEnable(true);
     EXPECT_CALL(listener, OnInstrCtrlResult(0, _)).WillOnce(Invoke([&](int, const wxString&) { delete client; }));

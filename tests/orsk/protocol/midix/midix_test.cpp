@@ -24,7 +24,7 @@ using testing::Invoke;
 
 namespace {
 
-class CListener : public IMIDIX {
+class CMIDIXListener : public IMIDIX {
 public:
     MOCK_METHOD(void, OnUpstreamEnabled, (int status), (override));
     MOCK_METHOD(void, OnMIDIXEvent, (CMIDIXEvent & event), (override));
@@ -35,7 +35,7 @@ struct SNote {
     bool operator==(const SNote&) const = default;
 };
 
-class MIDIXTest : public testing::Test, protected CProtocolClientFixture<CListener> {
+class MIDIXTest : public testing::Test, protected CProtocolClientFixture<CMIDIXListener> {
 protected:
     int32_t Acknowledge(uint32_t status) { return Answer<CAckUpstreamEnable>(m_client, status); }
 
@@ -154,7 +154,7 @@ TEST(MIDIXEvent, CloneKeepsEveryValue)
 TEST(MIDIX, ListenerMayDeleteTheClientInsideTheCallback)
 {
     CScriptedPort port;
-    CListener listener;
+    CMIDIXListener listener;
     auto* client = new CMIDIX(&port, &listener);
     EXPECT_CALL(listener, OnMIDIXEvent(_)).WillOnce(Invoke([&](CMIDIXEvent&) { delete client; }));
     port.NotifyDisconnected();

@@ -23,14 +23,14 @@ namespace {
 
 const char* const kBegin = "00 00 00 12 00 00 00 06 00 00 00 01 00 00 00 00 06 A1";
 
-class CListener : public IUIFinish {
+class CUIListener : public IUIFinish {
 public:
     MOCK_METHOD(void, OnBeginFinished, (int result), (override));
     MOCK_METHOD(void, OnEndFinished, (int result), (override));
     MOCK_METHOD(void, OnInfoFinished, (int result, unsigned count, const SDisplayEntry* entries), (override));
 };
 
-class UIProtocolTest : public testing::Test, protected CProtocolClientFixture<CListener> {
+class UIProtocolTest : public testing::Test, protected CProtocolClientFixture<CUIListener> {
 protected:
     template <class M>
     int32_t Answer(uint32_t status)
@@ -174,7 +174,7 @@ TEST_F(UIProtocolTest, ProgressFollowsTheFirstDisplaysMode)
     const Case cases[] = {{2, 50, "00 01 00 32"}, {1, 50, "00 00 00 32"}, {0, 100, "00 00 00 64"}, {3, 0x1FF, "00 01 00 FF"}};
     for (const Case& c : cases) {
         CScriptedPort port;
-        testing::StrictMock<CListener> listener;
+        testing::StrictMock<CUIListener> listener;
         CUIProtocol client(&port, &listener);
         client.QueryInfo();
         EXPECT_CALL(listener, OnInfoFinished(0, 1u, _));
@@ -197,20 +197,20 @@ TEST_F(UIProtocolTest, TimeoutFailsTheClientAndEndsTheRequestOnce)
     struct Case {
         const char* name;
         std::function<int(CUIProtocol&)> send;
-        std::function<void(CListener&)> expect;
+        std::function<void(CUIListener&)> expect;
     };
     const Case cases[] = {
         {"begin", [](CUIProtocol& c) { return c.SendBegin(); },
-         [](CListener& l) { EXPECT_CALL(l, OnBeginFinished(IUIFinish::RESULT_TIMEOUT)); }},
+         [](CUIListener& l) { EXPECT_CALL(l, OnBeginFinished(IUIFinish::RESULT_TIMEOUT)); }},
         {"end", [](CUIProtocol& c) { return c.SendEnd(); },
-         [](CListener& l) { EXPECT_CALL(l, OnEndFinished(IUIFinish::RESULT_TIMEOUT)); }},
+         [](CUIListener& l) { EXPECT_CALL(l, OnEndFinished(IUIFinish::RESULT_TIMEOUT)); }},
         {"info", [](CUIProtocol& c) { return c.QueryInfo(); },
-         [](CListener& l) { EXPECT_CALL(l, OnInfoFinished(IUIFinish::RESULT_TIMEOUT, 0u, _)); }},
+         [](CUIListener& l) { EXPECT_CALL(l, OnInfoFinished(IUIFinish::RESULT_TIMEOUT, 0u, _)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CScriptedPort port;
-        testing::StrictMock<CListener> listener;
+        testing::StrictMock<CUIListener> listener;
         CUIProtocol client(&port, &listener);
         ASSERT_EQ(c.send(client), CUIProtocol::SEND_OK);
         c.expect(listener);
@@ -283,7 +283,7 @@ TEST_F(UIProtocolTest, FailedSendEndsInTheTimeout)
 TEST(UIProtocol, ListenerMayDeleteTheClientInsideTheCallback)
 {
     CScriptedPort port;
-    CListener listener;
+    CUIListener listener;
     auto* client = new CUIProtocol(&port, &listener);
     client->SendBegin();
     EXPECT_CALL(listener, OnBeginFinished(0)).WillOnce(Invoke([&](int) { delete client; }));

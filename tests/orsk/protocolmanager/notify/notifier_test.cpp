@@ -17,8 +17,6 @@
 #include "tests/support/recordingcallback.h"
 #include "tests/support/scriptedprompt.h"
 
-using Orsk::FileManager::ICallback;
-using Orsk::FileManager::ICommand;
 using Orsk::FileManager::OPERATION_CONVERT;
 using Orsk::FileManager::OPERATION_DELETE;
 using Orsk::FileManager::OPERATION_DOWNLOAD;
@@ -57,7 +55,7 @@ class Notifier : public testing::Test {
 protected:
     Notifier() : m_notifier(&m_window)
     {
-        EXPECT_EQ(m_notifier.AddListener(2, &m_a), ICommand::RESULT_SUCCESS);
+        EXPECT_EQ(m_notifier.AddListener(2, &m_a), Orsk::FileManager::ICommand::RESULT_SUCCESS);
         m_notifier.AddListener(5, &m_a);
         m_notifier.AddListener(3, &m_b);
         m_notifier.AddListener(3, &m_b);
@@ -74,19 +72,19 @@ protected:
 
 TEST_F(Notifier, StateChangesReachEachListenerOnceUnderItsFirstPartition)
 {
-    m_notifier.OnStateChanged(ICallback::kInstrument, ICallback::STATE_BUSY, "Busy");
+    m_notifier.OnStateChanged(Orsk::FileManager::ICallback::kInstrument, Orsk::FileManager::ICallback::STATE_BUSY, "Busy");
     EXPECT_EQ(Heard(), (std::vector<Lines>{{"StateChanged 2 1 Busy"}, {"StateChanged 3 1 Busy"},
                                            {"StateChanged 5 1 Busy"}}));
 
-    m_notifier.OnStateChangedEx(5, ICallback::STATE_READY, ICallback::STATE_BUSY, "Ready");
+    m_notifier.OnStateChangedEx(5, Orsk::FileManager::ICallback::STATE_READY, Orsk::FileManager::ICallback::STATE_BUSY, "Ready");
     EXPECT_EQ(Heard(), (std::vector<Lines>{{"StateChanged 2 1 Ready"}, {"StateChanged 3 1 Ready"},
                                            {"StateChanged 5 0 Ready"}}))
         << "a hears it as partition 2, so with the other state";
 
-    m_notifier.OnStateChanged(3, ICallback::STATE_READY, "Ready");
+    m_notifier.OnStateChanged(3, Orsk::FileManager::ICallback::STATE_READY, "Ready");
     EXPECT_EQ(Heard(), (std::vector<Lines>{{}, {"StateChanged 3 0 Ready"}, {}}));
 
-    m_notifier.OnStateChanged(7, ICallback::STATE_READY, "Ready");
+    m_notifier.OnStateChanged(7, Orsk::FileManager::ICallback::STATE_READY, "Ready");
     EXPECT_EQ(Heard(), (std::vector<Lines>{{}, {}, {}}));
 }
 
@@ -154,11 +152,11 @@ TEST_F(Notifier, TheMainWindowGetsTheOverallProgressAndMayCancel)
 
 TEST_F(Notifier, AnUnrepairedFailureShowsTheFailureBeforeIt)
 {
-    m_notifier.OnStateChanged(7, ICallback::STATE_FAILED, "Download failed: Timeout");
+    m_notifier.OnStateChanged(7, Orsk::FileManager::ICallback::STATE_FAILED, "Download failed: Timeout");
     EXPECT_EQ(m_window.m_status, Lines{"Download failed: Timeout"}) << "acts without a listener";
 
     m_window.m_prompt.ExpectMessage("Error", Orsk::Prompt::ANSWER_OK);
-    m_notifier.OnStateChanged(ICallback::kInstrument, ICallback::STATE_RECONNECT, "Please reconnect the instrument.");
+    m_notifier.OnStateChanged(Orsk::FileManager::ICallback::kInstrument, Orsk::FileManager::ICallback::STATE_RECONNECT, "Please reconnect the instrument.");
     ASSERT_EQ(m_window.m_prompt.GetMessages().size(), 1u);
     const Orsk::Prompt::SMessage& box = m_window.m_prompt.GetMessages()[0];
     EXPECT_EQ(box.text, "Please reconnect the instrument.\n\nError: Download failed: Timeout");
@@ -173,18 +171,18 @@ TEST_F(Notifier, AFailedPartitionReadIsTheFailureAnUnrepairedOneShows)
     m_notifier.OnPartitionUpdated(3, 2, info, files, "Partition state failed", false);
     m_notifier.OnPartitionUpdated(3, 0, info, files, "fine", false);
     m_window.m_prompt.ExpectMessage("Error", Orsk::Prompt::ANSWER_OK);
-    m_notifier.OnStateChangedEx(ICallback::kInstrument, ICallback::STATE_RECONNECT, ICallback::STATE_READY, "Reconnect.");
+    m_notifier.OnStateChangedEx(Orsk::FileManager::ICallback::kInstrument, Orsk::FileManager::ICallback::STATE_RECONNECT, Orsk::FileManager::ICallback::STATE_READY, "Reconnect.");
     ASSERT_EQ(m_window.m_prompt.GetMessages().size(), 1u);
     EXPECT_EQ(m_window.m_prompt.GetMessages()[0].text, "Reconnect.\n\nError: Partition state failed");
 }
 
 TEST_F(Notifier, RegistrationRefusesPartitionsBeyondTheTableAndNullListeners)
 {
-    EXPECT_EQ(m_notifier.AddListener(32, &m_a), ICommand::RESULT_ARGUMENT_ERROR);
-    EXPECT_EQ(m_notifier.AddListener(0, nullptr), ICommand::RESULT_ARGUMENT_ERROR);
+    EXPECT_EQ(m_notifier.AddListener(32, &m_a), Orsk::FileManager::ICommand::RESULT_ARGUMENT_ERROR);
+    EXPECT_EQ(m_notifier.AddListener(0, nullptr), Orsk::FileManager::ICommand::RESULT_ARGUMENT_ERROR);
     EXPECT_EQ(m_notifier.GetListenerCount(0), 0u);
     EXPECT_EQ(m_notifier.GetListenerCount(3), 2u);
-    EXPECT_EQ(m_notifier.AddListener(31, &m_a), ICommand::RESULT_SUCCESS);
+    EXPECT_EQ(m_notifier.AddListener(31, &m_a), Orsk::FileManager::ICommand::RESULT_SUCCESS);
     EXPECT_EQ(m_notifier.GetListenerCount(31), 1u);
 }
 

@@ -41,7 +41,7 @@ constexpr int kCtrlSlot = 7;
 // The session's side: records what the port manager reports, with the description it
 // reads on each connection, and refuses the products a test names, as the session does,
 // by skipping to the next instrument.
-class CSession : public IPortManager {
+class CPortSession : public IPortManager {
 public:
     void OnConnected() override
     {
@@ -111,7 +111,7 @@ protected:
         return m_bus->Plug(std::move(profile), guid);
     }
 
-    CSession m_session;
+    CPortSession m_session;
     Sim::CVirtualUSBBackend* m_bus = nullptr;
     std::unique_ptr<CPortManager> m_portManager;
 };

@@ -41,12 +41,12 @@ Bytes Hex(const std::string& text)
 Bytes PayloadOf(const Bytes& frame) { return {frame.begin() + 16, frame.end() - 2}; }
 
 // A frame of the file-transfer slot with any version, code and payload, length and CRC right.
-Bytes Frame(int32_t version, int32_t code, const Bytes& payload)
+Bytes MessageFrame(int32_t version, int32_t code, const Bytes& payload)
 {
     Bytes frame(16 + payload.size() + 2);
     CBitStreamO out(frame.data(), static_cast<uint32_t>(frame.size() * 8));
     out.SetBitPos(32);
-    out.WriteU32(kProtocolId);
+    out.WriteU32(Tavik::Protocol::FileTransfer::kProtocolId);
     out.WriteU32(static_cast<uint32_t>(version));
     out.WriteU32(static_cast<uint32_t>(code));
     out.WriteBlock(payload.data(), static_cast<uint32_t>(payload.size()));
@@ -58,7 +58,7 @@ void SetText(char (&text)[kTextSize], const char* value) { std::strncpy(text, va
 using Factory = std::function<std::unique_ptr<CFileTransferMsg>(Port::CProtocolBase*)>;
 
 template <class M>
-Factory Make(std::function<void(M&)> fill = nullptr)
+Factory MakeFactory(std::function<void(M&)> fill = nullptr)
 {
     return [fill](Port::CProtocolBase* endpoint) {
         auto message = std::make_unique<M>(endpoint);
@@ -91,7 +91,7 @@ SDepSpec Dependency()
     return dep;
 }
 
-struct SCase {
+struct SMessageCase {
     const char* name;
     int32_t code;
     int32_t version;
@@ -101,162 +101,162 @@ struct SCase {
 
 // Every message with fields set away from their defaults, and every version that changes a
 // layout, with the payload it must travel as.
-const SCase kCases[] = {
-    {"QryPartList", 0, 10, Make<CQryPartList>(), ""},
-    {"RpyPartList v4", 1, 4, Make<CRpyPartList>([](auto& m) { m.m_status = 0; m.m_count = 1; m.m_records[0] = PartitionRecord(); }),
+const SMessageCase kMessageCases[] = {
+    {"QryPartList", 0, 10, MakeFactory<CQryPartList>(), ""},
+    {"RpyPartList v4", 1, 4, MakeFactory<CRpyPartList>([](auto& m) { m.m_status = 0; m.m_count = 1; m.m_records[0] = PartitionRecord(); }),
      "00000000 01 00000004 50726F67 00010000 00000002 00000200 00000018 01000001000001000001"},
-    {"RpyPartList v5", 1, 5, Make<CRpyPartList>([](auto& m) { m.m_status = 0; m.m_count = 1; m.m_records[0] = PartitionRecord(); }),
+    {"RpyPartList v5", 1, 5, MakeFactory<CRpyPartList>([](auto& m) { m.m_status = 0; m.m_count = 1; m.m_records[0] = PartitionRecord(); }),
      "00000000 01 00000004 50726F67 00010000 00000002 00000200 00000018 01000001000001000001 0000"},
-    {"RpyPartList v10", 1, 10, Make<CRpyPartList>([](auto& m) { m.m_status = 0; m.m_count = 1; m.m_records[0] = PartitionRecord(); }),
+    {"RpyPartList v10", 1, 10, MakeFactory<CRpyPartList>([](auto& m) { m.m_status = 0; m.m_count = 1; m.m_records[0] = PartitionRecord(); }),
      "00000000 01 00000004 50726F67 00010000 00000002 00000200 00000018 01000001000001000001 0000 01"},
-    {"QryBankList", 2, 10, Make<CQryBankList>([](auto& m) { m.m_partition = 3; }), "00000003"},
-    {"RpyBankList", 3, 10, Make<CRpyBankList>([](auto& m) {
+    {"QryBankList", 2, 10, MakeFactory<CQryBankList>([](auto& m) { m.m_partition = 3; }), "00000003"},
+    {"RpyBankList", 3, 10, MakeFactory<CRpyBankList>([](auto& m) {
          m.m_status = 0; m.m_partition = 2; m.m_count = 2;
          SetText(m.m_records[0].name, "A"); m.m_records[0].size = 16;
          SetText(m.m_records[1].name, "B/C"); m.m_records[1].size = 8; }),
      "00000000 00000002 02 00000001 41 00000010 00000003 422F43 00000008"},
-    {"ReqBegin", 4, 10, Make<CReqBegin>([](auto& m) { m.m_partition = 3; }), "00000003"},
-    {"AckBegin", 5, 10, Make<CAckBegin>([](auto& m) { m.m_status = 0; m.m_partition = 3; }), "00000000 00000003"},
-    {"ReqEnd", 6, 10, Make<CReqEnd>(), ""},
-    {"AckEnd", 7, 10, Make<CAckEnd>([](auto& m) { m.m_status = 4; }), "00000004"},
-    {"QryPartState", 8, 10, Make<CQryPartState>([](auto& m) { m.m_partition = 1; }), "00000001"},
-    {"RpyPartState", 9, 10, Make<CRpyPartState>([](auto& m) { m.m_status = 0; m.m_usage = {1, 2, 3, 4, 5}; }),
+    {"ReqBegin", 4, 10, MakeFactory<CReqBegin>([](auto& m) { m.m_partition = 3; }), "00000003"},
+    {"AckBegin", 5, 10, MakeFactory<CAckBegin>([](auto& m) { m.m_status = 0; m.m_partition = 3; }), "00000000 00000003"},
+    {"ReqEnd", 6, 10, MakeFactory<CReqEnd>(), ""},
+    {"AckEnd", 7, 10, MakeFactory<CAckEnd>([](auto& m) { m.m_status = 4; }), "00000004"},
+    {"QryPartState", 8, 10, MakeFactory<CQryPartState>([](auto& m) { m.m_partition = 1; }), "00000001"},
+    {"RpyPartState", 9, 10, MakeFactory<CRpyPartState>([](auto& m) { m.m_status = 0; m.m_usage = {1, 2, 3, 4, 5}; }),
      "00000000 00000001 00000002 00000003 00000004 00000005"},
-    {"ReqFileCreate", 10, 10, Make<CReqFileCreate>([](auto& m) {
+    {"ReqFileCreate", 10, 10, MakeFactory<CReqFileCreate>([](auto& m) {
          m.m_bank = 1; m.m_location = 2; m.m_size = 0x1234; m.m_typeCode = 0x75736D70;
          m.m_time = 0x5F000000; SetText(m.m_name, "Grand"); }),
      "00000001 00000002 00001234 75736D70 5F000000 FFFFFFFF 00000005 4772616E64"},
-    {"AckFileCreate", 11, 10, Make<CAckFileCreate>([](auto& m) { m.m_status = 0; m.m_bank = 1; m.m_location = 7; }),
+    {"AckFileCreate", 11, 10, MakeFactory<CAckFileCreate>([](auto& m) { m.m_status = 0; m.m_bank = 1; m.m_location = 7; }),
      "00000000 00000001 00000007"},
-    {"ReqFileOpen", 12, 10, Make<CReqFileOpen>([](auto& m) { m.m_bank = 1; m.m_location = 2; }), "00000001 00000002"},
-    {"AckFileOpen", 13, 10, Make<CAckFileOpen>([](auto& m) { m.m_status = 0; m.m_bank = 1; m.m_location = 2; }),
+    {"ReqFileOpen", 12, 10, MakeFactory<CReqFileOpen>([](auto& m) { m.m_bank = 1; m.m_location = 2; }), "00000001 00000002"},
+    {"AckFileOpen", 13, 10, MakeFactory<CAckFileOpen>([](auto& m) { m.m_status = 0; m.m_bank = 1; m.m_location = 2; }),
      "00000000 00000001 00000002"},
-    {"ReqFileClose", 14, 10, Make<CReqFileClose>([](auto& m) { m.m_bank = 1; m.m_location = 2; }), "00000001 00000002"},
-    {"AckFileClose", 15, 10, Make<CAckFileClose>([](auto& m) { m.m_status = 38; m.m_bank = 1; m.m_location = 2; }),
+    {"ReqFileClose", 14, 10, MakeFactory<CReqFileClose>([](auto& m) { m.m_bank = 1; m.m_location = 2; }), "00000001 00000002"},
+    {"AckFileClose", 15, 10, MakeFactory<CAckFileClose>([](auto& m) { m.m_status = 38; m.m_bank = 1; m.m_location = 2; }),
      "00000026 00000001 00000002"},
-    {"ReqFileWrite", 16, 10, Make<CReqFileWrite>([](auto& m) {
+    {"ReqFileWrite", 16, 10, MakeFactory<CReqFileWrite>([](auto& m) {
          m.m_bank = 1; m.m_location = 2; m.m_offset = 0x100; m.m_length = 3; m.m_data = kBlock; }),
      "00000001 00000002 00000100 00000003 DEADBE"},
-    {"AckFileWrite", 17, 10, Make<CAckFileWrite>([](auto& m) { m.m_status = 9; m.m_bank = 1; m.m_location = 2; }),
+    {"AckFileWrite", 17, 10, MakeFactory<CAckFileWrite>([](auto& m) { m.m_status = 9; m.m_bank = 1; m.m_location = 2; }),
      "00000009 00000001 00000002"},
-    {"ReqFileRead", 18, 10, Make<CReqFileRead>([](auto& m) { m.m_bank = 1; m.m_location = 2; m.m_offset = 0x8000; m.m_length = 0x4000; }),
+    {"ReqFileRead", 18, 10, MakeFactory<CReqFileRead>([](auto& m) { m.m_bank = 1; m.m_location = 2; m.m_offset = 0x8000; m.m_length = 0x4000; }),
      "00000001 00000002 00008000 00004000"},
-    {"AckFileRead", 19, 10, Make<CAckFileRead>([](auto& m) {
+    {"AckFileRead", 19, 10, MakeFactory<CAckFileRead>([](auto& m) {
          m.m_status = 0; m.m_bank = 1; m.m_location = 2; m.m_offset = 6; m.m_length = 2; m.m_data = kBlock; }),
      "00000000 00000001 00000002 00000006 00000002 DEAD"},
-    {"ReqFileDelete", 20, 10, Make<CReqFileDelete>([](auto& m) { m.m_bank = 0; m.m_location = 9; }), "00000000 00000009"},
-    {"AckFileDelete", 21, 10, Make<CAckFileDelete>([](auto& m) { m.m_status = 1; m.m_bank = 0; m.m_location = 9; }),
+    {"ReqFileDelete", 20, 10, MakeFactory<CReqFileDelete>([](auto& m) { m.m_bank = 0; m.m_location = 9; }), "00000000 00000009"},
+    {"AckFileDelete", 21, 10, MakeFactory<CAckFileDelete>([](auto& m) { m.m_status = 1; m.m_bank = 0; m.m_location = 9; }),
      "00000001 00000000 00000009"},
-    {"ReqFileCopy", 22, 10, Make<CReqFileCopy>([](auto& m) { m.m_bank = 1; m.m_location = 2; m.m_targetBank = 3; m.m_targetLocation = 4; }),
+    {"ReqFileCopy", 22, 10, MakeFactory<CReqFileCopy>([](auto& m) { m.m_bank = 1; m.m_location = 2; m.m_targetBank = 3; m.m_targetLocation = 4; }),
      "00000001 00000002 00000003 00000004"},
-    {"AckFileCopy", 23, 10, Make<CAckFileCopy>([](auto& m) {
+    {"AckFileCopy", 23, 10, MakeFactory<CAckFileCopy>([](auto& m) {
          m.m_status = 0; m.m_bank = 1; m.m_location = 2; m.m_targetBank = 3; m.m_targetLocation = 5; }),
      "00000000 00000001 00000002 00000003 00000005"},
-    {"ReqFileMove", 24, 10, Make<CReqFileMove>([](auto& m) { m.m_bank = 1; m.m_location = 2; m.m_targetBank = 3; m.m_targetLocation = -1; }),
+    {"ReqFileMove", 24, 10, MakeFactory<CReqFileMove>([](auto& m) { m.m_bank = 1; m.m_location = 2; m.m_targetBank = 3; m.m_targetLocation = -1; }),
      "00000001 00000002 00000003 FFFFFFFF"},
-    {"AckFileMove", 25, 10, Make<CAckFileMove>([](auto& m) {
+    {"AckFileMove", 25, 10, MakeFactory<CAckFileMove>([](auto& m) {
          m.m_status = 0; m.m_bank = 1; m.m_location = 2; m.m_targetBank = 3; m.m_targetLocation = 6; }),
      "00000000 00000001 00000002 00000003 00000006"},
-    {"ReqFileSwap", 26, 10, Make<CReqFileSwap>([](auto& m) { m.m_bank = 1; m.m_location = 2; m.m_targetBank = 1; m.m_targetLocation = 3; }),
+    {"ReqFileSwap", 26, 10, MakeFactory<CReqFileSwap>([](auto& m) { m.m_bank = 1; m.m_location = 2; m.m_targetBank = 1; m.m_targetLocation = 3; }),
      "00000001 00000002 00000001 00000003"},
-    {"AckFileSwap", 27, 10, Make<CAckFileSwap>([](auto& m) { m.m_status = 14; }), "0000000E"},
-    {"ReqFileRename", 28, 10, Make<CReqFileRename>([](auto& m) { m.m_bank = 1; m.m_location = 2; SetText(m.m_name, "New"); }),
+    {"AckFileSwap", 27, 10, MakeFactory<CAckFileSwap>([](auto& m) { m.m_status = 14; }), "0000000E"},
+    {"ReqFileRename", 28, 10, MakeFactory<CReqFileRename>([](auto& m) { m.m_bank = 1; m.m_location = 2; SetText(m.m_name, "New"); }),
      "00000001 00000002 00000003 4E6577"},
-    {"AckFileRename", 29, 10, Make<CAckFileRename>([](auto& m) { m.m_status = 20; m.m_bank = 1; m.m_location = 2; }),
+    {"AckFileRename", 29, 10, MakeFactory<CAckFileRename>([](auto& m) { m.m_status = 20; m.m_bank = 1; m.m_location = 2; }),
      "00000014 00000001 00000002"},
-    {"QryFileInfo", 30, 10, Make<CQryFileInfo>([](auto& m) { m.m_bank = 0; m.m_location = 5; }), "00000000 00000005"},
-    {"RpyFileInfo v3", 31, 3, Make<CRpyFileInfo>([](auto& m) {
+    {"QryFileInfo", 30, 10, MakeFactory<CQryFileInfo>([](auto& m) { m.m_bank = 0; m.m_location = 5; }), "00000000 00000005"},
+    {"RpyFileInfo v3", 31, 3, MakeFactory<CRpyFileInfo>([](auto& m) {
          m.m_status = 0; m.m_bank = 1; m.m_location = 2; m.m_size = 300; m.m_typeCode = 0x75706E6F;
          m.m_fileVersion = 7; m.m_time = 1000000000; m.m_category = 3; SetText(m.m_name, "EP");
          m.m_locationCount = 1; }),
      "00000000 00000001 00000002 0000012C 75706E6F 00000007 3B9ACA00 00000003 00000002 4550 00000001"},
-    {"RpyFileInfo v4", 31, 4, Make<CRpyFileInfo>([](auto& m) {
+    {"RpyFileInfo v4", 31, 4, MakeFactory<CRpyFileInfo>([](auto& m) {
          m.m_status = 0; m.m_bank = 1; m.m_location = 2; m.m_size = 300; m.m_typeCode = 0x75706E6F;
          m.m_fileVersion = 7; m.m_time = 1000000000; m.m_category = 3; SetText(m.m_name, "EP");
          m.m_locationCount = 1; m.m_fileStatus = 2; }),
      "00000000 00000001 00000002 0000012C 75706E6F 00000007 3B9ACA00 00000003 00000002 4550 00000001 00000002"},
-    {"RpyFileInfo v10", 31, 10, Make<CRpyFileInfo>([](auto& m) {
+    {"RpyFileInfo v10", 31, 10, MakeFactory<CRpyFileInfo>([](auto& m) {
          m.m_status = 0; m.m_bank = 1; m.m_location = 2; m.m_size = 300; m.m_typeCode = 0x75706E6F;
          m.m_fileVersion = 7; m.m_time = 1000000000; m.m_category = 3; SetText(m.m_name, "EP");
          m.m_locationCount = 1; m.m_fileStatus = 2; m.m_crc = 0xCBF43926; }),
      "00000000 00000001 00000002 0000012C 75706E6F 00000007 3B9ACA00 00000003 00000002 4550 00000001 00000002 CBF43926"},
-    {"QryFileIterate", 32, 10, Make<CQryFileIterate>([](auto& m) { m.m_bank = 2; m.m_location = -1; }),
+    {"QryFileIterate", 32, 10, MakeFactory<CQryFileIterate>([](auto& m) { m.m_bank = 2; m.m_location = -1; }),
      "00000002 FFFFFFFF 00000000"},
-    {"RpyFileIterate", 33, 10, Make<CRpyFileIterate>([](auto& m) { m.m_status = 1; m.m_bank = 2; m.m_location = -1; }),
+    {"RpyFileIterate", 33, 10, MakeFactory<CRpyFileIterate>([](auto& m) { m.m_status = 1; m.m_bank = 2; m.m_location = -1; }),
      "00000001 00000002 FFFFFFFF"},
-    {"ReqEraseBlock", 34, 10, Make<CReqEraseBlock>([](auto& m) { m.m_blocks = 100; }), "00000064"},
-    {"AckEraseBlock", 35, 10, Make<CAckEraseBlock>([](auto& m) { m.m_status = 0; }), "00000000"},
-    {"ReqEraseAll", 36, 10, Make<CReqEraseAll>(), ""},
-    {"AckEraseAll", 37, 10, Make<CAckEraseAll>([](auto& m) { m.m_status = 11; }), "0000000B"},
-    {"QryEraseStatus", 38, 10, Make<CQryEraseStatus>(), ""},
-    {"RpyEraseStatus", 39, 10, Make<CRpyEraseStatus>([](auto& m) { m.m_status = 0; m.m_toErase = 100; m.m_erased = 40; m.m_busy = 1; }),
+    {"ReqEraseBlock", 34, 10, MakeFactory<CReqEraseBlock>([](auto& m) { m.m_blocks = 100; }), "00000064"},
+    {"AckEraseBlock", 35, 10, MakeFactory<CAckEraseBlock>([](auto& m) { m.m_status = 0; }), "00000000"},
+    {"ReqEraseAll", 36, 10, MakeFactory<CReqEraseAll>(), ""},
+    {"AckEraseAll", 37, 10, MakeFactory<CAckEraseAll>([](auto& m) { m.m_status = 11; }), "0000000B"},
+    {"QryEraseStatus", 38, 10, MakeFactory<CQryEraseStatus>(), ""},
+    {"RpyEraseStatus", 39, 10, MakeFactory<CRpyEraseStatus>([](auto& m) { m.m_status = 0; m.m_toErase = 100; m.m_erased = 40; m.m_busy = 1; }),
      "00000000 00000064 00000028 00000001"},
-    {"QryFileGetDependency", 40, 10, Make<CQryFileGetDependency>([](auto& m) { m.m_bank = 1; m.m_location = 2; }),
+    {"QryFileGetDependency", 40, 10, MakeFactory<CQryFileGetDependency>([](auto& m) { m.m_bank = 1; m.m_location = 2; }),
      "00000001 00000002"},
-    {"RpyFileGetDependency v8", 41, 8, Make<CRpyFileGetDependency>([](auto& m) {
+    {"RpyFileGetDependency v8", 41, 8, MakeFactory<CRpyFileGetDependency>([](auto& m) {
          m.m_status = 0; m.m_bank = 1; m.m_location = 2; m.SetDependencies({Dependency()}); }),
      "00000000 00000001 00000002 00000001 01 00000000 00000001 0000ABCD 00000003 506164"},
-    {"RpyFileGetDependency v9", 41, 9, Make<CRpyFileGetDependency>([](auto& m) {
+    {"RpyFileGetDependency v9", 41, 9, MakeFactory<CRpyFileGetDependency>([](auto& m) {
          m.m_status = 0; m.m_bank = 1; m.m_location = 2; m.SetDependencies({Dependency()}); }),
      "00000000 00000001 00000002 00000001 01 00000000 00000001 0000ABCD 00000003 506164 00000001 00000003 00000004"},
-    {"InvalidatePart", 42, 10, Make<CInvalidatePart>([](auto& m) { m.m_partition = 2; }), "00000002"},
-    {"InvalidateBank", 43, 10, Make<CInvalidateBank>([](auto& m) { m.m_partition = 2; m.m_bank = 3; }), "00000002 00000003"},
-    {"InvalidateFile", 44, 10, Make<CInvalidateFile>([](auto& m) { m.m_partition = 2; m.m_bank = 3; m.m_location = 4; }),
+    {"InvalidatePart", 42, 10, MakeFactory<CInvalidatePart>([](auto& m) { m.m_partition = 2; }), "00000002"},
+    {"InvalidateBank", 43, 10, MakeFactory<CInvalidateBank>([](auto& m) { m.m_partition = 2; m.m_bank = 3; }), "00000002 00000003"},
+    {"InvalidateFile", 44, 10, MakeFactory<CInvalidateFile>([](auto& m) { m.m_partition = 2; m.m_bank = 3; m.m_location = 4; }),
      "00000002 00000003 00000004"},
-    {"ReqInvalidateEnable on", 45, 10, Make<CReqInvalidateEnable>([](auto& m) { m.m_partition = 2; }), "00000002 00000001"},
-    {"ReqInvalidateEnable off", 45, 10, Make<CReqInvalidateEnable>([](auto& m) { m.m_partition = 2; m.m_enable = false; }),
+    {"ReqInvalidateEnable on", 45, 10, MakeFactory<CReqInvalidateEnable>([](auto& m) { m.m_partition = 2; }), "00000002 00000001"},
+    {"ReqInvalidateEnable off", 45, 10, MakeFactory<CReqInvalidateEnable>([](auto& m) { m.m_partition = 2; m.m_enable = false; }),
      "00000002 00000000"},
-    {"AckInvalidateEnable", 46, 10, Make<CAckInvalidateEnable>([](auto& m) { m.m_status = 0; m.m_partition = 2; }),
+    {"AckInvalidateEnable", 46, 10, MakeFactory<CAckInvalidateEnable>([](auto& m) { m.m_status = 0; m.m_partition = 2; }),
      "00000000 00000002"},
-    {"ReqFileSetFocus", 47, 10, Make<CReqFileSetFocus>([](auto& m) { m.m_bank = 1; m.m_location = 2; }), "00000001 00000002"},
-    {"AckFileSetFocus", 48, 10, Make<CAckFileSetFocus>([](auto& m) { m.m_status = 0; m.m_bank = 1; m.m_location = 2; }),
+    {"ReqFileSetFocus", 47, 10, MakeFactory<CReqFileSetFocus>([](auto& m) { m.m_bank = 1; m.m_location = 2; }), "00000001 00000002"},
+    {"AckFileSetFocus", 48, 10, MakeFactory<CAckFileSetFocus>([](auto& m) { m.m_status = 0; m.m_bank = 1; m.m_location = 2; }),
      "00000000 00000001 00000002"},
-    {"QryFileGetFocus", 49, 10, Make<CQryFileGetFocus>(), ""},
-    {"RpyFileGetFocus", 50, 10, Make<CRpyFileGetFocus>([](auto& m) { m.m_status = 0; m.m_bank = 4; m.m_location = 5; }),
+    {"QryFileGetFocus", 49, 10, MakeFactory<CQryFileGetFocus>(), ""},
+    {"RpyFileGetFocus", 50, 10, MakeFactory<CRpyFileGetFocus>([](auto& m) { m.m_status = 0; m.m_bank = 4; m.m_location = 5; }),
      "00000000 00000004 00000005"},
-    {"ReqFileSetCategory", 51, 10, Make<CReqFileSetCategory>([](auto& m) { m.m_bank = 1; m.m_location = 2; m.m_category = 7; }),
+    {"ReqFileSetCategory", 51, 10, MakeFactory<CReqFileSetCategory>([](auto& m) { m.m_bank = 1; m.m_location = 2; m.m_category = 7; }),
      "00000001 00000002 00000007"},
-    {"AckFileSetCategory", 52, 10, Make<CAckFileSetCategory>([](auto& m) { m.m_status = 0; m.m_bank = 1; m.m_location = 2; }),
+    {"AckFileSetCategory", 52, 10, MakeFactory<CAckFileSetCategory>([](auto& m) { m.m_status = 0; m.m_bank = 1; m.m_location = 2; }),
      "00000000 00000001 00000002"},
-    {"ReqFileSetDependency empty", 53, 10, Make<CReqFileSetDependency>([](auto& m) { m.m_bank = 1; m.m_location = 2; }),
+    {"ReqFileSetDependency empty", 53, 10, MakeFactory<CReqFileSetDependency>([](auto& m) { m.m_bank = 1; m.m_location = 2; }),
      "00000001 00000002 00000000"},
-    {"ReqFileSetDependency v9", 53, 9, Make<CReqFileSetDependency>([](auto& m) {
+    {"ReqFileSetDependency v9", 53, 9, MakeFactory<CReqFileSetDependency>([](auto& m) {
          m.m_bank = 1; m.m_location = 2; SDepSpec byName; byName.status = 1; byName.partition = 0; byName.SetName("Str");
          m.SetDependencies({Dependency(), byName}); }),
      "00000001 00000002 00000002"
      " 01 00000000 00000001 0000ABCD 00000003 506164 00000001 00000003 00000004"
      " 00 00000001 00000000 00000000 00000003 537472 00000000 FFFFFFFF FFFFFFFF"},
-    {"AckFileSetDependency", 54, 10, Make<CAckFileSetDependency>([](auto& m) { m.m_status = 19; m.m_bank = 1; m.m_location = 2; }),
+    {"AckFileSetDependency", 54, 10, MakeFactory<CAckFileSetDependency>([](auto& m) { m.m_status = 19; m.m_bank = 1; m.m_location = 2; }),
      "00000013 00000001 00000002"},
-    {"ReqEraseCancel", 55, 10, Make<CReqEraseCancel>(), ""},
-    {"AckEraseCancel", 56, 10, Make<CAckEraseCancel>([](auto& m) { m.m_status = 0; }), "00000000"},
-    {"ReqReset", 57, 10, Make<CReqReset>(), ""},
-    {"AckReset", 58, 10, Make<CAckReset>([](auto& m) { m.m_status = 0; }), "00000000"},
-    {"ReqFileConvert", 59, 10, Make<CReqFileConvert>([](auto& m) { m.m_bank = 1; m.m_location = 2; }), "00000001 00000002"},
-    {"AckFileConvert", 60, 10, Make<CAckFileConvert>([](auto& m) { m.m_status = 0; m.m_bank = 1; m.m_location = 2; }),
+    {"ReqEraseCancel", 55, 10, MakeFactory<CReqEraseCancel>(), ""},
+    {"AckEraseCancel", 56, 10, MakeFactory<CAckEraseCancel>([](auto& m) { m.m_status = 0; }), "00000000"},
+    {"ReqReset", 57, 10, MakeFactory<CReqReset>(), ""},
+    {"AckReset", 58, 10, MakeFactory<CAckReset>([](auto& m) { m.m_status = 0; }), "00000000"},
+    {"ReqFileConvert", 59, 10, MakeFactory<CReqFileConvert>([](auto& m) { m.m_bank = 1; m.m_location = 2; }), "00000001 00000002"},
+    {"AckFileConvert", 60, 10, MakeFactory<CAckFileConvert>([](auto& m) { m.m_status = 0; m.m_bank = 1; m.m_location = 2; }),
      "00000000 00000001 00000002"},
-    {"QryContentVersion", 61, 10, Make<CQryContentVersion>(), ""},
+    {"QryContentVersion", 61, 10, MakeFactory<CQryContentVersion>(), ""},
     // What a message holds before it is filled or read.
-    {"ReqFileCreate defaults", 10, 10, Make<CReqFileCreate>(),
+    {"ReqFileCreate defaults", 10, 10, MakeFactory<CReqFileCreate>(),
      "FFFFFFFF FFFFFFFF 00000000 00000000 00000000 FFFFFFFF 00000000"},
-    {"RpyFileInfo defaults", 31, 10, Make<CRpyFileInfo>(),
+    {"RpyFileInfo defaults", 31, 10, MakeFactory<CRpyFileInfo>(),
      "00000012 FFFFFFFF FFFFFFFF 00000000 00000000 00000000 00000000 FFFFFFFF 00000000 00000000 00000000 00000000"},
-    {"AckFileCopy defaults", 23, 10, Make<CAckFileCopy>(), "00000012 FFFFFFFF FFFFFFFF FFFFFFFF FFFFFFFF"},
-    {"RpyEraseStatus defaults", 39, 10, Make<CRpyEraseStatus>(), "00000012 00000000 00000000 00000002"},
-    {"RpyBankList defaults", 3, 10, Make<CRpyBankList>(), "00000012 FFFFFFFF 00"},
-    {"InvalidateFile defaults", 44, 10, Make<CInvalidateFile>(), "FFFFFFFF FFFFFFFF FFFFFFFF"},
-    {"RpyContentVersion", 62, 10, Make<CRpyContentVersion>([](auto& m) { m.m_contentVersion = 0x00020001; }), "00020001"},
+    {"AckFileCopy defaults", 23, 10, MakeFactory<CAckFileCopy>(), "00000012 FFFFFFFF FFFFFFFF FFFFFFFF FFFFFFFF"},
+    {"RpyEraseStatus defaults", 39, 10, MakeFactory<CRpyEraseStatus>(), "00000012 00000000 00000000 00000002"},
+    {"RpyBankList defaults", 3, 10, MakeFactory<CRpyBankList>(), "00000012 FFFFFFFF 00"},
+    {"InvalidateFile defaults", 44, 10, MakeFactory<CInvalidateFile>(), "FFFFFFFF FFFFFFFF FFFFFFFF"},
+    {"RpyContentVersion", 62, 10, MakeFactory<CRpyContentVersion>([](auto& m) { m.m_contentVersion = 0x00020001; }), "00020001"},
 };
 
-void PrintTo(const SCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const SMessageCase& c, std::ostream* out) { *out << c.name; }
 
-class MessageTable : public testing::TestWithParam<SCase> {
+class MessageTable : public testing::TestWithParam<SMessageCase> {
 protected:
     CScriptedPort m_port;
     CFtRecorder m_endpoint{&m_port};
 };
 
-std::string CaseName(const testing::TestParamInfo<SCase>& info)
+std::string CaseName(const testing::TestParamInfo<SMessageCase>& info)
 {
     std::string name;
     for (const char* c = info.param.name; *c; ++c)
@@ -268,7 +268,7 @@ std::string CaseName(const testing::TestParamInfo<SCase>& info)
 
 TEST_P(MessageTable, WritesTheFieldsOfItsVersion)
 {
-    const SCase& c = GetParam();
+    const SMessageCase& c = GetParam();
     m_endpoint.SetVersion(c.version);
     const Bytes frame = WriteFrame(*c.make(&m_endpoint));
     ASSERT_GE(frame.size(), 18u);
@@ -284,7 +284,7 @@ TEST_P(MessageTable, WritesTheFieldsOfItsVersion)
 // message again gives the same frame.
 TEST_P(MessageTable, RoundTripsThroughThePort)
 {
-    const SCase& c = GetParam();
+    const SMessageCase& c = GetParam();
     m_endpoint.SetVersion(c.version);
     m_port.RegisterProtocol(&m_endpoint);
     const Bytes frame = WriteFrame(*c.make(&m_endpoint));
@@ -294,12 +294,12 @@ TEST_P(MessageTable, RoundTripsThroughThePort)
     EXPECT_TRUE(m_endpoint.m_malformed.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(FileTransferMessages, MessageTable, testing::ValuesIn(kCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(FileTransferMessages, MessageTable, testing::ValuesIn(kMessageCases), CaseName);
 
 TEST(FileTransferMessages, TableCoversEveryMessage)
 {
     std::set<int32_t> codes;
-    for (const SCase& c : kCases)
+    for (const SMessageCase& c : kMessageCases)
         codes.insert(c.code);
     EXPECT_EQ(codes.size(), size_t(kCodeCount));
 }
@@ -307,7 +307,7 @@ TEST(FileTransferMessages, TableCoversEveryMessage)
 // A frame one byte short of its last field is malformed and reaches no handler.
 TEST(FileTransferMessages, TruncatedFramesAreRefused)
 {
-    for (const SCase& c : kCases) {
+    for (const SMessageCase& c : kMessageCases) {
         if (*c.payload == 0)
             continue;
         SCOPED_TRACE(c.name);
@@ -317,7 +317,7 @@ TEST(FileTransferMessages, TruncatedFramesAreRefused)
         port.RegisterProtocol(&endpoint);
         Bytes payload = Hex(c.payload);
         payload.pop_back();
-        ASSERT_EQ(port.Receive(Frame(c.version, c.code, payload)), 0);
+        ASSERT_EQ(port.Receive(MessageFrame(c.version, c.code, payload)), 0);
         EXPECT_TRUE(endpoint.m_rewritten.empty());
         EXPECT_EQ(endpoint.m_malformed, std::vector<int32_t>{c.code});
     }
@@ -366,7 +366,7 @@ protected:
     // Receives a frame that a sender of the given version wrote, at the endpoint's version.
     void Receive(int32_t version, int32_t code, const std::string& payload)
     {
-        ASSERT_EQ(m_port.Receive(Frame(version, code, Hex(payload))), 0);
+        ASSERT_EQ(m_port.Receive(MessageFrame(version, code, Hex(payload))), 0);
     }
 
     CScriptedPort m_port;

@@ -57,7 +57,7 @@ SRoundTripCase Ack(const char* name)
 }
 
 // The stroke's length depends on the endpoint's version, so it has a test of its own.
-std::vector<SRoundTripCase> Cases()
+std::vector<SRoundTripCase> InstrCtrlCases()
 {
     return {
         {"CReqSetInstr", [](auto* e) { return Make<CReqSetInstr>(e, [](auto& m) { m.m_name = "Grand \xC9tude"; }); },
@@ -154,11 +154,11 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(Versions, InstrCtrlMessagesTest, testing::Values(2, 3));
 
-TEST_P(InstrCtrlMessagesTest, EveryMessageRoundTrips) { ExpectRoundTrips(m_port, m_endpoint, &m_endpoint, Cases()); }
+TEST_P(InstrCtrlMessagesTest, EveryMessageRoundTrips) { ExpectRoundTrips(m_port, m_endpoint, &m_endpoint, InstrCtrlCases()); }
 
 TEST_P(InstrCtrlMessagesTest, CutMessagesAreDropped)
 {
-    ExpectCutFramesDropped(m_port, m_endpoint, &m_endpoint, Cases());
+    ExpectCutFramesDropped(m_port, m_endpoint, &m_endpoint, InstrCtrlCases());
 }
 
 TEST_P(InstrCtrlMessagesTest, StrokeCarriesItsExtraByteFromVersionThree)

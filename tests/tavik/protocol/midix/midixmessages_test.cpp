@@ -49,7 +49,7 @@ SRoundTripCase Status(const char* name)
     return {name, [](auto* e) { return Make<M>(e, [](auto& m) { m.m_status = 0x00010002; }); }, 18 + 4};
 }
 
-std::vector<SRoundTripCase> Cases()
+std::vector<SRoundTripCase> MIDIXCases()
 {
     return {
         {"CReqUpstreamEnable", [](auto* e) { return Make<CReqUpstreamEnable>(e, [](auto& m) { m.m_enable = true; }); },
@@ -74,9 +74,9 @@ protected:
 
 } // namespace
 
-TEST_F(MIDIXMessagesTest, EveryMessageRoundTrips) { ExpectRoundTrips(m_port, m_endpoint, &m_endpoint, Cases()); }
+TEST_F(MIDIXMessagesTest, EveryMessageRoundTrips) { ExpectRoundTrips(m_port, m_endpoint, &m_endpoint, MIDIXCases()); }
 
-TEST_F(MIDIXMessagesTest, CutMessagesAreDropped) { ExpectCutFramesDropped(m_port, m_endpoint, &m_endpoint, Cases()); }
+TEST_F(MIDIXMessagesTest, CutMessagesAreDropped) { ExpectCutFramesDropped(m_port, m_endpoint, &m_endpoint, MIDIXCases()); }
 
 TEST_F(MIDIXMessagesTest, EnableIsReadAsOnWhenNotZero)
 {

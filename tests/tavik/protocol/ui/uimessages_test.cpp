@@ -22,20 +22,20 @@ public:
     void OnMessage(CReqProgress& m) override { Keep(m); }
     void OnMessage(CReqText& m) override { Keep(m); }
     void OnMessage(CQryInfo& m) override { Keep(m); }
-    void OnMessage(CReqEnd& m) override { Keep(m); }
-    void OnMessage(CReqBegin& m) override { Keep(m); }
+    void OnMessage(Tavik::Protocol::UI::CReqEnd& m) override { Keep(m); }
+    void OnMessage(Tavik::Protocol::UI::CReqBegin& m) override { Keep(m); }
     void OnMessage(CRpyInfo& m) override { Keep(m); }
-    void OnMessage(CAckEnd& m) override { Keep(m); }
-    void OnMessage(CAckBegin& m) override { Keep(m); }
+    void OnMessage(Tavik::Protocol::UI::CAckEnd& m) override { Keep(m); }
+    void OnMessage(Tavik::Protocol::UI::CAckBegin& m) override { Keep(m); }
 };
 
-std::vector<SRoundTripCase> Cases()
+std::vector<SRoundTripCase> UICases()
 {
     return {
-        {"CReqBegin", [](auto* e) { return Make<CReqBegin>(e); }, 18},
-        {"CAckBegin", [](auto* e) { return Make<CAckBegin>(e, [](auto& m) { m.m_status = 0x01020304; }); }, 22},
-        {"CReqEnd", [](auto* e) { return Make<CReqEnd>(e); }, 18},
-        {"CAckEnd", [](auto* e) { return Make<CAckEnd>(e, [](auto& m) { m.m_status = 7; }); }, 22},
+        {"CReqBegin", [](auto* e) { return Make<Tavik::Protocol::UI::CReqBegin>(e); }, 18},
+        {"CAckBegin", [](auto* e) { return Make<Tavik::Protocol::UI::CAckBegin>(e, [](auto& m) { m.m_status = 0x01020304; }); }, 22},
+        {"CReqEnd", [](auto* e) { return Make<Tavik::Protocol::UI::CReqEnd>(e); }, 18},
+        {"CAckEnd", [](auto* e) { return Make<Tavik::Protocol::UI::CAckEnd>(e, [](auto& m) { m.m_status = 7; }); }, 22},
         {"CQryInfo", [](auto* e) { return Make<CQryInfo>(e); }, 18},
         {"CRpyInfo",
          [](auto* e) {
@@ -76,13 +76,13 @@ protected:
 
 } // namespace
 
-TEST_F(UIMessagesTest, EveryMessageRoundTrips) { ExpectRoundTrips(m_port, m_endpoint, &m_endpoint, Cases()); }
+TEST_F(UIMessagesTest, EveryMessageRoundTrips) { ExpectRoundTrips(m_port, m_endpoint, &m_endpoint, UICases()); }
 
-TEST_F(UIMessagesTest, CutMessagesAreDropped) { ExpectCutFramesDropped(m_port, m_endpoint, &m_endpoint, Cases()); }
+TEST_F(UIMessagesTest, CutMessagesAreDropped) { ExpectCutFramesDropped(m_port, m_endpoint, &m_endpoint, UICases()); }
 
 TEST_F(UIMessagesTest, BeginRequestIsTheKnownFrame)
 {
-    CReqBegin begin(&m_endpoint);
+    Tavik::Protocol::UI::CReqBegin begin(&m_endpoint);
     EXPECT_EQ(ToHex(WriteFrame(begin)), "00 00 00 12 00 00 00 06 00 00 00 01 00 00 00 00 06 A1");
 }
 
@@ -136,7 +136,7 @@ TEST_F(UIMessagesTest, TextIsCutToItsField)
 
 TEST_F(UIMessagesTest, OtherVersionsAndUnknownCodesAreDropped)
 {
-    CReqBegin begin(&m_endpoint);
+    Tavik::Protocol::UI::CReqBegin begin(&m_endpoint);
     for (uint8_t version : {0, 2}) {
         Bytes frame = WriteFrame(begin);
         frame[11] = version;

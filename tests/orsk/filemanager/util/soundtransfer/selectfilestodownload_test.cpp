@@ -22,7 +22,7 @@ public:
     wxString GetWorkingFolder() override { return "/home/user/sounds"; }
 };
 
-wxArrayString Paths(std::initializer_list<const char*> paths)
+wxArrayString DownloadPaths(std::initializer_list<const char*> paths)
 {
     wxArrayString array;
     for (const char* path : paths)
@@ -64,7 +64,7 @@ TEST(SelectFilesToDownload, TheChooserOffersThePartitionsKindsAndWhatConvertsInt
         command.AddPartition(c.partition);
         CScriptedPrompt prompt;
         const wxArrayString picked =
-            c.multiple ? Paths({"/home/user/sounds/b.x", "/home/user/sounds/a.x"}) : Paths({"/home/user/sounds/b.x"});
+            c.multiple ? DownloadPaths({"/home/user/sounds/b.x", "/home/user/sounds/a.x"}) : DownloadPaths({"/home/user/sounds/b.x"});
         prompt.ExpectFiles(c.chooserTitle, picked);
         CLocalFileCollection files;
         files.AddFile("/old/choice");
