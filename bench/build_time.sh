@@ -6,11 +6,25 @@
 # depend on what else the machine does, so the figures hold on a busy machine too; the
 # wall time of a machine of N cores is about the total over N. Run by hand (not by CI):
 #   bench/build_time.sh [build folder, default build/time] [parallel jobs, default nproc]
+#                       [test] [units]
+# "test" measures the test command's build (the test preset's SORVEL_QUICK_BUILD) instead of
+# the dev preset's; "units" compiles only the test programs' units (and the precompiled header
+# they load), neither the libraries nor any link: the share the number of test programs
+# decides, measured in a fraction of the whole build's time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build/time}
 jobs=${2:-$(nproc)}
+quick=OFF
+units=no
+for option in "${@:3}"; do
+  case $option in
+    test) quick=ON ;;
+    units) units=yes ;;
+    *) echo "unknown option $option" >&2; exit 2 ;;
+  esac
+done
 log="$PWD/$build/step-times.txt"
 
 rm -rf "$build"
@@ -28,9 +42,25 @@ chmod +x "$launcher"
 start=$(date +%s)
 # The build's own output goes to a file; a failing step shows its end and stops here.
 out="$PWD/$build/build-output.txt"
+# The test programs' units are the objects below tests/ of the programs the test functions
+# add, and the precompiled header's; the test support libraries' are left out.
+testUnits() {
+  ninja -C "$build" -t targets all | sed -n 's/^\(tests\/[^:]*\.o\): .*/\1/p' |
+    grep -v -e '/sorvel_test[a-z]*\.dir/' -e '/sorvel_[a-z]*testsupport\.dir/' -e '/sorvel_testmain\.dir/' \
+            -e '/sorvel_windowtestmain\.dir/' -e '/sorvel_testdriver\.dir/' -e '/sorvel_testhangwatch\.dir/' \
+            -e '/sorvel_testlist_sample\.dir/' -e '_probe\.dir/' -e '/replay_'
+  ninja -C "$build" -t targets all | sed -n 's/^\(tests\/CMakeFiles\/sorvel_testheaders\.dir\/[^:]*\.o\): .*/\1/p'
+}
 if ! { cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCCACHE_PROGRAM=OFF \
+         -DSORVEL_QUICK_BUILD=$quick \
          -DCMAKE_CXX_COMPILER_LAUNCHER="$launcher" -DCMAKE_CXX_LINKER_LAUNCHER="$launcher" &&
-       cmake --build "$build" -j "$jobs"; } >"$out" 2>&1; then
+       if [ $units = yes ]; then
+         mapfile -t targets < <(testUnits | sort -u)
+         echo "${#targets[@]} units of the test programs"
+         ninja -C "$build" -j "$jobs" "${targets[@]}"
+       else
+         cmake --build "$build" -j "$jobs"
+       fi; } >"$out" 2>&1; then
   tail -n 40 "$out" >&2
   echo "build failed; its whole output is in $out" >&2
   exit 1
