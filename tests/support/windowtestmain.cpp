@@ -15,6 +15,7 @@
 #include "orsk/soundlibrary/listaddress.h"
 #include "tests/support/hangwatch.h"
 #include "tests/support/userenvironment.h"
+#include "tests/support/windowcaseguard.h"
 #include "tests/support/windowtest.h"
 #include "tests/support/xerrorwatch.h"
 
@@ -83,6 +84,10 @@ int main(int argc, char** argv)
         return 2;
     }
     Sorvel::Test::WatchForXErrors();
+    // The cases share the application, its settings and the X connection: each starts as
+    // in a fresh process, and what one leaves behind fails it.
+    testing::UnitTest::GetInstance()->listeners().Append(
+        new Sorvel::Test::CWindowCaseGuard(Sorvel::Test::GetTestHome()));
     int result = 2;
     {
         wxGUIEventLoop loop;
