@@ -329,7 +329,12 @@ void BundleProperty::StopAndRunAgain(const std::string& key, bool replace, uint3
                 m_bus->Unplug(*m_device);
                 Rescan();
             }
-            unplugged = unplugged || !m_device->IsPlugged();
+            if (!unplugged && !m_device->IsPlugged()) {
+                // Pulled at a frame: the bus is rescanned at once, as the tests always do,
+                // rather than when the rescan's timer would fire.
+                unplugged = true;
+                Rescan();
+            }
             return unplugged ? m_window.Has("Disconnected")
                              : Bundle().GetState() == CBundle::STATE_IDLE && Commands().IsReady();
         },

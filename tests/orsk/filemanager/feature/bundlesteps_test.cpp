@@ -247,11 +247,17 @@ void BundleSteps::StopAt(const SBundleStep& step, EStop stop, int bank, bool who
     };
     const size_t shown = m_prompt.GetMessages().size();
     StartDrop(bank, m_replace);
+    bool rescanned = false;
     ASSERT_TRUE(PumpUntil([&] {
         PollErasesNow();
-        // Unplugged, the session ends with its features.
-        if (!m_device->IsPlugged())
+        // Unplugged, the session ends with its features. The bus is rescanned at once, as
+        // the tests always do, rather than when the rescan's timer would fire.
+        if (!m_device->IsPlugged()) {
+            if (!rescanned)
+                Rescan();
+            rescanned = true;
             return m_window.Has("Disconnected");
+        }
         return Bundle().GetState() == CBundle::STATE_IDLE && Commands().IsReady();
     })) << Story();
     PumpPending();
