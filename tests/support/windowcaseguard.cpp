@@ -1,6 +1,5 @@
 #include "tests/support/windowcaseguard.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -21,8 +20,6 @@ namespace Sorvel::Test {
 
 namespace {
 
-// What the toolkit read once at its start and keeps reading from the home folder.
-constexpr const char* kToolkitSettings = ".config/gtk-3.0";
 constexpr int kIdleRounds = 100;
 
 } // namespace
@@ -49,31 +46,30 @@ CWindowCaseGuard::SProcessState CWindowCaseGuard::Capture()
     return state;
 }
 
-void CWindowCaseGuard::EmptyHome() const
+void CWindowCaseGuard::EmptyHome()
 {
     namespace fs = std::filesystem;
     const fs::path home = m_home.utf8_string();
-    const fs::path keep = home / kToolkitSettings;
     std::error_code error;
-    std::vector<fs::path> doomed;
+    // What the home folder held when the first case began, the program started: the
+    // toolkit's settings and the folders the application made (its settings' folder, the
+    // session's runtime folder) stay; whatever a case added goes.
+    const bool first = m_atStart.empty();
+    std::vector<fs::path> added;
     for (auto it = fs::recursive_directory_iterator(home, error); !error && it != fs::recursive_directory_iterator();
          it.increment(error)) {
-        const fs::path& path = it->path();
-        // The folders that lead to the toolkit's settings stay, and the settings themselves.
-        const auto [mismatch, rest] = std::mismatch(path.begin(), path.end(), keep.begin(), keep.end());
-        if (rest == keep.end() || mismatch == path.end())
-            continue;
-        doomed.push_back(path);
-        it.disable_recursion_pending();
+        if (first)
+            m_atStart.insert(it->path());
+        else if (!m_atStart.count(it->path())) {
+            added.push_back(it->path());
+            it.disable_recursion_pending();
+        }
     }
-    for (const fs::path& path : doomed) {
+    for (const fs::path& path : added) {
         fs::remove_all(path, error);
-        if (error && error != std::errc::no_such_file_or_directory)
+        if (error)
             ADD_FAILURE() << "the home folder keeps " << path << ": " << error.message();
     }
-    // The session's runtime folder exists while the user is logged in.
-    fs::create_directory(home / ".run", error);
-    fs::permissions(home / ".run", fs::perms::owner_all, error);
 }
 
 void CWindowCaseGuard::CloseWindows()

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -18,7 +20,7 @@ namespace Sorvel::Test {
 
 // The cases of a window test program run one after another in one process, with one
 // application object and one X connection. Each case starts as in a process of its own: an
-// empty settings file and home folder (the toolkit's own settings kept), no window and no
+// empty settings file and home folder (as the program's start left it), no window and no
 // process-wide sound library. What a case leaves behind is cleared after it: every
 // top-level window destroyed, the sound library stopped. What it leaves that a fresh
 // process would not have, and that a later case could pass or fail by, fails that case
@@ -48,13 +50,14 @@ private:
     };
     static SProcessState Capture();
 
-    void EmptyHome() const;
+    void EmptyHome();
     static void CloseWindows();
     // Fails the case for each difference from the state it started with, and puts back what
     // can be put back, so that the next case starts as this one did.
     void ExpectStateAsFound(const SProcessState& now);
 
     wxString m_home;
+    std::set<std::filesystem::path> m_atStart;
     SProcessState m_start;
 };
 
