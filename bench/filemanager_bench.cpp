@@ -80,7 +80,7 @@ public:
         return Orsk::Progress::PROGRESS_CONTINUE;
     }
     void OnOperationDone(const Orsk::FileManager::SProgressInfo&) override {}
-    void OnPartitionUpdated(int, int, const Orsk::Protocol::FileTransfer::SPartitionInfo&,
+    void OnPartitionUpdated(int, Orsk::FileManager::EResultKind, const Orsk::Protocol::FileTransfer::SPartitionInfo&,
                             const Orsk::Protocol::FileTransfer::CFileMap&, const wxString&, bool) override
     {
     }

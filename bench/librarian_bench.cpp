@@ -87,7 +87,8 @@ struct SWindow {
         pane->SetPartitionIndex(kPartition);
         frame->Show();
         pane->SetSize(frame->GetClientSize());
-        pane->GetContents().OnPartitionUpdated(kPartition, 0, SampleLibrary(), files, wxString(), false);
+        pane->GetContents().OnPartitionUpdated(kPartition, Orsk::FileManager::RESULT_KIND_SUCCESS, SampleLibrary(), files,
+                                               wxString(), false);
         pane->GetBanks().SelectBank(-2);
         Paint();
     }
@@ -121,7 +122,8 @@ void BM_WindowShowsTheListing(benchmark::State& state)
     const SPartitionInfo info = SampleLibrary();
     SWindow window(files);
     for (auto _ : state) {
-        window.pane->GetContents().OnPartitionUpdated(kPartition, 0, info, files, wxString(), false);
+        window.pane->GetContents().OnPartitionUpdated(kPartition, Orsk::FileManager::RESULT_KIND_SUCCESS, info, files,
+                                                      wxString(), false);
         window.Paint();
     }
     state.counters["rows"] = static_cast<double>(window.pane->GetList().GetItemCount());
@@ -180,7 +182,8 @@ void BM_WindowKeepsEverySelectedRow(benchmark::State& state)
         if (sort)
             list.SortByColumn(Orsk::FileManager::View::COLUMN_NAME);
         else
-            window.pane->GetContents().OnPartitionUpdated(kPartition, 0, info, files, wxString(), false);
+            window.pane->GetContents().OnPartitionUpdated(kPartition, Orsk::FileManager::RESULT_KIND_SUCCESS, info, files,
+                                                      wxString(), false);
         window.Paint();
     }
     state.counters["selected"] = static_cast<double>(list.GetSelectedItemCount());

@@ -5,6 +5,7 @@
 #include <wx/string.h>
 
 #include "orsk/filemanager/fileoperation.h"
+#include "orsk/filemanager/resultkind.h"
 #include "orsk/progress/progressanswer.h"
 
 namespace Orsk::Protocol::FileTransfer {
@@ -49,7 +50,8 @@ public:
     virtual void OnOperationDone(const SProgressInfo& info) = 0;
     // The live contents of a partition changed: after the instrument reported its state
     // (localUpdate false) or after the file manager changed its own picture (true).
-    virtual void OnPartitionUpdated(int partition, int resultKind, const Protocol::FileTransfer::SPartitionInfo& info,
+    virtual void OnPartitionUpdated(int partition, EResultKind resultKind,
+                                    const Protocol::FileTransfer::SPartitionInfo& info,
                                     const Protocol::FileTransfer::CFileMap& files, const wxString& text,
                                     bool localUpdate) = 0;
     // The transfer flag or progress of one file changed; only for files above 131072 bytes.

@@ -99,7 +99,8 @@ void CNotifier::OnOperationDone(const SProgressInfo& info)
     ForEachPlace(info.location.partition, [&](ICallback& listener) { listener.OnOperationDone(info); });
 }
 
-void CNotifier::OnPartitionUpdated(int partition, int resultKind, const Protocol::FileTransfer::SPartitionInfo& info,
+void CNotifier::OnPartitionUpdated(int partition, EResultKind resultKind,
+                                   const Protocol::FileTransfer::SPartitionInfo& info,
                                    const Protocol::FileTransfer::CFileMap& files, const wxString& text,
                                    bool localUpdate)
 {

@@ -30,7 +30,7 @@ public:
     Progress::EProgressAnswer OnProgress(int partition, EFileOperation operation,
                                          const SQueueProgress& progress) override;
     void OnOperationDone(const SProgressInfo& info) override;
-    void OnPartitionUpdated(int partition, int resultKind, const Protocol::FileTransfer::SPartitionInfo& info,
+    void OnPartitionUpdated(int partition, EResultKind resultKind, const Protocol::FileTransfer::SPartitionInfo& info,
                             const Protocol::FileTransfer::CFileMap& files, const wxString& text,
                             bool localUpdate) override;
     void OnFileChanged(int partition, const Protocol::FileTransfer::CFile& file) override;

@@ -51,7 +51,8 @@ public:
         return Progress::PROGRESS_CONTINUE;
     }
     void OnOperationDone(const FileManager::SProgressInfo&) override {}
-    void OnPartitionUpdated(int, int, const SPartitionInfo&, const CFileMap&, const wxString&, bool) override {}
+    void OnPartitionUpdated(int, FileManager::EResultKind, const SPartitionInfo&, const CFileMap&, const wxString&,
+                            bool) override {}
     void OnFileChanged(int, const CFile&) override {}
 };
 
@@ -182,7 +183,8 @@ void CNotificationRouter::OnOperationDone(const FileManager::SProgressInfo& info
     Target().OnOperationDone(info);
 }
 
-void CNotificationRouter::OnPartitionUpdated(int partition, int resultKind, const SPartitionInfo& info,
+void CNotificationRouter::OnPartitionUpdated(int partition, FileManager::EResultKind resultKind,
+                                             const SPartitionInfo& info,
                                              const CFileMap& files, const wxString& text, bool localUpdate)
 {
     const CKeepAlive::CCall report(m_services.keepAlive);

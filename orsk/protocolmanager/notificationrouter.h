@@ -95,7 +95,8 @@ public:
     Progress::EProgressAnswer OnProgress(int partition, FileManager::EFileOperation operation,
                                          const FileManager::SQueueProgress& progress) override;
     void OnOperationDone(const FileManager::SProgressInfo& info) override;
-    void OnPartitionUpdated(int partition, int resultKind, const Protocol::FileTransfer::SPartitionInfo& info,
+    void OnPartitionUpdated(int partition, FileManager::EResultKind resultKind,
+                            const Protocol::FileTransfer::SPartitionInfo& info,
                             const Protocol::FileTransfer::CFileMap& files, const wxString& text,
                             bool localUpdate) override;
     void OnFileChanged(int partition, const Protocol::FileTransfer::CFile& file) override;

@@ -31,7 +31,8 @@ public:
         return Orsk::Progress::PROGRESS_CONTINUE;
     }
     void OnOperationDone(const Orsk::FileManager::SProgressInfo&) override {}
-    void OnPartitionUpdated(int partition, int, const Orsk::Protocol::FileTransfer::SPartitionInfo&,
+    void OnPartitionUpdated(int partition, Orsk::FileManager::EResultKind,
+                            const Orsk::Protocol::FileTransfer::SPartitionInfo&,
                             const Orsk::Protocol::FileTransfer::CFileMap&, const wxString&, bool) override
     {
         m_events.OnPartitionUpdated(partition);

@@ -56,7 +56,7 @@ void CRecordingCallback::OnOperationDone(const Orsk::FileManager::SProgressInfo&
     Note(line);
 }
 
-void CRecordingCallback::OnPartitionUpdated(int partition, int resultKind,
+void CRecordingCallback::OnPartitionUpdated(int partition, Orsk::FileManager::EResultKind resultKind,
                                             const Orsk::Protocol::FileTransfer::SPartitionInfo&,
                                             const Orsk::Protocol::FileTransfer::CFileMap& files, const wxString& text,
                                             bool localUpdate)

@@ -37,7 +37,8 @@ public:
     Orsk::Progress::EProgressAnswer OnProgress(int partition, Orsk::FileManager::EFileOperation operation,
                                                const Orsk::FileManager::SQueueProgress& progress) override;
     void OnOperationDone(const Orsk::FileManager::SProgressInfo& info) override;
-    void OnPartitionUpdated(int partition, int resultKind, const Orsk::Protocol::FileTransfer::SPartitionInfo& info,
+    void OnPartitionUpdated(int partition, Orsk::FileManager::EResultKind resultKind,
+                            const Orsk::Protocol::FileTransfer::SPartitionInfo& info,
                             const Orsk::Protocol::FileTransfer::CFileMap& files, const wxString& text,
                             bool localUpdate) override;
     void OnFileChanged(int partition, const Orsk::Protocol::FileTransfer::CFile& file) override;

@@ -40,7 +40,7 @@ public:
     virtual bool ReportsQueueFailures() const { return false; }
 
     // A feature follows its own commands, not the live picture of the partitions.
-    void OnPartitionUpdated(int, int, const Protocol::FileTransfer::SPartitionInfo&,
+    void OnPartitionUpdated(int, EResultKind, const Protocol::FileTransfer::SPartitionInfo&,
                             const Protocol::FileTransfer::CFileMap&, const wxString&, bool) override
     {
     }

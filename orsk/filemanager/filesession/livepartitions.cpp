@@ -111,7 +111,8 @@ void CLivePartitions::ReportChanged(ICallback* listener)
             continue;
         live.GetSync().SetChanged(false);
         if (listener)
-            listener->OnPartitionUpdated(index, 0, live.GetInfo(), live.GetFiles(), kUpdateText, true);
+            listener->OnPartitionUpdated(index, RESULT_KIND_SUCCESS, live.GetInfo(), live.GetFiles(), kUpdateText,
+                                         true);
     }
 }
 

@@ -127,7 +127,7 @@ void CStepReplies::OnFileCreated(const SFileLocation& requested, const SFileLoca
     }
     live->MoveFile(requested, actual);
     live->GetSync().SetChanged(false);
-    m_runner.GetListener().OnPartitionUpdated(actual.partition, 0, live->GetInfo(), live->GetFiles(),
+    m_runner.GetListener().OnPartitionUpdated(actual.partition, RESULT_KIND_SUCCESS, live->GetInfo(), live->GetFiles(),
                                               CLivePartitions::kUpdateText, true);
 }
 

@@ -43,7 +43,7 @@ public:
         return Progress::PROGRESS_CONTINUE;
     }
     void OnOperationDone(const SProgressInfo&) override {}
-    void OnPartitionUpdated(int, int, const SPartitionInfo&, const CFileMap&, const wxString&, bool) override {}
+    void OnPartitionUpdated(int, EResultKind, const SPartitionInfo&, const CFileMap&, const wxString&, bool) override {}
     void OnFileChanged(int, const CFile&) override {}
 };
 

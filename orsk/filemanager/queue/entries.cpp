@@ -297,7 +297,7 @@ void CFileInfo::ApplyResult(IEntryContext& context, CPartition& live)
     live.GetSync().SetChanged(true);
     if (IsPresent() && m_file.GetSize() > kReportedFileSize) {
         live.GetSync().SetChanged(false);
-        context.GetListener().OnPartitionUpdated(where.partition, 0, live.GetInfo(), live.GetFiles(),
+        context.GetListener().OnPartitionUpdated(where.partition, RESULT_KIND_SUCCESS, live.GetInfo(), live.GetFiles(),
                                                  wxS("Partition cache update: Download"), true);
     }
 }

@@ -44,11 +44,12 @@ Progress::EProgressAnswer CNotifier::OnProgress(int partition, FileManager::EFil
                : Progress::PROGRESS_CONTINUE;
 }
 
-void CNotifier::OnPartitionUpdated(int partition, int resultKind, const Protocol::FileTransfer::SPartitionInfo& info,
+void CNotifier::OnPartitionUpdated(int partition, FileManager::EResultKind resultKind,
+                                   const Protocol::FileTransfer::SPartitionInfo& info,
                                    const Protocol::FileTransfer::CFileMap& files, const wxString& text,
                                    bool localUpdate)
 {
-    if (resultKind != 0)
+    if (resultKind != FileManager::RESULT_KIND_SUCCESS)
         m_lastError = text;
     FileManager::CNotifier::OnPartitionUpdated(partition, resultKind, info, files, text, localUpdate);
 }

@@ -25,7 +25,8 @@ public:
     // 1 when a listener or the main window asked to cancel.
     Progress::EProgressAnswer OnProgress(int partition, FileManager::EFileOperation operation,
                                          const FileManager::SQueueProgress& progress) override;
-    void OnPartitionUpdated(int partition, int resultKind, const Protocol::FileTransfer::SPartitionInfo& info,
+    void OnPartitionUpdated(int partition, FileManager::EResultKind resultKind,
+                            const Protocol::FileTransfer::SPartitionInfo& info,
                             const Protocol::FileTransfer::CFileMap& files, const wxString& text,
                             bool localUpdate) override;
 

@@ -53,7 +53,8 @@ public:
         m_duringReport();
         Note("returns from report");
     }
-    void OnPartitionUpdated(int, int, const SPartitionInfo&, const Orsk::Protocol::FileTransfer::CFileMap&,
+    void OnPartitionUpdated(int, Orsk::FileManager::EResultKind, const SPartitionInfo&,
+                            const Orsk::Protocol::FileTransfer::CFileMap&,
                             const wxString&, bool) override
     {
     }

@@ -77,12 +77,13 @@ void CPaneContents::ClearPendingSelection()
     m_pendingSelectionSet = false;
 }
 
-void CPaneContents::OnPartitionUpdated(int partition, int resultKind, const Protocol::FileTransfer::SPartitionInfo& info,
+void CPaneContents::OnPartitionUpdated(int partition, EResultKind resultKind,
+                                       const Protocol::FileTransfer::SPartitionInfo& info,
                                        const Protocol::FileTransfer::CFileMap& files, const wxString&, bool)
 {
     if (partition != m_host.GetPartitionIndex())
         return;
-    if (resultKind == 0) {
+    if (resultKind == RESULT_KIND_SUCCESS) {
         m_connected = true;
         m_info = info;
         m_files.AssignFrom(files);

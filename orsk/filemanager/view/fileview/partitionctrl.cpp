@@ -111,9 +111,11 @@ void CPartitionCtrl::MakePanes()
                                  ? std::as_const(*m_told.services.manager).GetPartition(m_partition)
                                  : nullptr;
     if (live != nullptr) {
-        left->GetContents().OnPartitionUpdated(m_partition, 0, live->GetInfo(), live->GetFiles(), wxString(), false);
+        left->GetContents().OnPartitionUpdated(m_partition, RESULT_KIND_SUCCESS, live->GetInfo(), live->GetFiles(),
+                                               wxString(), false);
         if (m_features.dualViewAllowed)
-            right->GetContents().OnPartitionUpdated(m_partition, 0, live->GetInfo(), live->GetFiles(), wxString(),
+            right->GetContents().OnPartitionUpdated(m_partition, RESULT_KIND_SUCCESS, live->GetInfo(),
+                                                    live->GetFiles(), wxString(),
                                                     false);
     }
     // In the order the file layer and the window tell a page: its files, a notice about
@@ -402,12 +404,12 @@ void CPartitionCtrl::OnOperationDone(const SProgressInfo& info)
     m_report.OnOperationDone(info, m_listing.CountsLocations());
 }
 
-void CPartitionCtrl::OnPartitionUpdated(int partition, int resultKind,
+void CPartitionCtrl::OnPartitionUpdated(int partition, EResultKind resultKind,
                                         const Protocol::FileTransfer::SPartitionInfo& info,
                                         const Protocol::FileTransfer::CFileMap& files, const wxString& text,
                                         bool localUpdate)
 {
-    if (resultKind != 0) {
+    if (resultKind != RESULT_KIND_SUCCESS) {
         m_strip->ResetUsage(m_listing.GetInfo(), wxString());
         m_listing.OnListFailed();
     } else {
@@ -417,7 +419,7 @@ void CPartitionCtrl::OnPartitionUpdated(int partition, int resultKind,
         Layout();
         m_strip->ShowUsage(info, files.Size());
     }
-    m_told.listed = resultKind == 0;
+    m_told.listed = resultKind == RESULT_KIND_SUCCESS;
     if (!m_panes->HasPanes())
         return;
     GetLeft().GetContents().OnPartitionUpdated(partition, resultKind, info, files, text, localUpdate);

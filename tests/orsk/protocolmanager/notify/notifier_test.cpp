@@ -99,7 +99,7 @@ TEST_F(Notifier, OtherNotificationsReachEveryPlaceOfTheirPartition)
 
     m_notifier.OnOperationStarted(3, OPERATION_DELETE, "Deleting...");
     m_notifier.OnOperationDone(done);
-    m_notifier.OnPartitionUpdated(3, 0, info, files, "", false);
+    m_notifier.OnPartitionUpdated(3, Orsk::FileManager::RESULT_KIND_SUCCESS, info, files, "", false);
     m_notifier.OnFileChanged(3, Orsk::Protocol::FileTransfer::CFile(Orsk::Protocol::FileTransfer::SFileLocation(3, 0, 1)));
     const Lines twice = m_b.TakeLog();
     EXPECT_EQ(twice.size(), 8u);
@@ -168,8 +168,9 @@ TEST_F(Notifier, AFailedPartitionReadIsTheFailureAnUnrepairedOneShows)
 {
     const Orsk::Protocol::FileTransfer::CFileMap files;
     const Orsk::Protocol::FileTransfer::SPartitionInfo info;
-    m_notifier.OnPartitionUpdated(3, 2, info, files, "Partition state failed", false);
-    m_notifier.OnPartitionUpdated(3, 0, info, files, "fine", false);
+    m_notifier.OnPartitionUpdated(3, Orsk::FileManager::RESULT_KIND_FAILED, info, files, "Partition state failed",
+                                  false);
+    m_notifier.OnPartitionUpdated(3, Orsk::FileManager::RESULT_KIND_SUCCESS, info, files, "fine", false);
     m_window.m_prompt.ExpectMessage("Error", Orsk::Prompt::ANSWER_OK);
     m_notifier.OnStateChangedEx(Orsk::FileManager::ICallback::kInstrument, Orsk::FileManager::ICallback::STATE_RECONNECT, Orsk::FileManager::ICallback::STATE_READY, "Reconnect.");
     ASSERT_EQ(m_window.m_prompt.GetMessages().size(), 1u);

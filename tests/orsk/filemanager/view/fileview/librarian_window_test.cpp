@@ -163,7 +163,8 @@ protected:
         auto timer = std::make_unique<CLibrarianTimer>();
         m_searchTimer = timer.get();
         m_pane->GetSearch().SetTimer(std::move(timer));
-        m_pane->GetContents().OnPartitionUpdated(m_index, 0, live.GetInfo(), live.GetFiles(), wxString(), false);
+        m_pane->GetContents().OnPartitionUpdated(m_index, Orsk::FileManager::RESULT_KIND_SUCCESS, live.GetInfo(),
+                                                 live.GetFiles(), wxString(), false);
         m_frame->Show();
         m_pane->SetSize(m_frame->GetClientSize());
         m_pane->Layout();
@@ -1044,7 +1045,7 @@ TEST(LibrarianSelection, TenThousandSelectedRowsSurviveAListingAndASortWithOneNo
     pane->SetPartitionIndex(1);
     frame->Show();
     pane->SetSize(frame->GetClientSize());
-    pane->GetContents().OnPartitionUpdated(1, 0, info, files, wxString(), false);
+    pane->GetContents().OnPartitionUpdated(1, Orsk::FileManager::RESULT_KIND_SUCCESS, info, files, wxString(), false);
     pane->GetBanks().SelectBank(-2);
     pane->GetList().GetSelection().SelectAll();
     Sorvel::Test::Drain();
@@ -1062,7 +1063,7 @@ TEST(LibrarianSelection, TenThousandSelectedRowsSurviveAListingAndASortWithOneNo
     pane->Bind(EVT_FILE_LIST_PROGRAM_SELECTION, count("gathered"));
     const std::map<std::string, int> once{{"gathered", 1}, {"selected", 1}};
 
-    pane->GetContents().OnPartitionUpdated(1, 0, info, files, wxString(), false);
+    pane->GetContents().OnPartitionUpdated(1, Orsk::FileManager::RESULT_KIND_SUCCESS, info, files, wxString(), false);
     Sorvel::Test::Drain();
     EXPECT_EQ(heard, once) << "a new listing";
     EXPECT_EQ(pane->GetList().GetSelectedItemCount(), kFiles);
@@ -1236,7 +1237,8 @@ protected:
     // The pane reads the partition afresh, as after a refresh.
     void Refresh()
     {
-        m_pane->GetContents().OnPartitionUpdated(m_index, 0, Live().GetInfo(), Live().GetFiles(), wxString(), false);
+        m_pane->GetContents().OnPartitionUpdated(m_index, Orsk::FileManager::RESULT_KIND_SUCCESS, Live().GetInfo(),
+                                                 Live().GetFiles(), wxString(), false);
     }
 
     Sorvel::Test::CLibraryFixture m_library;
@@ -1380,7 +1382,8 @@ TEST_F(LibrarianWithPrograms, TheSamplesOfSelectedProgramsAreMarked)
     programPane->SetManagerCommand(&Commands());
     programPane->SetPartitionIndex(programs);
     const CPartition& live = *Commands().GetPartition(programs);
-    programPane->GetContents().OnPartitionUpdated(programs, 0, live.GetInfo(), live.GetFiles(), wxString(), false);
+    programPane->GetContents().OnPartitionUpdated(programs, Orsk::FileManager::RESULT_KIND_SUCCESS, live.GetInfo(),
+                                                  live.GetFiles(), wxString(), false);
     const long row = FindRow(programPane->GetList().GetModel(), SFileLocation(programs, 0, 3));
     ASSERT_GE(row, 0);
     programPane->GetList().Select(row);
@@ -1428,7 +1431,8 @@ protected:
     {
         Librarian::SetUp();
         m_pane->SetSoundLibrary(&m_library.Library());
-        m_pane->GetContents().OnPartitionUpdated(m_index, 0, Live().GetInfo(), Live().GetFiles(), wxString(), false);
+        m_pane->GetContents().OnPartitionUpdated(m_index, Orsk::FileManager::RESULT_KIND_SUCCESS, Live().GetInfo(),
+                                                 Live().GetFiles(), wxString(), false);
     }
     void TearDown() override
     {
@@ -1576,7 +1580,8 @@ protected:
         pane->SetPartitionIndex(index);
         pane->SetFeatures(features);
         m_commands.Attach(*pane, Commands());
-        pane->GetContents().OnPartitionUpdated(index, 0, live.GetInfo(), live.GetFiles(), wxString(), false);
+        pane->GetContents().OnPartitionUpdated(index, Orsk::FileManager::RESULT_KIND_SUCCESS, live.GetInfo(),
+                                               live.GetFiles(), wxString(), false);
         return pane;
     }
 

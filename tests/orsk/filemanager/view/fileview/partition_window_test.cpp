@@ -437,7 +437,8 @@ protected:
         m_lazy->SetPrompt(&m_prompt);
         m_lazy->SetFeatures(m_features);
         const Orsk::FileManager::CPartition& live = *Commands().GetPartition(m_index);
-        m_lazy->OnPartitionUpdated(m_index, 0, live.GetInfo(), live.GetFiles(), wxString(), false);
+        m_lazy->OnPartitionUpdated(m_index, Orsk::FileManager::RESULT_KIND_SUCCESS, live.GetInfo(), live.GetFiles(),
+                                   wxString(), false);
         m_lazy->OnStateChanged(m_index, Orsk::FileManager::ICallback::STATE_READY, wxString());
     }
     void TearDown() override
