@@ -49,10 +49,13 @@ void CheckResult(const uint8_t* data)
     const int size = Read<int32_t>(data + 18);
     end.received = received;
     end.declared = size;
-    const int result = TransferResult(end);
-    Check(result >= 0);
+    const SFetchResult result = TransferResult(end);
+    Check(result.IsDone() || result.ShownNumber() > 0);
     const bool whole = end.status >= 200 && end.status <= 299 && (size < 0 || received >= size);
-    Check((result == 0) == (end.code == 0 && whole && end.written));
+    Check(result.IsDone() == (end.code == 0 && whole && end.written));
+    // Only a transfer that went through carries the server's answer, and never a success.
+    if (result.outcome == SFetchResult::FETCH_SERVER_ANSWERED)
+        Check(end.code == 0 && (result.ShownNumber() < 200 || result.ShownNumber() > 299));
 
     const int batch = data[22] + 1;
     const int waiting = data[23] % batch;

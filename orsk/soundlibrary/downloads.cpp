@@ -19,7 +19,7 @@ int ClampToInt(std::int64_t value) { return int(std::clamp<std::int64_t>(value, 
 
 } // namespace
 
-int CSoundLibrary::DownloadFile(const wxString& destination, const wxString& url, const wxString& request)
+SFetchResult CSoundLibrary::DownloadFile(const wxString& destination, const wxString& url, const wxString& request)
 {
     m_received = 0;
     m_startMs = m_now() * 1000;
@@ -170,10 +170,10 @@ void CSoundLibrary::ProcessQueue(const wxString& destination, const wxString& ur
     m_downloads.SetStatus(url, DOWNLOAD_RUNNING, -1);
 
     // A name that is no plain file name is never written (nor anything removed for it).
-    const int result =
-        IsSafeDownloadUrl(url) ? DownloadFile(destination, url, RequestUrl(url)) : TRANSFER_URL_MALFORMAT;
+    const SFetchResult result = IsSafeDownloadUrl(url) ? DownloadFile(destination, url, RequestUrl(url))
+                                                       : SFetchResult::TransferFailed(TRANSFER_URL_MALFORMAT);
     FileManager::ECacheResult cached = FileManager::CACHE_OK;
-    if (result == 0 && addToCache == 1) {
+    if (result.IsDone() && addToCache == 1) {
         cached = AddToFileCache(destination, CCachedFiles::FolderOf(url));
         FileSystem::RemoveFile(destination);
     }
@@ -185,7 +185,7 @@ void CSoundLibrary::ProcessQueue(const wxString& destination, const wxString& ur
         m_receivers.EndDownload(listener);
         return;
     }
-    if (result == 0 && cached == FileManager::CACHE_OK) {
+    if (result.IsDone() && cached == FileManager::CACHE_OK) {
         m_downloads.SetStatus(url, DOWNLOAD_DONE, -1);
         m_receivers.StatusText(wxString::Format(wxS("Downloading file %s complete"), name), 0);
     } else {
@@ -196,7 +196,7 @@ void CSoundLibrary::ProcessQueue(const wxString& destination, const wxString& ur
             text = wxString::Format(wxS("Error: Failed to add %s to local cache. Error = %d"),
                                     name, static_cast<int>(cached));
         else
-            text = wxString::Format(wxS("Failed to download file %s. Error = %d"), name, result);
+            text = wxString::Format(wxS("Failed to download file %s. Error = %d"), name, result.ShownNumber());
         // The Downloads pane says why, as the status bar does.
         m_downloads.SetStatus(url, DOWNLOAD_FAILED, -1, text);
         m_receivers.StatusText(text, 1);
@@ -204,11 +204,11 @@ void CSoundLibrary::ProcessQueue(const wxString& destination, const wxString& ur
 
     if (m_worker.GetQueuedTaskCount() == 0) {
         m_receivers.Progress(100, CDownloadRate::s_downloadShare);
-        if (result != 0 || cached != FileManager::CACHE_OK)
+        if (!result.IsDone() || cached != FileManager::CACHE_OK)
             m_receivers.StatusText(wxString(), 0);
     }
     // A file the cache refused is not there to be used: the download failed.
-    m_receivers.DownloadFinished(listener, url, result != 0 || cached != FileManager::CACHE_OK);
+    m_receivers.DownloadFinished(listener, url, !result.IsDone() || cached != FileManager::CACHE_OK);
     m_receivers.EndDownload(listener);
 }
 

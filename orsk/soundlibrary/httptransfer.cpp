@@ -213,14 +213,14 @@ CHttpTransfer::CHttpTransfer(const STransferTimeouts& timeouts, CTransferWaker& 
 {
 }
 
-int CHttpTransfer::Fetch(const wxString& destination, const wxString& url)
+SFetchResult CHttpTransfer::Fetch(const wxString& destination, const wxString& url)
 {
     FileSystem::CTemporaryFile temporary(FileSystem::NativePath(destination), ".tmp");
     SContext context;
     context.callbacks = &m_callbacks;
     context.file = OpenForWriting(temporary);
     if (!context.file)
-        return TRANSFER_WRITE_ERROR;
+        return SFetchResult::TransferFailed(TRANSFER_WRITE_ERROR);
 
     const SCurlFunctions* curl = AcquireCurl();
     CURL* easy = curl ? curl->easyInit() : nullptr;
@@ -232,7 +232,7 @@ int CHttpTransfer::Fetch(const wxString& destination, const wxString& url)
             curl->multiCleanup(multi);
         std::fclose(context.file);
         temporary.Remove();
-        return CURLE_FAILED_INIT;
+        return SFetchResult::TransferFailed(ETransferResult(CURLE_FAILED_INIT));
     }
 
     const std::string address = UrlText(url);
@@ -252,10 +252,11 @@ int CHttpTransfer::Fetch(const wxString& destination, const wxString& url)
     curl->easyCleanup(easy);
 
     const bool closed = std::fclose(context.file) == 0;
-    int result = TransferResult({performed, status, declared, context.received, !context.writeFailed && closed});
-    if (result == CURLE_OK && !temporary.Commit(FileSystem::NativePath(destination), false))
-        result = CURLE_WRITE_ERROR;
-    if (result != CURLE_OK)
+    SFetchResult result =
+        TransferResult({performed, status, declared, context.received, !context.writeFailed && closed});
+    if (result.IsDone() && !temporary.Commit(FileSystem::NativePath(destination), false))
+        result = SFetchResult::TransferFailed(TRANSFER_WRITE_ERROR);
+    if (!result.IsDone())
         temporary.Remove();
     return result;
 }

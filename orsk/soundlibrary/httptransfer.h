@@ -7,21 +7,9 @@
 #include <optional>
 #include <wx/string.h>
 
-namespace Orsk::SoundLibrary {
+#include "orsk/soundlibrary/fetchresult.h"
 
-// Results of a transfer besides 0 (done) and an HTTP status outside 200 to 299, numbered as
-// the transfer library numbers them.
-enum ETransferResult : int {
-    TRANSFER_DONE = 0,
-    TRANSFER_UNSUPPORTED_PROTOCOL = 1,  // also a redirect from https to anything else
-    TRANSFER_URL_MALFORMAT = 3,
-    TRANSFER_COULDNT_CONNECT = 7,
-    TRANSFER_PARTIAL_FILE = 18,      // the body ended before the length its header declared
-    TRANSFER_WRITE_ERROR = 23,       // also a cancelled or stopped transfer
-    TRANSFER_TIMED_OUT = 28,         // no connection in time, no data or too little for too long
-    TRANSFER_TOO_MANY_REDIRECTS = 47,
-    TRANSFER_PEER_NOT_VERIFIED = 60,
-};
+namespace Orsk::SoundLibrary {
 
 // The environment variable that caps the receive speed, in thousands of bytes per second.
 inline constexpr const char* kDownloadLimitVariable = "SOUND_LIBRARY_DOWNLOAD_LIMIT_KB";
@@ -82,10 +70,9 @@ public:
     CHttpTransfer(const STransferTimeouts& timeouts, CTransferWaker& waker,
                   const SCallbacks& callbacks);
 
-    // 0 when done; the final HTTP status when it is not 200 to 299 (a 304 or a redirect
-    // without a target too); else an ETransferResult (or another code of the transfer
-    // library). Blanks in the URL are sent as "%20".
-    int Fetch(const wxString& destination, const wxString& url);
+    // Done; the server's answer when its final status is not 200 to 299 (a 304 or a redirect
+    // without a target too); else the transfer's failure. Blanks in the URL are sent as "%20".
+    SFetchResult Fetch(const wxString& destination, const wxString& url);
 
 private:
     STransferTimeouts m_timeouts;

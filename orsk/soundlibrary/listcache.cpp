@@ -5,18 +5,10 @@
 
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/soundlibrary/catalogue.h"
-#include "orsk/soundlibrary/httptransfer.h"
 #include "orsk/soundlibrary/listaddress.h"
 #include "orsk/soundlibrary/listparser.h"
 
 namespace Orsk::SoundLibrary {
-
-namespace {
-
-// A fetched list that is not a list (an error page, an empty or cut body).
-constexpr int kNotAList = -2;
-
-} // namespace
 
 CListCache::CListCache(const wxString& path, CCatalogue& catalogue)
     : m_path(path), m_catalogue(catalogue)
@@ -31,17 +23,14 @@ std::int64_t CListCache::GetModified() const
     return time.IsValid() ? std::int64_t(time.GetTicks()) : -1;
 }
 
-int CListCache::Fetch(const Download& download, wxXmlDocument& document)
+bool CListCache::Fetch(const Download& download, wxXmlDocument& document)
 {
     const wxString fetched = m_path + wxS(".new");
-    int result = download(fetched, GetListAddress());
-    if (result == TRANSFER_DONE && !LoadListDocument(fetched, document))
-        result = kNotAList;
-    if (result == TRANSFER_DONE && !FileSystem::MoveFile(fetched, m_path))
-        result = TRANSFER_WRITE_ERROR;
+    const bool stored = download(fetched, GetListAddress()).IsDone() && LoadListDocument(fetched, document) &&
+                        FileSystem::MoveFile(fetched, m_path);
     if (FileSystem::FileExists(fetched))
         FileSystem::RemoveFile(fetched);
-    return result;
+    return stored;
 }
 
 std::vector<Prompt::SMessage> CListCache::Read(const wxXmlDocument* fetched)

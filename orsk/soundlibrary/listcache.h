@@ -8,6 +8,7 @@
 #include <wx/string.h>
 
 #include "orsk/prompt/smessage.h"
+#include "orsk/soundlibrary/fetchresult.h"
 
 class wxXmlDocument;
 
@@ -20,8 +21,8 @@ class CCatalogue;
 // list: an error page, a cut body or a document the XML loader refuses keeps it.
 class CListCache {
 public:
-    // Fetches url into destination: 0 when done, else the transfer's result.
-    using Download = std::function<int(const wxString& destination, const wxString& url)>;
+    // Fetches url into destination.
+    using Download = std::function<SFetchResult(const wxString& destination, const wxString& url)>;
 
     CListCache(const wxString& path, CCatalogue& catalogue);
     CListCache(const CListCache&) = delete;
@@ -31,9 +32,9 @@ public:
     // Seconds since 1970 of the copy's last change; -1 when there is none.
     std::int64_t GetModified() const;
     // Fetches the list from its address into the copy through a file beside it; document
-    // then holds it. TRANSFER_DONE, the download's result, or an error of its own when the
-    // fetched file is no list or cannot replace the copy.
-    int Fetch(const Download& download, wxXmlDocument& document);
+    // then holds it. False, with the copy kept, when the download failed, the fetched file
+    // is no list (an error page, an empty or cut body) or it cannot replace the copy.
+    bool Fetch(const Download& download, wxXmlDocument& document);
     // Reads the fetched document, or else the copy, into the catalogue, which a list that
     // cannot be read leaves as it was. The faults found, as messages for the user: none when
     // they are those of the last reading (the copy read at start and again after a failed

@@ -188,19 +188,19 @@ void CSoundLibrary::FollowFileCache()
 void CSoundLibrary::UpdateList(bool force)
 {
     m_receivers.StatusText(wxS("Updating Sound Library..."), 0);
-    int result = -1;
+    bool updated = false;
     wxXmlDocument fetched;
     if (force || m_now() - m_listCache.GetModified() > 0)
-        result = m_listCache.Fetch(
+        updated = m_listCache.Fetch(
             [this](const wxString& destination, const wxString& url) {
                 return DownloadFile(destination, url);
             },
             fetched);
     // A fetched list is read from the document its check loaded, not parsed a second time.
-    Notify(m_listCache.Read(result == TRANSFER_DONE ? &fetched : nullptr));
+    Notify(m_listCache.Read(updated ? &fetched : nullptr));
     m_catalogue.TeachNames(CSoundNames::Get());
-    m_receivers.StatusText(result == 0 ? wxS("Sound Library Updated")
-                                       : wxS("Using Cached Sound Library"), 0);
+    m_receivers.StatusText(updated ? wxS("Sound Library Updated")
+                                   : wxS("Using Cached Sound Library"), 0);
     m_receivers.LibraryUpdated();
 }
 

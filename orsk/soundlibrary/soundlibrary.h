@@ -133,10 +133,11 @@ public:
     // this second (or the future), reads it, learns its names and tells the listeners.
     void UpdateList(bool force);
     // Fetches url (http or https) into destination through a temporary file beside it, which
-    // replaces the destination only when complete; 0 on success, else the transfer's error
-    // code or the HTTP status of 400 or more. Ends early when cancelled or stopped (23).
+    // replaces the destination only when complete; done, the transfer's failure or the
+    // server's answer that is no success. Ends early when cancelled or stopped, as the
+    // failure TRANSFER_WRITE_ERROR.
     // request, when given, is the address asked for in url's place; the progress is url's.
-    int DownloadFile(const wxString& destination, const wxString& url, const wxString& request = wxString());
+    SFetchResult DownloadFile(const wxString& destination, const wxString& url, const wxString& request = wxString());
 
     // Downloads, one at a time on the worker in the order queued. Option 1 marks a file that
     // goes on to the instrument (it only weighs in the download share); the listener, when

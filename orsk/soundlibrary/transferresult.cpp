@@ -6,17 +6,19 @@
 
 namespace Orsk::SoundLibrary {
 
-int TransferResult(const STransferEnd& end)
+SFetchResult TransferResult(const STransferEnd& end)
 {
+    // The transfer library's code becomes a failure here, the one place its numbers enter.
     if (end.code == CURLE_ABORTED_BY_CALLBACK)
-        return CURLE_WRITE_ERROR;
+        return SFetchResult::TransferFailed(TRANSFER_WRITE_ERROR);
     if (end.code != CURLE_OK)
-        return end.code;
+        return SFetchResult::TransferFailed(ETransferResult(end.code));
     if (end.status < 200 || end.status > 299)
-        return end.status > 0 ? int(std::min<long>(end.status, INT_MAX)) : int(CURLE_WEIRD_SERVER_REPLY);
+        return end.status > 0 ? SFetchResult::ServerAnswered(int(std::min<long>(end.status, INT_MAX)))
+                              : SFetchResult::TransferFailed(ETransferResult(CURLE_WEIRD_SERVER_REPLY));
     if (end.declared >= 0 && end.received < end.declared)
-        return CURLE_PARTIAL_FILE;
-    return end.written ? int(CURLE_OK) : int(CURLE_WRITE_ERROR);
+        return SFetchResult::TransferFailed(TRANSFER_PARTIAL_FILE);
+    return end.written ? SFetchResult::Done() : SFetchResult::TransferFailed(TRANSFER_WRITE_ERROR);
 }
 
 double BatchPercent(std::int64_t received, int size, int batch, int waiting)

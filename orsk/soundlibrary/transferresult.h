@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "orsk/soundlibrary/fetchresult.h"
+
 namespace Orsk::SoundLibrary {
 
 // How a transfer ended, once its connection is closed and its temporary file closed.
@@ -13,13 +15,13 @@ struct STransferEnd {
     bool written = true;        // every block reached the temporary file and it closed cleanly
 };
 
-// What the transfer reports: a cancel as TRANSFER_WRITE_ERROR, any other failure of the
-// transfer as its code; past a transfer that went through, a final status outside 200 to
-// 299 as itself (a 304, an error page, a redirect that went nowhere; INT_MAX at most; no
-// status at all as the transfer library's weird-reply code), fewer bytes than declared as
-// TRANSFER_PARTIAL_FILE, then a failed write as TRANSFER_WRITE_ERROR; 0 only when the body
-// may replace the destination.
-int TransferResult(const STransferEnd& end);
+// What the transfer reports: a cancel as the failure TRANSFER_WRITE_ERROR, any other failure
+// of the transfer with its code; past a transfer that went through, a final status outside
+// 200 to 299 as the server's answer (a 304, an error page, a redirect that went nowhere;
+// INT_MAX at most; no status at all as the transfer library's weird-reply failure), fewer
+// bytes than declared as TRANSFER_PARTIAL_FILE, then a failed write as TRANSFER_WRITE_ERROR;
+// done only when the body may replace the destination.
+SFetchResult TransferResult(const STransferEnd& end);
 
 // The batch's percent while one of its files downloads: each finished file counts 100, the
 // running one the share of its listed size received so far (nothing when the list gives no

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <climits>
 #include <future>
+#include <ostream>
 #include <thread>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -13,6 +14,7 @@
 
 #include "orsk/filesystem/tempowner.h"
 #include "orsk/soundlibrary/httptransfer.h"
+#include "orsk/soundlibrary/transferresult.h"
 #include "tests/orsk/soundlibrary/libraryfixture.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/server/libraryserver.h"
@@ -20,7 +22,22 @@
 using namespace Orsk::SoundLibrary;
 using namespace Sorvel::Test;
 
+namespace Orsk::SoundLibrary {
+
+// A failed case names the outcome, not the bytes of the result.
+void PrintTo(const SFetchResult& result, std::ostream* out)
+{
+    const char* outcomes[] = {"done", "transfer failed", "server answered"};
+    *out << outcomes[result.outcome] << ' ' << result.number;
+}
+
+} // namespace Orsk::SoundLibrary
+
 namespace {
+
+constexpr SFetchResult kFetchDone = SFetchResult::Done();
+constexpr SFetchResult FetchFailed(ETransferResult code) { return SFetchResult::TransferFailed(code); }
+constexpr SFetchResult FetchAnswered(int status) { return SFetchResult::ServerAnswered(status); }
 
 const std::string kPiano = "piano data";
 
@@ -34,7 +51,7 @@ protected:
         m_scratch.Write("local/.keep", "");
     }
 
-    int Fetch(const wxString& url, const wxString& destination)
+    SFetchResult Fetch(const wxString& url, const wxString& destination)
     {
         return CHttpTransfer(m_timeouts, m_waker, m_callbacks).Fetch(destination, url);
     }
@@ -55,7 +72,7 @@ protected:
 struct SFetchCase {
     const char* what;
     const char* path;
-    int result;
+    SFetchResult result;
     std::string body;  // what the destination holds afterwards
 };
 
@@ -63,21 +80,21 @@ struct SFetchCase {
 TEST_F(HttpTransfer, ResultsOfStatusesRedirectsAndBodies)
 {
     const SFetchCase cases[] = {
-        {"a file", "/Grand Piano XL_x_5.3.upno", 0, kPiano},
-        {"a 302 to 200", "/_redirect/1/Grand Piano XL_x_5.3.upno", 0, kPiano},
-        {"ten redirects", "/_redirect/10/Grand Piano XL_x_5.3.upno", 0, kPiano},
-        {"an empty body", "/_empty", 0, ""},
-        {"a large body", "/_large/300000", 0, std::string(300000, 'L')},
-        {"404", "/missing.upno", 404, "old"},
-        {"500", "/_status/500", 500, "old"},
-        {"eleven redirects", "/_redirect/11/Grand Piano XL_x_5.3.upno", 47, "old"},
-        {"a redirect loop", "/_loop", 47, "old"},
-        {"a redirect to a local file", "/_goto?file:///etc/hostname", 1, "old"},
-        {"a redirect to ftp", "/_goto?ftp://127.0.0.1/x", 1, "old"},
-        {"304 without a body", "/_status/304", 304, "old"},
-        {"a 302 without a target", "/_status/302", 302, "old"},
-        {"a body shorter than declared", "/_short/10/100", TRANSFER_PARTIAL_FILE, "old"},
-        {"no body of a declared one", "/_short/0/100", TRANSFER_PARTIAL_FILE, "old"},
+        {"a file", "/Grand Piano XL_x_5.3.upno", kFetchDone, kPiano},
+        {"a 302 to 200", "/_redirect/1/Grand Piano XL_x_5.3.upno", kFetchDone, kPiano},
+        {"ten redirects", "/_redirect/10/Grand Piano XL_x_5.3.upno", kFetchDone, kPiano},
+        {"an empty body", "/_empty", kFetchDone, ""},
+        {"a large body", "/_large/300000", kFetchDone, std::string(300000, 'L')},
+        {"404", "/missing.upno", FetchAnswered(404), "old"},
+        {"500", "/_status/500", FetchAnswered(500), "old"},
+        {"eleven redirects", "/_redirect/11/Grand Piano XL_x_5.3.upno", FetchFailed(TRANSFER_TOO_MANY_REDIRECTS), "old"},
+        {"a redirect loop", "/_loop", FetchFailed(TRANSFER_TOO_MANY_REDIRECTS), "old"},
+        {"a redirect to a local file", "/_goto?file:///etc/hostname", FetchFailed(TRANSFER_UNSUPPORTED_PROTOCOL), "old"},
+        {"a redirect to ftp", "/_goto?ftp://127.0.0.1/x", FetchFailed(TRANSFER_UNSUPPORTED_PROTOCOL), "old"},
+        {"304 without a body", "/_status/304", FetchAnswered(304), "old"},
+        {"a 302 without a target", "/_status/302", FetchAnswered(302), "old"},
+        {"a body shorter than declared", "/_short/10/100", FetchFailed(TRANSFER_PARTIAL_FILE), "old"},
+        {"no body of a declared one", "/_short/0/100", FetchFailed(TRANSFER_PARTIAL_FILE), "old"},
     };
     for (const SFetchCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -90,7 +107,7 @@ TEST_F(HttpTransfer, ResultsOfStatusesRedirectsAndBodies)
 
 TEST_F(HttpTransfer, BlanksAreSentEscaped)
 {
-    ASSERT_EQ(Fetch(Url("/Grand Piano XL_x_5.3.upno"), Local("a")), 0);
+    ASSERT_EQ(Fetch(Url("/Grand Piano XL_x_5.3.upno"), Local("a")), kFetchDone);
     EXPECT_EQ(m_server->GetRequestLog(),
               std::vector<std::string>{"/Grand%20Piano%20XL_x_5.3.upno"});
 }
@@ -98,7 +115,7 @@ TEST_F(HttpTransfer, BlanksAreSentEscaped)
 TEST_F(HttpTransfer, OnlyHttpAndHttpsAreFetched)
 {
     const wxString source = m_scratch.Write("secret.txt", "secret");
-    EXPECT_EQ(Fetch("file://" + source, Local("copy")), TRANSFER_UNSUPPORTED_PROTOCOL);
+    EXPECT_EQ(Fetch("file://" + source, Local("copy")), FetchFailed(TRANSFER_UNSUPPORTED_PROTOCOL));
     EXPECT_FALSE(wxFileExists(Local("copy")));
 }
 
@@ -110,16 +127,16 @@ TEST_F(HttpTransfer, HttpsIsVerifiedAgainstTheChosenCaBundle)
     const wxString other = wxString::FromUTF8(untrusted.Url("/Grand Piano XL_x_5.3.upno"));
     const std::string ca(trusted.GetCaFile().utf8_str());
 
-    EXPECT_EQ(Fetch(file, Local("a")), TRANSFER_PEER_NOT_VERIFIED);  // the system's CAs
+    EXPECT_EQ(Fetch(file, Local("a")), FetchFailed(TRANSFER_PEER_NOT_VERIFIED));  // the system's CAs
     {
         CEnvOverride certFile("SSL_CERT_FILE", ca);
-        EXPECT_EQ(Fetch(file, Local("a")), 0);
+        EXPECT_EQ(Fetch(file, Local("a")), kFetchDone);
         EXPECT_EQ(ReadFile(Local("a")), kPiano);
-        EXPECT_EQ(Fetch(other, Local("b")), TRANSFER_PEER_NOT_VERIFIED);
+        EXPECT_EQ(Fetch(other, Local("b")), FetchFailed(TRANSFER_PEER_NOT_VERIFIED));
         EXPECT_FALSE(wxFileExists(Local("b")));
     }
     CEnvOverride bundle("CURL_CA_BUNDLE", ca);
-    EXPECT_EQ(Fetch(file, Local("c")), 0);
+    EXPECT_EQ(Fetch(file, Local("c")), kFetchDone);
 }
 
 TEST_F(HttpTransfer, ATransferThatStartedOnHttpsIsNeverRedirectedOffIt)
@@ -132,15 +149,15 @@ TEST_F(HttpTransfer, ATransferThatStartedOnHttpsIsNeverRedirectedOffIt)
 
     const wxString destination = m_scratch.Write("local/file", "old");
     EXPECT_EQ(Fetch(wxString::FromUTF8(secure.Url("/_goto?" + plain)), destination),
-              TRANSFER_UNSUPPORTED_PROTOCOL);
+              FetchFailed(TRANSFER_UNSUPPORTED_PROTOCOL));
     EXPECT_EQ(ReadFile(destination), "old");
     EXPECT_FALSE(wxFileExists(destination + ".tmp"));
     EXPECT_TRUE(m_server->GetRequestLog().empty()) << "the plain server was asked";
 
-    EXPECT_EQ(Fetch(wxString::FromUTF8(secure.Url("/_goto?" + encrypted)), destination), 0);
+    EXPECT_EQ(Fetch(wxString::FromUTF8(secure.Url("/_goto?" + encrypted)), destination), kFetchDone);
     EXPECT_EQ(ReadFile(destination), "plain");
     // A plain transfer may still move to a secure one.
-    EXPECT_EQ(Fetch(Url("/_goto?" + encrypted), Local("upgraded")), 0);
+    EXPECT_EQ(Fetch(Url("/_goto?" + encrypted), Local("upgraded")), kFetchDone);
     EXPECT_EQ(ReadFile(Local("upgraded")), "plain");
 }
 
@@ -153,7 +170,7 @@ TEST_F(HttpTransfer, ATransferUnderTheLowSpeedLimitForItsPeriodIsGivenUp)
     const wxString destination = m_scratch.Write("local/file", "old");
     std::int64_t received = 0;
     m_callbacks.received = [&](std::int64_t bytes) { received = bytes; };
-    EXPECT_EQ(Fetch(Url("/_drip/250/20"), destination), TRANSFER_TIMED_OUT);
+    EXPECT_EQ(Fetch(Url("/_drip/250/20"), destination), FetchFailed(TRANSFER_TIMED_OUT));
     EXPECT_GT(received, 0) << "bytes were still arriving";
     EXPECT_EQ(ReadFile(destination), "old");
     EXPECT_FALSE(wxFileExists(destination + ".tmp"));
@@ -163,7 +180,7 @@ TEST_F(HttpTransfer, AStalledResponseEndsAfterTheStallTime)
 {
     m_timeouts.stall = std::chrono::milliseconds(150);
     const wxString destination = m_scratch.Write("local/file", "old");
-    EXPECT_EQ(Fetch(Url("/_stall"), destination), TRANSFER_TIMED_OUT);
+    EXPECT_EQ(Fetch(Url("/_stall"), destination), FetchFailed(TRANSFER_TIMED_OUT));
     EXPECT_EQ(ReadFile(destination), "old");
     EXPECT_FALSE(wxFileExists(destination + ".tmp"));
 }
@@ -183,7 +200,7 @@ TEST_F(HttpTransfer, AServerThatNeverAnswersTheHandshakeTimesOutWhileConnecting)
     ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
     m_timeouts.connect = std::chrono::milliseconds(150);
     const wxString url = wxString::Format("https://127.0.0.1:%d/a.upno", ntohs(address.sin_port));
-    EXPECT_EQ(Fetch(url, Local("a")), TRANSFER_TIMED_OUT);
+    EXPECT_EQ(Fetch(url, Local("a")), FetchFailed(TRANSFER_TIMED_OUT));
     EXPECT_FALSE(wxFileExists(Local("a")));
     ::close(listener);
 }
@@ -205,7 +222,7 @@ TEST_F(HttpTransfer, ACancelEndsAWaitingTransferAtOnceAsAWriteError)
     ASSERT_EQ(halfway.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
     cancel = true;
     m_waker.Wake();
-    EXPECT_EQ(result.get(), TRANSFER_WRITE_ERROR);
+    EXPECT_EQ(result.get(), FetchFailed(TRANSFER_WRITE_ERROR));
     EXPECT_EQ(ReadFile(destination), "old");
     EXPECT_FALSE(wxFileExists(destination + ".tmp"));
 }
@@ -213,12 +230,12 @@ TEST_F(HttpTransfer, ACancelEndsAWaitingTransferAtOnceAsAWriteError)
 TEST_F(HttpTransfer, FailsWhenTheFileCannotBeWrittenOrPutInPlace)
 {
     const wxString url = Url("/Grand Piano XL_x_5.3.upno");
-    EXPECT_EQ(Fetch(url, m_scratch.Path("missing/file")), TRANSFER_WRITE_ERROR);
+    EXPECT_EQ(Fetch(url, m_scratch.Path("missing/file")), FetchFailed(TRANSFER_WRITE_ERROR));
     EXPECT_FALSE(wxDirExists(m_scratch.Path("missing")));
 
     // A folder in the destination's place cannot be replaced by the file.
     m_scratch.Write("local/folder/inside", "kept");
-    EXPECT_EQ(Fetch(url, Local("folder")), TRANSFER_WRITE_ERROR);
+    EXPECT_EQ(Fetch(url, Local("folder")), FetchFailed(TRANSFER_WRITE_ERROR));
     EXPECT_EQ(ReadFile(Local("folder/inside")), "kept");
     EXPECT_FALSE(wxFileExists(Local("folder.tmp")));
 }
@@ -232,15 +249,15 @@ TEST_F(HttpTransfer, NothingFoundAtTheTemporaryNameIsWrittenThroughOrRemoved)
         const char* what;
         EPlant plant;
         const char* path;
-        int result;
+        SFetchResult result;
         std::string body;
     };
     const SCase cases[] = {
-        {"a link at the old name, done", Plant_LinkAtOldName, "/_large/300000", 0, std::string(300000, 'L')},
-        {"a link at the old name, failed", Plant_LinkAtOldName, "/missing.upno", 404, "old"},
-        {"a file at the old name, done", Plant_FileAtOldName, "/_large/300000", 0, std::string(300000, 'L')},
-        {"a file at the old name, failed", Plant_FileAtOldName, "/missing.upno", 404, "old"},
-        {"a link put at the new name", Plant_LinkAtNewName, "/_large/300000", TRANSFER_WRITE_ERROR, "old"},
+        {"a link at the old name, done", Plant_LinkAtOldName, "/_large/300000", kFetchDone, std::string(300000, 'L')},
+        {"a link at the old name, failed", Plant_LinkAtOldName, "/missing.upno", FetchAnswered(404), "old"},
+        {"a file at the old name, done", Plant_FileAtOldName, "/_large/300000", kFetchDone, std::string(300000, 'L')},
+        {"a file at the old name, failed", Plant_FileAtOldName, "/missing.upno", FetchAnswered(404), "old"},
+        {"a link put at the new name", Plant_LinkAtNewName, "/_large/300000", FetchFailed(TRANSFER_WRITE_ERROR), "old"},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -305,6 +322,33 @@ TEST(DownloadLimit, TheWholeTextMustBeAPositive32BitNumber)
     EXPECT_EQ(ParseDownloadLimit(nullptr), 0);
 }
 
+// A status and a transfer code of the same number stay apart, and only a whole, written
+// body of a success status is done.
+TEST(TransferResult, TellsTheServersAnswerFromTheTransfersFailure)
+{
+    constexpr int kWeirdReply = 8;
+    constexpr int kAbortedByCallback = 42;
+    const struct {
+        const char* what;
+        STransferEnd end;
+        SFetchResult result;
+    } cases[] = {
+        {"done", {0, 200, 10, 10, true}, kFetchDone},
+        {"done without a declared length", {0, 204, -1, 0, true}, kFetchDone},
+        {"a status numbered as a transfer code", {0, 404, -1, 0, true}, FetchAnswered(404)},
+        {"a code numbered as a status", {404, 0, -1, 0, true}, FetchFailed(ETransferResult(404))},
+        {"the transfer's failure before the status", {7, 500, -1, 0, true}, FetchFailed(TRANSFER_COULDNT_CONNECT)},
+        {"a cancel", {kAbortedByCallback, 200, 10, 5, true}, FetchFailed(TRANSFER_WRITE_ERROR)},
+        {"no status at all", {0, 0, -1, 0, true}, FetchFailed(ETransferResult(kWeirdReply))},
+        {"an informational status", {0, 101, -1, 0, true}, FetchAnswered(101)},
+        {"a status beyond int", {0, long(INT_MAX) + 1, -1, 0, true}, FetchAnswered(INT_MAX)},
+        {"a cut body", {0, 200, 10, 9, true}, FetchFailed(TRANSFER_PARTIAL_FILE)},
+        {"a failed write", {0, 200, 10, 10, false}, FetchFailed(TRANSFER_WRITE_ERROR)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TransferResult(c.end), c.result) << c.what;
+}
+
 // The cap is the transfer library's: 2000 bytes received at once at 2000 bytes per second
 // hold the rest back for about a second, although the server sends it at once.
 TEST_F(HttpTransfer, TheDownloadLimitCapsTheReceiveSpeed)
@@ -315,7 +359,7 @@ TEST_F(HttpTransfer, TheDownloadLimitCapsTheReceiveSpeed)
             m_server->Release("capped");
     };
     wxStopWatch watch;
-    ASSERT_EQ(Fetch(Url("/_hold/2000/3000/capped"), Local("capped")), 0);
+    ASSERT_EQ(Fetch(Url("/_hold/2000/3000/capped"), Local("capped")), kFetchDone);
     EXPECT_GE(watch.Time(), 500);
     EXPECT_EQ(ReadFile(Local("capped")).size(), 3000u);
 }
