@@ -86,6 +86,31 @@ void Press(Orsk::SoundLibrary::View::CSoundLibraryButton& button)
     button.GetEventHandler()->ProcessEvent(press);
 }
 
+// Journeys that start at the instrument's pianos with the sound library's panel beside them.
+class LibraryJourney : public Journey {
+protected:
+    // Opens the window, connects a virtual instrument with its test content and shows its
+    // pianos and the library's panel.
+    void ShowLibrary()
+    {
+        Open();
+        m_device = Connect(Sorvel::Test::ProfileWithTestContent("lunder5"));
+        m_pianos = &ShowPartition("Piano");
+        Send("ID_MENUITEM_SOUND_LIBRARY", true);
+        m_panel = Frame().GetSoundLibraryPanes()->GetPanel();
+    }
+
+    wxListView& List() const { return *m_panel->GetList(); }
+    const Orsk::SoundLibrary::View::CSoundLibraryCommandButtons& Buttons() const { return m_panel->GetCommandButtons(); }
+    static Orsk::SoundLibrary::CSoundLibrary& Library() { return *Orsk::SoundLibrary::CSoundLibrary::GetInstance(); }
+    Orsk::FileManager::CFileCache& Cache() { return Session()->GetManager().GetFileCache().Cache(); }
+
+    CServedLibrary m_served;
+    std::shared_ptr<Sim::CVirtualUSBDevice> m_device;
+    CPartitionPage* m_pianos = nullptr;
+    Orsk::SoundLibrary::View::CSoundLibraryPanel* m_panel = nullptr;
+};
+
 // A piano of the library takes the place of one on the instrument: fetched from the server,
 // sent in its place, and the program that played the old one now plays the new one.
 TEST_F(Journey, FetchASoundFromTheLibraryAndSubstituteIt)
@@ -172,35 +197,28 @@ TEST_F(Journey, FetchASoundFromTheLibraryAndSubstituteIt)
 // that piano still counts as cached and goes to the instrument from the new folder, and one
 // downloaded after the move goes there too, instead of waiting for ever for a file the
 // library looked for in the old folder.
-TEST_F(Journey, LibrarySoundsGoToTheInstrumentAfterTheFileCacheMoved)
+TEST_F(LibraryJourney, LibrarySoundsGoToTheInstrumentAfterTheFileCacheMoved)
 {
     m_journey = "library-cache-moved";
-    CServedLibrary served;
-    Open();
-    auto device = Connect(Sorvel::Test::ProfileWithTestContent("lunder5"));
-    ShowPartition("Piano");
-    Send("ID_MENUITEM_SOUND_LIBRARY", true);
-    Orsk::SoundLibrary::View::CSoundLibraryPanel& panel = *Frame().GetSoundLibraryPanes()->GetPanel();
-    wxListView& list = *panel.GetList();
+    ShowLibrary();
     const auto choose = [&](const wxString& name) {
         long chosen = -1;
-        EXPECT_TRUE(PumpUntil([&] { return (chosen = RowOf(list, name)) >= 0; })) << name;
-        for (long row = 0; row < list.GetItemCount(); ++row)
-            list.Select(row, row == chosen);
+        EXPECT_TRUE(PumpUntil([&] { return (chosen = RowOf(List(), name)) >= 0; })) << name;
+        for (long row = 0; row < List().GetItemCount(); ++row)
+            List().Select(row, row == chosen);
         PumpPending();
     };
-    Orsk::SoundLibrary::CSoundLibrary& library = *Orsk::SoundLibrary::CSoundLibrary::GetInstance();
-    const wxString upright = served.Server().Url("/f/Library_Upright.upno");
+    Orsk::SoundLibrary::CSoundLibrary& library = Library();
+    const wxString upright = m_served.Server().Url("/f/Library_Upright.upno");
 
     choose("Library Upright");
-    Press(*panel.GetCommandButtons().GetCacheButton());
+    Press(*Buttons().GetCacheButton());
     ASSERT_TRUE(PumpUntil([&] { return library.GetCachedFiles().IsCached(upright); }, 20000));
     ASSERT_TRUE(Sorvel::Test::WaitIdle(library));
     // The library's last progress report is queued to the window: until the window takes it,
     // the download still counts as running and the cache refuses to move. A user's dialog
     // takes it while it is open; the answered dialog of this test does not pump.
-    Orsk::FileManager::CFileCache& cache = Session()->GetManager().GetFileCache().Cache();
-    ASSERT_TRUE(PumpUntil([&] { return cache.IsTrimAllowed(); }));
+    ASSERT_TRUE(PumpUntil([&] { return Cache().IsTrimAllowed(); }));
 
     const wxString folder = m_scratch.Path("moved-cache");
     wxTEST_DIALOG(Send("ID_MENUITEM_PREFERENCES"), CEditPrefs([&](auto& prefs) { prefs.location = folder; }, wxID_OK));
@@ -211,8 +229,8 @@ TEST_F(Journey, LibrarySoundsGoToTheInstrumentAfterTheFileCacheMoved)
 
     for (const char* name : {"Library Upright", "Library Grand"}) {
         choose(name);
-        Press(*panel.GetCommandButtons().GetTransferButton());
-        EXPECT_TRUE(PumpUntil([&] { return FilesOn(*device, "Piano").count(name) == 1; }, 20000)) << name;
+        Press(*Buttons().GetTransferButton());
+        EXPECT_TRUE(PumpUntil([&] { return FilesOn(*m_device, "Piano").count(name) == 1; }, 20000)) << name;
         ASSERT_TRUE(Idle(20000));
     }
     EXPECT_TRUE(wxFileName::FileExists(folder + "/Data/" + LibraryCacheFolder() + "/Library Grand.upno"));
@@ -223,34 +241,28 @@ TEST_F(Journey, LibrarySoundsGoToTheInstrumentAfterTheFileCacheMoved)
 // so, and the pianos arrive from where they were sent from, instead of the move deleting the
 // files the transfer was about to read and the transfer failing. Once it is done, the cache
 // moves.
-TEST_F(Journey, TheFileCacheStaysWhereItIsWhileItsSoundsGoToTheInstrument)
+TEST_F(LibraryJourney, TheFileCacheStaysWhereItIsWhileItsSoundsGoToTheInstrument)
 {
     m_journey = "library-cache-busy";
-    CServedLibrary served;
-    Open();
-    auto device = Connect(Sorvel::Test::ProfileWithTestContent("lunder5"));
-    ShowPartition("Piano");
-    Send("ID_MENUITEM_SOUND_LIBRARY", true);
-    Orsk::SoundLibrary::View::CSoundLibraryPanel& panel = *Frame().GetSoundLibraryPanes()->GetPanel();
-    wxListView& list = *panel.GetList();
-    ASSERT_TRUE(PumpUntil([&] { return RowOf(list, "Library Upright") >= 0 && RowOf(list, "Library Grand") >= 0; }));
-    for (long row = 0; row < list.GetItemCount(); ++row)
-        list.Select(row, true);
+    ShowLibrary();
+    ASSERT_TRUE(PumpUntil([&] { return RowOf(List(), "Library Upright") >= 0 && RowOf(List(), "Library Grand") >= 0; }));
+    for (long row = 0; row < List().GetItemCount(); ++row)
+        List().Select(row, true);
     PumpPending();
-    Orsk::SoundLibrary::CSoundLibrary& library = *Orsk::SoundLibrary::CSoundLibrary::GetInstance();
-    Press(*panel.GetCommandButtons().GetCacheButton());
+    Orsk::SoundLibrary::CSoundLibrary& library = Library();
+    Press(*Buttons().GetCacheButton());
     ASSERT_TRUE(PumpUntil(
         [&] {
-            return library.GetCachedFiles().IsCached(served.Server().Url("/f/Library_Upright.upno")) &&
-                   library.GetCachedFiles().IsCached(served.Server().Url("/f/Library_Grand.upno"));
+            return library.GetCachedFiles().IsCached(m_served.Server().Url("/f/Library_Upright.upno")) &&
+                   library.GetCachedFiles().IsCached(m_served.Server().Url("/f/Library_Grand.upno"));
         },
         20000));
     ASSERT_TRUE(Sorvel::Test::WaitIdle(library));
     PumpPending();
-    Orsk::FileManager::CFileCache& cache = Session()->GetManager().GetFileCache().Cache();
+    Orsk::FileManager::CFileCache& cache = Cache();
     const wxString before = cache.GetFolder();
 
-    Press(*panel.GetCommandButtons().GetTransferButton());
+    Press(*Buttons().GetTransferButton());
     ASSERT_TRUE(PumpUntil([&] { return !cache.IsTrimAllowed(); }));
     const wxString folder = m_scratch.Path("moved-cache");
     const auto move = [&] {
@@ -261,7 +273,7 @@ TEST_F(Journey, TheFileCacheStaysWhereItIsWhileItsSoundsGoToTheInstrument)
                   wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Failed to update preferences. Please try again."));
     EXPECT_EQ(cache.GetFolder(), before);
     for (const char* name : {"Library Upright", "Library Grand"})
-        EXPECT_TRUE(PumpUntil([&] { return FilesOn(*device, "Piano").count(name) == 1; }, 20000))
+        EXPECT_TRUE(PumpUntil([&] { return FilesOn(*m_device, "Piano").count(name) == 1; }, 20000))
             << name << ": " << Status(0).ToStdString();
     ASSERT_TRUE(Idle(20000));
     Step("sent");
@@ -276,55 +288,49 @@ TEST_F(Journey, TheFileCacheStaysWhereItIsWhileItsSoundsGoToTheInstrument)
 // replace is erased on the keyboard and another saved in its place. The other sound stays:
 // the panel says that nothing was replaced, where it used to delete that sound and relink
 // its programs.
-TEST_F(Journey, ASubstituteReplacesNothingWhenItsSoundWasGoneByTheTimeTheDownloadArrived)
+TEST_F(LibraryJourney, ASubstituteReplacesNothingWhenItsSoundWasGoneByTheTimeTheDownloadArrived)
 {
     m_journey = "library-substitute-gone";
-    CServedLibrary served;
-    Open();
-    Sim::SInstrumentProfile profile = Sorvel::Test::ProfileWithTestContent("lunder5");
-    auto device = Connect(profile);
-    CPartitionPage& pianos = ShowPartition("Piano");
-    Send("ID_MENUITEM_SOUND_LIBRARY", true);
-    Orsk::SoundLibrary::View::CSoundLibraryPanel& panel = *Frame().GetSoundLibraryPanes()->GetPanel();
-    wxListView& list = *panel.GetList();
+    ShowLibrary();
+    wxListView& list = List();
     ASSERT_TRUE(PumpUntil([&] { return RowOf(list, "Library Upright") >= 0; }));
     // An installer ahead in the library's queue, which the server holds back.
-    Orsk::SoundLibrary::CSoundLibrary& library = *Orsk::SoundLibrary::CSoundLibrary::GetInstance();
-    const wxString installer = served.Server().Url("/_hold/10/20/gate");
+    Orsk::SoundLibrary::CSoundLibrary& library = Library();
+    const wxString installer = m_served.Server().Url("/_hold/10/20/gate");
     library.Download(m_scratch.Path("installer.bin"), installer, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return library.IsDownloading(installer); }));
 
     const long upright = RowOf(list, "Library Upright");
     for (long row = 0; row < list.GetItemCount(); ++row)
         list.Select(row, row == upright);
-    const int piano = PartitionOf(*device, "Piano");
+    const int piano = PartitionOf(*m_device, "Piano");
     Sim::SStoredFile chosen;
-    device->Access([&](Sim::CVirtualInstrument& instrument) { chosen = *instrument.Content().Find(piano, {0, 0}); });
-    Select(pianos, {0, 0});
-    ASSERT_TRUE(panel.GetCommandButtons().GetSubstituteButton()->IsEnabled());
-    Press(*panel.GetCommandButtons().GetSubstituteButton());
+    m_device->Access([&](Sim::CVirtualInstrument& instrument) { chosen = *instrument.Content().Find(piano, {0, 0}); });
+    Select(*m_pianos, {0, 0});
+    ASSERT_TRUE(Buttons().GetSubstituteButton()->IsEnabled());
+    Press(*Buttons().GetSubstituteButton());
     PumpPending();
 
-    device->Access([&](Sim::CVirtualInstrument& instrument) {
+    m_device->Access([&](Sim::CVirtualInstrument& instrument) {
         instrument.FrontPanelDelete(piano, {0, 0});
         Sim::SStoredFile other = chosen;
         other.name = "Keyboard Piano";
         instrument.FrontPanelAdd(piano, {0, 0}, other);
     });
-    ASSERT_TRUE(PumpUntil([&] { return Listed(pianos).count("Keyboard Piano") == 1; }, 10000));
-    const std::set<std::string> before = Described(*device);
+    ASSERT_TRUE(PumpUntil([&] { return Listed(*m_pianos).count("Keyboard Piano") == 1; }, 10000));
+    const std::set<std::string> before = Described(*m_device);
     Step("changed");
 
     wxTEST_DIALOG(
         {
-            served.Server().Release("gate");
-            ASSERT_TRUE(PumpUntil([&] { return library.GetCachedFiles().IsCached(served.Server().Url("/f/Library_Upright.upno")); }, 20000));
+            m_served.Server().Release("gate");
+            ASSERT_TRUE(PumpUntil([&] { return library.GetCachedFiles().IsCached(m_served.Server().Url("/f/Library_Upright.upno")); }, 20000));
             ASSERT_TRUE(Sorvel::Test::WaitIdle(library));
             PumpPending();
         },
         CExpectMessageStarting("\"" + wxString::FromUTF8(chosen.name) + "\" is no longer where it was", "Substitute"));
     ASSERT_TRUE(Idle(20000));
-    EXPECT_EQ(Described(*device), before);
+    EXPECT_EQ(Described(*m_device), before);
     Step("kept");
 }
 
