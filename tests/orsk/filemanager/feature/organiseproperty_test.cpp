@@ -234,6 +234,14 @@ protected:
         return free;
     }
 
+    // A free place for the file in a bank chosen at random when anyBank, else in its own bank;
+    // none when that bank has no room.
+    std::optional<SFileLocation> FreeFor(std::mt19937& random, const SFileLocation& file, bool anyBank)
+    {
+        const auto banks = static_cast<int32_t>(Commands().GetPartition(file.partition)->GetInfo().RealBankCount());
+        return FreeIn(file, anyBank ? static_cast<int32_t>(random() % banks) : file.bank);
+    }
+
     // Another file of the bank of as many locations, or a free place; none when the bank has
     // neither.
     std::optional<SFileLocation> SwapPartner(std::mt19937& random, const SFileLocation& file)
@@ -283,8 +291,7 @@ protected:
         SOrganised& expected = run.expected;
         switch (Case().operation) {
         case ORGANISE_MOVE: {
-            const auto banks = static_cast<int32_t>(Commands().GetPartition(file.partition)->GetInfo().RealBankCount());
-            run.other = FreeIn(file, anyBank ? static_cast<int32_t>(random() % banks) : file.bank);
+            run.other = FreeFor(random, file, anyBank);
             if (!run.other)
                 return {ICommand::RESULT_SUCCESS, std::nullopt, {}, "no room in the bank chosen"};
             run.result = Commands().Move({file}, {*run.other});
@@ -301,8 +308,7 @@ protected:
             Exchange(expected.plays, place, PlaceOf(*run.other));
             break;
         case ORGANISE_COPY: {
-            const auto banks = static_cast<int32_t>(Commands().GetPartition(file.partition)->GetInfo().RealBankCount());
-            run.other = FreeIn(file, anyBank ? static_cast<int32_t>(random() % banks) : file.bank);
+            run.other = FreeFor(random, file, anyBank);
             if (!run.other)
                 return {ICommand::RESULT_SUCCESS, std::nullopt, {}, "no room in the bank"};
             run.result = Commands().Copy({file}, {*run.other});

@@ -144,6 +144,16 @@ protected:
         return done ? ended : -1;
     }
 
+    // Connects the generated instrument of the key and seed as A and uploads every bank of it
+    // that holds files, every question answered Yes.
+    std::vector<SUploadedBank> UploadFromGenerated(const std::string& key, uint32_t seed)
+    {
+        m_device = Connect(GeneratedProfile(key, seed));
+        m_window.Take();
+        AnswerYes();
+        return UploadEveryBank();
+    }
+
     // Every bank of the instrument's backed-up partitions that holds files, uploaded into a
     // folder of its own below the root.
     std::vector<SUploadedBank> UploadEveryBank(const std::string& root = "A")
@@ -228,10 +238,7 @@ TEST_P(TransferProperty, EveryProgramPlaysOnTheSecondInstrumentWhatItPlayedOnThe
 {
     const auto& [key, seed] = GetParam();
     Make();
-    m_device = Connect(GeneratedProfile(key, seed));
-    m_window.Take();
-    AnswerYes();
-    const std::vector<SUploadedBank> banks = UploadEveryBank();
+    const std::vector<SUploadedBank> banks = UploadFromGenerated(key, seed);
     if (banks.empty())
         GTEST_SKIP() << "A holds no file the user moves";
     std::set<std::string> partitions;
@@ -274,10 +281,7 @@ TEST_P(TransferProperty, OntoAnotherInstrumentEachBankArrivesOrSaysWhyNot)
 {
     const auto& [key, seed] = GetParam();
     Make();
-    m_device = Connect(GeneratedProfile(key, seed));
-    m_window.Take();
-    AnswerYes();
-    const std::vector<SUploadedBank> banks = UploadEveryBank();
+    const std::vector<SUploadedBank> banks = UploadFromGenerated(key, seed);
     if (banks.empty())
         GTEST_SKIP() << "A holds no file the user moves";
 
