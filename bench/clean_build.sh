@@ -27,6 +27,9 @@
 #   load 24 to 34, cores 0 and 1 less shared than the run before:
 #                                    build 30.4 min wall, CPU 43.9 min (user 32.4, sys 11.5);
 #                                    tests 14.7 min wall, CPU 21.6 min (user 13.2, sys 8.5)
+#   the non-window tests in eleven programs, the window cases grouped by suite, load 6 to 10:
+#                                    build 12.4 min wall, CPU 24.7 min (user 19.9, sys 4.8);
+#                                    tests 7.7 min wall, CPU 14.1 min (user 9.5, sys 4.5)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
