@@ -37,18 +37,13 @@ ProgramRelinks EachList(const CLivePartitions& partitions, const Visit& visit)
     return relinks;
 }
 
-bool SamePlace(const SFileLocation& a, const SFileLocation& b)
-{
-    return a.partition == b.partition && a.bank == b.bank && a.location == b.location;
-}
-
 } // namespace
 
 ProgramRelinks FollowPlaces(const CLivePartitions& partitions, const std::vector<SFileLocation>& from,
                             const std::vector<SFileLocation>& to)
 {
     ProgramRelinks relinks = EachList(partitions, [&](std::vector<SDepSpec>& dependencies) {
-        size_t followed = 0;
+        bool followed = false;
         // Each entry follows one change only: after a swap the place a file went to is the
         // place the other one left.
         for (SDepSpec& entry : dependencies)
@@ -59,14 +54,14 @@ ProgramRelinks FollowPlaces(const CLivePartitions& partitions, const std::vector
                 if (Util::MoveInDependencies(one, from[i], to[i]) == 0)
                     continue;
                 entry = one.front();
-                ++followed;
+                followed = true;
                 break;
             }
-        return followed > 0;
+        return followed;
     });
     for (SProgramRelink& relink : relinks)
         for (size_t i = 0; i < from.size() && i < to.size(); ++i)
-            if (SamePlace(relink.program, from[i])) {
+            if (relink.program == from[i]) {
                 relink.program = to[i];
                 break;
             }
@@ -91,13 +86,13 @@ ProgramRelinks FollowRenames(const CLivePartitions& partitions, const std::vecto
         // Programs find the first file of a name: when that is another one, they keep playing it.
         CFile* first = nullptr;
         const bool found = live->FindFileByName(file->GetName(), first, false) == CPartition::PARTITION_DONE &&
-                           SamePlace(first->GetFileLocation(), renamed[i]);
+                           first->GetFileLocation() == renamed[i];
         renames.push_back({renamed[i], file->GetName(), names[i], found});
     }
     if (renames.empty())
         return {};
     return EachList(partitions, [&](std::vector<SDepSpec>& dependencies) {
-        size_t changed = 0;
+        bool changed = false;
         for (SDepSpec& entry : dependencies)
             for (const SRename& rename : renames) {
                 if (entry.partition != rename.place.partition ||
@@ -108,10 +103,10 @@ ProgramRelinks FollowRenames(const CLivePartitions& partitions, const std::vecto
                 if (!byPlace && !(entry.depType == SDepSpec::DEP_BY_NAME && rename.foundByName))
                     continue;
                 Util::SetDependencyName(entry, rename.newName);
-                ++changed;
+                changed = true;
                 break;
             }
-        return changed > 0;
+        return changed;
     });
 }
 
