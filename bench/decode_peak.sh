@@ -5,7 +5,11 @@
 # multi-second ones (16 of 18 s, 48 of 6 s), hundreds of short ones (357 of 0.8 s) and
 # thousands of very short ones (2,853 of 0.1 s), each decoded on 1 and 4 threads. Run by
 # hand after a build (not by CI):
-#   bench/decode_peak.sh [build/dev] [runs]
+#   bench/decode_peak.sh [build/dev] [runs] [other build]
+# With another build's folder, its bench program decodes the same files in runs interleaved
+# with this build's, and a table is printed for each: a before and after on one load. The
+# cores the runs are pinned to may be set, for all thread counts, in DECODE_PEAK_CORES (say
+# 0,1, where the timing cores are the quiet ones).
 # Each run is a process of its own that decodes the file once, since a process's peak only
 # grows; the runs of all files and thread counts are interleaved. One thread runs on one
 # core, four on four. The peak on several threads depends on how the
@@ -20,7 +24,14 @@ runs=$rounds
 
 samples=(1 16 48 357 2853)
 threads=(1 4)
-declare -A pinning=([1]="taskset -c 1" [4]="taskset -c 1-4")
+declare -A pinning=([1]="taskset -c ${DECODE_PEAK_CORES:-1}" [4]="taskset -c ${DECODE_PEAK_CORES:-1-4}")
+declare -A benches=([this]="$bench")
+builds=(this)
+if [ -n "${3:-}" ]; then
+  benches[other]="$3/bench/sorvel_wholefile_bench"
+  [ -x "${benches[other]}" ] || { echo "build ${benches[other]} first" >&2; exit 1; }
+  builds=(other this)
+fi
 # The bench program makes and decodes the file under one name in $TMPDIR, and removes it once
 # decoded: each run decodes a copy.
 mkdir "$work/run"
@@ -33,24 +44,30 @@ for ((r = 1; r <= runs; r++)); do
   printf 'run %d of %d\r' "$r" "$runs" >&2
   for n in "${samples[@]}"; do
     for t in "${threads[@]}"; do
-      cp "$work/s$n.usmp4" "$work/run/sorvel-bench-peak.usmp4"
-      line=$(TMPDIR="$work/run" ${pinning[$t]} "$bench" --threads="$t" --decode-peak-file)
-      sed -n 's/.*took \([0-9.]*\)x the PCM.*/\1/p' <<< "$line" >> "$work/$n.$t"
-      sed -n 's/.*holds \([0-9.]*\)x once done.*/\1/p' <<< "$line" >> "$work/$n.$t.held"
+      for b in "${builds[@]}"; do
+        cp "$work/s$n.usmp4" "$work/run/sorvel-bench-peak.usmp4"
+        line=$(TMPDIR="$work/run" ${pinning[$t]} "${benches[$b]}" --threads="$t" --decode-peak-file)
+        sed -n 's/.*took \([0-9.]*\)x the PCM.*/\1/p' <<< "$line" >> "$work/$b.$n.$t"
+        sed -n 's/.*holds \([0-9.]*\)x once done.*/\1/p' <<< "$line" >> "$work/$b.$n.$t.held"
+      done
     done
   done
 done
 
-printf '\n%-12s' "samples"
-for t in "${threads[@]}"; do printf '  %-18s' "$t thread(s)"; done
-printf '  %s\n' "held once done (medians)"
-for n in "${samples[@]}"; do
-  printf '%-12s' "$n"
-  for t in "${threads[@]}"; do
-    printf '  %-18s' "$(sort -g "$work/$n.$t" | head -n 1) $(median "$work/$n.$t") $(sort -g "$work/$n.$t" | tail -n 1)"
+for b in "${builds[@]}"; do
+  [ "${#builds[@]}" -gt 1 ] && printf '\n%s' "$([ "$b" = this ] && echo "$build" || echo "$3"):"
+  printf '\n%-12s' "samples"
+  for t in "${threads[@]}"; do printf '  %-18s' "$t thread(s)"; done
+  printf '  %s\n' "held once done (medians)"
+  for n in "${samples[@]}"; do
+    printf '%-12s' "$n"
+    for t in "${threads[@]}"; do
+      f="$work/$b.$n.$t"
+      printf '  %-18s' "$(sort -g "$f" | head -n 1) $(median "$f") $(sort -g "$f" | tail -n 1)"
+    done
+    for t in "${threads[@]}"; do printf '  %s' "$(median "$work/$b.$n.$t.held")"; done
+    printf '\n'
   done
-  for t in "${threads[@]}"; do printf '  %s' "$(median "$work/$n.$t.held")"; done
-  printf '\n'
 done
 echo "($runs runs each: lowest, median and highest peak, as a multiple of the 16-bit PCM; 50 MB of PCM;"
 echo " held once done: what the decode still holds when it has ended, as a multiple of the PCM, on each"
