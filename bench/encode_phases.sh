@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Where a whole encode's time goes, beside flac -5 on the same WAV file: the CPU time of each
-# step of sorvel_wav_encode on one thread (the start up to main, the toolkit's start, reading
-# the WAV file, the encode with the output's write, and what is left after them: the run taken
-# apart and the exit), the whole process's CPU time, flac's, and a program that only loads the
-# toolkit's base library (the floor of every whole run of ours).
+# step of sorvel_wav_encode on one thread (the start up to main, reading the WAV file, the
+# encode with the output's write, and what is left after them: the exit), the whole process's
+# CPU time, flac's, and a program that only loads the C++ runtime (the floor of every whole
+# run of ours).
 # Run by hand after a build (not by CI), on a quiet machine:
 #   bench/encode_phases.sh [build/dev] [rounds] [cores]
 # Every run is pinned to the cores given (0,1 by default: the cores kept for timings), all of
@@ -29,7 +29,7 @@ export TMPDIR=$work
 corpora=(music speech)
 # The samples as sorvel_wav_encode cuts them from the corpus's WAV file (compare_flac.sh).
 declare -A samples=([music]="--frames=131072 --looped" [speech]="--frames=259087")
-steps=(start toolkit wav-read encode+write rest whole flac floor)
+steps=(start wav-read encode+write rest whole flac floor)
 
 median() { sort -g "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 # The CPU milliseconds of a process the bench program starts and waits for.
@@ -46,11 +46,11 @@ for ((r = 1; r <= rounds; r++)); do
     # shellcheck disable=SC2086 # the options are words
     whole=$(cpu_ms "$encoder" --threads=1 --phases="$work/phases" ${samples[$c]} "$work/$c.wav" "$work/$c.usmp4")
     line=$(cat "$work/phases")
-    for step in start toolkit wav-read encode+write; do
+    for step in start wav-read encode+write; do
       sed -n "s/.* $step \([0-9.]*\).*/\1/p" <<< "$line" >> "$work/$c.$step"
     done
-    # After the steps: the run taken apart (its threads, its samples, the toolkit), the exit.
-    awk -v w="$whole" '{ printf "%.2f\n", w - $5 - $7 - $9 - $11 }' <<< "$line" >> "$work/$c.rest"
+    # After the steps: the exit, and what the kernel counts after it.
+    awk -v w="$whole" '{ printf "%.2f\n", w - $5 - $7 - $9 }' <<< "$line" >> "$work/$c.rest"
     echo "$whole" >> "$work/$c.whole"
     cpu_ms flac -5 -f -s -o "$work/$c.out.flac" "$work/$c.wav" >> "$work/$c.flac"
     cpu_ms "$floor" >> "$work/$c.floor"
@@ -67,5 +67,5 @@ for c in "${corpora[@]}"; do
   printf ' %11.2fx\n' "$(median "$work/$c.ratio")"
 done
 echo "($rounds interleaved rounds on cores $cores, medians of CPU ms; ours on one thread; rest: the"
-echo " whole run less its steps, taking the run apart and the exit; flac/whole taken within each"
+echo " whole run less its steps, the exit; flac/whole taken within each"
 echo " round; load average $load_before at the start, $(cut -d' ' -f1 /proc/loadavg) at the end)"

@@ -1,10 +1,10 @@
-// A program that does nothing but load the toolkit's base library, which the sample codec
-// links, and use it once: the least a whole encode or decode of ours can cost, for
-// bench/compare_flac.sh to print beside the whole runs.
-#include <wx/string.h>
+// A program that does nothing but load the C++ runtime, as the sample codec's command does,
+// and use it once: the least a whole encode of ours can cost, for bench/compare_flac.sh and
+// bench/encode_phases.sh to print beside the whole runs.
+#include <string>
 
 int main(int argc, char**)
 {
-    const wxString used = wxString::Format("%d", argc);
+    const std::string used = std::to_string(argc);
     return used.empty() ? 1 : 0;
 }

@@ -3,7 +3,8 @@
 // its WAV file and writes its output. It links only the codec, so that it starts no more
 // than the codec needs; the WAV file is cut into samples of --frames frames each, in its
 // order, as sorvel_wholefile_bench --write-wav wrote them, and the output is the same bytes
-// as that program's encode of its corpus.
+// as that program's encode of its corpus. It loads no toolkit: its workers are the worker
+// pool's standard threads, and it leaves without taking apart what the system frees anyway.
 //
 //   sorvel_wav_encode [--threads=<n>] [--phases=<file>] --frames=<n> [--looped] <wav> <output>
 //                              --looped gives each sample a loop over its second half, as the
@@ -22,23 +23,18 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <wx/app.h>
-#include <wx/evtloop.h>
-#include <wx/init.h>
-#include <wx/thread.h>
-
 #include "orsk/codec/codecformat.h"
+#include "orsk/codec/file/encoderun.h"
+#include "orsk/codec/file/strokedata.h"
 #include "orsk/codec/samplefile.h"
 #include "orsk/codec/smpstream.h"
-#include "orsk/codec/util/encodebundle.h"
-#include "orsk/codec/util/inotifyencode.h"
-#include "orsk/codec/util/strokedata.h"
 
 using namespace Orsk::Codec;
 
@@ -108,7 +104,7 @@ struct SWindow {
 };
 
 // Made by the threads that read: every thread's block of thread-local storage is cleared
-// when the thread starts, and the toolkit's and the writer's threads never read the file.
+// when the thread starts, and the writer's thread never reads the file.
 thread_local std::unique_ptr<SWindow> t_window;
 
 // Windows no thread holds: the main thread's, once it has found every sample's peak, goes
@@ -324,7 +320,7 @@ bool ReadWavShape(const CWavFile& file, SWavShape& shape)
 }
 
 // One sample of the WAV file: its stroke, read where the file holds it.
-Util::SStrokeData MakeStroke(const std::shared_ptr<const CWavFile>& file, const SWavShape& shape, uint64_t at,
+File::SStrokeData MakeStroke(const std::shared_ptr<const CWavFile>& file, const SWavShape& shape, uint64_t at,
                              uint32_t values, uint32_t id, bool looped, int32_t peak)
 {
     auto stream = std::make_unique<CWavPcmStream>(file, at, values);
@@ -338,7 +334,7 @@ Util::SStrokeData MakeStroke(const std::shared_ptr<const CWavFile>& file, const 
     header.level = std::abs(peak);
     header.peak = peak;
     stream->SetHeader(header);
-    Util::SStrokeData stroke;
+    File::SStrokeData stroke;
     stroke.info.m_id = id;
     stroke.info.m_loop = looped;
     stroke.stream = std::move(stream);
@@ -349,7 +345,7 @@ Util::SStrokeData MakeStroke(const std::shared_ptr<const CWavFile>& file, const 
 // holds and beyond them the zones taking turns; false when the file is no 16-bit WAV file
 // or holds no whole sample.
 bool ReadSamples(const char* path, int32_t frames, bool looped, SSampleFile& file,
-                 std::vector<Util::SStrokeData>& strokes)
+                 std::vector<File::SStrokeData>& strokes)
 {
     const auto wav = std::make_shared<const CWavFile>(path);
     SWavShape shape;
@@ -374,19 +370,6 @@ bool ReadSamples(const char* path, int32_t frames, bool looped, SSampleFile& fil
     }
     return true;
 }
-
-struct CWaiter : Util::INotifyEncode {
-    void OnEncodeFinished(Orsk::Codec::EEncodeResult r) override { result = r; }
-    // The pool's reports wake the loop; the timeout only bounds a missed wake-up.
-    void Wait()
-    {
-        while (result < 0) {
-            wxEventLoopBase::GetActive()->DispatchTimeout(50);
-            wxAppConsole::GetInstance()->ProcessPendingEvents();
-        }
-    }
-    int result = -1;
-};
 
 // The CPU time the process has taken so far, of all its threads, in milliseconds.
 double CpuMs()
@@ -460,14 +443,8 @@ int main(int argc, char** argv)
                      argv[0]);
         return 2;
     }
-    wxInitializer toolkit;
-    if (!toolkit.IsOk())
-        return 2;
-    wxConsoleEventLoop loop;
-    wxEventLoopActivator activate(&loop);
-    phases.Ended("toolkit");
     SSampleFile file;
-    std::vector<Util::SStrokeData> strokes;
+    std::vector<File::SStrokeData> strokes;
     if (!ReadSamples(argv[argc - 2], std::atoi(framesText), Option(argc, argv, "--looped") != nullptr, file, strokes)) {
         std::fprintf(stderr, "%s: not a 16-bit WAV file of whole samples of that length\n", argv[argc - 2]);
         return 1;
@@ -475,15 +452,16 @@ int main(int argc, char** argv)
     GiveWindowBack();
     phases.Ended("wav-read");
     const char* threadsText = Option(argc, argv, "--threads");
-    CWaiter waiter;
-    Util::CEncodeBundle bundle(kFormat, wxString::FromUTF8(argv[argc - 1]), nullptr, waiter);
-    bundle.SetMaxThreads(threadsText ? std::max(1, std::atoi(threadsText)) : wxThread::GetCPUCount());
-    if (bundle.Start(file, strokes) != 0)
-        return 1;
-    waiter.Wait();
+    const int threads = threadsText ? std::max(1, std::atoi(threadsText))
+                                    : std::max(1, int(std::thread::hardware_concurrency()));
+    // Never taken apart: the file is in place or gone once Run has returned, and the system
+    // frees the samples, the encoder and the pool's threads faster than their destructors.
+    auto* run = new File::CEncodeRun(kFormat, argv[argc - 1]);
+    const EEncodeResult result = run->Run(file, strokes, threads);
     phases.Ended("encode+write");
     phases.Write();
-    if (waiter.result != 0)
-        std::fprintf(stderr, "%s: the encode failed (%d)\n", argv[argc - 1], waiter.result);
-    return waiter.result == 0 ? 0 : 1;
+    if (result != ENCODE_SUCCESS)
+        std::fprintf(stderr, "%s: the encode failed (%d)\n", argv[argc - 1], int(result));
+    std::fflush(nullptr);
+    std::_Exit(result == ENCODE_SUCCESS ? 0 : 1);
 }

@@ -70,7 +70,7 @@
 #include "orsk/codec/util/inotifydecode.h"
 #include "orsk/codec/util/inotifyencode.h"
 #include "orsk/codec/util/internal/bininputulvofile.h"
-#include "orsk/codec/util/strokedata.h"
+#include "orsk/codec/file/strokedata.h"
 #include "orsk/thread/pool/workerpool.h"
 
 using namespace Orsk::Codec;
@@ -200,7 +200,7 @@ std::vector<double> SpeechSignal(int64_t frames)
 
 struct SSet {
     SSampleFile file;
-    std::vector<Util::SStrokeData> strokes;
+    std::vector<File::SStrokeData> strokes;
     int64_t pcmBytes = 0;
 };
 
@@ -244,7 +244,7 @@ std::unique_ptr<SSet> MakeSet(ECorpus corpus, int32_t framesPerStroke = 0, int32
         header.level = std::abs(peak);
         header.peak = peak;
         stream->SetHeader(header);
-        Util::SStrokeData stroke;
+        File::SStrokeData stroke;
         stroke.info.m_id = entry.m_sampleId;
         stroke.info.m_loop = shape.looped;
         stroke.stream = std::move(stream);
@@ -496,7 +496,7 @@ int WriteWav(ECorpus corpus, const char* path)
     out.write("data", 4);
     WriteLE(out, dataBytes, 4);
     std::vector<int32_t> values;
-    for (const Util::SStrokeData& stroke : set.strokes) {
+    for (const File::SStrokeData& stroke : set.strokes) {
         values.resize(stroke.stream->GetSize());
         stroke.stream->ReadAt(values.data(), uint32_t(values.size()), 0);
         for (int32_t value : values)
@@ -642,7 +642,7 @@ int Golden()
                 return 1;
             uint32_t valuesCrc = 0;
             std::vector<int32_t> values;
-            for (const Util::SStrokeData& stroke : decoded.strokes) {
+            for (const File::SStrokeData& stroke : decoded.strokes) {
                 values.resize(stroke.stream->GetSize());
                 stroke.stream->ReadAt(values.data(), uint32_t(values.size()), 0);
                 valuesCrc = Crc(valuesCrc, values.data(), values.size() * sizeof(int32_t));
@@ -702,7 +702,7 @@ int DecodePeakFile(int threads)
         return 1;
     int64_t decodedBytes = 0;
     int64_t pcmBytes = 0;
-    for (const Util::SStrokeData& stroke : decoded.strokes) {
+    for (const File::SStrokeData& stroke : decoded.strokes) {
         const auto* memory = dynamic_cast<const CSmpStreamMemory*>(stroke.stream.get());
         decodedBytes += int64_t(stroke.stream->GetSize()) * (memory != nullptr && memory->IsNarrow() ? 2 : 4);
         pcmBytes += int64_t(stroke.stream->GetSize()) * 2;

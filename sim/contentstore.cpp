@@ -11,7 +11,7 @@
 
 #include "orsk/filesystem/atomicfileoutputstream.h"
 #include "orsk/filesystem/filesystem.h"
-#include "orsk/filesystem/syncpolicy.h"
+#include "orsk/filesystem/atomic/syncpolicy.h"
 #include "sim/contentindexreader.h"
 #include "sim/indextext.h"
 

@@ -8,7 +8,7 @@
 #include "orsk/application/dpiscale.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/filesystem/nativepath.h"
-#include "orsk/filesystem/tempjournal.h"
+#include "orsk/filesystem/atomic/tempjournal.h"
 #include "orsk/filesystem/tempsweep.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "src/commandline/commandline.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "orsk/filestream/crcpass.h"
+#include "orsk/filestream/mbin/crcpass.h"
 #include "tavik/crc/crc32.h"
 
 namespace Orsk::FileStream {

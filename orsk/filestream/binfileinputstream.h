@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "orsk/filestream/mbinheader.h"
+#include "orsk/filestream/mbin/mbinheader.h"
 #include "orsk/filestream/metadata.h"
 #include "orsk/filestream/ulvofileinputstreambase.h"
 

@@ -2,18 +2,17 @@
 
 #include <memory>
 
-#include "orsk/filestream/iofilestream.h"
-#include "orsk/filestream/mbinheader.h"
+#include "orsk/filestream/mbin/iofilestream.h"
+#include "orsk/filestream/mbin/mbinwriter.h"
 #include "orsk/filestream/ulvofilestreambase.h"
-#include "orsk/filesystem/atomicfileoutputstream.h"
 #include "orsk/stream/ioutput.h"
-#include "tavik/crc/crc32.h"
 
 namespace Orsk::FileStream {
 
 class CMetaData;
 
-// Writes an MBIN container: the payload goes after room left for the header; Close
+// Writes an MBIN container (through CMBINWriter, with the toolkit's path and the metadata's
+// fields and time at its boundary): the payload goes after room left for the header; Close
 // writes the header from the metadata (and, for version 0, the CRC-16 trailer) and only
 // then puts the file in place. A write the disk refuses fails the stream for good, and
 // the file is never put in place; neither is one whose stream is deleted unclosed.
@@ -25,10 +24,10 @@ public:
     // Result 5 when the file cannot be created. replace says what Close replaces at path: the
     // content of the file there, or the entry itself (see CIOFileStream).
     // durability is the file's once in place (see CIOFileStream).
-    using EReplace = FileSystem::CAtomicFileOutputStream::EReplace;
+    using EReplace = FileSystem::EReplace;
     using EDurability = CIOFileStream::EDurability;
     CBINFileOutputStream(const wxString& path, CMetaData* meta, int headerVersion,
-                         EReplace replace = FileSystem::CAtomicFileOutputStream::REPLACE_CONTENT,
+                         EReplace replace = FileSystem::REPLACE_CONTENT,
                          EDurability durability = CIOFileStream::DURABLE);
     // Writes the container into file instead (an archive's entry); path names it in errors.
     CBINFileOutputStream(std::unique_ptr<IContainerFile> file, const wxString& path, CMetaData* meta,
@@ -53,21 +52,9 @@ public:
     bool Close() override;
 
 private:
-    EResult WriteHeader();
-    EResult AppendTrailer();
-    bool RunPass(uint64_t skipHead, uint16_t* crc16, uint32_t* crc32);
-    // Write, with the bytes' CRC when it is known.
-    IOutput& WriteKnown(const void* buffer, size_t n, const uint32_t* crc);
-    void Fail(EResult result);
-
-    std::unique_ptr<IContainerFile> m_file;
-    SMBINHeader m_header;
+    CMBINWriter m_writer;
     CMetaData* m_meta;
     size_t m_lastWrite = 0;
-    bool m_closed = false;
-    // The CRC-32 of the payload bytes [0, m_crcCovered); -1 once a write went elsewhere.
-    Tavik::CRC::CCRC32X m_payloadCRC;
-    int64_t m_crcCovered = 0;
 };
 
 } // namespace Orsk::FileStream

@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "orsk/filesystem/nativepath.h"
-#include "orsk/filesystem/temporaryfile.h"
+#include "orsk/filesystem/atomic/temporaryfile.h"
 
 namespace Orsk::FileSystem {
 

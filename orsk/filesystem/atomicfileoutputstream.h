@@ -5,7 +5,7 @@
 #include <wx/stream.h>
 #include <wx/string.h>
 
-#include "orsk/filesystem/replacetarget.h"
+#include "orsk/filesystem/atomic/replacetarget.h"
 
 namespace Orsk::FileSystem {
 
@@ -25,7 +25,9 @@ class CTemporaryFile;
 // whatever is at the target, a link too, as a rename does.
 class CAtomicFileOutputStream : public wxOutputStream {
 public:
-    enum EReplace { REPLACE_CONTENT, REPLACE_ENTRY };
+    using EReplace = FileSystem::EReplace;
+    static constexpr EReplace REPLACE_CONTENT = FileSystem::REPLACE_CONTENT;
+    static constexpr EReplace REPLACE_ENTRY = FileSystem::REPLACE_ENTRY;
 
     explicit CAtomicFileOutputStream(const wxString& target, EReplace replace = REPLACE_CONTENT);
     ~CAtomicFileOutputStream() override;

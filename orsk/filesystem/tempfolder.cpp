@@ -7,8 +7,8 @@
 #include "orsk/filesystem/exithook.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/filesystem/nativepath.h"
-#include "orsk/filesystem/tempjournal.h"
-#include "orsk/filesystem/tempowner.h"
+#include "orsk/filesystem/atomic/tempjournal.h"
+#include "orsk/filesystem/atomic/tempowner.h"
 
 namespace Orsk::FileSystem {
 

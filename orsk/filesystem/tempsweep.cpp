@@ -10,8 +10,8 @@
 #include <wx/string.h>
 
 #include "orsk/filesystem/filesystem.h"
-#include "orsk/filesystem/tempjournal.h"
-#include "orsk/filesystem/tempowner.h"
+#include "orsk/filesystem/atomic/tempjournal.h"
+#include "orsk/filesystem/atomic/tempowner.h"
 
 namespace Orsk::FileSystem {
 

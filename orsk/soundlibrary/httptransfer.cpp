@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "orsk/filesystem/nativepath.h"
-#include "orsk/filesystem/temporaryfile.h"
+#include "orsk/filesystem/atomic/temporaryfile.h"
 #include "orsk/soundlibrary/curllibrary.h"
 #include "orsk/soundlibrary/transferresult.h"
 

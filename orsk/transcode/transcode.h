@@ -10,7 +10,7 @@
 #include "orsk/codec/util/inotifydecode.h"
 #include "orsk/codec/util/inotifyencode.h"
 #include "orsk/codec/util/iprogress.h"
-#include "orsk/codec/util/strokedata.h"
+#include "orsk/codec/file/strokedata.h"
 #include "orsk/transcode/transcodeformat.h"
 
 namespace Orsk::Codec::Util {
@@ -62,7 +62,7 @@ private:
     bool m_cancelled = false;
     Codec::Util::SEncodeStatistics m_statistics;
     Codec::SSampleFile m_file;
-    std::vector<Codec::Util::SStrokeData> m_strokes;
+    std::vector<Codec::File::SStrokeData> m_strokes;
 };
 
 } // namespace Orsk::Transcode

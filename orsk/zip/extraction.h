@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "orsk/filesystem/replacetarget.h"
-#include "orsk/filesystem/temporaryfile.h"
+#include "orsk/filesystem/atomic/replacetarget.h"
+#include "orsk/filesystem/atomic/temporaryfile.h"
 
 namespace Orsk::Zip {
 

@@ -9,7 +9,7 @@
 
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/filesystem/nativepath.h"
-#include "orsk/filesystem/temporaryfile.h"
+#include "orsk/filesystem/atomic/temporaryfile.h"
 #include "orsk/util/util.h"
 #include "orsk/zip/entryname.h"
 #include "orsk/zip/extractbudget.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "orsk/filestream/iofilestream.h"
+#include "orsk/filestream/mbin/iofilestream.h"
 #include "tavik/crc/crc16.h"
 #include "tavik/crc/crc32.h"
 
@@ -199,7 +199,7 @@ bool CProgramImage::Save(const wxString& path)
         return false;
     m_header.crc = Crc32(m_data);
     const auto header = m_header.Encode();
-    Orsk::FileStream::CIOFileStream file(path);
+    Orsk::FileStream::CIOFileStream file(std::string(path.fn_str()));
     return file.IsOk() && file.Write(header.data(), header.size()) == header.size()
            && file.Write(m_data.data(), m_data.size()) == m_data.size()
            && file.Commit() == Orsk::FileStream::FS_SUCCESS;

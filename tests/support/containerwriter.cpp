@@ -9,7 +9,7 @@
 #include <wx/filename.h>
 
 #include "orsk/filestream/binfileoutputstream.h"
-#include "orsk/filestream/mbinheader.h"
+#include "orsk/filestream/mbin/mbinheader.h"
 #include "orsk/filestream/ulvofileinputstream.h"
 #include "orsk/filestream/iconvert.h"
 #include "orsk/filestream/metadata.h"

@@ -3,7 +3,7 @@
 #include <wx/init.h>
 #include <wx/thread.h>
 
-#include "orsk/filesystem/syncpolicy.h"
+#include "orsk/filesystem/atomic/syncpolicy.h"
 #include "tests/support/hangwatch.h"
 
 namespace {
@@ -26,7 +26,7 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     Sorvel::Test::WatchForHangs();
     // The files a test saves live in its scratch folder: waiting for the disk to hold them
-    // proves nothing there (orsk/filesystem/syncpolicy.h).
+    // proves nothing there (orsk/filesystem/atomic/syncpolicy.h).
     Orsk::FileSystem::SetSyncPolicy(Orsk::FileSystem::SYNC_SKIPPED);
     wxInitializer initializer;
     if (!initializer.IsOk())

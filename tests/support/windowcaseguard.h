@@ -9,7 +9,7 @@
 #include <wx/debug.h>
 #include <wx/string.h>
 
-#include "orsk/filesystem/syncpolicy.h"
+#include "orsk/filesystem/atomic/syncpolicy.h"
 
 class wxConfigBase;
 class wxEventLoopBase;

@@ -11,7 +11,7 @@
 #include <wx/time.h>
 #include <wx/utils.h>
 
-#include "orsk/filesystem/syncpolicy.h"
+#include "orsk/filesystem/atomic/syncpolicy.h"
 #include "orsk/soundlibrary/listaddress.h"
 #include "tests/support/hangwatch.h"
 #include "tests/support/userenvironment.h"
@@ -50,7 +50,7 @@ int main(int argc, char** argv)
         return RUN_ALL_TESTS();
     Sorvel::Test::WatchForHangs();
     // The files a test saves live in its scratch folder: waiting for the disk to hold them
-    // proves nothing there (orsk/filesystem/syncpolicy.h).
+    // proves nothing there (orsk/filesystem/atomic/syncpolicy.h).
     Orsk::FileSystem::SetSyncPolicy(Orsk::FileSystem::SYNC_SKIPPED);
 
     Sorvel::Test::g_user = std::make_unique<Sorvel::Test::CUserEnvironment>();

@@ -143,7 +143,7 @@ uint64_t CDecodeMultiThreaded::PlanUnits(const std::vector<CDecodeData*>& byPlac
     return unitBytes;
 }
 
-EDecodeResult CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<SStrokeData>& results)
+EDecodeResult CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<File::SStrokeData>& results)
 {
     Release();
     if (const int loaded = LoadFile(file); loaded != DECODE_SUCCESS) {

@@ -14,7 +14,7 @@
 #include "orsk/codec/strokeextent.h"
 #include "orsk/codec/util/internal/decodedata.h"
 #include "orsk/codec/util/internal/idecodeunitrunner.h"
-#include "orsk/codec/util/strokedata.h"
+#include "orsk/codec/file/strokedata.h"
 #include "orsk/thread/multithreadbase.h"
 
 namespace Orsk::Codec {
@@ -50,7 +50,7 @@ public:
     // are under way (the final result then reaches the listener), otherwise the failure of
     // loading or of the check, and the listener hears nothing. file and results must outlive
     // the run; results receives one stroke per key-map entry when the run succeeds.
-    EDecodeResult Run(SSampleFile& file, std::vector<SStrokeData>& results);
+    EDecodeResult Run(SSampleFile& file, std::vector<File::SStrokeData>& results);
 
     // The recognised format; variant 0 before Load or when the file is none.
     const SCodecFormat& GetFormat() const { return m_format; }
@@ -109,7 +109,7 @@ private:
     std::unique_ptr<CSmpDecode> m_decoder;
     std::unique_ptr<CBinStreamMemory> m_file;
     SSampleFile* m_sampleFile = nullptr;
-    std::vector<SStrokeData>* m_results = nullptr;
+    std::vector<File::SStrokeData>* m_results = nullptr;
     int m_maxThreads = 0;
     // One per distinct sample id, in the order of first appearance in the key map; a deque,
     // so that they stay in place as it grows and come a block of them at a time, not one

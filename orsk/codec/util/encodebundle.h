@@ -2,16 +2,15 @@
 
 #include <memory>
 
+#include "orsk/codec/file/bundleoutput.h"
 #include "orsk/codec/util/encodemultithreaded.h"
 
 namespace Orsk::Codec::Util {
 
-class CBinOutputUlvoFile;
-
 // Encodes a whole sample file into an MBIN container of type "usmp" at a path. The file
 // appears there only when the whole encode succeeded; a failed or cancelled encode leaves
 // whatever was at the path before untouched, and no temporary beside it. The container is
-// written, flushed and renamed on the writer's thread.
+// written, flushed and renamed on the writer's thread, through File::CBundleOutput.
 class CEncodeBundle final : public CEncodeMultiThreaded {
 public:
     CEncodeBundle(const SCodecFormat& format, const wxString& path, IProgress* progress, INotifyEncode& listener);
@@ -26,13 +25,7 @@ protected:
     int Finish(int status) override;
 
 private:
-    // The step's result, failed when the output refused what the step wrote.
-    int Written(int result);
-
-    // The container's version and category, taken from the file by the header step.
-    int32_t m_version = 0;
-    int32_t m_category = 0;
-    std::unique_ptr<CBinOutputUlvoFile> m_output;
+    File::CBundleOutput m_output;
 };
 
 } // namespace Orsk::Codec::Util

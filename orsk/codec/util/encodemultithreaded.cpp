@@ -1,46 +1,23 @@
 #include "orsk/codec/util/encodemultithreaded.h"
 
-#include <algorithm>
 #include <numeric>
-#include <set>
 
 #include <wx/thread.h>
 
 #include "orsk/codec/codecfactory.h"
-#include "orsk/codec/encodeoptions.h"
 #include "orsk/codec/encoderesult.h"
+#include "orsk/codec/file/encodeunits.h"
+#include "orsk/codec/file/outputwriter.h"
 #include "orsk/codec/smpencode.h"
-#include "orsk/codec/smpstream.h"
 #include "orsk/codec/util/encodestatistics.h"
 #include "orsk/codec/util/inotifyencode.h"
-#include "orsk/codec/util/internal/encodejob.h"
 #include "orsk/codec/util/internal/encodestrokethread.h"
-#include "orsk/codec/util/internal/outputwriter.h"
 #include "orsk/codec/util/internal/progressex.h"
 #include "orsk/codec/util/iprogress.h"
 
 namespace Orsk::Codec::Util {
 
 namespace {
-
-// Short strokes that follow each other are coded by one job up to this many values: every
-// job costs a worker's hand-over and a report to the GUI thread, which for a stroke of a
-// few thousand values is much of its coding time.
-constexpr int64_t kUnitValues = 64 * 1024;
-// A unit holds at most a hundredth of the strokes, so that the progress, reported in
-// percent as units finish, moves as finely as with a job per stroke.
-constexpr size_t kProgressSteps = 100;
-
-// Every encode of a whole file brings its values to 14 bits, as much as their peak needs.
-// Threads that no stroke of their own would keep busy help code the long ones.
-SEncodeOptions FileEncodeOptions(int threads, size_t strokes)
-{
-    SEncodeOptions options;
-    options.targetBits = 14;
-    options.scaleMode = 2;
-    options.strokeThreads = std::max(1, threads / int(std::max<size_t>(strokes, 1)));
-    return options;
-}
 
 template <size_t N, size_t M>
 void FillShares(const std::array<int, N>& counts, std::array<double, M>& shares)
@@ -56,7 +33,7 @@ CEncodeMultiThreaded::CEncodeMultiThreaded(const SCodecFormat& format, const wxS
                                            INotifyEncode& listener)
     : m_format(format), m_path(path), m_progressSink(progress), m_listener(listener)
 {
-    COutputWriter::SSteps steps;
+    File::COutputWriter::SSteps steps;
     steps.ready = [this] { return DoReady(); };
     steps.trailer = [this] { return DoTrailer(); };
     steps.commit = [this] { return DoCommit(); };
@@ -66,7 +43,17 @@ CEncodeMultiThreaded::CEncodeMultiThreaded(const SCodecFormat& format, const wxS
         m_progress->Cancel();
     };
     steps.discard = [this](int status) { return Finish(status); };
-    m_writer = std::make_unique<COutputWriter>(std::move(steps), [this](int result) { OnWriterEnded(result); });
+    m_writer = std::make_unique<File::COutputWriter>(std::move(steps), [this](int result, int run) {
+        auto* event = new wxThreadEvent(wxEVT_THREAD);
+        event->SetInt(result);
+        event->SetExtraLong(run);
+        wxQueueEvent(&m_inbox, event);
+    });
+    m_inbox.Bind(wxEVT_THREAD, [this](wxThreadEvent& event) {
+        // A report of a run stopped since is dropped.
+        if (m_writer->Accept(int(event.GetExtraLong())))
+            OnWriterEnded(event.GetInt());
+    });
 }
 
 // The jobs and the writer use the encoder and the progress object: they must be stopped
@@ -84,7 +71,7 @@ void CEncodeMultiThreaded::Shutdown()
 
 bool CEncodeMultiThreaded::IsIdle() const { return CMultiThreadBase::IsIdle() && !m_writer->IsBusy(); }
 
-EEncodeResult CEncodeMultiThreaded::Start(SSampleFile& file, std::vector<SStrokeData>& strokes)
+EEncodeResult CEncodeMultiThreaded::Start(SSampleFile& file, std::vector<File::SStrokeData>& strokes)
 {
     m_writer->Stop();
     Release();
@@ -92,30 +79,19 @@ EEncodeResult CEncodeMultiThreaded::Start(SSampleFile& file, std::vector<SStroke
     m_ending = false;
     m_writeFailure.store(ENCODE_SUCCESS);
     m_progress = std::make_unique<CProgressEx>(m_progressSink);
-    // Two strokes of one sample would be coded into one record by two threads at once.
-    std::set<uint32_t> ids;
-    for (const SStrokeData& stroke : strokes)
-        ids.insert(stroke.info.m_id);
     const int threads = m_maxThreads > 0 ? m_maxThreads : wxThread::GetCPUCount();
-    SEncodeOptions options = FileEncodeOptions(threads, ids.size());
+    SEncodeOptions options = File::FileEncodeOptions(threads, File::CountSamples(strokes));
     // A long stroke's section is written while its frames are packed.
     options.chunksStarted = [this] { m_writer->Write(); };
     m_encoder = CreateEncoder(m_format, options, *m_progress);
-    ids.clear();
-    m_jobs.reserve(strokes.size());
-    for (SStrokeData& stroke : strokes) {
-        if (ids.insert(stroke.info.m_id).second)
-            m_jobs.push_back({m_encoder.get(), ENCODE_FAILED, &stroke.info, stroke.stream.get(), &stroke.stream});
-    }
-    std::stable_sort(m_jobs.begin(), m_jobs.end(),
-                     [](const SEncodeJob& a, const SEncodeJob& b) { return a.info->m_id < b.info->m_id; });
-    MakeUnits();
+    m_jobs = File::MakeEncodeJobs(*m_encoder, strokes);
+    m_units = File::MakeEncodeUnits(m_jobs);
     Init(int(m_units.size()), m_maxThreads);
     if (const int header = DoHeader(file); header != ENCODE_SUCCESS) {
         Release();
         return static_cast<EEncodeResult>(Finish(header));
     }
-    for (const SEncodeJob& job : m_jobs)
+    for (const File::SEncodeJob& job : m_jobs)
         m_encoder->PrepareStroke(*job.info, *job.source);
     // A worker that cannot be started stops the run, which then reports through the
     // listener like any other failure.
@@ -142,24 +118,6 @@ void CEncodeMultiThreaded::RequestCancel()
     m_writer->Abort(ENCODE_CANCELLED);
 }
 
-void CEncodeMultiThreaded::MakeUnits()
-{
-    // Units keep the strokes in the order they are written, so that a finished unit lets
-    // the file grow as a finished stroke did.
-    m_units.clear();
-    const size_t perUnit = std::max<size_t>(1, m_jobs.size() / kProgressSteps);
-    int64_t values = 0;
-    for (SEncodeJob& job : m_jobs) {
-        const int64_t own = job.source != nullptr ? std::max(job.source->GetHeader().end, 0) : 0;
-        if (m_units.empty() || m_units.back().size() >= perUnit || values + own > kUnitValues) {
-            m_units.emplace_back();
-            values = 0;
-        }
-        m_units.back().push_back(&job);
-        values += own;
-    }
-}
-
 Thread::CThreadBase* CEncodeMultiThreaded::CreateJob(int index)
 {
     return new CEncodeStrokeThread(m_units[size_t(index)], *m_writer);
@@ -167,11 +125,11 @@ Thread::CThreadBase* CEncodeMultiThreaded::CreateJob(int index)
 
 void CEncodeMultiThreaded::OnJobDone(Thread::CThreadBase* thread)
 {
-    const std::vector<SEncodeJob*>& unit = static_cast<CEncodeStrokeThread*>(thread)->GetUnit();
+    const std::vector<File::SEncodeJob*>& unit = static_cast<CEncodeStrokeThread*>(thread)->GetUnit();
     m_finished += int(unit.size());
     if (m_releaseCoded) {
         // The coder copied what it keeps of the source; the steps after it read only frames.
-        for (SEncodeJob* job : unit) {
+        for (File::SEncodeJob* job : unit) {
             job->source = nullptr;
             job->holder->reset();
         }

@@ -4,11 +4,13 @@
 #include <memory>
 #include <vector>
 
+#include <wx/event.h>
 #include <wx/string.h>
 
 #include "orsk/codec/codecformat.h"
 #include "orsk/codec/encoderesult.h"
-#include "orsk/codec/util/strokedata.h"
+#include "orsk/codec/file/encodejob.h"
+#include "orsk/codec/file/strokedata.h"
 #include "orsk/thread/multithreadbase.h"
 
 namespace Orsk::Codec {
@@ -16,20 +18,22 @@ class CSmpEncode;
 struct SSampleFile;
 }
 
+namespace Orsk::Codec::File {
+class COutputWriter;
+}
+
 namespace Orsk::Codec::Util {
 
-class COutputWriter;
 class CProgressEx;
 class INotifyEncode;
 class IProgress;
-struct SEncodeJob;
 struct SEncodeStatistics;
 
 // Encodes a whole sample file: the header step on the GUI thread, the strokes on the
 // worker pool (the output is made meanwhile), then the trailer step, which finishes the
-// file. Each distinct sample is encoded once, from the first stroke given for it. The strokes run in ascending sample id,
-// the order the file holds them, short ones that follow each other several to a job. The
-// output is written on a thread of its own, each stroke as soon as it and those before it
+// file. Each distinct sample is encoded once, from the first stroke given for it, in the
+// jobs and units of File::MakeEncodeJobs and File::MakeEncodeUnits. The output is written
+// on a thread of its own, each stroke as soon as it and those before it
 // are coded, so that the file grows while later strokes are coded; the GUI thread only
 // opens the output and hears the end, once the file is in place or gone.
 class CEncodeMultiThreaded : public Thread::CMultiThreadBase {
@@ -42,7 +46,7 @@ public:
     // Runs the header step and starts the stroke jobs: ENCODE_SUCCESS when the jobs are
     // under way (the final result then reaches the listener), otherwise the header step's
     // failure, and the listener hears nothing. file and strokes must outlive the run.
-    EEncodeResult Start(SSampleFile& file, std::vector<SStrokeData>& strokes);
+    EEncodeResult Start(SSampleFile& file, std::vector<File::SStrokeData>& strokes);
     // Asks the running strokes to stop at their next frame and the writing at its next step;
     // the run ends with ENCODE_CANCELLED and leaves no file, unless the file was being put in
     // place already. Any thread.
@@ -91,8 +95,6 @@ protected:
     void OnFinished(int status) override;
 
 private:
-    // Groups the strokes, in the order they are written, into the jobs of the workers.
-    void MakeUnits();
     // Ends the run with this result.
     void EndRun(int result);
     // The writing ended: a write that failed while strokes are coded ends the run, else
@@ -111,10 +113,13 @@ private:
     int m_finished = 0;
     int m_maxThreads = 0;
     bool m_releaseCoded = false;
-    std::vector<SEncodeJob> m_jobs;
+    std::vector<File::SEncodeJob> m_jobs;
     // The workers' jobs: strokes of m_jobs that follow each other, coded by one worker.
-    std::vector<std::vector<SEncodeJob*>> m_units;
-    std::unique_ptr<COutputWriter> m_writer;
+    std::vector<std::vector<File::SEncodeJob*>> m_units;
+    // Where the writer's thread posts its report: declared before the writer, so that the
+    // writer, which waits for its thread when it goes, goes first.
+    wxEvtHandler m_inbox;
+    std::unique_ptr<File::COutputWriter> m_writer;
     // Every stroke is coded or the run stopped: the writing's end is the run's.
     bool m_ending = false;
     // Set by the writer's thread when a write failed.

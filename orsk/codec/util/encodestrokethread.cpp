@@ -1,18 +1,16 @@
 #include "orsk/codec/util/internal/encodestrokethread.h"
 
-#include "orsk/codec/guardedstep.h"
-#include "orsk/codec/util/internal/encodejob.h"
-#include "orsk/codec/util/internal/outputwriter.h"
+#include "orsk/codec/encoderesult.h"
+#include "orsk/codec/file/encodejob.h"
+#include "orsk/codec/file/encodeunits.h"
+#include "orsk/codec/file/outputwriter.h"
 
 namespace Orsk::Codec::Util {
 
 int CEncodeStrokeThread::DoWork()
 {
-    for (SEncodeJob* job : m_unit) {
-        job->result = GuardedEncode([job] { job->encoder->EncodeStroke(*job->info, *job->source); });
-        if (job->result != ENCODE_SUCCESS)
-            return kJobFailed;
-    }
+    if (File::EncodeUnit(m_unit) != ENCODE_SUCCESS)
+        return kJobFailed;
     // The unit is written as soon as those before it are, without waiting for the GUI thread.
     m_writer.Write();
     return 0;
@@ -20,7 +18,7 @@ int CEncodeStrokeThread::DoWork()
 
 int CEncodeStrokeThread::GetResult() const
 {
-    for (const SEncodeJob* job : m_unit) {
+    for (const File::SEncodeJob* job : m_unit) {
         if (job->result != ENCODE_SUCCESS)
             return job->result;
     }

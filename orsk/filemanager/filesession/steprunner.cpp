@@ -17,7 +17,7 @@
 #include "orsk/filemanager/filesession/refusalreason.h"
 #include "orsk/filemanager/filesession/uploadfiles.h"
 #include "orsk/filestream/binfileoutputstream.h"
-#include "orsk/filestream/iofilestream.h"
+#include "orsk/filestream/mbin/iofilestream.h"
 #include "orsk/filestream/result.h"
 #include "orsk/protocol/filetransfer/filetransfer.h"
 #include "orsk/stream/iinput.h"
@@ -536,7 +536,7 @@ Queue::SStarted CStepRunner::StartUploadTempFile(Queue::CUploadTempFile& upload)
     upload.SetFile(std::make_unique<CFile>(upload.GetLocation()));
     // The temporary's name is this upload's own: whatever is found there is replaced.
     auto stream = std::make_unique<FileStream::CBINFileOutputStream>(
-        path, upload.GetFile(), 1, FileSystem::CAtomicFileOutputStream::REPLACE_ENTRY,
+        path, upload.GetFile(), 1, FileSystem::REPLACE_ENTRY,
         upload.IsWorkFile() ? FileStream::CIOFileStream::NOT_DURABLE : FileStream::CIOFileStream::DURABLE);
     if (!stream->IsOk()) {
         ProtocolError(wxS("Upload failed: Unable to open file ") + path,

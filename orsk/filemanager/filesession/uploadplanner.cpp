@@ -12,7 +12,7 @@
 #include "orsk/filemanager/filesession/plansubmission.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/filesystem/nativepath.h"
-#include "orsk/filesystem/temporaryfile.h"
+#include "orsk/filesystem/atomic/temporaryfile.h"
 
 namespace Orsk::FileManager {
 

@@ -19,6 +19,7 @@
 
 using namespace Orsk::Codec;
 using namespace Orsk::Codec::Util;
+using Orsk::Codec::File::SStrokeData;
 
 namespace Sorvel::Test {
 

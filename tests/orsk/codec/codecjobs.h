@@ -9,7 +9,7 @@
 #include "orsk/codec/codecformat.h"
 #include "orsk/codec/samplefile.h"
 #include "orsk/codec/util/encodestatistics.h"
-#include "orsk/codec/util/strokedata.h"
+#include "orsk/codec/file/strokedata.h"
 #include "tests/orsk/codec/samplecorpus.h"
 
 namespace Sorvel::Test {
@@ -19,7 +19,7 @@ struct SDecodeOutcome {
     int started = -1;
     std::vector<int> results;
     Orsk::Codec::SSampleFile file;
-    std::vector<Orsk::Codec::Util::SStrokeData> strokes;
+    std::vector<Orsk::Codec::File::SStrokeData> strokes;
     // The jobs the workers were given.
     int jobs = 0;
 };

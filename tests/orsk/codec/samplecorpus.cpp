@@ -7,7 +7,7 @@
 #include "orsk/codec/internal/presetinfo.h"
 #include "orsk/codec/internal/smpstreammemory.h"
 #include "orsk/codec/util/internal/bininputulvofile.h"
-#include "orsk/codec/util/internal/binoutputulvofile.h"
+#include "orsk/codec/file/binoutputulvofile.h"
 #include "orsk/filestream/stypecode.h"
 
 using namespace Orsk::Codec;
@@ -43,7 +43,7 @@ SSampleSet MakeSampleSet(const std::vector<SCorpusSample>& samples, bool optiona
         entry.m_sampleId = sample.id;
         set.file.AddEntry(entry);
 
-        Util::SStrokeData stroke;
+        File::SStrokeData stroke;
         stroke.info.m_id = sample.id;
         stroke.info.m_rootKey = zone.m_rootKey;
         stroke.info.m_loop = sample.spec.looped;
@@ -119,7 +119,7 @@ std::vector<uint8_t> ReadSamplePayload(const wxString& path)
 
 bool WritePayload(const wxString& path, const std::vector<uint8_t>& payload)
 {
-    Util::CBinOutputUlvoFile output(path, Orsk::FileStream::STypeCode("usmp"), 403, 0);
+    Orsk::Codec::File::CBinOutputUlvoFile output(std::string(path.fn_str()), "usmp", 403, 0);
     for (uint8_t byte : payload)
         output.WriteU8(byte);
     return output.Close();

@@ -9,7 +9,7 @@
 
 #include "orsk/codec/codecformat.h"
 #include "orsk/codec/samplefile.h"
-#include "orsk/codec/util/strokedata.h"
+#include "orsk/codec/file/strokedata.h"
 #include "tests/orsk/codec/framecodingfixtures.h"
 
 namespace Sorvel::Test {
@@ -29,7 +29,7 @@ struct SCorpusSample {
 // A sample set in memory: the file's records and one stroke per key-map entry.
 struct SSampleSet {
     Orsk::Codec::SSampleFile file;
-    std::vector<Orsk::Codec::Util::SStrokeData> strokes;
+    std::vector<Orsk::Codec::File::SStrokeData> strokes;
 };
 
 // A sample file whose key map has one zone and entry per sample, in the order given (zones

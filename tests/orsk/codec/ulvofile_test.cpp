@@ -13,7 +13,7 @@
 #include "orsk/codec/binstreammemory.h"
 #include "orsk/codec/hugepages.h"
 #include "orsk/codec/util/internal/bininputulvofile.h"
-#include "orsk/codec/util/internal/binoutputulvofile.h"
+#include "orsk/codec/file/binoutputulvofile.h"
 #include "orsk/filestream/metadata.h"
 #include "orsk/filestream/stypecode.h"
 #include "tavik/crc/crc32.h"
@@ -22,7 +22,7 @@
 using Orsk::Codec::CBinStreamMemory;
 using Orsk::Codec::kHugePageBytes;
 using Orsk::Codec::Util::CBinInputUlvoFile;
-using Orsk::Codec::Util::CBinOutputUlvoFile;
+using Orsk::Codec::File::CBinOutputUlvoFile;
 using Orsk::FileStream::STypeCode;
 using Sorvel::Test::BytePattern;
 using Sorvel::Test::WriteAll;
@@ -48,7 +48,7 @@ protected:
     wxString WriteLarge(const std::vector<uint8_t>& bytes) const
     {
         const wxString path = Path("large.usmp");
-        CBinOutputUlvoFile out(path, STypeCode("usmp"), 0, 0);
+        CBinOutputUlvoFile out(std::string(path.fn_str()), "usmp", 0, 0);
         WriteAll(out, bytes);
         EXPECT_TRUE(out.Close());
         return path;
@@ -69,7 +69,7 @@ TEST_F(UlvoFile, WrittenPayloadReadsBackWithItsHeader)
         const wxString path = Path("sample.usmp");
         const auto bytes = BytePattern(size);
         {
-            CBinOutputUlvoFile out(path, STypeCode("usmp"), 412, (3 << 16) | 2);
+            CBinOutputUlvoFile out(std::string(path.fn_str()), "usmp", 412, (3 << 16) | 2);
             ASSERT_TRUE(out.IsOk());
             WriteAll(out, bytes);
             EXPECT_EQ(out.GetLength(), uint32_t(size));
@@ -112,7 +112,7 @@ TEST_F(UlvoFile, ABlockCopiedWithItsCrcLeavesTheContainerCheckable)
         EXPECT_EQ(block.GetBlockCRC().has_value(), !changedAfter);
         const wxString path = Path("sample.usmp");
         {
-            CBinOutputUlvoFile out(path, STypeCode("usmp"), 412, 0);
+            CBinOutputUlvoFile out(std::string(path.fn_str()), "usmp", 412, 0);
             WriteAll(out, head);
             out.CopyFrom(block);
             out.WriteU8(7);
@@ -133,7 +133,7 @@ TEST_F(UlvoFile, SectionsPatchedBehindTheWriterLandInPlace)
 {
     const wxString path = Path("patched.usmp");
     {
-        CBinOutputUlvoFile out(path, STypeCode("usmp"), 0, 0);
+        CBinOutputUlvoFile out(std::string(path.fn_str()), "usmp", 0, 0);
         out.WriteU32BE(0xFFFFFFFF); // a length field, patched once the body is known
         WriteAll(out, BytePattern(6000));
         const uint32_t end = out.Tell();
@@ -154,7 +154,7 @@ TEST_F(UlvoFile, SectionsPatchedBehindTheWriterLandInPlace)
 TEST_F(UlvoFile, AFileThatCannotBeCreatedReportsNotOk)
 {
     const wxString path = Path("missing-folder/sample.usmp");
-    CBinOutputUlvoFile out(path, STypeCode("usmp"), 0, 0);
+    CBinOutputUlvoFile out(std::string(path.fn_str()), "usmp", 0, 0);
     EXPECT_FALSE(out.IsOk());
     EXPECT_NE(out.GetResult(), 0);
     out.WriteU8(1);
@@ -165,7 +165,7 @@ TEST_F(UlvoFile, AFileThatCannotBeCreatedReportsNotOk)
 TEST_F(UlvoFile, AStreamDeletedWithoutCloseLeavesNoFile)
 {
     {
-        CBinOutputUlvoFile out(Path("abandoned.usmp"), STypeCode("usmp"), 0, 0);
+        CBinOutputUlvoFile out(std::string(Path("abandoned.usmp").fn_str()), "usmp", 0, 0);
         WriteAll(out, BytePattern(10000));
     }
     EXPECT_EQ(FilesLeft(), 0u);
@@ -188,7 +188,7 @@ TEST_F(UlvoFile, AWriteTheDiskRefusesFailsTheCloseAndLeavesNoFile)
     bool okAfterWrites = true;
     bool closed = true;
     {
-        CBinOutputUlvoFile out(Path("full.usmp"), STypeCode("usmp"), 0, 0);
+        CBinOutputUlvoFile out(std::string(Path("full.usmp").fn_str()), "usmp", 0, 0);
         WriteAll(out, BytePattern(64 * 1024));
         // Short blocks are gathered: the disk sees them when they are handed over.
         out.Flush();
@@ -211,7 +211,7 @@ TEST_F(UlvoFile, InputRefusesMissingAndCorruptContainers)
 
     const wxString path = Path("corrupt.usmp");
     {
-        CBinOutputUlvoFile out(path, STypeCode("usmp"), 0, 0);
+        CBinOutputUlvoFile out(std::string(path.fn_str()), "usmp", 0, 0);
         WriteAll(out, BytePattern(100));
         ASSERT_TRUE(out.Close());
     }
@@ -317,7 +317,7 @@ TEST_F(UlvoFile, AFileCutAfterOpeningGivesNoPayload)
     for (const size_t size : {size_t(5000), size_t(2 * CBinInputUlvoFile::kMinPieceBytes + 3)}) {
         const wxString path = Path("cut.usmp");
         {
-            CBinOutputUlvoFile out(path, STypeCode("usmp"), 0, 0);
+            CBinOutputUlvoFile out(std::string(path.fn_str()), "usmp", 0, 0);
             WriteAll(out, BytePattern(size));
             ASSERT_TRUE(out.Close());
         }

@@ -33,7 +33,7 @@ void GiveGains(SSampleSet& set)
 std::vector<float> Gains(const SSampleSet& set)
 {
     std::vector<float> gains;
-    for (const Util::SStrokeData& stroke : set.strokes)
+    for (const File::SStrokeData& stroke : set.strokes)
         gains.push_back(stroke.info.m_gainDb);
     return gains;
 }
@@ -79,7 +79,7 @@ TEST_P(WholeFileRoundTrip, DecodedValuesAreTheSourceAt14BitsAndReencodeIsIdentic
         SCOPED_TRACE(testing::Message() << "sample " << id);
         EXPECT_EQ(decoded.strokes[i].info.m_id, id);
         const auto original = std::find_if(source.strokes.begin(), source.strokes.end(),
-                                           [id](const Util::SStrokeData& s) { return s.info.m_id == id; });
+                                           [id](const File::SStrokeData& s) { return s.info.m_id == id; });
         ASSERT_NE(original, source.strokes.end());
         const SSmpHeader& in = original->stream->GetHeader();
         const SSmpHeader& out = decoded.strokes[i].stream->GetHeader();

@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "orsk/filestream/iofilestream.h"
-#include "orsk/filesystem/tempowner.h"
+#include "orsk/filestream/mbin/iofilestream.h"
+#include "orsk/filesystem/atomic/tempowner.h"
 #include "tests/orsk/filestream/containerfiles.h"
 #include "tests/support/islink.h"
 
@@ -42,12 +42,12 @@ wxString WorkFile(const CContainerFolder& scratch)
 // not become the target; in either mode the target keeps what it held.
 TEST(CIOFileStream, ALinkPutAtItsWorkFileIsNeitherFollowedNorPlaced)
 {
-    using Orsk::FileSystem::CAtomicFileOutputStream;
-    for (const auto replace : {CAtomicFileOutputStream::REPLACE_CONTENT, CAtomicFileOutputStream::REPLACE_ENTRY}) {
+    namespace FileSystem = Orsk::FileSystem;
+    for (const auto replace : {FileSystem::REPLACE_CONTENT, FileSystem::REPLACE_ENTRY}) {
         CContainerFolder scratch;
         const wxString victim = Write(scratch, "victim", "precious");
         const wxString target = Write(scratch, "target", "old");
-        CIOFileStream stream(target, replace);
+        CIOFileStream stream(std::string(target.fn_str()), replace);
         ASSERT_TRUE(stream.IsOk());
         const wxString work = WorkFile(scratch);
         ASSERT_TRUE(work.EndsWith(".temp")) << work;
@@ -66,16 +66,16 @@ TEST(CIOFileStream, ALinkPutAtItsWorkFileIsNeitherFollowedNorPlaced)
 // the file getting a new file's mode; REPLACE_CONTENT writes where the link leads.
 TEST(CIOFileStream, TheModeSaysWhetherALinkAtTheTargetIsFollowed)
 {
-    using Orsk::FileSystem::CAtomicFileOutputStream;
-    for (const auto replace : {CAtomicFileOutputStream::REPLACE_CONTENT, CAtomicFileOutputStream::REPLACE_ENTRY}) {
+    namespace FileSystem = Orsk::FileSystem;
+    for (const auto replace : {FileSystem::REPLACE_CONTENT, FileSystem::REPLACE_ENTRY}) {
         CContainerFolder scratch;
         const wxString led = Write(scratch, "led", "old");
         const wxString target = scratch.Path("target");
         ASSERT_EQ(::symlink(led.fn_str(), target.fn_str()), 0);
-        CIOFileStream stream(target, replace);
+        CIOFileStream stream(std::string(target.fn_str()), replace);
         ASSERT_EQ(stream.Write("new", 3), 3u);
         ASSERT_EQ(stream.Commit(), Orsk::FileStream::FS_SUCCESS);
-        const bool entry = replace == CAtomicFileOutputStream::REPLACE_ENTRY;
+        const bool entry = replace == FileSystem::REPLACE_ENTRY;
         EXPECT_EQ(IsLink(target), !entry);
         EXPECT_EQ(ReadWholeFile(led), entry ? "old" : "new");
         EXPECT_EQ(ReadWholeFile(target), "new");

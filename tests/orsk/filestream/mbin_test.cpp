@@ -11,7 +11,7 @@
 
 #include "orsk/filestream/binfileinputstream.h"
 #include "orsk/filestream/binfileoutputstream.h"
-#include "orsk/filestream/mbinheader.h"
+#include "orsk/filestream/mbin/mbinheader.h"
 #include "orsk/filestream/metadata.h"
 #include "tests/orsk/filestream/containerfiles.h"
 

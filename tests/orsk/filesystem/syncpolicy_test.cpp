@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "orsk/filesystem/nativepath.h"
-#include "orsk/filesystem/syncpolicy.h"
+#include "orsk/filesystem/atomic/syncpolicy.h"
 #include "tests/support/scratchfolder.h"
 
 using Orsk::FileSystem::ESyncPolicy;

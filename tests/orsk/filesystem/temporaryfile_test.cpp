@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "orsk/filesystem/nativepath.h"
-#include "orsk/filesystem/replacetarget.h"
-#include "orsk/filesystem/temporaryfile.h"
-#include "orsk/filesystem/tempowner.h"
+#include "orsk/filesystem/atomic/replacetarget.h"
+#include "orsk/filesystem/atomic/temporaryfile.h"
+#include "orsk/filesystem/atomic/tempowner.h"
 #include "tests/support/scratchfolder.h"
 
 using Orsk::FileSystem::CTemporaryFile;

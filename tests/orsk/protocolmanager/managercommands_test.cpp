@@ -18,7 +18,7 @@
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/progressinfo.h"
 #include "orsk/filesystem/filesystem.h"
-#include "orsk/filesystem/tempowner.h"
+#include "orsk/filesystem/atomic/tempowner.h"
 #include "orsk/port/portusb.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"

@@ -12,7 +12,7 @@
 #include <wx/filename.h>
 #include <wx/stopwatch.h>
 
-#include "orsk/filesystem/tempowner.h"
+#include "orsk/filesystem/atomic/tempowner.h"
 #include "orsk/soundlibrary/httptransfer.h"
 #include "orsk/soundlibrary/transferresult.h"
 #include "tests/orsk/soundlibrary/libraryfixture.h"

@@ -7,7 +7,7 @@
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/filesystem/nativepath.h"
 #include "orsk/filesystem/tempfolder.h"
-#include "orsk/filesystem/tempjournal.h"
+#include "orsk/filesystem/atomic/tempjournal.h"
 #include "orsk/filesystem/tempsweep.h"
 #include "orsk/zip/ziparchive.h"
 #include "orsk/zip/zipreader.h"

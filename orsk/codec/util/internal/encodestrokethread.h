@@ -4,10 +4,12 @@
 
 #include "orsk/thread/threadbase.h"
 
-namespace Orsk::Codec::Util {
-
+namespace Orsk::Codec::File {
 class COutputWriter;
 struct SEncodeJob;
+} // namespace Orsk::Codec::File
+
+namespace Orsk::Codec::Util {
 
 // A worker that encodes one unit of samples' strokes, one after another, then tells the
 // writer.
@@ -17,11 +19,12 @@ public:
 
     // The jobs and the writer outlive the thread: the runner stops its pool before it lets
     // them go.
-    CEncodeStrokeThread(std::vector<SEncodeJob*> unit, COutputWriter& writer) : m_unit(std::move(unit)), m_writer(writer)
+    CEncodeStrokeThread(std::vector<File::SEncodeJob*> unit, File::COutputWriter& writer)
+        : m_unit(std::move(unit)), m_writer(writer)
     {
     }
 
-    const std::vector<SEncodeJob*>& GetUnit() const { return m_unit; }
+    const std::vector<File::SEncodeJob*>& GetUnit() const { return m_unit; }
     // The encode result of the unit: that of the stroke that failed, else success.
     int GetResult() const;
 
@@ -31,8 +34,8 @@ protected:
     int DoWork() override;
 
 private:
-    std::vector<SEncodeJob*> m_unit;
-    COutputWriter& m_writer;
+    std::vector<File::SEncodeJob*> m_unit;
+    File::COutputWriter& m_writer;
 };
 
 } // namespace Orsk::Codec::Util

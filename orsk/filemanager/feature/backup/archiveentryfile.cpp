@@ -42,9 +42,10 @@ int64_t CArchiveEntryFile::GetLength() const
     return IsOk() ? static_cast<int64_t>(m_writer->GetEntryLength(m_entry)) : -1;
 }
 
-bool CArchiveEntryFile::SetTimes(const wxDateTime& time)
+bool CArchiveEntryFile::SetTimes(std::chrono::system_clock::time_point time)
 {
-    m_time = time;
+    const auto ms = std::chrono::floor<std::chrono::milliseconds>(time).time_since_epoch().count();
+    m_time = wxDateTime(wxLongLong(ms));
     return IsOk();
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 #include <wx/datetime.h>
 
-#include "orsk/filestream/icontainerfile.h"
+#include "orsk/filestream/mbin/icontainerfile.h"
 #include "orsk/zip/zipwriter.h"
 
 namespace Orsk::FileManager::Feature {
@@ -24,7 +25,7 @@ public:
     int64_t SeekEnd() override;
     int64_t Tell() const override;
     int64_t GetLength() const override;
-    bool SetTimes(const wxDateTime& time) override;
+    bool SetTimes(std::chrono::system_clock::time_point time) override;
     FileStream::EResult Commit() override;
     void Discard() override;
 

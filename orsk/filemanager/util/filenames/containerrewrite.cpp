@@ -6,7 +6,7 @@
 
 #include "orsk/filestream/binfileoutputstream.h"
 #include "orsk/filestream/iconvert.h"
-#include "orsk/filestream/mbinheader.h"
+#include "orsk/filestream/mbin/mbinheader.h"
 #include "orsk/filestream/metadata.h"
 #include "orsk/filestream/openinputstream.h"
 #include "orsk/filestream/ulvofileinputstream.h"
@@ -114,7 +114,7 @@ int RewriteMetaData(Stream::IInput& input, const FileStream::CMetaData& meta, co
     bool intact = true;
     if (rewritten.GetSize() >= 0 && (rewritten.GetSize() == 0 || input.Seek(0) != -1)) {
         FileStream::CBINFileOutputStream output(path, &rewritten, 1,
-                                                FileSystem::CAtomicFileOutputStream::REPLACE_ENTRY);
+                                                FileSystem::REPLACE_ENTRY);
         Tavik::CRC::CCRC32X crc;
         const bool copied = output.IsOk() && CopyPayload(input, output, rewritten.GetSize(), crc);
         intact = !copied || !container || static_cast<int32_t>(crc.GetValue()) == expected;

@@ -23,7 +23,7 @@
 #include "sim/virtualinstrument.h"
 #include "sim/virtualusbbackend.h"
 #include "tests/support/containerwriter.h"
-#include "orsk/filestream/mbinheader.h"
+#include "orsk/filestream/mbin/mbinheader.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/shellcommand.h"

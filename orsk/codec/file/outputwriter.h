@@ -3,15 +3,15 @@
 #include <functional>
 #include <memory>
 
-#include <wx/event.h>
-
-namespace Orsk::Codec::Util {
+namespace Orsk::Codec::File {
 
 // Runs the output steps of a whole-file encode on a thread of the process's worker pool,
-// one at a time, so that the GUI thread only starts the writing and hears its end: writing
-// a long sample, flushing it to the disk and renaming it take as long as coding a good part
-// of it. Each run ends with exactly one report on the GUI thread, after its last step has
-// returned: the file is then in place, or gone with its temporary.
+// one at a time, so that the thread that runs the encode only starts the writing and hears
+// its end: writing a long sample, flushing it to the disk and renaming it take as long as
+// coding a good part of it. Each run ends with exactly one report, after its last step has
+// returned: the file is then in place, or gone with its temporary. The report leaves the
+// writer's thread through the owner's post, and the owner hands it back to Accept on its
+// own thread, where a report of a run stopped since is told apart.
 class COutputWriter {
 public:
     // The steps, each an encode result, all called on the writer's thread.
@@ -28,8 +28,9 @@ public:
         std::function<int(int status)> discard;
     };
 
-    // ended hears each run's result on the GUI thread; the owner may delete the writer there.
-    COutputWriter(SSteps steps, std::function<void(int result)> ended);
+    // post is called on the writer's thread with each run's result and number, as the run's
+    // last use of anything of the owner's; it must not delete the writer.
+    COutputWriter(SSteps steps, std::function<void(int result, int run)> post);
     // Stops a run still under way, without a report.
     ~COutputWriter();
     COutputWriter(const COutputWriter&) = delete;
@@ -54,23 +55,21 @@ public:
 
     // A run was started and its report has not been handled yet.
     bool IsBusy() const { return m_busy; }
+    // A report posted for run has reached the owner's thread: true, and the writer is no
+    // longer busy, when it is the report of the run under way; false for one stopped since.
+    bool Accept(int run);
 
 private:
     struct SShared;
 
     // On the pool's thread: runs the steps asked until the run ends, then reports.
     static void Serve(const std::shared_ptr<SShared>& shared, int run);
-    void OnEnded(wxThreadEvent& event);
 
     // Shared with the writer's thread, which may outlive the writer by its last touch.
     std::shared_ptr<SShared> m_shared;
-    std::function<void(int)> m_ended;
-    // Where the thread posts its report: a member, so that a report still queued when the
-    // writer goes is dropped with it.
-    wxEvtHandler m_inbox;
     // Counts runs, so that the report of a stopped run is ignored.
     int m_run = 0;
     bool m_busy = false;
 };
 
-} // namespace Orsk::Codec::Util
+} // namespace Orsk::Codec::File

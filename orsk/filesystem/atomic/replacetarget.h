@@ -5,6 +5,10 @@
 
 namespace Orsk::FileSystem {
 
+// What a file written anew replaces at its path: the content of the file there, a link
+// followed (REPLACE_CONTENT), or the entry itself, a link too, as a rename does (REPLACE_ENTRY).
+enum EReplace { REPLACE_CONTENT, REPLACE_ENTRY };
+
 // What writing a file anew under a path (a new file renamed over the old one) must respect so
 // that it changes only the content: a link at the path stays a link and the file it leads to
 // is the one replaced; an existing file keeps its mode and owner; and one that cannot be

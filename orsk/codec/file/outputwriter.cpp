@@ -1,4 +1,4 @@
-#include "orsk/codec/util/internal/outputwriter.h"
+#include "orsk/codec/file/outputwriter.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -7,20 +7,13 @@
 #include "orsk/codec/encoderesult.h"
 #include "orsk/thread/pool/workerpool.h"
 
-namespace Orsk::Codec::Util {
-
-namespace {
-
-// The report of a run: its number, the result in the event's int.
-constexpr int kEventEnded = 1;
-
-} // namespace
+namespace Orsk::Codec::File {
 
 struct COutputWriter::SShared {
-    explicit SShared(SSteps s, wxEvtHandler& handler) : steps(std::move(s)), inbox(handler) {}
+    SShared(SSteps s, std::function<void(int result, int run)> p) : steps(std::move(s)), post(std::move(p)) {}
 
     SSteps steps;
-    wxEvtHandler& inbox;
+    std::function<void(int result, int run)> post;
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable left;
@@ -35,10 +28,9 @@ struct COutputWriter::SShared {
     bool waiting = false;
 };
 
-COutputWriter::COutputWriter(SSteps steps, std::function<void(int result)> ended)
-    : m_shared(std::make_shared<SShared>(std::move(steps), m_inbox)), m_ended(std::move(ended))
+COutputWriter::COutputWriter(SSteps steps, std::function<void(int result, int run)> post)
+    : m_shared(std::make_shared<SShared>(std::move(steps), std::move(post)))
 {
-    m_inbox.Bind(wxEVT_THREAD, &COutputWriter::OnEnded, this, kEventEnded);
 }
 
 COutputWriter::~COutputWriter() { Stop(); }
@@ -158,21 +150,18 @@ void COutputWriter::Serve(const std::shared_ptr<SShared>& shared, int run)
         break;
     }
     s.ended = true;
-    auto* event = new wxThreadEvent(wxEVT_THREAD, kEventEnded);
-    event->SetInt(result);
-    event->SetExtraLong(run);
-    wxQueueEvent(&s.inbox, event);
+    s.post(result, run);
     // The last touch: the writer may be gone as soon as it is down.
     s.active = false;
     s.left.notify_all();
 }
 
-void COutputWriter::OnEnded(wxThreadEvent& event)
+bool COutputWriter::Accept(int run)
 {
-    if (event.GetExtraLong() != m_run)
-        return;
+    if (run != m_run)
+        return false;
     m_busy = false;
-    m_ended(event.GetInt());
+    return true;
 }
 
-} // namespace Orsk::Codec::Util
+} // namespace Orsk::Codec::File

@@ -2,20 +2,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "orsk/codec/binstream.h"
-#include "orsk/filestream/result.h"
+#include "orsk/filestream/mbin/mbinheader.h"
+#include "orsk/filestream/mbin/mbinwriter.h"
 
-class wxString;
-
-namespace Orsk::FileStream {
-class CBINFileOutputStream;
-class CMetaData;
-struct STypeCode;
-} // namespace Orsk::FileStream
-
-namespace Orsk::Codec::Util {
+namespace Orsk::Codec::File {
 
 // A byte stream whose store is an MBIN container being written: what the encoder writes
 // becomes the container's payload. The file appears at its path only when Close has
@@ -25,7 +19,8 @@ namespace Orsk::Codec::Util {
 // by one would cost more in calls to the system than in bytes.
 class CBinOutputUlvoFile : public CBinStream {
 public:
-    CBinOutputUlvoFile(const wxString& path, const FileStream::STypeCode& type, int32_t version, int32_t category);
+    // path: a native path; type: the container's four-character type code.
+    CBinOutputUlvoFile(const std::string& path, const char* type, int32_t version, int32_t category);
     ~CBinOutputUlvoFile() override;
 
     // The container was created and nothing written since has failed.
@@ -48,13 +43,15 @@ protected:
     bool WriteCheckedBlock(const uint8_t* src, uint32_t len, uint32_t pos, uint32_t crc) override;
 
 private:
+    // Writes a block, gathered when short; crc, when given, is its CRC-32.
+    bool WriteAt(const uint8_t* src, uint32_t len, uint32_t pos, const uint32_t* crc);
     // Takes a short block into the gathered ones: false when gathered blocks that it does
     // not follow could not be written first.
     bool Gather(const uint8_t* src, uint32_t len, uint32_t pos);
 
-    // Declared before the stream, which refers to it until it is gone.
-    std::unique_ptr<FileStream::CMetaData> m_meta;
-    std::unique_ptr<FileStream::CBINFileOutputStream> m_stream;
+    // The header's type, version, bank, location and category.
+    FileStream::SMBINHeader m_fields;
+    FileStream::CMBINWriter m_writer;
     uint32_t m_extent = 0;
     // Blocks not yet written, which follow each other from m_gatheredAt.
     std::vector<uint8_t> m_gathered;
@@ -63,4 +60,4 @@ private:
     bool m_closedOk = false;
 };
 
-} // namespace Orsk::Codec::Util
+} // namespace Orsk::Codec::File

@@ -1,4 +1,4 @@
-#include "orsk/filestream/mbinheader.h"
+#include "orsk/filestream/mbin/mbinheader.h"
 
 #include <algorithm>
 

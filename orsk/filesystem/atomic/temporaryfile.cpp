@@ -1,4 +1,4 @@
-#include "orsk/filesystem/temporaryfile.h"
+#include "orsk/filesystem/atomic/temporaryfile.h"
 
 #include <cerrno>
 #include <climits>
@@ -9,10 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "orsk/filesystem/replacetarget.h"
-#include "orsk/filesystem/syncpolicy.h"
-#include "orsk/filesystem/tempjournal.h"
-#include "orsk/filesystem/tempowner.h"
+#include "orsk/filesystem/atomic/replacetarget.h"
+#include "orsk/filesystem/atomic/syncpolicy.h"
+#include "orsk/filesystem/atomic/tempjournal.h"
+#include "orsk/filesystem/atomic/tempowner.h"
 
 namespace Orsk::FileSystem {
 

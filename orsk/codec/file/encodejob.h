@@ -8,7 +8,7 @@ class CSmpStream;
 struct SStrokeInfo;
 }
 
-namespace Orsk::Codec::Util {
+namespace Orsk::Codec::File {
 
 // The job of encoding one sample's stroke. The job's worker thread sets the result; the
 // runner reads it once the job has reported.
@@ -22,4 +22,4 @@ struct SEncodeJob {
     std::unique_ptr<CSmpStream>* holder = nullptr;
 };
 
-} // namespace Orsk::Codec::Util
+} // namespace Orsk::Codec::File

@@ -1,4 +1,4 @@
-#include "orsk/filesystem/tempjournal.h"
+#include "orsk/filesystem/atomic/tempjournal.h"
 
 #include <cerrno>
 #include <climits>
@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "orsk/filesystem/tempowner.h"
+#include "orsk/filesystem/atomic/tempowner.h"
 
 namespace Orsk::FileSystem {
 

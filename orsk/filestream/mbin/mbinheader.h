@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "orsk/filestream/result.h"
+#include "orsk/filestream/mbin/streamresult.h"
 
 namespace Orsk::Stream {
 class IInput;

@@ -5,18 +5,13 @@
 #include <memory>
 #include <string>
 
-#include <wx/string.h>
-
-#include "orsk/filestream/icontainerfile.h"
-#include "orsk/filestream/result.h"
-#include "orsk/filesystem/atomicfileoutputstream.h"
-#include "orsk/filesystem/replacetarget.h"
+#include "orsk/filestream/mbin/icontainerfile.h"
+#include "orsk/filestream/mbin/streamresult.h"
+#include "orsk/filesystem/atomic/replacetarget.h"
 
 namespace Orsk::FileSystem {
 class CTemporaryFile;
 }
-
-class wxDateTime;
 
 namespace Orsk::FileStream {
 
@@ -34,11 +29,11 @@ namespace Orsk::FileStream {
 // disk at all.
 class CIOFileStream : public IContainerFile {
 public:
-    using EReplace = FileSystem::CAtomicFileOutputStream::EReplace;
+    using EReplace = FileSystem::EReplace;
     enum EDurability { DURABLE, NOT_DURABLE };
 
-    explicit CIOFileStream(const wxString& target,
-                           EReplace replace = FileSystem::CAtomicFileOutputStream::REPLACE_CONTENT,
+    // target: a native path.
+    explicit CIOFileStream(const std::string& target, EReplace replace = FileSystem::REPLACE_CONTENT,
                            EDurability durability = DURABLE);
     ~CIOFileStream() override;
     CIOFileStream(const CIOFileStream&) = delete;
@@ -57,7 +52,7 @@ public:
     int64_t Tell() const override;
     int64_t GetLength() const override;
     // Access and modification time; the creation time cannot be set here.
-    bool SetTimes(const wxDateTime& time) override;
+    bool SetTimes(std::chrono::system_clock::time_point time) override;
 
     // Flushes, closes and renames the temporary over the target: 0, 12 when the data
     // did not reach the disk (for a durable file), 5 when it cannot take the target's name.

@@ -1,11 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
-#include "orsk/filestream/result.h"
-
-class wxDateTime;
+#include "orsk/filestream/mbin/streamresult.h"
 
 namespace Orsk::FileStream {
 
@@ -27,7 +26,7 @@ public:
     virtual int64_t Tell() const = 0;
     virtual int64_t GetLength() const = 0;
     // The time the container is recorded with (a file's access and modification time).
-    virtual bool SetTimes(const wxDateTime& time) = 0;
+    virtual bool SetTimes(std::chrono::system_clock::time_point time) = 0;
     // FS_SUCCESS once everything written is in place; any failure drops it.
     virtual EResult Commit() = 0;
     virtual void Discard() = 0;

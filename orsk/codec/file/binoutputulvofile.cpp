@@ -1,12 +1,11 @@
-#include "orsk/codec/util/internal/binoutputulvofile.h"
+#include "orsk/codec/file/binoutputulvofile.h"
 
 #include <algorithm>
 #include <mutex>
 
-#include "orsk/filestream/binfileoutputstream.h"
-#include "orsk/filestream/metadata.h"
+#include "orsk/filestream/mbin/iofilestream.h"
 
-namespace Orsk::Codec::Util {
+namespace Orsk::Codec::File {
 
 namespace {
 
@@ -49,26 +48,26 @@ void KeepStore(std::vector<uint8_t>& bytes)
 
 } // namespace
 
-CBinOutputUlvoFile::CBinOutputUlvoFile(const wxString& path, const FileStream::STypeCode& type, int32_t version,
-                                       int32_t category)
-    : m_meta(std::make_unique<FileStream::CMetaData>()), m_gathered(TakeKeptStore())
+CBinOutputUlvoFile::CBinOutputUlvoFile(const std::string& path, const char* type, int32_t version, int32_t category)
+    : m_writer(std::make_unique<FileStream::CIOFileStream>(path), kHeaderVersion), m_gathered(TakeKeptStore())
 {
-    m_meta->SetType(type);
-    m_meta->SetBank(-1);
-    m_meta->SetLocation(-1);
-    m_meta->SetCategory(category);
-    m_meta->SetVersion(version);
-    m_stream = std::make_unique<FileStream::CBINFileOutputStream>(path, m_meta.get(), kHeaderVersion);
+    for (size_t i = 0; i < m_fields.type.size() && type[i] != 0; ++i)
+        m_fields.type[i] = uint8_t(type[i]);
+    // Neither a bank nor a location: a file on disk.
+    m_fields.bank = uint16_t(-1);
+    m_fields.location = -1;
+    m_fields.category = category;
+    m_fields.version = version;
 }
 
 CBinOutputUlvoFile::~CBinOutputUlvoFile() { KeepStore(m_gathered); }
 
 bool CBinOutputUlvoFile::IsOk() const
 {
-    return m_stream->GetResult() == FileStream::FS_SUCCESS && !IsFailed() && (m_closed ? m_closedOk : m_stream->IsOk());
+    return m_writer.GetResult() == FileStream::FS_SUCCESS && !IsFailed() && (m_closed ? m_closedOk : m_writer.IsOk());
 }
 
-FileStream::EResult CBinOutputUlvoFile::GetResult() const { return m_stream->GetResult(); }
+FileStream::EResult CBinOutputUlvoFile::GetResult() const { return m_writer.GetResult(); }
 
 bool CBinOutputUlvoFile::Close()
 {
@@ -79,7 +78,7 @@ bool CBinOutputUlvoFile::Close()
     m_closed = true;
     // A container whose payload is incomplete must not be finished: the stream then
     // discards the file instead of putting it in place.
-    m_closedOk = gathered && !IsFailed() && m_stream->IsOk() && m_stream->Close();
+    m_closedOk = gathered && !IsFailed() && m_writer.IsOk() && m_writer.Close(m_fields, std::nullopt);
     return m_closedOk;
 }
 
@@ -94,8 +93,8 @@ bool CBinOutputUlvoFile::WriteGathered()
     if (m_gathered.empty())
         return true;
     const auto bytes = uint32_t(m_gathered.size());
-    const bool written = !m_closed && m_stream->IsOk() && m_stream->Seek(m_gatheredAt) == int64_t(m_gatheredAt) &&
-                         m_stream->Write(m_gathered.data(), bytes).LastWrite() == bytes;
+    const bool written = !m_closed && m_writer.IsOk() && m_writer.Seek(m_gatheredAt) == int64_t(m_gatheredAt) &&
+                         m_writer.Write(m_gathered.data(), bytes) == bytes;
     m_gathered.clear();
     return written;
 }
@@ -115,28 +114,24 @@ bool CBinOutputUlvoFile::Gather(const uint8_t* src, uint32_t len, uint32_t pos)
 
 bool CBinOutputUlvoFile::WriteBlock(const uint8_t* src, uint32_t len, uint32_t pos)
 {
-    if (m_closed || !m_stream->IsOk())
-        return false;
-    if (len < kGatheredBytes)
-        return Gather(src, len, pos);
-    if (!WriteGathered() || m_stream->Seek(pos) != int64_t(pos))
-        return false;
-    if (m_stream->Write(src, len).LastWrite() != len)
-        return false;
-    m_extent = std::max(m_extent, pos + len);
-    return true;
+    return WriteAt(src, len, pos, nullptr);
 }
 
 bool CBinOutputUlvoFile::WriteCheckedBlock(const uint8_t* src, uint32_t len, uint32_t pos, uint32_t crc)
 {
-    if (m_closed || !m_stream->IsOk())
+    return WriteAt(src, len, pos, &crc);
+}
+
+bool CBinOutputUlvoFile::WriteAt(const uint8_t* src, uint32_t len, uint32_t pos, const uint32_t* crc)
+{
+    if (m_closed || !m_writer.IsOk())
         return false;
     // A short block's CRC is taken again with the gathered ones: few bytes, read in the cache.
     if (len < kGatheredBytes)
         return Gather(src, len, pos);
-    if (!WriteGathered() || m_stream->Seek(pos) != int64_t(pos))
+    if (!WriteGathered() || m_writer.Seek(pos) != int64_t(pos))
         return false;
-    if (m_stream->WriteChecked(src, len, crc).LastWrite() != len)
+    if (m_writer.Write(src, len, crc) != len)
         return false;
     m_extent = std::max(m_extent, pos + len);
     return true;
@@ -144,4 +139,4 @@ bool CBinOutputUlvoFile::WriteCheckedBlock(const uint8_t* src, uint32_t len, uin
 
 uint32_t CBinOutputUlvoFile::ReadBlock(uint32_t, uint32_t, uint8_t*) { return 0; }
 
-} // namespace Orsk::Codec::Util
+} // namespace Orsk::Codec::File

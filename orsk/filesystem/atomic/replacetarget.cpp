@@ -1,4 +1,4 @@
-#include "orsk/filesystem/replacetarget.h"
+#include "orsk/filesystem/atomic/replacetarget.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "orsk/filestream/iofilestream.h"
+#include "orsk/filestream/mbin/iofilestream.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,11 +6,8 @@
 
 #include <cerrno>
 
-#include <wx/datetime.h>
-#include <wx/filename.h>
-
-#include "orsk/filesystem/syncpolicy.h"
-#include "orsk/filesystem/temporaryfile.h"
+#include "orsk/filesystem/atomic/syncpolicy.h"
+#include "orsk/filesystem/atomic/temporaryfile.h"
 
 namespace Orsk::FileStream {
 
@@ -21,8 +18,9 @@ constexpr size_t kWriteBackBytes = 1 << 20;
 
 void SyncFolder(const std::string& file)
 {
-    const std::string folder(wxFileName(wxString(file.c_str(), wxConvFile)).GetPath().fn_str());
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const size_t slash = file.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         FileSystem::SyncFile(fd);
         ::close(fd);
@@ -31,13 +29,12 @@ void SyncFolder(const std::string& file)
 
 } // namespace
 
-CIOFileStream::CIOFileStream(const wxString& target, EReplace replace, EDurability durability)
+CIOFileStream::CIOFileStream(const std::string& native, EReplace replace, EDurability durability)
     : m_durability(durability)
 {
-    const std::string native(target.fn_str());
     if (native.empty())
         return;
-    if (replace == FileSystem::CAtomicFileOutputStream::REPLACE_ENTRY)
+    if (replace == FileSystem::REPLACE_ENTRY)
         m_target.path = native;
     else
         m_target = FileSystem::ResolveReplaceTarget(native);
@@ -95,16 +92,15 @@ int64_t CIOFileStream::GetLength() const
     return IsOk() && ::fstat(Descriptor(), &info) == 0 ? info.st_size : -1;
 }
 
-bool CIOFileStream::SetTimes(const wxDateTime& time)
+bool CIOFileStream::SetTimes(std::chrono::system_clock::time_point time)
 {
-    const wxLongLong ms = time.GetValue();
+    // Milliseconds, as the file's record keeps them; floored, so that a time before 1970
+    // keeps its place.
+    const auto ms = std::chrono::floor<std::chrono::milliseconds>(time).time_since_epoch().count();
+    const auto seconds = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
     timespec times[2];
-    times[0].tv_sec = static_cast<time_t>((ms / 1000).GetValue());
-    times[0].tv_nsec = static_cast<long>((ms % 1000).GetValue()) * 1000000;
-    if (times[0].tv_nsec < 0) {
-        times[0].tv_sec -= 1;
-        times[0].tv_nsec += 1000000000;
-    }
+    times[0].tv_sec = static_cast<time_t>(seconds);
+    times[0].tv_nsec = static_cast<long>(ms - seconds * 1000) * 1000000;
     times[1] = times[0];
     return IsOk() && ::futimens(Descriptor(), times) == 0;
 }

@@ -1,4 +1,4 @@
-#include "orsk/filesystem/syncpolicy.h"
+#include "orsk/filesystem/atomic/syncpolicy.h"
 
 #include <fcntl.h>
 #include <unistd.h>

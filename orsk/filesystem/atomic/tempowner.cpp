@@ -1,4 +1,4 @@
-#include "orsk/filesystem/tempowner.h"
+#include "orsk/filesystem/atomic/tempowner.h"
 
 #include <cctype>
 #include <charconv>

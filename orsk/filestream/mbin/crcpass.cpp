@@ -1,4 +1,4 @@
-#include "orsk/filestream/crcpass.h"
+#include "orsk/filestream/mbin/crcpass.h"
 
 #include <algorithm>
 #include <vector>

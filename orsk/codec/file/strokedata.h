@@ -5,7 +5,7 @@
 #include "orsk/codec/smpstream.h"
 #include "orsk/codec/strokeinfo.h"
 
-namespace Orsk::Codec::Util {
+namespace Orsk::Codec::File {
 
 // One sample's stroke outside a container: what its stroke section says and its values.
 // A decode fills one per key-map entry, in entry order; an encode reads them.
@@ -14,4 +14,4 @@ struct SStrokeData {
     std::unique_ptr<CSmpStream> stream;
 };
 
-} // namespace Orsk::Codec::Util
+} // namespace Orsk::Codec::File
