@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <chrono>
+#include <cstdint>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,5 +81,35 @@ TEST(CIOFileStream, TheModeSaysWhetherALinkAtTheTargetIsFollowed)
         EXPECT_EQ(IsLink(target), !entry);
         EXPECT_EQ(ReadWholeFile(led), entry ? "old" : "new");
         EXPECT_EQ(ReadWholeFile(target), "new");
+    }
+}
+
+// The time given is the file's to the millisecond, before 1970 too, where a part of a second
+// must count forward from the second below it.
+TEST(CIOFileStream, TheFileTakesTheTimeGivenToTheMillisecond)
+{
+    const struct {
+        int64_t ms;
+        time_t seconds;
+        long nanoseconds;
+    } cases[] = {
+        {1624530615250, 1624530615, 250000000},
+        {0, 0, 0},
+        {-1500, -2, 500000000},
+        {-2000, -2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ms);
+        CContainerFolder scratch;
+        const wxString target = scratch.Path("target");
+        CIOFileStream stream{std::string(target.fn_str())};
+        ASSERT_EQ(stream.Write("new", 3), 3u);
+        ASSERT_TRUE(stream.SetTimes(std::chrono::system_clock::time_point(std::chrono::milliseconds(c.ms))));
+        ASSERT_EQ(stream.Commit(), Orsk::FileStream::FS_SUCCESS);
+        struct stat status {};
+        ASSERT_EQ(::stat(target.fn_str(), &status), 0);
+        EXPECT_EQ(status.st_mtim.tv_sec, c.seconds);
+        EXPECT_EQ(status.st_mtim.tv_nsec, c.nanoseconds);
+        EXPECT_EQ(status.st_atim.tv_sec, c.seconds);
     }
 }
