@@ -171,8 +171,9 @@ bool ForEachRun(const CWavFile& file, uint64_t at, size_t count, TRun run)
 // vector code at the optimisation the benchmarks are built with, and the rest one by one.
 constexpr size_t kRun = 64;
 
-// 16-bit PCM as the 14-bit values it was written from.
-void Narrow(const int16_t* from, int32_t* to, size_t count)
+// 16-bit PCM as the 14-bit values it was written from; in AVX2's registers of eight values
+// where the processor has them, twice as many a step as SSE2's.
+__attribute__((target_clones("avx2", "default"))) void Narrow(const int16_t* from, int32_t* to, size_t count)
 {
     size_t at = 0;
     for (; at + kRun <= count; at += kRun) {
