@@ -232,14 +232,15 @@ private:
     uint32_t m_cursor = 0;
 };
 
-// Eight 16-bit values at once, in a vector register on any x86-64 (SSE2).
-using TShorts = int16_t __attribute__((vector_size(16)));
-constexpr size_t kShorts = 8;
+// Sixteen 16-bit values at once: one AVX2 register, or two SSE2 ones on any x86-64.
+using TShorts = int16_t __attribute__((vector_size(32)));
+constexpr size_t kShorts = 16;
 
 // The least and most of a run of 16-bit values, kept in accumulators of the caller's: minima
-// and maxima of eight lanes at a time, folded at the end. Kept value by value, the loop stayed
+// and maxima of sixteen lanes at a time, folded at the end. Kept value by value, the loop stayed
 // scalar at the optimisation the benchmarks are built with, a tenth of a whole encode.
-void RangeOfRun(const int16_t* values, size_t count, int16_t& low, int16_t& high)
+__attribute__((target_clones("avx2", "default"))) void RangeOfRun(const int16_t* values, size_t count, int16_t& low,
+                                                                  int16_t& high)
 {
     size_t at = 0;
     if (count >= kShorts) {
