@@ -66,29 +66,25 @@ void PutPanesAboveStrip(wxSizer& page, CLibrarianCtrl& left, CLibrarianCtrl& rig
 } // namespace
 
 CPartitionCtrl::CPartitionCtrl(bool compact, wxWindow* parent, wxWindowID id, EPanes panes)
-    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel")
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel"), m_strip(*this, compact)
 {
-    m_strip = new CPartitionStrip(compact, this);
     Arrange();
     m_panes = std::make_unique<CPanePair>(*this, [this] { MakePanes(); }, m_paneCommands, m_report);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_panes->Post(EVT_PARTITION_BUTTON1); }, CPartitionStrip::kButton1Id);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_panes->Post(EVT_PARTITION_BUTTON2); }, CPartitionStrip::kButton2Id);
 
     SetViewMode(VIEW_NOT_AVAILABLE);
-    m_strip->ResetUsage(m_listing.GetInfo(), "No synth connected");
+    m_strip.ResetUsage(m_listing.GetInfo(), "No synth connected");
     if (panes == PANES_NOW)
         MakePanes();
 }
 
 void CPartitionCtrl::Arrange()
 {
-    auto* strip = new wxBoxSizer(wxHORIZONTAL);
-    strip->Add(m_strip, 1, wxEXPAND | wxRIGHT, DpiScale(20));
     auto* main = new wxBoxSizer(wxVERTICAL);
     // The panes' place, kept until they are made so that the strip stays at the bottom.
     main->AddStretchSpacer(1);
     main->AddSpacer(DpiScale(10));
-    main->Add(strip, 0, wxEXPAND);
     SetSizer(main);
 }
 
@@ -96,13 +92,14 @@ void CPartitionCtrl::MakePanes()
 {
     if (m_panes->HasPanes())
         return;
+    // Tab goes through the panes before the strip: it is made first.
+    CPartitionStrip& strip = m_strip.Get();
     auto* left = new CLibrarianCtrl(this, kLeftId);
     auto* right = new CLibrarianCtrl(this, kRightId);
     right->Hide();
     m_panes->SetPanes(*left, *right);
     for (CLibrarianCtrl* pane : {left, right}) {
-        // Tab goes through the panes before the strip, as when they were made first.
-        pane->MoveBeforeInTabOrder(m_strip);
+        pane->MoveBeforeInTabOrder(&strip);
         GivePaneItsSettings(*pane, m_told, m_features, m_partition, *this);
     }
     PutPanesAboveStrip(*GetSizer(), *left, *right);
@@ -220,9 +217,10 @@ void CPartitionCtrl::SetOrganizeMode(bool on)
 
 void CPartitionCtrl::SetPartitionState(const SPartitionState& state)
 {
-    m_strip->ShowNotice(state);
-    Layout();
-    Refresh();
+    if (m_strip.ShowNotice(state)) {
+        Layout();
+        Refresh();
+    }
     m_told.sortByStatus = state.kind != SPartitionState::NOTICE_NONE && state.sortByStatus;
     if (m_told.sortByStatus && m_panes->HasPanes())
         for (CLibrarianCtrl* pane : {&GetLeft(), &GetRight()})
@@ -236,7 +234,7 @@ void CPartitionCtrl::SetViewMode(int mode)
     const bool enable = mode != VIEW_NOT_AVAILABLE;
     m_told.enabled = enable;
     m_told.queueMode = mode == VIEW_TRANSFER;
-    m_strip->EnableContents(enable);
+    m_strip.EnableContents(enable);
     if (!m_panes->HasPanes())
         return;
     for (CLibrarianCtrl* pane : {&GetLeft(), &GetRight()}) {
@@ -337,7 +335,7 @@ void CPartitionCtrl::OnStateChanged(int partition, EState state, const wxString&
     case STATE_DISCONNECTED:
         m_report.OnDisconnected();
         m_listing.OnDisconnected();
-        m_strip->ResetUsage(m_listing.GetInfo(), "No synth connected");
+        m_strip.ResetUsage(m_listing.GetInfo(), "No synth connected");
         SetPartitionState(SPartitionState());
         SetViewMode(VIEW_NOT_AVAILABLE);
         break;
@@ -410,14 +408,14 @@ void CPartitionCtrl::OnPartitionUpdated(int partition, EResultKind resultKind,
                                         bool localUpdate)
 {
     if (resultKind != RESULT_KIND_SUCCESS) {
-        m_strip->ResetUsage(m_listing.GetInfo(), wxString());
+        m_strip.ResetUsage(m_listing.GetInfo(), wxString());
         m_listing.OnListFailed();
     } else {
         m_listing.OnListed(info);
         if (m_panes->HasPanes())
             GetRight().Show(m_dualView);
         Layout();
-        m_strip->ShowUsage(info, files.Size());
+        m_strip.ShowUsage(info, files.Size());
     }
     m_told.listed = resultKind == RESULT_KIND_SUCCESS;
     if (!m_panes->HasPanes())

@@ -12,6 +12,7 @@
 #include "orsk/filemanager/view/fileview/pageprogress.h"
 #include "orsk/filemanager/view/fileview/iparentdragdrop.h"
 #include "orsk/filemanager/view/fileview/spanesettings.h"
+#include "orsk/filemanager/view/fileview/partitionstripplace.h"
 #include "orsk/filemanager/view/viewrecords/spartitionfeatures.h"
 #include "orsk/filemanager/view/filelistmodel/partitionlisting.h"
 #include "orsk/filemanager/view/filelistmodel/spartitionstate.h"
@@ -42,14 +43,16 @@ class CPartitionStrip;
 // panes, its usage, and a notice with up to two buttons. It stands between the panes and
 // the file layer: it listens to the partition and hands every notification to its panes,
 // and the panes command the instrument through it, with only the commands a pane may give.
-// A page of the main window may make its panes later than itself (PANES_LATER): building
-// both panes of every partition's page took a good part of the window's start, before the
-// instrument's content could be shown. Its owner makes them (MakePanes) for the page in
-// front at once and for the others once the window is idle; a caller that asks for a pane
-// before then has it made on the spot. Until then the page keeps what it is told for them,
-// and the panes made later are given it, with the partition's files as the file layer holds
-// them then. Nothing makes panes from a paint handler: a window made while the toolkit
-// paints its parent may be given another X window under the painter's feet.
+// A page of the main window may make its panes and its strip later than itself
+// (PANES_LATER): building them for every partition's page took a good part of the window's
+// start, before the instrument's content could be shown, though one page is shown. Its owner
+// makes them (MakePanes) for the page in front at once and for the others once the window is
+// idle; a caller that asks for a pane or the strip before then has it made on the spot. Until
+// then the page keeps what it is told for them, and the panes and strip made later are given
+// it, with the partition's files as the file layer holds them then. The page itself is made
+// at once: it listens to the partition from the start. Nothing makes panes from a paint
+// handler: a window made while the toolkit paints its parent may be given another X window
+// under the painter's feet.
 class CPartitionCtrl : public wxPanel, public ICallback, public IParentDragDrop {
 public:
     static constexpr wxWindowID kLeftId = 20264;
@@ -104,15 +107,16 @@ public:
     bool IsDualView() const { return m_dualView; }
     // Whether a command of the page or of one of its panes waits for the user's answer.
     bool IsInUse() const;
-    // Makes the panes, with what the page was told for them; nothing when they are made.
+    // Makes the strip and the panes, with what the page was told for them; nothing when they
+    // are made.
     void MakePanes();
     // The panes, made now when they were not (whether they are: GetPanes().HasPanes()).
     CLibrarianCtrl& GetLeft() const;
     CLibrarianCtrl& GetRight() const;
     // Which pane the main window's commands act on, and those commands.
     CPanePair& GetPanes() const { return *m_panes; }
-    // The usage and the notice below the panes.
-    CPartitionStrip& GetStrip() const { return *m_strip; }
+    // The usage and the notice below the panes, made now when they were not.
+    CPartitionStrip& GetStrip() { return m_strip.Get(); }
     // The only commands the panes may give.
     IPaneCommand& GetPaneCommands() { return m_paneCommands; }
     // Free and deleted space, in bytes.
@@ -151,7 +155,7 @@ private:
     // What the panes are told, kept for panes made later.
     SPaneSettings m_told;
 
-    CPartitionStrip* m_strip;
+    CPartitionStripPlace m_strip;
     std::unique_ptr<CPanePair> m_panes;
 };
 

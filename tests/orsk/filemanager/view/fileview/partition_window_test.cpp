@@ -558,3 +558,66 @@ TEST_F(PanesWhenNeeded, ChooseTheActivePaneBeforeAndAfterThePanesAreMade)
     EXPECT_EQ(m_lazy->GetRight().GetList().GetSelection().Summary().SelectedRows(), static_cast<size_t>(rows));
     EXPECT_EQ(m_lazy->GetLeft().GetList().GetSelection().Summary().SelectedRows(), 0u);
 }
+
+// A strip made after the page was told its usage, its notice and its state shows what the
+// strip of a page made at once shows, and nothing the page is told makes it: a page behind
+// the one in front makes no window until it is shown or asked.
+TEST_F(PanesWhenNeeded, StripMadeLaterShowsWhatThePageWasTold)
+{
+    using Orsk::FileManager::ICallback;
+    SPartitionState convertible;
+    convertible.kind = SPartitionState::NOTICE_INFORMATION;
+    convertible.text = "Two programs can be converted.";
+    convertible.showButton1 = true;
+    convertible.button1Label = "Convert";
+    SPartitionState warning;
+    warning.kind = SPartitionState::NOTICE_WARNING;
+    warning.text = "Some programs miss their sounds.";
+    struct SCase {
+        const char* name;
+        SPartitionState notice;
+        ICallback::EState state;
+        Orsk::FileManager::EResultKind listing;
+    };
+    const SCase cases[] = {
+        {"listed and ready with a conversion offered", convertible, ICallback::STATE_READY,
+         Orsk::FileManager::RESULT_KIND_SUCCESS},
+        {"busy with a warning", warning, ICallback::STATE_BUSY, Orsk::FileManager::RESULT_KIND_SUCCESS},
+        {"a listing that failed", warning, ICallback::STATE_READY, Orsk::FileManager::RESULT_KIND_FAILED},
+        {"the instrument gone", convertible, ICallback::STATE_DISCONNECTED, Orsk::FileManager::RESULT_KIND_SUCCESS},
+    };
+    const Orsk::FileManager::CPartition& live = *Commands().GetPartition(m_index);
+    for (const SCase& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        auto* later = new CPartitionCtrl(true, m_lazyFrame, wxID_ANY, CPartitionCtrl::PANES_LATER);
+        for (CPartitionCtrl* page : {m_page, later}) {
+            page->SetFeatures(m_features);
+            page->OnPartitionUpdated(m_index, entry.listing, live.GetInfo(), live.GetFiles(), wxString(), false);
+            page->SetPartitionState(entry.notice);
+            page->OnStateChanged(m_index, entry.state, wxString());
+        }
+        Sorvel::Test::Drain();
+        EXPECT_TRUE(later->GetChildren().empty()) << "nothing asked for the strip or the panes yet";
+
+        const CPartitionStrip& made = m_page->GetStrip();
+        const CPartitionStrip& strip = later->GetStrip();
+        EXPECT_FALSE(later->GetPanes().HasPanes());
+        const std::pair<wxWindow*, wxWindow*> windows[] = {
+            {&strip.GetUsageText(), &made.GetUsageText()},     {&strip.GetUsageDisplay(), &made.GetUsageDisplay()},
+            {&strip.GetTipIcon(), &made.GetTipIcon()},         {&strip.GetWarningIcon(), &made.GetWarningIcon()},
+            {&strip.GetNoticeText(), &made.GetNoticeText()},   {&strip.GetButton1(), &made.GetButton1()},
+            {&strip.GetButton2(), &made.GetButton2()},
+        };
+        for (const auto& [mine, theirs] : windows) {
+            SCOPED_TRACE(theirs->GetLabel());
+            EXPECT_EQ(mine->IsShown(), theirs->IsShown());
+            EXPECT_EQ(mine->IsEnabled(), theirs->IsEnabled());
+            // A hidden button takes its label when it is shown.
+            if (!theirs->IsShown())
+                continue;
+            EXPECT_EQ(mine->GetLabel(), theirs->GetLabel());
+            EXPECT_EQ(mine->GetToolTipText(), theirs->GetToolTipText());
+        }
+        later->Destroy();
+    }
+}
