@@ -21,13 +21,12 @@ const wxColour& CaptionColour(EToolBarPicture picture)
 
 CToolBarButton::CToolBarButton(wxWindow* parent, wxWindowID id, const wxString& caption, const wxString& label,
                                const std::array<std::string, 4>& pictures)
-    : CButton(parent, id, label, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE), m_caption(caption)
+    : CButton(parent, id, label, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE), m_caption(caption),
+      m_pictures(pictures)
 {
     const int pixels = DpiScaleSize(0, DpiScale(14)).GetHeight();
     SetFont(PixelHeightFont(pixels, false));
     m_textSize = MeasureText(caption);
-    for (size_t index = 0; index < pictures.size(); ++index)
-        m_bitmaps[index] = wxBitmapBundle::FromSVG(pictures[index].c_str(), wxSize(32, 32));
     m_iconSize = DpiScaleSize(32, 32);
     m_size = wxSize(std::max(std::max(m_textSize.GetWidth(), m_iconSize.GetWidth()) + 2 * DpiScale(8), DpiScale(55)),
                     DpiScale(78));
@@ -38,6 +37,8 @@ CToolBarButton::CToolBarButton(wxWindow* parent, wxWindowID id, const wxString& 
 void CToolBarButton::DrawButton(wxDC& dc, int, int, const SColourSet&)
 {
     const EToolBarPicture picture = GetPicture();
+    if (!m_bitmaps[picture].IsOk())
+        m_bitmaps[picture] = wxBitmapBundle::FromSVG(m_pictures[picture].c_str(), wxSize(32, 32));
     const wxBitmap bitmap = m_bitmaps[picture].GetBitmapFor(this);
     dc.DrawBitmap(bitmap, (m_size.GetWidth() - m_iconSize.GetWidth()) / 2, DpiScale(14), true);
     dc.SetFont(GetDrawingFont());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include <wx/bmpbndl.h>
 
@@ -29,6 +30,9 @@ protected:
 private:
     bool m_toggled = false;
     wxString m_caption;
+    // The pictures' texts, each read the first time the button shows it: most buttons never
+    // show their active or hover picture, and reading all four took a seventh of the bar's start.
+    std::array<std::string, 4> m_pictures;
     std::array<wxBitmapBundle, 4> m_bitmaps;
     wxSize m_textSize;
     wxSize m_iconSize;
