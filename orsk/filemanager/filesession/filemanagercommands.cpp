@@ -1,5 +1,7 @@
 #include "orsk/filemanager/filesession/filemanager.h"
 
+#include <optional>
+
 #include "orsk/filemanager/filesession/programrelinks.h"
 #include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/localfile.h"
@@ -8,6 +10,8 @@
 #include "orsk/filemanager/queue/entries.h"
 #include "orsk/filemanager/queue/entryqueue.h"
 #include "orsk/filemanager/util/transfercheck/downloadchecks.h"
+#include "orsk/filemanager/util/transfercheck/unreadusers.h"
+#include "tavik/protocol/filetransfer/filetransferdefs.h"
 
 // The file commands: their checks and the entries they plan.
 
@@ -46,6 +50,25 @@ void PushRelinks(Queue::CEntryQueue& plan, const CLivePartitions& partitions, co
         return;
     for (const SProgramRelink& relink : relinks)
         plan.PushBack(std::make_unique<Queue::CSetDependency>(relink.program, relink.dependencies, true));
+}
+
+// Puts the lists that follow the files at from going to to in the plan. A move or swap after
+// which programs would play another file of a sound's name, where the session cannot point
+// them at the sound's place or cannot read them all, is refused instead: the text says why.
+std::optional<wxString> FollowOrRefuse(CFileManager& manager, const CLivePartitions& partitions, bool byPlace,
+                                       const wxString& verb, const ICommand::Locations& from,
+                                       const ICommand::Locations& to, Queue::CEntryQueue& plan)
+{
+    const std::vector<SNameShift> shifts = NameShifts(partitions, from, to);
+    const SFollowedPlaces followed = FollowPlaces(partitions, from, to, shifts, byPlace);
+    if (!partitions.IsSnapshotActive())
+        for (const SNameShift& shift : shifts)
+            if (followed.stranded || Util::HasUnreadUsers(manager, shift.partition))
+                return wxString::Format(wxS("After this %s, programs that play \"%s\" by its name would play "
+                                            "another file of that name.\n\nPlease rename one of the two files first."),
+                                        verb, shift.name);
+    PushRelinks(plan, partitions, followed.relinks);
+    return std::nullopt;
 }
 
 int32_t TransferFlagAt(const CPartition* live, const SFileLocation& location, bool& exists)
@@ -198,7 +221,9 @@ ICommand::EResult CFileManager::Swap(const Locations& first, const Locations& se
     from.insert(from.end(), second.begin(), second.end());
     Locations to = second;
     to.insert(to.end(), first.begin(), first.end());
-    PushRelinks(plan, m_partitions, FollowPlaces(m_partitions, from, to));
+    const bool byPlace = m_runner.GetClient().GetProtocolVersion() >= Tavik::Protocol::FileTransfer::kVersionDepLocation;
+    if (const auto refusal = FollowOrRefuse(*this, m_partitions, byPlace, wxS("swap"), from, to, plan))
+        return m_plans.Fail(RESULT_NOT_ALLOWED, *refusal);
     return m_plans.Submit(plan);
 }
 
@@ -217,7 +242,9 @@ ICommand::EResult CFileManager::Move(const Locations& sources, const Locations& 
             return m_plans.Fail(RESULT_NOT_ALLOWED, wxS("Queued downloads are not allowed to be moved."));
         plan.PushBack(std::make_unique<Queue::CMove>(sources[i], destinations[i]));
     }
-    PushRelinks(plan, m_partitions, FollowPlaces(m_partitions, sources, destinations));
+    const bool byPlace = m_runner.GetClient().GetProtocolVersion() >= Tavik::Protocol::FileTransfer::kVersionDepLocation;
+    if (const auto refusal = FollowOrRefuse(*this, m_partitions, byPlace, wxS("move"), sources, destinations, plan))
+        return m_plans.Fail(RESULT_NOT_ALLOWED, *refusal);
     return m_plans.Submit(plan);
 }
 

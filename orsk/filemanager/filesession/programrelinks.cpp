@@ -1,6 +1,8 @@
 #include "orsk/filemanager/filesession/programrelinks.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <optional>
 
 #include "orsk/filemanager/filesession/livepartitions.h"
 #include "orsk/filemanager/partition.h"
@@ -37,16 +39,95 @@ ProgramRelinks EachList(const CLivePartitions& partitions, const Visit& visit)
     return relinks;
 }
 
+// Where the file at place is once the files at from went to to.
+SFileLocation After(const SFileLocation& place, const std::vector<SFileLocation>& from,
+                    const std::vector<SFileLocation>& to)
+{
+    for (size_t i = 0; i < from.size() && i < to.size(); ++i)
+        if (place == from[i] && to[i].bank >= 0 && to[i].location >= 0)
+            return to[i];
+    return place;
+}
+
+bool ComesFirst(const SFileLocation& a, const SFileLocation& b)
+{
+    return a.bank != b.bank ? a.bank < b.bank : a.location < b.location;
+}
+
+// The shift of one name of the partition, if its first file changes.
+std::optional<SNameShift> ShiftOf(const CPartition& live, int partition, const wxString& name,
+                                  const std::vector<SFileLocation>& from, const std::vector<SFileLocation>& to)
+{
+    std::optional<SFileLocation> firstBefore;
+    std::optional<SFileLocation> firstAfter;
+    SFileLocation firstAfterWasAt;
+    for (auto it = live.FilesBegin(); it != live.FilesEnd(); ++it) {
+        const CFile& file = *it->second;
+        if (file.GetName() != name)
+            continue;
+        const SFileLocation place = file.GetFileLocation();
+        const SFileLocation moved = After(place, from, to);
+        if (!firstBefore || ComesFirst(place, *firstBefore))
+            firstBefore = place;
+        if (!firstAfter || ComesFirst(moved, *firstAfter)) {
+            firstAfter = moved;
+            firstAfterWasAt = place;
+        }
+    }
+    if (!firstBefore || firstAfterWasAt == *firstBefore)
+        return std::nullopt;
+    return SNameShift{partition, name, After(*firstBefore, from, to)};
+}
+
 } // namespace
 
-ProgramRelinks FollowPlaces(const CLivePartitions& partitions, const std::vector<SFileLocation>& from,
-                            const std::vector<SFileLocation>& to)
+std::vector<SNameShift> NameShifts(const CLivePartitions& partitions, const std::vector<SFileLocation>& from,
+                                   const std::vector<SFileLocation>& to)
 {
-    ProgramRelinks relinks = EachList(partitions, [&](std::vector<SDepSpec>& dependencies) {
-        bool followed = false;
-        // Each entry follows one change only: after a swap the place a file went to is the
-        // place the other one left.
-        for (SDepSpec& entry : dependencies)
+    std::vector<SNameShift> shifts;
+    for (size_t i = 0; i < from.size() && i < to.size(); ++i) {
+        const CPartition* live = partitions.Get(from[i].partition);
+        CFile* file = nullptr;
+        if (live == nullptr || live->FindFileByLocation(from[i], file) != CPartition::PARTITION_DONE)
+            continue;
+        const bool seen = std::any_of(shifts.begin(), shifts.end(), [&](const SNameShift& shift) {
+            return shift.partition == from[i].partition && shift.name == file->GetName();
+        });
+        if (seen)
+            continue;
+        if (auto shift = ShiftOf(*live, from[i].partition, file->GetName(), from, to))
+            shifts.push_back(std::move(*shift));
+    }
+    return shifts;
+}
+
+SFollowedPlaces FollowPlaces(const CLivePartitions& partitions, const std::vector<SFileLocation>& from,
+                             const std::vector<SFileLocation>& to, const std::vector<SNameShift>& shifts, bool byPlace)
+{
+    SFollowedPlaces followed;
+    followed.relinks = EachList(partitions, [&](std::vector<SDepSpec>& dependencies) {
+        bool changed = false;
+        for (SDepSpec& entry : dependencies) {
+            if (entry.depType == SDepSpec::DEP_BY_NAME) {
+                const wxString name = Protocol::FromInstrumentText(entry.GetName());
+                const auto shift = std::find_if(shifts.begin(), shifts.end(), [&](const SNameShift& s) {
+                    return s.partition == entry.partition && s.name == name;
+                });
+                if (shift == shifts.end())
+                    continue;
+                if (!byPlace) {
+                    followed.stranded = true;
+                    continue;
+                }
+                // The name no longer tells the two apart: the entry keeps to the file by its place.
+                entry.depType = SDepSpec::DEP_BY_LOCATION;
+                entry.bank = shift->played.bank;
+                entry.location = shift->played.location;
+                changed = true;
+                continue;
+            }
+            // Each entry follows one change only: after a swap the place a file went to is the
+            // place the other one left.
             for (size_t i = 0; i < from.size() && i < to.size(); ++i) {
                 if (to[i].bank < 0 || to[i].location < 0)
                     continue;
@@ -54,18 +135,15 @@ ProgramRelinks FollowPlaces(const CLivePartitions& partitions, const std::vector
                 if (Util::MoveInDependencies(one, from[i], to[i]) == 0)
                     continue;
                 entry = one.front();
-                followed = true;
+                changed = true;
                 break;
             }
-        return followed;
+        }
+        return changed;
     });
-    for (SProgramRelink& relink : relinks)
-        for (size_t i = 0; i < from.size() && i < to.size(); ++i)
-            if (relink.program == from[i]) {
-                relink.program = to[i];
-                break;
-            }
-    return relinks;
+    for (SProgramRelink& relink : followed.relinks)
+        relink.program = After(relink.program, from, to);
+    return followed;
 }
 
 ProgramRelinks FollowRenames(const CLivePartitions& partitions, const std::vector<SFileLocation>& renamed,

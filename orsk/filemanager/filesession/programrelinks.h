@@ -21,12 +21,37 @@ struct SProgramRelink {
 };
 using ProgramRelinks = std::vector<SProgramRelink>;
 
+// A name whose first file (in bank and location order: the one a program that names it
+// plays) is another one after a move or swap: the sound moved behind a file of its name, or
+// a file of its name moved in front of it.
+struct SNameShift {
+    int partition = -1;
+    wxString name;
+    Protocol::FileTransfer::SFileLocation played;  // where the file the name found is once moved
+};
+
+// The shifts of the names of the files at from, the files going to to all at once.
+std::vector<SNameShift> NameShifts(const CLivePartitions& partitions,
+                                   const std::vector<Protocol::FileTransfer::SFileLocation>& from,
+                                   const std::vector<Protocol::FileTransfer::SFileLocation>& to);
+
+// The lists after a move or swap, and whether one of them could not follow.
+struct SFollowedPlaces {
+    ProgramRelinks relinks;
+    // An entry finds its sound by a name that shifted, and entries by place cannot be
+    // written: the program would play the other file of the name.
+    bool stranded = false;
+};
+
 // The files at from[i] go to to[i], all at once (a swap lists both ways): each entry that
 // names a place by location follows the file that was there, and a program that moves is
-// written at its new place. A pair whose destination is not a whole place is left out.
-ProgramRelinks FollowPlaces(const CLivePartitions& partitions,
-                            const std::vector<Protocol::FileTransfer::SFileLocation>& from,
-                            const std::vector<Protocol::FileTransfer::SFileLocation>& to);
+// written at its new place. An entry that names a shifted name points at the place of the
+// file it played when byPlace (the protocol writes entries by place), else it strands. A
+// pair whose destination is not a whole place is left out.
+SFollowedPlaces FollowPlaces(const CLivePartitions& partitions,
+                             const std::vector<Protocol::FileTransfer::SFileLocation>& from,
+                             const std::vector<Protocol::FileTransfer::SFileLocation>& to,
+                             const std::vector<SNameShift>& shifts, bool byPlace);
 
 // The file at renamed[i] takes names[i]: each entry that finds it by its old name names the
 // new one; an entry that finds another file of the old name (a same-named file before it)

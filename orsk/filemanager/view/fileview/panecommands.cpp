@@ -7,6 +7,7 @@
 #include "orsk/filemanager/util/depinfo/depinfo.h"
 #include "orsk/filemanager/view/fileview/ipanecommand.h"
 #include "orsk/filemanager/util/transfercheck/dependencies.h"
+#include "orsk/filemanager/util/transfercheck/unreadusers.h"
 #include "orsk/filemanager/util/soundtransfer/selectfilestodownload.h"
 #include "orsk/filemanager/view/fileview/clookup.h"
 #include "orsk/filemanager/view/renamedialog/dlgrename.h"
@@ -262,8 +263,31 @@ void CPaneCommands::RenameSelection()
     }
     CLookup lookup(*live);
     SNewNames chosen;
-    if (AskNewNames(selection, lookup, chosen) && !chosen.locations.empty())
+    if (AskNewNames(selection, lookup, chosen) && !chosen.locations.empty() && MayLoseUnreadUsers())
         SendNewNames(chosen);
+}
+
+// The programs the session cannot read go on naming the old name: the user decides whether
+// they may lose the sound.
+bool CPaneCommands::MayLoseUnreadUsers()
+{
+    if (m_services.prompt == nullptr || !Util::HasUnreadUsers(*m_services.manager, m_host.GetPartitionIndex()))
+        return true;
+    Prompt::SMessage question;
+    question.text = "Programs that play a renamed " + m_host.GetFeatures().itemNoun +
+                    " by its name will no longer find it: the instrument does not tell which programs they are.\n\n"
+                    "Do you want to rename anyway?";
+    question.caption = "Rename";
+    question.buttons = Prompt::BUTTONS_YES_NO;
+    question.icon = Prompt::ICON_WARNING;
+    question.noDefault = true;
+    const Prompt::CSameConnection connection = m_services.SameConnection();
+    if (m_services.prompt->ShowMessage(question) != Prompt::ANSWER_YES) {
+        m_services.SetStatus("Rename cancelled.");
+        return false;
+    }
+    return StillConnected(connection, "The instrument changed while the question was open, so nothing was renamed.",
+                          "Rename");
 }
 
 bool CPaneCommands::AskNewNames(const std::vector<SFileLocation>& selection, CLookup& lookup, SNewNames& chosen)

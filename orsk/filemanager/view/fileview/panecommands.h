@@ -61,6 +61,9 @@ private:
     // One dialog per file of the selection; false when one was cancelled or the instrument
     // changed meanwhile, which the status bar then says.
     bool AskNewNames(const std::vector<SFileLocation>& selection, CLookup& lookup, SNewNames& chosen);
+    // Asks, where programs the session cannot read may name the partition's files, whether
+    // a rename may lose them; false when the user said no or the instrument changed meanwhile.
+    bool MayLoseUnreadUsers();
     void SendNewNames(const SNewNames& chosen);
 
     IPaneHost& m_host;

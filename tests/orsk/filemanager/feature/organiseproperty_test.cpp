@@ -17,6 +17,7 @@
 
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/filesession/filemanager.h"
+#include "orsk/filemanager/util/transfercheck/unreadusers.h"
 #include "orsk/protocolmanager/icallback.h"
 #include "orsk/protocolmanager/manager.h"
 #include "orsk/product/currentproduct.h"
@@ -26,6 +27,7 @@
 #include "sim/contentdependencies.h"
 #include "sim/fileserver.h"
 #include "sim/instrumentcontent.h"
+#include "sim/modelprofiles.h"
 #include "sim/virtualinstrument.h"
 #include "tavik/protocol/filetransfer/filetransferdefs.h"
 #include "tests/orsk/filemanager/feature/backupsession.h"
@@ -45,6 +47,9 @@ struct SOrganiseCase {
     const char* name;
     EOrganise operation;
     int32_t request;  // the request the operation sends the instrument
+    // The file shares its name with another of its partition and goes to the other side of
+    // it: programs that name the sound find the first file of the name.
+    bool pastANamesake = false;
 };
 
 constexpr SOrganiseCase kOrganiseCases[] = {
@@ -55,8 +60,28 @@ constexpr SOrganiseCase kOrganiseCases[] = {
     {"Delete", ORGANISE_DELETE, Tavik::Protocol::FileTransfer::CODE_REQ_FILE_DELETE},
 };
 
-// Seeds per case and model: case i runs on seeds i + 1, i + 1 + std::size(kOrganiseCases), ...
+constexpr SOrganiseCase kPastANamesakeCases[] = {
+    {"MovePastANamesake", ORGANISE_MOVE, Tavik::Protocol::FileTransfer::CODE_REQ_FILE_MOVE, true},
+    {"SwapWithANamesake", ORGANISE_SWAP, Tavik::Protocol::FileTransfer::CODE_REQ_FILE_SWAP, true},
+};
+
+// Seeds per case and model: case i runs on seeds i + 1, i + 1 + std::size(kOrganiseCases), ...;
+// the cases past a namesake follow on the seeds after those.
 constexpr size_t kOrganiseSeeds = 2;
+constexpr size_t kEverydayRuns = std::size(kOrganiseCases) * kOrganiseSeeds;
+
+const SOrganiseCase& CaseOf(size_t index)
+{
+    return index < kEverydayRuns ? kOrganiseCases[index % std::size(kOrganiseCases)]
+                                 : kPastANamesakeCases[(index - kEverydayRuns) % std::size(kPastANamesakeCases)];
+}
+
+// Which of its case's seeds the index runs: 0 for the first.
+size_t RoundOf(size_t index)
+{
+    return index < kEverydayRuns ? index / std::size(kOrganiseCases)
+                                 : (index - kEverydayRuns) / std::size(kPastANamesakeCases);
+}
 
 using PlacesPlayed = std::map<std::string, SPlayedFile>;
 
@@ -134,6 +159,7 @@ struct SRun {
     std::optional<SFileLocation> other;
     SOrganised expected;
     std::string skip;
+    bool shiftsAName = false;  // a move or swap after which a name of the two finds another file first
 };
 
 class OrganiseProperty : public testing::TestWithParam<std::tuple<std::string, size_t>>, public CBackupSession {
@@ -141,7 +167,7 @@ protected:
     void SetUp() override { Orsk::Product::AllowGenericProduct(std::get<0>(GetParam()) == "generic"); }
     void TearDown() override { Orsk::Product::AllowGenericProduct(false); }
 
-    const SOrganiseCase& Case() const { return kOrganiseCases[std::get<1>(GetParam()) % std::size(kOrganiseCases)]; }
+    const SOrganiseCase& Case() const { return CaseOf(std::get<1>(GetParam())); }
     uint32_t Seed() const { return static_cast<uint32_t>(1 + std::get<1>(GetParam())); }
 
     void ConnectGenerated()
@@ -193,12 +219,16 @@ protected:
         return Orsk::Product::GetProduct()->GetPartition(Commands().GetPartition(partition)->GetName());
     }
 
-    // The file to organise: a sound a program plays where there is one, else any file.
+    // The file to organise: a sound a program plays where there is one, else any file; for
+    // a case past a namesake only files that share their name.
     std::optional<SFileLocation> Choose(std::mt19937& random, const PlacesPlayed& before)
     {
         std::set<std::string> played;
-        for (const auto& [place, file] : before)
+        std::map<std::string, int> named;  // "partition/name" and how many files have it
+        for (const auto& [place, file] : before) {
             played.insert(file.sounds.begin(), file.sounds.end());
+            ++named[place.substr(0, place.find('/') + 1) + file.name];
+        }
         std::vector<SFileLocation> files;
         std::vector<SFileLocation> sounds;
         for (int partition = 0; partition < Commands().GetPartitionCount(); ++partition) {
@@ -208,7 +238,8 @@ protected:
             for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it) {
                 const SFileLocation where = it->second->GetFileLocation();
                 const auto found = before.find(PlaceOf(where));
-                if (found == before.end())
+                if (found == before.end() ||
+                    (Case().pastANamesake && named[live->GetName().ToStdString() + "/" + found->second.name] < 2))
                     continue;
                 files.push_back(where);
                 if (played.count(found->second.self))
@@ -290,23 +321,8 @@ protected:
         SRun run{ICommand::RESULT_SUCCESS, std::nullopt, {Held(*m_device), before}, {}};
         SOrganised& expected = run.expected;
         switch (Case().operation) {
-        case ORGANISE_MOVE: {
-            run.other = FreeFor(random, file, anyBank);
-            if (!run.other)
-                return {ICommand::RESULT_SUCCESS, std::nullopt, {}, "no room in the bank chosen"};
-            run.result = Commands().Move({file}, {*run.other});
-            Exchange(expected.held, place, PlaceOf(*run.other));
-            Exchange(expected.plays, place, PlaceOf(*run.other));
-            break;
-        }
-        case ORGANISE_SWAP:
-            run.other = SwapPartner(random, file);
-            if (!run.other)
-                return {ICommand::RESULT_SUCCESS, std::nullopt, {}, "nothing to swap with in the bank"};
-            run.result = Commands().Swap({file}, {*run.other});
-            Exchange(expected.held, place, PlaceOf(*run.other));
-            Exchange(expected.plays, place, PlaceOf(*run.other));
-            break;
+        case ORGANISE_MOVE:
+        case ORGANISE_SWAP: Relocate(random, file, anyBank, run); break;
         case ORGANISE_COPY: {
             run.other = FreeFor(random, file, anyBank);
             if (!run.other)
@@ -327,10 +343,146 @@ protected:
         return run;
     }
 
+    // A move and a swap differ only in how the file's partner is found and which command
+    // takes the file there: either way the two places exchange what they hold and play.
+    struct SRelocation {
+        EOrganise operation;
+        bool pastANamesake;
+        std::optional<SFileLocation> (OrganiseProperty::*partner)(std::mt19937&, const SFileLocation&, bool anyBank);
+        ICommand::EResult (ICommand::*command)(const ICommand::Locations&, const ICommand::Locations&);
+        const char* noPartner;  // why the run is skipped without one
+    };
+
+    std::optional<SFileLocation> MovePartner(std::mt19937& random, const SFileLocation& file, bool anyBank)
+    {
+        return FreeFor(random, file, anyBank);
+    }
+    std::optional<SFileLocation> SwapPartnerInBank(std::mt19937& random, const SFileLocation& file, bool)
+    {
+        return SwapPartner(random, file);
+    }
+
+    // Another file of the partition (of the file's bank when inBank) with the file's name and
+    // as many locations, chosen at random.
+    std::optional<Sim::SFileKey> Namesake(std::mt19937& random, const SFileLocation& file, bool inBank)
+    {
+        std::vector<Sim::SFileKey> namesakes;
+        m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+            const Sim::CInstrumentContent& content = instrument.Content();
+            const Sim::SStoredFile* stored = content.Find(file.partition, {file.bank, file.location});
+            for (const auto& [key, other] : content.Files(file.partition))
+                if (&other != stored && other.name == stored->name && other.locationCount == stored->locationCount &&
+                    (!inBank || key.bank == file.bank))
+                    namesakes.push_back(key);
+        });
+        if (namesakes.empty())
+            return std::nullopt;
+        return namesakes[random() % namesakes.size()];
+    }
+
+    // A swap, as ever, within the bank.
+    std::optional<SFileLocation> TheNamesake(std::mt19937& random, const SFileLocation& file, bool)
+    {
+        const auto namesake = Namesake(random, file, true);
+        if (!namesake)
+            return std::nullopt;
+        return SFileLocation(file.partition, namesake->bank, namesake->location);
+    }
+
+    // A free place on the other side of a namesake: after it when the file comes first, else
+    // before it; in the file's own bank where that has one.
+    std::optional<SFileLocation> PastTheNamesake(std::mt19937& random, const SFileLocation& file, bool)
+    {
+        const auto namesake = Namesake(random, file, false);
+        if (!namesake)
+            return std::nullopt;
+        const Sim::SFileKey at{file.bank, file.location};
+        std::vector<Sim::SFileKey> inBank;
+        std::vector<Sim::SFileKey> elsewhere;
+        m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+            const Sim::CInstrumentContent& content = instrument.Content();
+            const uint32_t count = content.Find(file.partition, at)->locationCount;
+            const auto& banks = content.Layout(file.partition).banks;
+            for (int32_t b = 0; b < static_cast<int32_t>(banks.size()); ++b)
+                for (int32_t l = 0; l < static_cast<int32_t>(banks[b].size); ++l) {
+                    const Sim::SFileKey key{b, l};
+                    const bool past = at < *namesake ? *namesake < key : key < *namesake;
+                    if (past && content.Find(file.partition, key) == nullptr && content.IsFree(file.partition, key, count))
+                        (b == file.bank ? inBank : elsewhere).push_back(key);
+                }
+        });
+        const std::vector<Sim::SFileKey>& pool = inBank.empty() ? elsewhere : inBank;
+        if (pool.empty())
+            return std::nullopt;
+        const Sim::SFileKey key = pool[random() % pool.size()];
+        return SFileLocation(file.partition, key.bank, key.location);
+    }
+
+    void Relocate(std::mt19937& random, const SFileLocation& file, bool anyBank, SRun& run)
+    {
+        static const SRelocation relocations[] = {
+            {ORGANISE_MOVE, false, &OrganiseProperty::MovePartner, &ICommand::Move, "no room in the bank chosen"},
+            {ORGANISE_SWAP, false, &OrganiseProperty::SwapPartnerInBank, &ICommand::Swap,
+             "nothing to swap with in the bank"},
+            {ORGANISE_MOVE, true, &OrganiseProperty::PastTheNamesake, &ICommand::Move,
+             "no room on the other side of the namesake"},
+            {ORGANISE_SWAP, true, &OrganiseProperty::TheNamesake, &ICommand::Swap,
+             "no namesake of as many locations in the bank"},
+        };
+        const SRelocation& relocation = *std::find_if(
+            std::begin(relocations), std::end(relocations), [&](const SRelocation& r) {
+                return r.operation == Case().operation && r.pastANamesake == Case().pastANamesake;
+            });
+        run.other = (this->*relocation.partner)(random, file, anyBank);
+        if (!run.other) {
+            run.skip = relocation.noPartner;
+            return;
+        }
+        run.shiftsAName = ShiftsAName(file, *run.other);
+        run.result = (Commands().*relocation.command)({file}, {*run.other});
+        Exchange(run.expected.held, PlaceOf(file), PlaceOf(*run.other));
+        Exchange(run.expected.plays, PlaceOf(file), PlaceOf(*run.other));
+    }
+
+    // Whether exchanging what the two places hold makes a name of theirs find another file
+    // first: the sound passes another of its name, or one passes it.
+    bool ShiftsAName(const SFileLocation& file, const SFileLocation& other)
+    {
+        bool shifts = false;
+        m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+            const Sim::CInstrumentContent& content = instrument.Content();
+            const Sim::SFileKey a{file.bank, file.location};
+            const Sim::SFileKey b{other.bank, other.location};
+            const auto after = [&](const Sim::SFileKey& key) { return key == a ? b : key == b ? a : key; };
+            for (const Sim::SFileKey& moved : {a, b}) {
+                const Sim::SStoredFile* stored = content.Find(file.partition, moved);
+                if (stored == nullptr)
+                    continue;
+                std::optional<Sim::SFileKey> firstBefore;
+                std::optional<std::pair<Sim::SFileKey, Sim::SFileKey>> firstAfter;  // where it is, where it was
+                for (const auto& [key, named] : content.Files(file.partition)) {
+                    if (named.name != stored->name)
+                        continue;
+                    if (!firstBefore)
+                        firstBefore = key;
+                    if (!firstAfter || after(key) < firstAfter->first)
+                        firstAfter = std::make_pair(after(key), key);
+                }
+                shifts = shifts || firstAfter->second != *firstBefore;
+            }
+        });
+        return shifts;
+    }
+
     void Rename(const SFileLocation& file, SRun& run)
     {
         const std::string place = PlaceOf(file);
         const std::string name = NewName(file);
+        // Where programs the session cannot read may play the sound, the caller asks first,
+        // and the user here goes on: those programs name the old name still and play what it
+        // finds now. Every other program follows the sound.
+        const bool asked = Orsk::FileManager::Util::HasUnreadUsers(Commands(), file.partition);
+        const std::string lost = WhatTheNameFinds(run.expected.plays, place);
         wxArrayString names;
         names.Add(wxString::From8BitData(name.c_str()));
         run.result = Commands().SetFileProps(ICommand::PROPS_RENAME, {file}, names, {});
@@ -339,13 +491,25 @@ protected:
         const std::string oldName = "\"" + renamed.name + "\"";
         renamed.name = name;
         renamed.self.replace(renamed.self.find(oldName), oldName.size(), "\"" + name + "\"");
-        // A program whose list the instrument does not tell is not known to play the sound:
-        // it names the old name still, and finds nothing.
         for (auto& [where, played] : run.expected.plays)
             std::replace(played.sounds.begin(), played.sounds.end(), self,
-                         ListsRead(where.substr(0, where.find('/'))) ? renamed.self : std::string("nothing"));
+                         asked && !ListsRead(where.substr(0, where.find('/'))) ? lost : renamed.self);
         std::string& held = run.expected.held.at(place);
         held.replace(held.find(oldName), oldName.size(), "\"" + name + "\"");
+    }
+
+    // What the name of the file at the place finds once that file has another: the first
+    // other file of the name in the partition, else nothing.
+    static std::string WhatTheNameFinds(const PlacesPlayed& plays, const std::string& place)
+    {
+        const std::string partition = place.substr(0, place.find('/') + 1);
+        const std::string& name = plays.at(place).name;
+        std::optional<std::pair<std::pair<int32_t, int32_t>, std::string>> first;
+        for (const auto& [where, played] : plays)
+            if (where != place && where.rfind(partition, 0) == 0 && played.name == name &&
+                (!first || BankAndLocation(where) < first->first))
+                first = std::make_pair(BankAndLocation(where), played.self);
+        return first ? first->second : std::string("nothing");
     }
 
     // Every box the run showed, error boxes and messages alike, from those counts on.
@@ -393,6 +557,22 @@ TEST_P(OrganiseProperty, EveryProgramPlaysWhatItPlayedAndNothingElseChanges)
     // copied; every other organising is taken.
     const bool awayFromItsBank = Model(file->partition).GetFlags().categoryBanks && !Orsk::Product::IsGenericMode() &&
                                  c.operation != ORGANISE_SWAP && other && other->bank != file->bank;
+    // A move or swap after which programs would play another file of a sound's name is
+    // refused where the session cannot point them at the sound's place (an older protocol
+    // names sounds only by name) or cannot read them all.
+    const bool mayStrand = run.shiftsAName && (Orsk::FileManager::Util::HasUnreadUsers(Commands(), file->partition) ||
+                                               Sim::GetModelProfile(std::get<0>(GetParam())).FileTransferVersion() <
+                                                   Tavik::Protocol::FileTransfer::kVersionDepLocation);
+    if (result == ICommand::RESULT_NOT_ALLOWED && !awayFromItsBank) {
+        EXPECT_TRUE(mayStrand) << detail;
+        const auto names = [&](const SFileLocation& at) {
+            const auto found = before.find(PlaceOf(at));
+            return found != before.end() && detail.find("\"" + found->second.name + "\" by its name") != std::string::npos;
+        };
+        EXPECT_TRUE(names(*file) || names(*other)) << detail;
+        EXPECT_SAME_INSTRUMENT(snapshot, Snapshot(*m_device));
+        return;
+    }
     EXPECT_EQ(result == ICommand::RESULT_NOT_ALLOWED, awayFromItsBank) << detail;
     if (result == ICommand::RESULT_NOT_ALLOWED) {
         EXPECT_THAT(detail, testing::HasSubstr("is not allowed to be moved"));
@@ -458,6 +638,8 @@ TEST_P(OrganiseProperty, ARefusedOperationSaysSoAndChangesNothing)
     const SRun run = Organise(random, *file, before, false);
     if (!run.skip.empty())
         GTEST_SKIP() << run.skip;
+    if (run.result == ICommand::RESULT_NOT_ALLOWED && run.shiftsAName)
+        GTEST_SKIP() << "refused before anything was sent: " << Commands().GetErrorDetail();
     const ICommand::EResult result = run.result;
     ASSERT_EQ(result, ICommand::RESULT_SUCCESS) << Commands().GetErrorDetail();
     ASSERT_TRUE(Settled());
@@ -482,7 +664,7 @@ TEST_P(OrganiseProperty, AStopWhileTheProgramsFollowNamesEachProgramLeftBehind)
     const SOrganiseCase& c = Case();
     if (c.operation != ORGANISE_MOVE && c.operation != ORGANISE_SWAP && c.operation != ORGANISE_RENAME)
         GTEST_SKIP() << "no program follows a copy or a delete";
-    const bool unplug = Seed() > std::size(kOrganiseCases);
+    const bool unplug = RoundOf(std::get<1>(GetParam())) > 0;
     std::mt19937 random(Seed() + 900);
     ConnectGenerated();
     const PlacesPlayed before = WhatPlacesPlay(*m_device);
@@ -505,6 +687,8 @@ TEST_P(OrganiseProperty, AStopWhileTheProgramsFollowNamesEachProgramLeftBehind)
     const SRun run = Organise(random, *file, before, false);
     if (!run.skip.empty())
         GTEST_SKIP() << run.skip;
+    if (run.result == ICommand::RESULT_NOT_ALLOWED && run.shiftsAName)
+        GTEST_SKIP() << "refused before anything was sent: " << Commands().GetErrorDetail();
     ASSERT_EQ(run.result, ICommand::RESULT_SUCCESS) << Commands().GetErrorDetail();
     ASSERT_TRUE(PumpUntil([&] { return m_device->IsPlugged() ? Settled() : m_window.Has("Disconnected"); }));
     PumpPending();
@@ -535,10 +719,11 @@ TEST_P(OrganiseProperty, AStopWhileTheProgramsFollowNamesEachProgramLeftBehind)
 // Each model key and each case on its seeds in a test of its own.
 INSTANTIATE_TEST_SUITE_P(EveryModel, OrganiseProperty,
                          testing::Combine(testing::ValuesIn(ModelKeys()),
-                                          testing::Range<size_t>(0, std::size(kOrganiseCases) * kOrganiseSeeds)),
+                                          testing::Range<size_t>(0, kEverydayRuns + std::size(kPastANamesakeCases) *
+                                                                                        kOrganiseSeeds)),
                          [](const testing::TestParamInfo<std::tuple<std::string, size_t>>& info) {
                              const size_t index = std::get<1>(info.param);
-                             const std::string name = kOrganiseCases[index % std::size(kOrganiseCases)].name;
+                             const std::string name = CaseOf(index).name;
                              return ModelTestName(std::get<0>(info.param), name + "_seed" + std::to_string(1 + index));
                          });
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "orsk/filemanager/util/transfercheck/unreadusers.h"
 #include "tests/orsk/filemanager/filesession/filemanagerfixture.h"
 
 using namespace Sorvel::Test;
@@ -137,5 +138,98 @@ TEST_F(ProgramRelinks, ARenameOfTheSecondOfTwoSameNamedSoundsLeavesTheNameToTheF
         names.Add(wxS("Concert"));
         ASSERT_EQ(g.Manager().SetFileProps(ICommand::PROPS_RENAME, {renamed}, names, {}), ICommand::RESULT_SUCCESS);
         EXPECT_EQ(Written(g.Manager()), second ? std::vector<std::string>{} : std::vector<std::string>{"0/0: Concert"});
+    }
+}
+
+// Programs that name a sound play the first file of its name. A move or swap that puts the
+// sound behind another of its name, or another in front of it, points them at the sound's
+// place; where entries by place cannot be written, or some programs cannot be read, it is
+// refused and nothing is planned.
+TEST_F(ProgramRelinks, AMovePastASameNamedSoundKeepsItsProgramsOnIt)
+{
+    struct SCase {
+        const char* what;
+        std::function<ICommand::EResult(CFileManager&)> command;
+        std::vector<std::string> written;  // empty with refused: nothing planned
+        bool refused = false;
+    };
+    // "Grand" at 0/2 is the one programs play; another "Grand" at 0/4, "Upright" at 0/6.
+    const SCase cases[] = {
+        {"moved behind its namesake", [&](CFileManager& m) { return m.Move({{piano, 0, 2}}, {{piano, 0, 7}}); },
+         {"0/0: 0/7 Grand"}},
+        {"its namesake moved in front", [&](CFileManager& m) { return m.Move({{piano, 0, 4}}, {{piano, 0, 1}}); },
+         {"0/0: 0/2 Grand"}},
+        {"moved and still first", [&](CFileManager& m) { return m.Move({{piano, 0, 2}}, {{piano, 0, 3}}); }, {}},
+        {"swapped with its namesake", [&](CFileManager& m) { return m.Swap({{piano, 0, 2}}, {{piano, 0, 4}}); },
+         {"0/0: 0/4 Grand"}},
+        {"swapped behind its namesake", [&](CFileManager& m) { return m.Swap({{piano, 0, 2}}, {{piano, 0, 6}}); },
+         {"0/0: 0/6 Grand"}},
+    };
+    for (const int version : {10, 8}) {
+        for (const SCase& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", protocol " + std::to_string(version));
+            CFileManagerFixture g;
+            g.m_client->SetProtocolVersion(version);
+            g.SetFlag(piano, SPartitionInfo::FLAG_DUPLICATE_NAMES, true);
+            g.PutFile({piano, 0, 2}, wxS("Grand"));
+            g.PutFile({piano, 0, 4}, wxS("Grand"));
+            g.PutFile({piano, 0, 6}, wxS("Upright"));
+            g.PutFile(At(0, 0), wxS("P0"));
+            g.Live(program).SetDependencies(At(0, 0), CFile::DEPENDENCIES_VALID, {ByName("Grand")});
+            const bool refused = version < 9 && !c.written.empty();
+            const ICommand::EResult result = c.command(g.Manager());
+            if (!refused) {
+                ASSERT_EQ(result, ICommand::RESULT_SUCCESS) << g.Manager().GetErrorDetail();
+                EXPECT_EQ(Written(g.Manager()), c.written);
+                continue;
+            }
+            EXPECT_EQ(result, ICommand::RESULT_NOT_ALLOWED);
+            EXPECT_NE(g.Manager().GetErrorDetail().Find(wxS("\"Grand\" by its name")), wxNOT_FOUND)
+                << g.Manager().GetErrorDetail();
+            EXPECT_EQ(g.Plan(), std::vector<std::string>());
+        }
+    }
+}
+
+// Where the instrument keeps programs the session cannot read, a move that shifts a name is
+// refused whatever the lists read say, and a rename is the caller's to ask about: the query
+// answers for partitions of sounds only.
+TEST_F(ProgramRelinks, ProgramsThatCannotBeReadAreNotGuessedAt)
+{
+    const int synth = f.Find(wxS("Synth"));
+    struct SCase {
+        const char* what;
+        bool programsRead;
+        int partition;
+        bool unreadUsers;
+    };
+    const SCase cases[] = {
+        {"pianos, programs read", true, piano, false},
+        {"pianos, programs not read", false, piano, true},
+        {"programs themselves", false, program, false},
+        {"synth programs, which play nothing", false, synth, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFileManagerFixture g;
+        g.SetFlag(program, SPartitionInfo::FLAG_DEPENDENCIES, c.programsRead);
+        EXPECT_EQ(Orsk::FileManager::Util::HasUnreadUsers(g.Manager(), c.partition), c.unreadUsers);
+    }
+    for (const bool programsRead : {true, false}) {
+        SCOPED_TRACE(programsRead ? "programs read" : "programs not read");
+        CFileManagerFixture g;
+        g.SetFlag(program, SPartitionInfo::FLAG_DEPENDENCIES, programsRead);
+        g.SetFlag(piano, SPartitionInfo::FLAG_DUPLICATE_NAMES, true);
+        g.PutFile({piano, 0, 2}, wxS("Grand"));
+        g.PutFile({piano, 0, 4}, wxS("Grand"));
+        EXPECT_EQ(g.Manager().Move({{piano, 0, 2}}, {{piano, 0, 7}}),
+                  programsRead ? ICommand::RESULT_SUCCESS : ICommand::RESULT_NOT_ALLOWED);
+        // A move that leaves the first of the name first is taken either way.
+        CFileManagerFixture h;
+        h.SetFlag(program, SPartitionInfo::FLAG_DEPENDENCIES, programsRead);
+        h.SetFlag(piano, SPartitionInfo::FLAG_DUPLICATE_NAMES, true);
+        h.PutFile({piano, 0, 2}, wxS("Grand"));
+        h.PutFile({piano, 0, 4}, wxS("Grand"));
+        EXPECT_EQ(h.Manager().Move({{piano, 0, 2}}, {{piano, 0, 3}}), ICommand::RESULT_SUCCESS);
     }
 }
