@@ -1,5 +1,6 @@
 // Organising the programs of an instrument that lets two of them share a name: after every
 // command given through the window the list shows exactly what the instrument lists.
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -15,10 +16,12 @@
 #include "orsk/filemanager/view/fileview/filelistctrl.h"
 #include "orsk/filemanager/view/fileview/idlistdataobject.h"
 #include "orsk/filemanager/view/fileview/librarianctrl.h"
+#include "orsk/filemanager/view/renamedialog/dlgrename.h"
 #include "sim/demo/democontent.h"
 #include "sim/instrumentcontent.h"
 #include "sim/modelprofiles.h"
 #include "sim/virtualinstrument.h"
+#include "tests/support/expectmessage.h"
 #include "tests/support/instrumentsnapshot.h"
 #include "tests/support/storegenerator.h"
 #include "tests/src/journeyfixture.h"
@@ -88,6 +91,22 @@ protected:
         });
         return empty;
     }
+
+    // A rename dialog in which the user types a name and presses OK.
+    class CExpectRenameTo : public wxExpectModalBase<Orsk::FileManager::View::CDlgRename, CExpectRenameTo> {
+    public:
+        explicit CExpectRenameTo(const wxString& name) : m_name(name) {}
+
+    protected:
+        int OnInvoked(Orsk::FileManager::View::CDlgRename* dialog) const override
+        {
+            dialog->GetNameField()->SetValue(m_name);
+            return wxID_OK;
+        }
+
+    private:
+        wxString m_name;
+    };
 
     void Drag(CPartitionPage& page, const Sim::SFileKey& from, const Sim::SFileKey& to, wxDragResult kind)
     {
@@ -250,3 +269,57 @@ TEST_F(OrganizeJourney, ASoundDraggedAwayOrOntoAnotherIsStillPlayedByItsPrograms
 }
 
 } // namespace
+
+// A sound that programs play by its name on an instrument that does not tell their lists: the
+// window asks before the rename, No leaves the whole instrument as it was, Yes renames it and
+// those programs find it no longer.
+TEST_F(OrganizeJourney, ARenameThatProgramsCannotFollowIsAskedFirst)
+{
+    m_journey = "organize-rename-unread";
+    Open();
+    const std::string partition = "Samp Lib";
+    Sim::SInstrumentProfile profile;
+    std::string place;
+    for (uint32_t seed = 1; seed <= 8 && place.empty(); ++seed) {
+        profile = Sorvel::Test::GeneratedProfile("fennik3-preupnov5", seed);
+        Sim::CInstrumentContent content(profile.partitions, profile.contentVersion);
+        for (int32_t p = 0; p < content.PartitionCount() && place.empty(); ++p)
+            for (const auto& [key, program] : content.Files(p))
+                for (const auto& entry : program.dependencies)
+                    if (place.empty() && content.IsPartition(entry.partition) &&
+                        content.Layout(entry.partition).name == partition)
+                        for (const auto& [soundKey, sound] : content.Files(entry.partition))
+                            if (place.empty() && sound.name == entry.GetName())
+                                place = partition + "/" + std::to_string(soundKey.bank) + "/" +
+                                        std::to_string(soundKey.location);
+    }
+    ASSERT_FALSE(place.empty()) << "no generated instrument has a sample a program plays";
+    auto device = Connect(profile);
+    CPartitionPage& samples = ShowPartition(wxString(partition));
+    ASSERT_TRUE(Idle());
+    const auto [bank, location] = Sorvel::Test::BankAndLocation(place);
+    const Sorvel::Test::SInstrumentSnapshot snapshot = Sorvel::Test::Snapshot(*device);
+    std::map<std::string, Sorvel::Test::SPlayedFile> expected = Sorvel::Test::WhatPlacesPlay(*device);
+    const wxString question = "Programs that play a renamed sample by its name will no longer find it: the "
+                              "instrument does not tell which programs they are.\n\nDo you want to rename anyway?";
+
+    Select(samples, {bank, location});
+    wxTEST_DIALOG(Send("ID_MENUITEM_RENAME"), CExpectRenameTo("Kept"),
+                  Sorvel::Test::CExpectSafeQuestion(question, "Rename", wxID_NO));
+    ASSERT_TRUE(Idle());
+    EXPECT_SAME_INSTRUMENT(snapshot, Sorvel::Test::Snapshot(*device));
+    Step("declined");
+
+    Select(samples, {bank, location});
+    wxTEST_DIALOG(Send("ID_MENUITEM_RENAME"), CExpectRenameTo("Renamed"),
+                  Sorvel::Test::CExpectSafeQuestion(question, "Rename", wxID_YES));
+    ASSERT_TRUE(Idle());
+    Sorvel::Test::SPlayedFile& renamed = expected.at(place);
+    const std::string self = renamed.self;
+    renamed.self.replace(renamed.self.find("\"" + renamed.name + "\""), renamed.name.size() + 2, "\"Renamed\"");
+    renamed.name = "Renamed";
+    for (auto& [where, played] : expected)
+        std::replace(played.sounds.begin(), played.sounds.end(), self, std::string("nothing"));
+    EXPECT_EQ(Sorvel::Test::WhatPlacesPlay(*device), expected);
+    Step("renamed");
+}
