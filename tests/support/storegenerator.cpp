@@ -309,6 +309,43 @@ std::optional<std::string> HoldASoundOutsideItsBank(Sim::SInstrumentProfile& pro
     return std::nullopt;
 }
 
+std::optional<std::string> GiveASoundANamesake(Sim::SInstrumentProfile& profile, std::string_view modelKey,
+                                               uint32_t seed)
+{
+    using Tavik::Protocol::FileTransfer::SDepSpec;
+    const auto model = ModelOf(profile);
+    CChoices choose(modelKey, seed + 0x7A3E);
+    for (size_t p = 0; model && p < profile.partitions.size(); ++p) {
+        Sim::SPartitionProfile& partition = profile.partitions[p];
+        if (!model->GetPartition(wxString::From8BitData(partition.name.c_str())).GetFlags().soundPartition)
+            continue;
+        // The sounds programs play, by place and by name.
+        const auto played = [&](const Sim::SPlacedFile& sound) {
+            for (const Sim::SPartitionProfile& programs : profile.partitions)
+                for (const Sim::SPlacedFile& program : programs.content)
+                    for (const SDepSpec& entry : program.file.dependencies)
+                        if (entry.partition == static_cast<int32_t>(p) &&
+                            (entry.depType == SDepSpec::DEP_BY_NAME
+                                 ? sound.file.name == entry.GetName()
+                                 : entry.bank == sound.key.bank && entry.location == sound.key.location))
+                            return true;
+            return false;
+        };
+        std::vector<std::pair<Sim::SPlacedFile*, Sim::SPlacedFile*>> pairs;
+        for (Sim::SPlacedFile& sound : partition.content)
+            for (Sim::SPlacedFile& other : partition.content)
+                if (sound.key < other.key && played(sound) && !played(other))
+                    pairs.emplace_back(&sound, &other);
+        if (pairs.empty())
+            continue;
+        const auto [sound, other] = pairs[choose.Below(pairs.size())];
+        other->file.name = sound->file.name;
+        partition.flags[Sim::SPartitionProfile::FLAG_DUPLICATE_NAMES] = true;
+        return partition.name + "/" + std::to_string(sound->key.bank) + "/" + std::to_string(sound->key.location);
+    }
+    return std::nullopt;
+}
+
 std::vector<std::string> ModelKeys()
 {
     std::vector<std::string> keys;

@@ -32,6 +32,15 @@ Sim::SInstrumentProfile GeneratedProfile(std::string_view modelKey, uint32_t see
 std::optional<std::string> HoldASoundOutsideItsBank(Sim::SInstrumentProfile& profile, std::string_view modelKey,
                                                     uint32_t seed);
 
+// Gives a sound of a generated profile that programs play a namesake: a sound after it in
+// its partition that no program plays takes its name, and the partition takes repeated
+// names, as an instrument's whose sound partitions take them would. Programs that name the
+// sound still play it: it is the first of its name. The sound as "partition/bank/location";
+// none where no partition holds two such sounds. The same profile, key and seed always give
+// the same pair.
+std::optional<std::string> GiveASoundANamesake(Sim::SInstrumentProfile& profile, std::string_view modelKey,
+                                               uint32_t seed);
+
 // Every model key a virtual instrument can be.
 std::vector<std::string> ModelKeys();
 

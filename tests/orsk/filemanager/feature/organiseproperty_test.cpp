@@ -160,6 +160,7 @@ struct SRun {
     SOrganised expected;
     std::string skip;
     bool shiftsAName = false;  // a move or swap after which a name of the two finds another file first
+    SFileLocation file;        // the file organised
 };
 
 class OrganiseProperty : public testing::TestWithParam<std::tuple<std::string, size_t>>, public CBackupSession {
@@ -173,7 +174,10 @@ protected:
     void ConnectGenerated()
     {
         Make();
-        m_device = Connect(GeneratedProfile(std::get<0>(GetParam()), Seed()));
+        Sim::SInstrumentProfile profile = GeneratedProfile(std::get<0>(GetParam()), Seed());
+        if (Case().pastANamesake)
+            GiveASoundANamesake(profile, std::get<0>(GetParam()), Seed());
+        m_device = Connect(profile);
         ASSERT_TRUE(m_window.Has("SessionReady 0"));
         m_window.Take();
         ASSERT_TRUE(Settled());
@@ -390,8 +394,8 @@ protected:
     }
 
     // A free place on the other side of a namesake: after it when the file comes first, else
-    // before it; in the file's own bank where that has one.
-    std::optional<SFileLocation> PastTheNamesake(std::mt19937& random, const SFileLocation& file, bool)
+    // before it; in the file's own bank where that has one, or only there unless anyBank.
+    std::optional<SFileLocation> PastTheNamesake(std::mt19937& random, const SFileLocation& file, bool anyBank)
     {
         const auto namesake = Namesake(random, file, false);
         if (!namesake)
@@ -411,7 +415,7 @@ protected:
                         (b == file.bank ? inBank : elsewhere).push_back(key);
                 }
         });
-        const std::vector<Sim::SFileKey>& pool = inBank.empty() ? elsewhere : inBank;
+        const std::vector<Sim::SFileKey>& pool = inBank.empty() && anyBank ? elsewhere : inBank;
         if (pool.empty())
             return std::nullopt;
         const Sim::SFileKey key = pool[random() % pool.size()];
@@ -439,6 +443,7 @@ protected:
             return;
         }
         run.shiftsAName = ShiftsAName(file, *run.other);
+        run.file = file;
         run.result = (Commands().*relocation.command)({file}, {*run.other});
         Exchange(run.expected.held, PlaceOf(file), PlaceOf(*run.other));
         Exchange(run.expected.plays, PlaceOf(file), PlaceOf(*run.other));
@@ -512,6 +517,23 @@ protected:
         return first ? first->second : std::string("nothing");
     }
 
+    // The box that refused a move or swap for a name it would shift, naming the sound or its
+    // partner; empty when none did.
+    std::string NameRefusal(const SRun& run, const std::vector<std::string>& boxes) const
+    {
+        if (!run.shiftsAName || boxes.empty() || boxes.front().find("\" by its name") == std::string::npos)
+            return {};
+        std::string name;
+        m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+            for (const Sim::SFileKey& key : {Sim::SFileKey{run.file.bank, run.file.location},
+                                             Sim::SFileKey{run.other->bank, run.other->location}})
+                if (const Sim::SStoredFile* stored = instrument.Content().Find(run.file.partition, key);
+                    stored && boxes.front().find("\"" + stored->name + "\" by its name") != std::string::npos)
+                    name = stored->name;
+        });
+        return name.empty() ? std::string() : boxes.front();
+    }
+
     // Every box the run showed, error boxes and messages alike, from those counts on.
     std::vector<std::string> Boxes(size_t errors, size_t messages) const
     {
@@ -557,22 +579,6 @@ TEST_P(OrganiseProperty, EveryProgramPlaysWhatItPlayedAndNothingElseChanges)
     // copied; every other organising is taken.
     const bool awayFromItsBank = Model(file->partition).GetFlags().categoryBanks && !Orsk::Product::IsGenericMode() &&
                                  c.operation != ORGANISE_SWAP && other && other->bank != file->bank;
-    // A move or swap after which programs would play another file of a sound's name is
-    // refused where the session cannot point them at the sound's place (an older protocol
-    // names sounds only by name) or cannot read them all.
-    const bool mayStrand = run.shiftsAName && (Orsk::FileManager::Util::HasUnreadUsers(Commands(), file->partition) ||
-                                               Sim::GetModelProfile(std::get<0>(GetParam())).FileTransferVersion() <
-                                                   Tavik::Protocol::FileTransfer::kVersionDepLocation);
-    if (result == ICommand::RESULT_NOT_ALLOWED && !awayFromItsBank) {
-        EXPECT_TRUE(mayStrand) << detail;
-        const auto names = [&](const SFileLocation& at) {
-            const auto found = before.find(PlaceOf(at));
-            return found != before.end() && detail.find("\"" + found->second.name + "\" by its name") != std::string::npos;
-        };
-        EXPECT_TRUE(names(*file) || names(*other)) << detail;
-        EXPECT_SAME_INSTRUMENT(snapshot, Snapshot(*m_device));
-        return;
-    }
     EXPECT_EQ(result == ICommand::RESULT_NOT_ALLOWED, awayFromItsBank) << detail;
     if (result == ICommand::RESULT_NOT_ALLOWED) {
         EXPECT_THAT(detail, testing::HasSubstr("is not allowed to be moved"));
@@ -580,6 +586,18 @@ TEST_P(OrganiseProperty, EveryProgramPlaysWhatItPlayedAndNothingElseChanges)
         return;
     }
     ASSERT_EQ(result, ICommand::RESULT_SUCCESS) << detail;
+    if (const std::string refusal = NameRefusal(run, boxes); !refusal.empty()) {
+        // Refused where the session cannot point the programs that name the sound at its
+        // place (an older protocol names sounds only by name) or cannot read them all.
+        EXPECT_TRUE(Orsk::FileManager::Util::HasUnreadUsers(Commands(), file->partition) ||
+                    Sim::GetModelProfile(std::get<0>(GetParam())).FileTransferVersion() <
+                        Tavik::Protocol::FileTransfer::kVersionDepLocation)
+            << refusal;
+        EXPECT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes);
+        EXPECT_SAME_INSTRUMENT(snapshot, Snapshot(*m_device));
+        EXPECT_TRUE(SessionAgrees());
+        return;
+    }
     if (!boxes.empty()) {
         // The instrument refused (a full partition, a name it does not take): one box says so,
         // and nothing changed.
@@ -638,8 +656,6 @@ TEST_P(OrganiseProperty, ARefusedOperationSaysSoAndChangesNothing)
     const SRun run = Organise(random, *file, before, false);
     if (!run.skip.empty())
         GTEST_SKIP() << run.skip;
-    if (run.result == ICommand::RESULT_NOT_ALLOWED && run.shiftsAName)
-        GTEST_SKIP() << "refused before anything was sent: " << Commands().GetErrorDetail();
     const ICommand::EResult result = run.result;
     ASSERT_EQ(result, ICommand::RESULT_SUCCESS) << Commands().GetErrorDetail();
     ASSERT_TRUE(Settled());
@@ -687,8 +703,6 @@ TEST_P(OrganiseProperty, AStopWhileTheProgramsFollowNamesEachProgramLeftBehind)
     const SRun run = Organise(random, *file, before, false);
     if (!run.skip.empty())
         GTEST_SKIP() << run.skip;
-    if (run.result == ICommand::RESULT_NOT_ALLOWED && run.shiftsAName)
-        GTEST_SKIP() << "refused before anything was sent: " << Commands().GetErrorDetail();
     ASSERT_EQ(run.result, ICommand::RESULT_SUCCESS) << Commands().GetErrorDetail();
     ASSERT_TRUE(PumpUntil([&] { return m_device->IsPlugged() ? Settled() : m_window.Has("Disconnected"); }));
     PumpPending();
@@ -696,6 +710,8 @@ TEST_P(OrganiseProperty, AStopWhileTheProgramsFollowNamesEachProgramLeftBehind)
     if (!unplugged)
         m_device->Access([](Sim::CVirtualInstrument& instrument) { instrument.FileServer()->ForgetStatuses(); });
     const std::vector<std::string> boxes = Boxes(errors, messages);
+    if (const std::string refusal = NameRefusal(run, boxes); !refusal.empty())
+        GTEST_SKIP() << "refused before anything was sent: " << refusal;
     // The lost link is told first; the session's own report that it could not read the
     // instrument again may follow it.
     if (!unplugged)
