@@ -215,21 +215,18 @@ TEST_F(ProgramRelinks, ProgramsThatCannotBeReadAreNotGuessedAt)
         g.SetFlag(program, SPartitionInfo::FLAG_DEPENDENCIES, c.programsRead);
         EXPECT_EQ(Orsk::FileManager::Util::HasUnreadUsers(g.Manager(), c.partition), c.unreadUsers);
     }
-    for (const bool programsRead : {true, false}) {
-        SCOPED_TRACE(programsRead ? "programs read" : "programs not read");
-        CFileManagerFixture g;
-        g.SetFlag(program, SPartitionInfo::FLAG_DEPENDENCIES, programsRead);
-        g.SetFlag(piano, SPartitionInfo::FLAG_DUPLICATE_NAMES, true);
-        g.PutFile({piano, 0, 2}, wxS("Grand"));
-        g.PutFile({piano, 0, 4}, wxS("Grand"));
-        EXPECT_EQ(g.Manager().Move({{piano, 0, 2}}, {{piano, 0, 7}}),
-                  programsRead ? ICommand::RESULT_SUCCESS : ICommand::RESULT_NOT_ALLOWED);
-        // A move that leaves the first of the name first is taken either way.
-        CFileManagerFixture h;
-        h.SetFlag(program, SPartitionInfo::FLAG_DEPENDENCIES, programsRead);
-        h.SetFlag(piano, SPartitionInfo::FLAG_DUPLICATE_NAMES, true);
-        h.PutFile({piano, 0, 2}, wxS("Grand"));
-        h.PutFile({piano, 0, 4}, wxS("Grand"));
-        EXPECT_EQ(h.Manager().Move({{piano, 0, 2}}, {{piano, 0, 3}}), ICommand::RESULT_SUCCESS);
-    }
+    // Behind its namesake the move shifts the name; still in front of it, it does not.
+    for (const bool programsRead : {true, false})
+        for (const int32_t to : {7, 3}) {
+            SCOPED_TRACE(std::string(programsRead ? "programs read" : "programs not read") + ", to 0/" +
+                         std::to_string(to));
+            CFileManagerFixture g;
+            g.SetFlag(program, SPartitionInfo::FLAG_DEPENDENCIES, programsRead);
+            g.SetFlag(piano, SPartitionInfo::FLAG_DUPLICATE_NAMES, true);
+            g.PutFile({piano, 0, 2}, wxS("Grand"));
+            g.PutFile({piano, 0, 4}, wxS("Grand"));
+            const bool shifts = to > 4;
+            EXPECT_EQ(g.Manager().Move({{piano, 0, 2}}, {{piano, 0, to}}),
+                      shifts && !programsRead ? ICommand::RESULT_NOT_ALLOWED : ICommand::RESULT_SUCCESS);
+        }
 }
