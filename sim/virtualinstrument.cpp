@@ -34,7 +34,7 @@ bool ReadHeader(const Bytes& frame, int32_t& protocol, int32_t& code)
 
 CVirtualInstrument::CVirtualInstrument(SInstrumentProfile profile)
     : m_profile(std::move(profile)),
-      m_content(std::make_unique<CInstrumentContent>(m_profile.partitions, m_profile.contentVersion)),
+      m_content(std::make_unique<CInstrumentContent>(std::move(m_profile.partitions), m_profile.contentVersion)),
       m_port(std::make_unique<CInstrumentPort>(m_profile.maxMessageSize))
 {
     m_port->SetOutput([this](std::span<const uint8_t> frame) {

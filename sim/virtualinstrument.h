@@ -48,6 +48,7 @@ public:
     explicit CVirtualInstrument(SInstrumentProfile profile = SInstrumentProfile::Generic());
     ~CVirtualInstrument();
 
+    // The profile it was made from; its partitions and their files are Content() now.
     const SInstrumentProfile& Profile() const { return m_profile; }
     // Where the instrument's frames go (the link to the computer).
     void SetOutput(COutput output) { m_output = std::move(output); }

@@ -22,12 +22,23 @@ namespace {
 // Buffers of frames from the computer that the instrument has taken, kept for the next ones.
 constexpr size_t kSpareFrames = 2;
 
+// What the device itself answers from: the profile less its partitions, whose files go to
+// the instrument whole. A generated store is most of what a profile weighs, and a sweep
+// plugs an instrument at every step it stops.
+SInstrumentProfile WithoutPartitions(SInstrumentProfile& profile)
+{
+    std::vector<SPartitionProfile> partitions = std::move(profile.partitions);
+    SInstrumentProfile identity = profile;
+    profile.partitions = std::move(partitions);
+    return identity;
+}
+
 } // namespace
 
 CVirtualUSBDevice::CVirtualUSBDevice(SInstrumentProfile profile, const SGuid& interfaceClass, wxString path,
                                      std::shared_ptr<CTaskThread> io)
-    : m_profile(std::move(profile)), m_usb(m_profile), m_class(interfaceClass), m_path(std::move(path)),
-      m_io(std::move(io)), m_instrument(std::make_unique<CVirtualInstrument>(m_profile))
+    : m_profile(WithoutPartitions(profile)), m_usb(m_profile), m_class(interfaceClass), m_path(std::move(path)),
+      m_io(std::move(io)), m_instrument(std::make_unique<CVirtualInstrument>(std::move(profile)))
 {
     // Called under the lock: the instrument is only ever called with it held.
     m_instrument->SetOutput([this](Bytes&& frame) {

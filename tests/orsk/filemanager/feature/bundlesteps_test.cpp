@@ -22,15 +22,13 @@
 #include "orsk/filemanager/partition.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/protocolmanager/manager.h"
-#include "sim/displayserver.h"
 #include "sim/fileserver.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"
 #include "sim/virtualusbbackend.h"
-#include "tavik/port/portusbbase.h"
 #include "tavik/protocol/filetransfer/filetransferdefs.h"
-#include "tavik/protocol/ui/uimessages.h"
 #include "tests/orsk/filemanager/feature/bundleupload.h"
+#include "tests/orsk/filemanager/feature/requeststeps.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/instrumentsnapshot.h"
 #include "tests/support/storegenerator.h"
@@ -38,82 +36,6 @@
 namespace Sorvel::Test::BundleSteps {
 
 using Orsk::FileManager::Feature::CBundle;
-
-constexpr int32_t kDisplaySlot = 1;
-constexpr int32_t kTransferSlot = 12;
-// The status the instrument refuses a request with.
-constexpr int32_t kRefusal = 13;
-
-enum EStop { STOP_UNPLUG, STOP_CANCEL, STOP_REFUSAL, STOP_KINDS };
-constexpr const char* kStopNames[] = {"unplugged at", "cancelled after", "refused"};
-
-// A request of the computer: protocol slot and message code.
-using Request = std::pair<int32_t, int32_t>;
-
-// One step of a run: the nth request of its slot and code since the drop.
-struct SBundleStep {
-    Request request;
-    int nth;
-};
-
-std::string Describe(const SBundleStep& step)
-{
-    return "slot " + std::to_string(step.request.first) + " code " + std::to_string(step.request.second) + " #" +
-           std::to_string(step.nth);
-}
-
-// The requests of the run that the instrument's log holds, in order: every file-transfer
-// request and the display's brackets. The log is emptied, so that a long run never
-// overflows it.
-void TakeRequests(Sim::CVirtualUSBDevice& device, std::vector<Request>& requests)
-{
-    device.Access([&](Sim::CVirtualInstrument& instrument) {
-        for (const Sim::CVirtualInstrument::SLogEntry& entry : instrument.Log()) {
-            const Sim::Bytes& frame = entry.frame;
-            if (entry.direction != Sim::CVirtualInstrument::FROM_COMPUTER ||
-                frame.size() < Tavik::Port::CPortUSBBase::kHeaderSize)
-                continue;
-            const auto u32 = [&](size_t at) {
-                return static_cast<int32_t>(uint32_t{frame[at]} << 24 | uint32_t{frame[at + 1]} << 16 |
-                                            uint32_t{frame[at + 2]} << 8 | frame[at + 3]);
-            };
-            const Request request{u32(4), u32(12)};
-            const bool bracket = request.first == kDisplaySlot &&
-                                 (request.second == Tavik::Protocol::UI::CODE_REQ_BEGIN ||
-                                  request.second == Tavik::Protocol::UI::CODE_REQ_END);
-            if (request.first == kTransferSlot || bracket)
-                requests.push_back(request);
-        }
-        instrument.ClearLog();
-    });
-}
-
-// The steps of a run that sent these requests: every request, and where one repeats back to
-// back (the blocks of a file, the polls of an erase, the queries of a listing) the first and
-// the last of the repeats.
-std::vector<SBundleStep> StepsOf(const std::vector<Request>& requests)
-{
-    std::map<Request, int> seen;
-    std::vector<SBundleStep> steps;
-    for (size_t i = 0; i < requests.size(); ++i) {
-        const int nth = ++seen[requests[i]];
-        const bool first = i == 0 || requests[i - 1] != requests[i];
-        const bool last = i + 1 == requests.size() || requests[i + 1] != requests[i];
-        if (first || last)
-            steps.push_back({requests[i], nth});
-    }
-    return steps;
-}
-
-// Of the files in more, those beyond what less holds, each as often as it is beyond.
-std::multiset<std::string> Beyond(const std::multiset<std::string>& more, const std::multiset<std::string>& less)
-{
-    std::multiset<std::string> beyond;
-    for (auto it = more.begin(); it != more.end(); it = more.upper_bound(*it))
-        for (size_t n = less.count(*it); n < more.count(*it); ++n)
-            beyond.insert(*it);
-    return beyond;
-}
 
 // Each case takes every step of its run whose index falls into its slice; the mode and the
 // seed vary with the case, the kind of stop with the step.
@@ -163,7 +85,7 @@ protected:
     // The run of B stopped at the step as the kind says, then run again once B is back. With
     // whole, also the programs the stop left without a sound are named in its box, and the
     // next run puts the bundle in and leaves every program playing what it played.
-    void StopAt(const SBundleStep& step, EStop stop, int bank, bool whole);
+    void StopAt(const SRequestStep& step, EStop stop, int bank, bool whole);
     // Each step of B's run whose index falls into the case's slice, stopped in turn.
     void StopAtEachStep(bool whole);
 
@@ -212,35 +134,13 @@ protected:
     Places m_placesBefore;
 };
 
-void BundleSteps::StopAt(const SBundleStep& step, EStop stop, int bank, bool whole)
+void BundleSteps::StopAt(const SRequestStep& step, EStop stop, int bank, bool whole)
 {
     SCOPED_TRACE(std::string(kStopNames[stop]) + " " + Describe(step));
     ConnectB();
     AnswerYes();
     const auto cancel = std::make_shared<std::atomic<bool>>(false);
-    m_device->Access([&](Sim::CVirtualInstrument& instrument) {
-        const auto [slot, code] = step.request;
-        switch (stop) {
-        case STOP_UNPLUG: instrument.UnplugAtFrame(slot, code, step.nth); break;
-        case STOP_CANCEL:
-            // The answer to the request goes out, and the user cancels at the next report.
-            instrument.InjectFaultAt(
-                slot, code + 1,
-                [cancel](Sim::Bytes frame) {
-                    *cancel = true;
-                    return std::vector<Sim::Bytes>{std::move(frame)};
-                },
-                step.nth);
-            break;
-        case STOP_REFUSAL:
-            if (slot == kDisplaySlot)
-                instrument.Display()->AnswerStatus(code, static_cast<uint32_t>(kRefusal), step.nth);
-            else
-                instrument.FileServer()->AnswerStatus(code, kRefusal, step.nth);
-            break;
-        case STOP_KINDS: break;
-        }
-    });
+    m_device->Access([&](Sim::CVirtualInstrument& instrument) { ArmStop(instrument, step, stop, cancel); });
     m_window.m_onProgress = [&] {
         if (*cancel)
             m_window.m_progressAnswer = Orsk::Progress::PROGRESS_CANCEL;
@@ -372,7 +272,7 @@ void BundleSteps::StopAtEachStep(bool whole)
     if (whole)
         ExpectProgramsPlay(m_placesBefore, WhatPlacesPlay(*m_device));
 
-    const std::vector<SBundleStep> steps = StepsOf(requests);
+    const std::vector<SRequestStep> steps = StepsOf(requests);
     const int chosen = m_chosenBank;
     const size_t slice = index / 2;
     for (size_t i = slice; i < steps.size(); i += kSlices) {
@@ -403,7 +303,7 @@ struct SCutStop {
     std::string key;
     size_t index;
     EStop stop;
-    SBundleStep step;
+    SRequestStep step;
 };
 
 const std::vector<SCutStop>& CutStops()

@@ -1,0 +1,359 @@
+// A bank moved between two generated instruments of every model through the computer,
+// stopped at each request the move sends in turn: its upload from A into a folder, and the
+// folder's download into B, which holds files of its own, some of the same names. At each
+// step the cable is pulled as the request goes out, the user cancels at the next progress
+// report after its answer, or the instrument refuses the request. Every such run ends with
+// one box at most, which names each file the instrument lost; the instrument holds what it
+// held, with whole files of the move beside them and nothing else, and the folder holds no
+// file other than whole ones; a run that ends as done has done all of it; once the
+// instrument is back the next run moves the bank whole.
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/dir.h>
+#include <wx/filename.h>
+
+#include "orsk/filemanager/downloadtarget.h"
+#include "orsk/filemanager/localfilecollection.h"
+#include "orsk/filemanager/partition.h"
+#include "orsk/filesystem/filesystem.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/prompt/smessage.h"
+#include "orsk/protocolmanager/manager.h"
+#include "sim/fileserver.h"
+#include "sim/modelprofiles.h"
+#include "sim/virtualinstrument.h"
+#include "sim/virtualusbbackend.h"
+#include "tests/orsk/filemanager/feature/bundleupload.h"
+#include "tests/orsk/filemanager/feature/requeststeps.h"
+#include "tests/orsk/filemanager/feature/transfersession.h"
+#include "tests/support/eventpump.h"
+#include "tests/support/instrumentsnapshot.h"
+#include "tests/support/scratchfolder.h"
+#include "tests/support/storegenerator.h"
+
+namespace Sorvel::Test::TransferSteps {
+
+using Orsk::FileManager::CLocalFileCollection;
+using Orsk::FileManager::ICommand;
+using Orsk::Protocol::FileTransfer::SFileLocation;
+
+constexpr uint32_t kSeed = 7;
+// Each case takes every step of its run whose index falls into its slice.
+constexpr size_t kSlices = 2;
+
+// Every file of a folder by name, with its bytes.
+std::map<std::string, std::string> FolderFiles(const wxString& folder)
+{
+    std::map<std::string, std::string> files;
+    wxArrayString paths;
+    if (wxDir::Exists(folder))
+        wxDir::GetAllFiles(folder, &paths, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
+    for (const wxString& path : paths)
+        files[wxFileName(path).GetFullName().utf8_string()] = ReadFile(path);
+    return files;
+}
+
+class TransferSteps : public testing::TestWithParam<std::tuple<std::string, size_t>>, public CTransferSession {
+protected:
+    void SetUp() override { Orsk::Product::AllowGenericProduct(std::get<0>(GetParam()) == "generic"); }
+    void TearDown() override { Orsk::Product::AllowGenericProduct(false); }
+
+    // A's bank that the case moves: one of programs where A has them, the first else.
+    // Skips the case where A holds nothing the user moves.
+    void ChooseBank()
+    {
+        const std::string& key = std::get<0>(GetParam());
+        Make();
+        m_profileA = GeneratedProfile(key, kSeed);
+        const std::vector<SUploadedBank> banks = UploadFromGenerated(key, kSeed);
+        if (banks.empty())
+            GTEST_SKIP() << "A holds no file the user moves";
+        const auto programs = std::find_if(banks.begin(), banks.end(), [](const SUploadedBank& b) { return !b.sounds; });
+        m_bank = programs == banks.end() ? banks.front() : *programs;
+        for (const auto& [place, file] : WhatPlacesPlay(*m_device))
+            if (place.rfind(m_bank.partitionName + "/" + std::to_string(m_bank.bank) + "/", 0) == 0)
+                m_locations.push_back({m_bank.partition, BankAndLocation(place).first, BankAndLocation(place).second});
+        m_whole = FolderFiles(m_bank.folder);
+    }
+
+    // Starts the run and pumps it to its end, stopped or not: the result it ended with (-1
+    // where the cable was pulled before it ended; 100 + the result where it was refused at
+    // once), with the requests it sent.
+    int Run(const std::function<ICommand::EResult()>& start, std::vector<Request>* requests = nullptr)
+    {
+        m_window.Take();
+        const ICommand::EResult started = start();
+        if (started != ICommand::RESULT_SUCCESS)
+            return 100 + started;
+        int ended = -1;
+        bool rescanned = false;
+        bool disconnected = false;
+        EXPECT_TRUE(PumpUntil([&] {
+            PollErasesNow();
+            if (requests)
+                TakeRequests(*m_device, *requests);
+            for (const std::string& line : m_window.Take()) {
+                if (line.rfind("BusyEnd ", 0) == 0)
+                    ended = std::stoi(line.substr(8));
+                disconnected = disconnected || line == "Disconnected";
+            }
+            // Unplugged, the session ends. The bus is rescanned at once, as the tests always
+            // do, rather than when the rescan's timer would fire.
+            if (!m_device->IsPlugged()) {
+                if (!rescanned)
+                    Rescan();
+                rescanned = true;
+                return disconnected;
+            }
+            return ended != -1 && Commands().IsReady();
+        })) << "the run did not end" << Story();
+        PumpPending();
+        return ended;
+    }
+
+    ICommand::EResult Download()
+    {
+        CLocalFileCollection files;
+        files.AddPath(m_bank.folder, CLocalFileCollection::ADD_FOLDER);
+        return Commands().Download(Orsk::FileManager::SDownloadTarget(SFileLocation{m_bank.partition, m_bank.bank, -1}),
+                                   files, ICommand::REPLACE_ASK);
+    }
+
+    ICommand::EResult Upload(const wxString& folder)
+    {
+        EXPECT_TRUE(Orsk::FileSystem::MakeDir(folder));
+        return Commands().Upload(m_locations, ICommand::BANK_FOLDER_NONE, folder);
+    }
+
+    // Connects the instrument anew, in its first state, every question answered Yes.
+    void ConnectAnew(const Sim::SInstrumentProfile& profile)
+    {
+        Switch(profile);
+        m_window.Take();
+        m_window.m_errors.clear();
+        m_window.m_statusHistory.clear();
+        AnswerYes();
+    }
+
+    bool Replug()
+    {
+        m_bus->Replug(*m_device);
+        Rescan();
+        return m_window.Await("SessionReady 0") &&
+               PumpUntil([&] { return m_manager->GetState() == Orsk::ProtocolManager::CManager::STATE_IDLE; });
+    }
+
+    // The boxes the run showed: the failure the session reports, and every error the
+    // features and checks show on their own.
+    std::vector<std::string> Boxes(size_t shown) const
+    {
+        std::vector<std::string> boxes;
+        for (const auto& [text, title] : m_window.m_errors)
+            boxes.push_back(title.utf8_string() + ": " + text.utf8_string());
+        for (size_t i = shown; i < m_prompt.GetMessages().size(); ++i)
+            if (m_prompt.GetMessages()[i].icon == Orsk::Prompt::ICON_ERROR)
+                boxes.push_back(m_prompt.GetMessages()[i].caption.utf8_string() + ": " +
+                                m_prompt.GetMessages()[i].text.utf8_string());
+        return boxes;
+    }
+
+    std::string Story() const
+    {
+        std::string story;
+        for (const wxString& text : m_window.m_statusHistory)
+            story += "\n  status: " + text.utf8_string();
+        for (const std::string& box : m_boxes)
+            story += "\n  box " + box;
+        for (const auto& [text, title] : m_window.m_errors)
+            story += "\n  error " + title.utf8_string() + ": " + text.utf8_string();
+        return story;
+    }
+
+    // The download whole into B: what B held, what it holds after, and the requests.
+    void DownloadWhole(std::vector<Request>& requests)
+    {
+        m_profileB = GeneratedProfile(std::get<0>(GetParam()), kSeed + 100);
+        ConnectAnew(m_profileB);
+        m_before = CBundleUpload::FilesOf(*m_device, true);
+        m_device->Access([](Sim::CVirtualInstrument& instrument) {
+            instrument.EnableLog();
+            instrument.ClearLog();
+        });
+        const int ended = Run([this] { return Download(); }, &requests);
+        if (ended != 0) {
+            // B has no room for the bank beside its own files: the case moves it into an
+            // empty B.
+            m_profileB = Sim::GetModelProfile(std::get<0>(GetParam()));
+            ConnectAnew(m_profileB);
+            m_before = CBundleUpload::FilesOf(*m_device, true);
+            requests.clear();
+            m_device->Access([](Sim::CVirtualInstrument& instrument) { instrument.ClearLog(); });
+            ASSERT_EQ(Run([this] { return Download(); }, &requests), 0) << Story();
+        }
+        m_after = CBundleUpload::FilesOf(*m_device, true);
+    }
+
+    void DownloadStoppedAt(const SRequestStep& step, EStop stop);
+    void UploadStoppedAt(const SRequestStep& step, EStop stop, size_t index);
+
+    // Every step of the case's slice, stopped in turn by the kinds of stop in turn.
+    template <typename StopAt>
+    void EachStep(const std::vector<Request>& requests, StopAt stopAt)
+    {
+        const size_t slice = std::get<1>(GetParam());
+        const std::vector<SRequestStep> steps = StepsOf(requests);
+        ASSERT_FALSE(steps.empty());
+        for (size_t i = slice; i < steps.size(); i += kSlices) {
+            SCOPED_TRACE(std::string(kStopNames[(i / kSlices) % STOP_KINDS]) + " " + Describe(steps[i]));
+            stopAt(steps[i], static_cast<EStop>((i / kSlices) % STOP_KINDS), i);
+            if (HasFatalFailure())
+                return;
+        }
+    }
+
+    // Arms the stop on the connected instrument and runs start to its end: the result.
+    int StoppedRun(const SRequestStep& step, EStop stop, const std::function<ICommand::EResult()>& start)
+    {
+        const auto cancel = std::make_shared<std::atomic<bool>>(false);
+        m_device->Access([&](Sim::CVirtualInstrument& instrument) { ArmStop(instrument, step, stop, cancel); });
+        m_window.m_onProgress = [&] {
+            if (*cancel)
+                m_window.m_progressAnswer = Orsk::Progress::PROGRESS_CANCEL;
+        };
+        const int ended = Run(start);
+        m_window.m_onProgress = nullptr;
+        m_window.m_progressAnswer = Orsk::Progress::PROGRESS_CONTINUE;
+        if (m_device->IsPlugged())
+            m_device->Access([](Sim::CVirtualInstrument& instrument) { instrument.FileServer()->ForgetStatuses(); });
+        return ended;
+    }
+
+    Sim::SInstrumentProfile m_profileA;
+    Sim::SInstrumentProfile m_profileB;
+    SUploadedBank m_bank;
+    std::vector<SFileLocation> m_locations;
+    // The bank's files as a whole upload writes them.
+    std::map<std::string, std::string> m_whole;
+    // B's whole files before and after the whole download.
+    std::multiset<std::string> m_before;
+    std::multiset<std::string> m_after;
+};
+
+void TransferSteps::DownloadStoppedAt(const SRequestStep& step, EStop stop)
+{
+    ConnectAnew(m_profileB);
+    const size_t shown = m_prompt.GetMessages().size();
+    const int ended = StoppedRun(step, stop, [this] { return Download(); });
+    const bool unplugged = !m_device->IsPlugged();
+    if (stop == STOP_UNPLUG) {
+        EXPECT_TRUE(unplugged) << "the run never sent the request" << Story();
+    }
+
+    const std::vector<std::string> boxes = Boxes(shown);
+    EXPECT_LE(boxes.size(), 1u) << Story();
+    const std::string box = boxes.empty() ? std::string() : boxes.front();
+    const std::multiset<std::string> held = CBundleUpload::FilesOf(*m_device, true);
+    if (ended == 0) {
+        EXPECT_FALSE(unplugged) << "a run the cable cut ended as done" << Story();
+        EXPECT_TRUE(held == m_after) << "the run ended as done without the whole bank:\n"
+                                     << ListDifferences(m_after, held) << Story();
+    } else {
+        for (const std::string& file : Beyond(m_before, held))
+            EXPECT_NE(box.find(file.substr(0, file.rfind(" ("))), std::string::npos)
+                << file << " is gone, and the box does not say so" << Story();
+    }
+    // What B holds is what it held, and whole files of the bank beside them.
+    const std::multiset<std::string> strays = Beyond(Beyond(held, m_before), Beyond(m_after, m_before));
+    EXPECT_TRUE(strays.empty()) << "B holds what no run brings it: " << testing::PrintToString(strays) << Story();
+    EXPECT_TRUE(CBundleUpload::FilesOf(*m_device, false).empty()) << "an unfinished file stays on B" << Story();
+
+    if (unplugged) {
+        ASSERT_TRUE(Replug()) << Story();
+    }
+    m_window.m_errors.clear();
+    m_window.m_statusHistory.clear();
+    EXPECT_EQ(Run([this] { return Download(); }), 0) << "the next run did not move the bank" << Story();
+    const std::multiset<std::string> again = CBundleUpload::FilesOf(*m_device, true);
+    EXPECT_TRUE(again == m_after) << "after the next run B differs from a whole run's:\n"
+                                  << ListDifferences(m_after, again) << Story();
+}
+
+void TransferSteps::UploadStoppedAt(const SRequestStep& step, EStop stop, size_t index)
+{
+    ConnectAnew(m_profileA);
+    const SInstrumentSnapshot before = Snapshot(*m_device);
+    const wxString folder = m_scratch.Path("stopped-" + std::to_string(index));
+    const size_t shown = m_prompt.GetMessages().size();
+    const int ended = StoppedRun(step, stop, [&] { return Upload(folder); });
+    const bool unplugged = !m_device->IsPlugged();
+    if (stop == STOP_UNPLUG) {
+        EXPECT_TRUE(unplugged) << "the run never sent the request" << Story();
+    }
+
+    EXPECT_LE(Boxes(shown).size(), 1u) << Story();
+    EXPECT_SAME_INSTRUMENT(before, Snapshot(*m_device));
+    const std::map<std::string, std::string> written = FolderFiles(folder);
+    if (ended == 0) {
+        EXPECT_FALSE(unplugged) << "a run the cable cut ended as done" << Story();
+        EXPECT_EQ(written.size(), m_whole.size()) << "the run ended as done without every file" << Story();
+    }
+    // Only whole files in the folder, each as a whole run writes it.
+    for (const auto& [name, bytes] : written) {
+        const auto whole = m_whole.find(name);
+        EXPECT_TRUE(whole != m_whole.end() && whole->second == bytes)
+            << name << " (" << bytes.size() << " bytes) is not a file of the bank as a whole run writes it"
+            << Story();
+    }
+
+    if (unplugged) {
+        ASSERT_TRUE(Replug()) << Story();
+    }
+    const wxString again = m_scratch.Path("again-" + std::to_string(index));
+    EXPECT_EQ(Run([&] { return Upload(again); }), 0) << "the next run did not move the bank" << Story();
+    EXPECT_TRUE(FolderFiles(again) == m_whole) << "the next run's folder differs from a whole run's" << Story();
+}
+
+TEST_P(TransferSteps, ADownloadStoppedAtAnyRequestNamesWhatTheInstrumentLostAndNeverEndsAsDoneWithLess)
+{
+    ChooseBank();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    std::vector<Request> requests;
+    DownloadWhole(requests);
+    if (HasFatalFailure())
+        return;
+    EachStep(requests, [this](const SRequestStep& step, EStop stop, size_t) { DownloadStoppedAt(step, stop); });
+}
+
+TEST_P(TransferSteps, AnUploadStoppedAtAnyRequestLeavesTheInstrumentAndOnlyWholeFilesAndNeverEndsAsDoneWithLess)
+{
+    ChooseBank();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    ConnectAnew(m_profileA);
+    std::vector<Request> requests;
+    m_device->Access([](Sim::CVirtualInstrument& instrument) {
+        instrument.EnableLog();
+        instrument.ClearLog();
+    });
+    ASSERT_EQ(Run([this] { return Upload(m_scratch.Path("whole")); }, &requests), 0) << Story();
+    EachStep(requests, [this](const SRequestStep& step, EStop stop, size_t index) { UploadStoppedAt(step, stop, index); });
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryModel, TransferSteps,
+                         testing::Combine(testing::ValuesIn(ModelKeys()), testing::Range<size_t>(0, kSlices)),
+                         [](const auto& info) {
+                             return ModelTestName(std::get<0>(info.param),
+                                                  "Slice" + std::to_string(std::get<1>(info.param)));
+                         });
+
+} // namespace Sorvel::Test::TransferSteps
