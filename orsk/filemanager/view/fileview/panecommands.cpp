@@ -263,7 +263,8 @@ void CPaneCommands::RenameSelection()
     }
     CLookup lookup(*live);
     SNewNames chosen;
-    if (AskNewNames(selection, lookup, chosen) && !chosen.locations.empty() && MayLoseUnreadUsers())
+    if (AskNewNames(selection, lookup, chosen) && !chosen.locations.empty() &&
+        (!chosen.renamesAny || MayLoseUnreadUsers()))
         SendNewNames(chosen);
 }
 
@@ -323,6 +324,7 @@ bool CPaneCommands::AskNewNames(const std::vector<SFileLocation>& selection, CLo
         chosen.locations.push_back(where);
         chosen.names.push_back(dialog.GetNewName());
         chosen.categories.push_back(features.canSetCategory ? dialog.GetCategory() : file->GetCategory());
+        chosen.renamesAny = chosen.renamesAny || dialog.GetNewName() != file->GetName();
         lookup.Rename(where, dialog.GetNewName());
         // Each dialog was modal: the next file, and the names sent, belong to the instrument
         // the first one opened for.

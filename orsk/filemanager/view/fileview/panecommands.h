@@ -57,6 +57,8 @@ private:
         ICommand::Locations locations;
         wxArrayString names;
         std::vector<int32_t> categories;
+        // A run that only changes categories leaves every name as programs know it.
+        bool renamesAny = false;
     };
     // One dialog per file of the selection; false when one was cancelled or the instrument
     // changed meanwhile, which the status bar then says.

@@ -486,6 +486,7 @@ TEST_F(Librarian, ARenameConfirmedWithoutAnEditKeepsTheName)
         List().Select(RowOf(0, 1));
     };
     selectBoth();
+    m_prompt.ExpectMessage("Rename", Orsk::Prompt::ANSWER_YES);
     wxTEST_DIALOG(m_pane->GetCommands().RenameSelection(), CExpectRename("Brass (live)", wxID_OK),
                   CExpectRename("Pad (soft)", wxID_OK));
     Settle();
@@ -493,6 +494,7 @@ TEST_F(Librarian, ARenameConfirmedWithoutAnEditKeepsTheName)
     ASSERT_TRUE(HasFile("Pad (soft)"));
 
     selectBoth();
+    m_prompt.ExpectMessage("Rename", Orsk::Prompt::ANSWER_YES);
     wxTEST_DIALOG(m_pane->GetCommands().RenameSelection(), CConfirmAsOpened("Brass"), CExpectRename("Warm Pad", wxID_OK));
     Settle();
     EXPECT_TRUE(HasFile("Brass (live)"));
@@ -517,6 +519,7 @@ TEST_F(Librarian, RenameSendsNothingUntilEveryDialogIsConfirmed)
     EXPECT_FALSE(m_window.Has("BusyStart")) << "not even the first rename";
     EXPECT_TRUE(HasFile("Warm Strings"));
 
+    m_prompt.ExpectMessage("Rename", Orsk::Prompt::ANSWER_YES);
     wxTEST_DIALOG(m_pane->GetCommands().RenameSelection(), CExpectRename("First New", wxID_OK), CExpectRename("Second New", wxID_OK));
     Settle();
     EXPECT_TRUE(HasFile("First New"));
@@ -973,6 +976,7 @@ TEST_F(Librarian, EveryRefusalNamesTheFileAndTheReasonInPlainWords)
         {"rename", CODE_REQ_FILE_RENAME, STATUS_RENAME_ERROR,
          [&] {
              Select(1, 1);
+             m_prompt.ExpectMessage("Rename", Orsk::Prompt::ANSWER_YES);
              wxTEST_DIALOG(m_pane->GetCommands().RenameSelection(), CExpectRename("Fretted Bass", wxID_OK));
          },
          {"Fretless Bass"}, "Rename error"},
