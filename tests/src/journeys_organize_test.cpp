@@ -21,6 +21,7 @@
 #include "sim/instrumentcontent.h"
 #include "sim/modelprofiles.h"
 #include "sim/virtualinstrument.h"
+#include "tests/src/expectrename.h"
 #include "tests/support/expectmessage.h"
 #include "tests/support/instrumentsnapshot.h"
 #include "tests/support/storegenerator.h"
@@ -91,22 +92,6 @@ protected:
         });
         return empty;
     }
-
-    // A rename dialog in which the user types a name and presses OK.
-    class CExpectRenameTo : public wxExpectModalBase<Orsk::FileManager::View::CDlgRename, CExpectRenameTo> {
-    public:
-        explicit CExpectRenameTo(const wxString& name) : m_name(name) {}
-
-    protected:
-        int OnInvoked(Orsk::FileManager::View::CDlgRename* dialog) const override
-        {
-            dialog->GetNameField()->SetValue(m_name);
-            return wxID_OK;
-        }
-
-    private:
-        wxString m_name;
-    };
 
     void Drag(CPartitionPage& page, const Sim::SFileKey& from, const Sim::SFileKey& to, wxDragResult kind)
     {
@@ -304,14 +289,14 @@ TEST_F(OrganizeJourney, ARenameThatProgramsCannotFollowIsAskedFirst)
                               "instrument does not tell which programs they are.\n\nDo you want to rename anyway?";
 
     Select(samples, {bank, location});
-    wxTEST_DIALOG(Send("ID_MENUITEM_RENAME"), CExpectRenameTo("Kept"),
+    wxTEST_DIALOG(Send("ID_MENUITEM_RENAME"), Sorvel::Test::CExpectRename("Kept"),
                   Sorvel::Test::CExpectSafeQuestion(question, "Rename", wxID_NO));
     ASSERT_TRUE(Idle());
     EXPECT_SAME_INSTRUMENT(snapshot, Sorvel::Test::Snapshot(*device));
     Step("declined");
 
     Select(samples, {bank, location});
-    wxTEST_DIALOG(Send("ID_MENUITEM_RENAME"), CExpectRenameTo("Renamed"),
+    wxTEST_DIALOG(Send("ID_MENUITEM_RENAME"), Sorvel::Test::CExpectRename("Renamed"),
                   Sorvel::Test::CExpectSafeQuestion(question, "Rename", wxID_YES));
     ASSERT_TRUE(Idle());
     Sorvel::Test::SPlayedFile& renamed = expected.at(place);

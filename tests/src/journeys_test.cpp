@@ -11,6 +11,7 @@
 #include "orsk/filemanager/view/fileview/idlistdataobject.h"
 #include "orsk/protocolmanager/manager.h"
 #include "src/notebook.h"
+#include "tests/src/expectrename.h"
 #include "tests/src/journeyfixture.h"
 #include "tests/support/expectchooser.h"
 #include "tests/support/expectmessage.h"
@@ -20,6 +21,7 @@ namespace {
 
 using Orsk::Protocol::FileTransfer::SFileLocation;
 using Sorvel::Test::CExpectFile;
+using Sorvel::Test::CExpectRename;
 using Sorvel::Test::CRecordedMessage;
 using Sorvel::Test::Journey;
 using Sorvel::Test::PumpPending;
@@ -29,22 +31,6 @@ using Sorvel::Test::SMessageRecord;
 // The file-transfer protocol's slot and the code of a block written into a file.
 constexpr int32_t kFileTransferSlot = Orsk::ProtocolManager::CProtocolClients::kSlotFileTransfer;
 constexpr int32_t kWriteCode = 16;
-
-// A rename dialog in which the user types a name and presses OK.
-class CExpectRename : public wxExpectModalBase<Orsk::FileManager::View::CDlgRename, CExpectRename> {
-public:
-    explicit CExpectRename(const wxString& name) : m_name(name) {}
-
-protected:
-    int OnInvoked(Orsk::FileManager::View::CDlgRename* dialog) const override
-    {
-        dialog->GetNameField()->SetValue(m_name);
-        return wxID_OK;
-    }
-
-private:
-    wxString m_name;
-};
 
 // Connect, look through every partition, bring three files from the computer, rename one,
 // move one, delete one, and unplug.
