@@ -23,11 +23,32 @@ CAcceptedKinds::ECheckResult ToCheckResult(CFileSpecList::EResult lookup)
     }
 }
 
+// A kind's code as a file-name extension: its characters up to the first zero, where every
+// one of them is a letter, a digit, "_" or "-" (what a file name carries on every system);
+// none otherwise.
+wxString KindAsExtension(const FileStream::STypeCode& type)
+{
+    wxString extension;
+    for (const char ch : type.code) {
+        if (ch == 0)
+            break;
+        const bool plain = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+                           ch == '_' || ch == '-';
+        if (!plain)
+            return wxString();
+        extension += ch;
+    }
+    return extension;
+}
+
 } // namespace
 
 wxString CAcceptedKinds::GetExtensionForFile(const Protocol::FileTransfer::CFile& file) const
 {
-    return m_primarySpecs.GetExtension(file.GetType(), static_cast<uint32_t>(file.GetVersion()));
+    const wxString extension = m_primarySpecs.GetExtension(file.GetType(), static_cast<uint32_t>(file.GetVersion()));
+    // A partition that takes every kind names no extension of its own: the file is named
+    // after its own kind, which is also the kind a file without a container is read as.
+    return extension == CFileSpec::AnyName() ? KindAsExtension(file.GetType()) : extension;
 }
 
 CAcceptedKinds::ECheckResult CAcceptedKinds::CheckExtension(const wxString& extension) const

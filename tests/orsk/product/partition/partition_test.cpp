@@ -175,6 +175,28 @@ TEST(PartitionKinds, ExtensionForAnInstrumentFile)
     EXPECT_EQ(samples.GetKinds().GetExtensionForFile(file), "usmp4");
 }
 
+// A partition that takes every kind (an instrument of no known model has only such a one)
+// names no extension of its own: a file is saved under its own kind's code, so that it goes
+// back as that kind, and without extension where the code cannot be one.
+TEST(PartitionKinds, AnyKindPartitionSavesAFileUnderItsOwnKind)
+{
+    const SPartitionNative native("Generic");
+    const struct {
+        const char* type;
+        const char* extension;
+    } cases[] = {
+        {"upno", "upno"}, {"usmp", "usmp"}, {"ab", "ab"},   {"U_2-", "U_2-"},
+        {"*", ""},        {"a*b", ""},      {"a/b", ""},    {"a.b", ""},
+        {"a b", ""},      {"", ""},
+    };
+    for (const auto& c : cases) {
+        Orsk::Protocol::FileTransfer::CFile file;
+        file.SetType(STypeCode(c.type));
+        file.SetVersion(3);
+        EXPECT_EQ(native.GetKinds().GetExtensionForFile(file), c.extension) << c.type;
+    }
+}
+
 TEST(PartitionKinds, ConvertibleSampleKindsJoinTheFileFilter)
 {
     SPartitionSampLibV4 samples;
