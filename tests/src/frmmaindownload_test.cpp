@@ -459,3 +459,79 @@ TEST_F(MainWindowDownloads, PluggingInAgainUnderADroppedDownloadsQuestionAsksNoM
         });
     }
 }
+
+// A program saved from an instrument that reports no checksums for its programs, whose copy there has changed
+// since without changing its size, dropped back on the page: the instrument cannot tell
+// whether its program is the saved one, so the user is asked rather than told that it is
+// already there; Yes puts the saved program back in its place, No leaves the instrument's.
+TEST_F(MainWindowDownloads, ADroppedProgramTheInstrumentCannotVouchForIsAskedAbout)
+{
+    Open();
+    Sim::SInstrumentProfile profile = Sorvel::Test::ProfileWithTestContent("brallo4");
+    for (Sim::SPartitionProfile& partition : profile.partitions)
+        partition.flags[Sim::SPartitionProfile::FLAG_CRC_VALID] = false;
+    m_device = m_session.Plug(profile);
+    m_session.Rescan();
+    ASSERT_TRUE(PumpUntil([&] { return Session() && Session()->IsReady() && Status(0).empty(); }, 10000)) << Status(0);
+    CPartitionPage* page = ShowPrograms();
+    ASSERT_NE(page, nullptr);
+    const Orsk::FileManager::CPartition* live =
+        std::as_const(Session()->GetManager().GetFileCommands()).GetPartition(m_programs);
+    ASSERT_TRUE(live != nullptr && live->FilesBegin() != live->FilesEnd());
+    const SFileLocation first = live->FilesBegin()->second->GetFileLocation();
+    ASSERT_EQ(Session()->GetManager().GetFileCommands().Upload({first}, Orsk::FileManager::ICommand::BANK_FOLDER_NONE,
+                                                               m_scratch.GetPath()),
+              Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(PumpUntil([&] { return m_scratch.List().size() == 1; }, 10000));
+    ASSERT_TRUE(Idle());
+    const auto held = [&] {
+        std::vector<uint8_t> data;
+        m_device->Access([&](Sim::CVirtualInstrument& instrument) { data = instrument.Content().Find(m_programs, {first.bank, first.location})->data; });
+        return data;
+    };
+    const std::vector<uint8_t> saved = held();
+    std::string name;
+    m_device->Access([&](Sim::CVirtualInstrument& instrument) { name = instrument.Content().Find(m_programs, {first.bank, first.location})->name; });
+    wxArrayString dropped;
+    dropped.push_back(m_scratch.Path(m_scratch.List().front()));
+
+    m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+        instrument.Content().Change(m_programs, {first.bank, first.location}, [](Sim::SStoredFile& file) {
+            for (uint8_t& byte : file.data)
+                byte ^= 0x5A;
+        });
+    });
+    ASSERT_EQ(Session()->GetManager().GetFileCommands().RefreshPartition(m_programs),
+              Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(Idle());
+    const std::vector<uint8_t> changed = held();
+    ASSERT_NE(changed, saved);
+
+    for (const int answer : {wxID_NO, wxID_YES}) {
+        SCOPED_TRACE(answer == wxID_YES ? "Yes" : "No");
+        page = ShowPrograms();
+        ASSERT_NE(page, nullptr);
+        auto timer = std::make_unique<CHeldTimer>();
+        CHeldTimer* drop = timer.get();
+        page->GetLeft().GetDrop().SetTimer(std::move(timer));
+        page->SelectBank(first.bank);
+        PumpPending();
+        EXPECT_EQ(page->GetLeft().GetListOwner().OnFilesDropped(SFileLocation(m_programs, first.bank, -1), dropped,
+                                                                wxDragCopy),
+                  wxDragCopy);
+        wxTEST_DIALOG(drop->Notify(),
+                      Sorvel::Test::CExpectSafeQuestion(
+                          "The program " + name +
+                              " does already exist in instrument. The instrument reports no checksum for it, so it "
+                              "cannot tell whether its content is that of the file you are downloading.\n\n"
+                              "Do you want to replace this file?",
+                          "Download", answer));
+        const std::vector<uint8_t> expected = answer == wxID_YES ? saved : changed;
+        ASSERT_TRUE(PumpUntil([&] { return held() == expected; }, 10000)) << Status(0);
+        ASSERT_TRUE(Idle());
+        EXPECT_EQ(held(), expected);
+        m_device->Access([](Sim::CVirtualInstrument& instrument) {
+            EXPECT_TRUE(instrument.Violations().empty()) << testing::PrintToString(instrument.Violations());
+        });
+    }
+}

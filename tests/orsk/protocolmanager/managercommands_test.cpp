@@ -340,8 +340,9 @@ TEST_F(CommandTest, AFolderOfOlderProgramsReachesTheBankDownload)
 // Identical files are left out; asked to, the user sees how many and may stop.
 TEST_F(CommandTest, IdenticalFilesAreLeftOutAndTheUserMayStop)
 {
-    // A unit whose program names are unique, where a file is matched by its name.
-    auto device = Start("brallo2", false, [](Sim::SInstrumentProfile& profile) {
+    // A unit whose program names are unique, where a file is matched by its name, and
+    // that reports its files' checksums, which tell identical files.
+    auto device = Start("brallo4", false, [](Sim::SInstrumentProfile& profile) {
         for (Sim::SPartitionProfile& partition : profile.partitions)
             if (partition.name == "Program")
                 partition.flags[Sim::SPartitionProfile::FLAG_DUPLICATE_NAMES] = false;

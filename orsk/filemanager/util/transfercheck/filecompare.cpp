@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "orsk/filemanager/localfile.h"
@@ -298,6 +299,95 @@ ICommand::EResult CheckReplace(const CPartition& partition, const CLocalFilePtr&
     }
 }
 
+bool FindUnverifiedRepeat(const CPartition& partition, const CLocalFilePtr& file,
+                          const std::set<Protocol::FileTransfer::SFileLocation>& taken, SCmpFileRes* result)
+{
+    const wxString name = InstrumentName(partition, file);
+    for (auto it = partition.FilesBegin(); it != partition.FilesEnd(); ++it) {
+        const CFile& candidate = *it->second;
+        if (candidate.GetName() != name || taken.count(candidate.GetFileLocation()))
+            continue;
+        SCmpFileRes described;
+        if (!CompareDescription(candidate, file, false, &described)) {
+            result->error = described.error;
+            return false;
+        }
+        if (described.flags & SCmpFileRes::UNVERIFIED) {
+            result->flags = SCmpFileRes::ON_INSTRUMENT | SCmpFileRes::UNVERIFIED;
+            result->location = candidate.GetFileLocation();
+            return true;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// The question about a file the instrument may hold without being able to say so: Yes
+// replaces the instrument's file where names are unique, and sends the local file as one
+// more of that name where they repeat.
+ICommand::EResult AskAboutUnverified(const CPartition& partition, const CLocalFilePtr& file, SReplaceRes& replace,
+                                     Prompt::IPrompt& prompt)
+{
+    const bool repeats = !partition.HasUniqueNames();
+    const wxString noun = ModelPartition(&partition).GetItemNoun();
+    const wxString name = InstrumentName(partition, file);
+    Prompt::SMessage question;
+    question.caption = "Download";
+    question.buttons = Prompt::BUTTONS_YES_NO_CANCEL;
+    question.icon = Prompt::ICON_QUESTION;
+    question.noDefault = true;
+    question.text = repeats ? "The instrument holds a " + noun + " " + name +
+                                  " of the same kind and size. It reports no checksum for it, so it cannot tell "
+                                  "whether that is the file you are downloading.\n\nDo you want to download this "
+                                  "file as another " + noun + " of that name?"
+                            : "The " + noun + " " + name +
+                                  " does already exist in instrument. The instrument reports no checksum for it, so "
+                                  "it cannot tell whether its content is that of the file you are downloading.\n\n"
+                                  "Do you want to replace this file?";
+    replace.asked = true;
+    switch (prompt.ShowMessage(question)) {
+    case Prompt::ANSWER_YES:
+        replace.decision = repeats ? SReplaceRes::DOWNLOAD : SReplaceRes::DOWNLOAD_REPLACING;
+        return ICommand::RESULT_SUCCESS;
+    case Prompt::ANSWER_NO:
+        replace.decision = SReplaceRes::SKIP;
+        return ICommand::RESULT_UP_TO_DATE;
+    default:
+        return ICommand::RESULT_CANCELLED;
+    }
+}
+
+// A match that neither a checksum nor a compared time vouches for is not taken for the local
+// file unasked: the user's file would stay behind under a note that it is already there.
+// Where names repeat, the instrument's files of the name are looked through for one that
+// agrees in kind and size and no earlier file of the download took.
+ICommand::EResult SettleUnverified(const CPartition& partition, const CLocalFilePtr& file,
+                                   std::set<Protocol::FileTransfer::SFileLocation>& taken, SReplaceRes& replace,
+                                   Prompt::IPrompt& prompt)
+{
+    if (!partition.HasUniqueNames()) {
+        if (partition.GetInfo().HasFlag(SPartitionInfo::FLAG_CRC_VALID) ||
+            (replace.compare & SCmpFileRes::ON_INSTRUMENT) || !FileSystem::FileExists(file->GetFullPath()))
+            return ICommand::RESULT_SUCCESS;
+        SCmpFileRes found;
+        if (!FindUnverifiedRepeat(partition, file, taken, &found)) {
+            replace.text = found.error;
+            return ICommand::RESULT_LOCAL_FILE_ERROR;
+        }
+        if (!(found.flags & SCmpFileRes::ON_INSTRUMENT))
+            return ICommand::RESULT_SUCCESS;
+        replace.compare = found.flags;
+        replace.location = found.location;
+    } else if (replace.decision != SReplaceRes::SKIP || !(replace.compare & SCmpFileRes::UNVERIFIED)) {
+        return ICommand::RESULT_SUCCESS;
+    }
+    taken.insert(replace.location);
+    return AskAboutUnverified(partition, file, replace, prompt);
+}
+
+} // namespace
+
 ICommand::EResult ICmpFilesEx::Compare(const CPartition& partition, const CLocalFileCollection& files,
                                        CLocalFileCollection& download, CLocalFileCollection& changed,
                                        ICommand::EReplace policy, SCmpRes* result, Prompt::IPrompt& prompt,
@@ -307,9 +397,12 @@ ICommand::EResult ICmpFilesEx::Compare(const CPartition& partition, const CLocal
     result->asked = false;
     CLocalFileCollection skipped;
     const size_t downloadsBefore = download.Size();
+    std::set<Protocol::FileTransfer::SFileLocation> taken;
     for (const CLocalFilePtr& file : files) {
         SReplaceRes replace;
-        const ICommand::EResult checked = CheckReplace(partition, file, "Download", policy, &replace, prompt);
+        ICommand::EResult checked = CheckReplace(partition, file, "Download", policy, &replace, prompt);
+        if (checked == ICommand::RESULT_SUCCESS && policy == ICommand::REPLACE_ASK)
+            checked = SettleUnverified(partition, file, taken, replace, prompt);
         result->asked |= replace.asked;
         if (replace.asked && connection && !connection->Holds())
             return ICommand::RESULT_NOT_CONNECTED;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include <wx/string.h>
@@ -108,7 +109,19 @@ bool GetLocalCrc(const CLocalFilePtr& file, int32_t* crc, SCmpFileRes* result);
 ICommand::EResult CheckReplace(const CPartition& partition, const CLocalFilePtr& file, const wxString& title,
                                ICommand::EReplace policy, SReplaceRes* result, Prompt::IPrompt& prompt);
 
+// Where a partition repeats names and reports no checksums, a file of the local file's name
+// whose kind, version and size agree may be the local file, or another of that name: which,
+// cannot be told. The first such file not among those taken, with ON_INSTRUMENT and
+// UNVERIFIED at its location; no flags when there is none. False, with the file's error
+// message, when the local file cannot be read.
+bool FindUnverifiedRepeat(const CPartition& partition, const CLocalFilePtr& file,
+                          const std::set<Protocol::FileTransfer::SFileLocation>& taken, SCmpFileRes* result);
+
 // Sorts a collection into files to download and changed files, leaving out identical ones.
+// With REPLACE_ASK, a file the instrument may hold but cannot vouch for, for want of a
+// checksum, is put to the user too rather than taken for the local file: where names are
+// unique, Yes replaces the instrument's file; where they repeat, Yes sends the local file as
+// another file of that name. Each instrument file answers for one local file at most.
 // The strategy decides which matches count: a file whose match is not accepted is
 // downloaded whatever it is.
 class ICmpFilesEx {

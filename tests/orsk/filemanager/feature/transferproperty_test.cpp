@@ -82,21 +82,31 @@ TEST_P(TransferProperty, EveryProgramPlaysOnTheSecondInstrumentWhatItPlayedOnThe
         EXPECT_TRUE(instrument.Violations().empty()) << testing::PrintToString(instrument.Violations());
     });
 
-    // The same downloads again find everything there that the instrument can tell apart.
+    // The same downloads again find everything there: what the instrument tells apart by
+    // name or checksum unasked; where it reports no checksum, by name, kind and size, asking
+    // whether that is the file, and No sends nothing. B still holds what A held, once.
     m_boxes.clear();
+    AnswerQuestions(Orsk::Prompt::ANSWER_NO);
     const std::vector<SBankRun> again = DownloadEveryBank(banks);
-    for (size_t index = 0; index < banks.size(); ++index)
-        if (banks[index].findsItsOwn)
-            EXPECT_EQ(again[index].writes, 0u) << banks[index].partitionName << " bank " << banks[index].bank << " "
-                                               << testing::PrintToString(m_boxes);
+    const bool askedUnverified = std::any_of(m_boxes.begin(), m_boxes.end(), [](const std::string& box) {
+        return box.find("reports no checksum") != std::string::npos;
+    });
+    for (size_t index = 0; index < banks.size(); ++index) {
+        EXPECT_EQ(again[index].writes, 0u) << banks[index].partitionName << " bank " << banks[index].bank << " "
+                                           << testing::PrintToString(m_boxes);
+        EXPECT_TRUE(banks[index].findsItsOwn || askedUnverified)
+            << banks[index].partitionName << " bank " << banks[index].bank
+            << ": no question about the files the instrument cannot vouch for";
+    }
+    const std::multiset<std::string> afterAgain = Played(*m_device, partitions);
+    EXPECT_TRUE(onA == afterAgain) << "B differs from A after the second run:\n" << ListDifferences(onA, afterAgain);
 }
 
 // A's banks onto another generated instrument of the model, which holds files of its own,
 // some of A's names among them, and partitions without room: a bank's download that ends as
 // done leaves every file of the bank on B as A held it, and one that does not says why.
-// Where the instrument cannot tell two files of one name, kind and size apart, the one it
-// holds is taken for the computer's, as the box on what is left out says: there the name
-// and kind are what arrives.
+// Where the instrument cannot tell two files of one name, kind and size apart, it is asked
+// whether to send the computer's, and Yes does: the computer's file arrives byte for byte.
 TEST_P(TransferProperty, OntoAnotherInstrumentEachBankArrivesOrSaysWhyNot)
 {
     const auto& [key, seed] = GetParam();
@@ -110,10 +120,8 @@ TEST_P(TransferProperty, OntoAnotherInstrumentEachBankArrivesOrSaysWhyNot)
     m_boxes.clear();
     const std::vector<SBankRun> runs = DownloadEveryBank(banks);
     std::multiset<std::string> held;
-    for (const auto& [place, file] : WhatPlacesPlay(*m_device)) {
+    for (const auto& [place, file] : WhatPlacesPlay(*m_device))
         held.insert(file.self);
-        held.insert(WhichFile(file.self));
-    }
     for (size_t index = 0; index < banks.size(); ++index) {
         const SUploadedBank& bank = banks[index];
         SCOPED_TRACE(bank.partitionName + " bank " + std::to_string(bank.bank));
@@ -122,7 +130,7 @@ TEST_P(TransferProperty, OntoAnotherInstrumentEachBankArrivesOrSaysWhyNot)
             continue;
         }
         for (const std::string& file : bank.files)
-            EXPECT_TRUE(held.count(bank.reportsChecksums ? file : WhichFile(file)))
+            EXPECT_TRUE(held.count(file))
                 << file << " is not on B although its bank's download ended as done "
                 << testing::PrintToString(m_boxes);
     }

@@ -2,6 +2,9 @@
 
 #include <map>
 
+#include <wx/dir.h>
+#include <wx/filename.h>
+
 #include "orsk/filemanager/downloadtarget.h"
 #include "orsk/filemanager/filecache/filecache.h"
 #include "orsk/filemanager/filecachesettings.h"
@@ -37,11 +40,6 @@ std::multiset<std::string> Played(Sim::CVirtualUSBDevice& device, const std::set
     return played;
 }
 
-std::string WhichFile(const std::string& described)
-{
-    return described.substr(0, described.rfind(" crc "));
-}
-
 std::string ListDifferences(const std::multiset<std::string>& expected, const std::multiset<std::string>& actual)
 {
     std::string text;
@@ -58,13 +56,13 @@ std::string ListDifferences(const std::multiset<std::string>& expected, const st
     return text;
 }
 
-void CTransferSession::AnswerYes()
+void CTransferSession::AnswerQuestions(Orsk::Prompt::EAnswer given)
 {
-    m_prompt.m_onMessage = [this](const Orsk::Prompt::SMessage& message) {
+    m_prompt.m_onMessage = [this, given](const Orsk::Prompt::SMessage& message) {
         m_boxes.push_back(message.caption.utf8_string() + ": " + message.text.utf8_string());
         Orsk::Prompt::EAnswer answer = Orsk::Prompt::ANSWER_OK;
-        if (message.buttons != Orsk::Prompt::BUTTONS_OK && message.Offers(Orsk::Prompt::ANSWER_YES))
-            answer = Orsk::Prompt::ANSWER_YES;
+        if (message.buttons != Orsk::Prompt::BUTTONS_OK && message.Offers(given))
+            answer = given;
         m_prompt.ExpectMessage(message.caption, answer);
     };
 }
@@ -117,6 +115,13 @@ std::vector<SUploadedBank> CTransferSession::UploadEveryBank(const std::string& 
             EXPECT_EQ(Commands().Upload(locations, ICommand::BANK_FOLDER_NONE, uploaded.folder),
                       ICommand::RESULT_SUCCESS);
             EXPECT_EQ(AwaitEnd(), 0) << uploaded.partitionName << " bank " << bank;
+            // Each file is saved under an extension every system's file names carry, so that
+            // it can go back: a partition that takes every kind has none to give.
+            wxArrayString saved;
+            wxDir::GetAllFiles(uploaded.folder, &saved, wxEmptyString, wxDIR_FILES);
+            for (const wxString& path : saved)
+                EXPECT_EQ(wxFileName(path).GetExt().find_first_of("*?<>|:\"\\"), wxString::npos)
+                    << path.utf8_string();
             const std::string prefix = uploaded.partitionName + "/" + std::to_string(bank) + "/";
             for (const auto& [place, file] : held)
                 if (place.rfind(prefix, 0) == 0)

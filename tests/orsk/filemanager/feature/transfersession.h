@@ -39,8 +39,6 @@ struct SBankRun {
 // A file as what it is and what it plays, wherever it lies: the same on both instruments
 // once the move is right.
 std::multiset<std::string> Played(Sim::CVirtualUSBDevice& device, const std::set<std::string>& partitions);
-// A file's description without its CRC: which file it is, whatever it holds.
-std::string WhichFile(const std::string& described);
 // Each line that actual lacks ("- ") and each it has beyond expected ("+ ").
 std::string ListDifferences(const std::multiset<std::string>& expected, const std::multiset<std::string>& actual);
 
@@ -50,7 +48,9 @@ class CTransferSession : public CBackupSession {
 public:
     // Notices with OK, every question with Yes (or what the box offers nearest to it); each
     // box is kept as "caption: text".
-    void AnswerYes();
+    void AnswerYes() { AnswerQuestions(Orsk::Prompt::ANSWER_YES); }
+    // Notices with OK, every question with the answer where the box offers it.
+    void AnswerQuestions(Orsk::Prompt::EAnswer given);
     // Runs a posted command to its end; the result it ended with, -1 when it did not end.
     int AwaitEnd();
     // Connects the generated instrument of the key and seed as A and uploads every bank of it

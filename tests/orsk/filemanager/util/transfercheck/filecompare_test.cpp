@@ -1,3 +1,5 @@
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "orsk/filemanager/util/transfercheck/filecompare.h"
@@ -202,6 +204,87 @@ TEST_F(FileCompare, WithDuplicateNamesOnlyTheSameContentMatches)
     info.flags[SPartitionInfo::FLAG_LOCATION_COUNTED] = 0;
     m_command.GetPartition(SAMPLES)->SetInfo(info);
     EXPECT_EQ(Compare(SAMPLES, file).flags, 0u);
+}
+
+// A download asking per changed file does not take a file of the local file's name, kind
+// and size for it where the instrument reports no checksum that could tell: it asks. Where
+// names are unique, Yes replaces the instrument's file; where they repeat, the file is found
+// by name, kind and size and Yes sends it as one more of that name. No leaves it out.
+TEST_F(FileCompare, ADownloadAsksAboutAFileTheInstrumentCannotVouchFor)
+{
+    struct SCase {
+        const char* what;
+        bool repeats;      // the partition keeps several files of one name
+        bool crcReported;
+        int32_t sizeDelta;  // of the instrument's file
+        ICommand::EReplace policy;
+        std::optional<Orsk::Prompt::EAnswer> answer;  // none: no question
+        const char* question;                         // what the question ends with
+        bool downloaded;
+    } cases[] = {
+        {"unique names, Yes", false, false, 0, ICommand::REPLACE_ASK, ANSWER_YES, "Do you want to replace this file?",
+         true},
+        {"unique names, No", false, false, 0, ICommand::REPLACE_ASK, ANSWER_NO, "Do you want to replace this file?",
+         false},
+        {"unique names, other size: changed, as before", false, false, 7, ICommand::REPLACE_ASK, ANSWER_YES,
+         "but its content differs.\n\nDo you want to replace this file?", true},
+        {"unique names, unasked policy: the caller's decision", false, false, 0, ICommand::REPLACE_CHANGED,
+         std::nullopt, "", false},
+        {"repeated names, Yes", true, false, 0, ICommand::REPLACE_ASK, ANSWER_YES,
+         "Do you want to download this file as another sample of that name?", true},
+        {"repeated names, No", true, false, 0, ICommand::REPLACE_ASK, ANSWER_NO,
+         "Do you want to download this file as another sample of that name?", false},
+        {"repeated names, other size: another file", true, false, 7, ICommand::REPLACE_ASK,
+         std::nullopt, "", true},
+        {"repeated names, checksums reported: another file", true, true, 0, ICommand::REPLACE_ASK,
+         std::nullopt, "", true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_command.GetPartition(SAMPLES)->ClearFiles();
+        SetFlags(SAMPLES, {{SPartitionInfo::FLAG_CRC_VALID, c.crcReported},
+                           {SPartitionInfo::FLAG_TIME_COMPARE, false},
+                           {SPartitionInfo::FLAG_DUPLICATE_NAMES, c.repeats}});
+        const CLocalFilePtr file = Dated("Strings", kInstrumentTime + 60, "sample data");
+        Twin(SAMPLES, 3, file, c.crcReported ? CrcOf(file) + 1 : -1, wxDateTime(kInstrumentTime), c.sizeDelta);
+        CScriptedPrompt prompt;
+        if (c.answer)
+            prompt.ExpectMessage("Download", *c.answer);
+        CLocalFileCollection download, changed;
+        SCmpRes summary;
+        EXPECT_EQ(CmpFiles(*m_command.GetPartition(SAMPLES), Files({file}), download, changed, c.policy, &summary,
+                           prompt),
+                  c.downloaded ? ICommand::RESULT_SUCCESS : ICommand::RESULT_UP_TO_DATE);
+        EXPECT_EQ(download.Size(), c.downloaded ? 1u : 0u);
+        EXPECT_TRUE(prompt.IsDone());
+        EXPECT_EQ(summary.asked, c.answer.has_value());
+        if (c.answer && !prompt.GetMessages().empty())
+            EXPECT_TRUE(prompt.GetMessages().back().text.EndsWith(c.question)) << prompt.GetMessages().back().text;
+    }
+}
+
+// Where names repeat and no checksum tells files apart, each file of the instrument answers
+// for one file of the download: two files of one name, kind and size against one such file
+// on the instrument give one question, and the other goes as a new file.
+TEST_F(FileCompare, EachUnvouchedFileOfTheInstrumentAnswersForOneLocalFile)
+{
+    SetFlags(SAMPLES, {{SPartitionInfo::FLAG_CRC_VALID, false},
+                       {SPartitionInfo::FLAG_TIME_COMPARE, false},
+                       {SPartitionInfo::FLAG_DUPLICATE_NAMES, true}});
+    const CLocalFilePtr first = Dated("Strings", kInstrumentTime, "sample one");
+    const CLocalFilePtr second = Dated("Strings#1", kInstrumentTime, "sample two");
+    Twin(SAMPLES, 3, first, -1);
+    CScriptedPrompt prompt;
+    prompt.ExpectMessage("Download", ANSWER_NO);
+    CLocalFileCollection download, changed;
+    SCmpRes summary;
+    EXPECT_EQ(CmpFiles(*m_command.GetPartition(SAMPLES), Files({first, second}), download, changed,
+                       ICommand::REPLACE_ASK, &summary, prompt),
+              ICommand::RESULT_SUCCESS);
+    ASSERT_EQ(download.Size(), 1u);
+    EXPECT_EQ(download.At(0)->GetName(), "Strings#1");
+    EXPECT_EQ(prompt.GetMessages().size(), 1u);
+    EXPECT_TRUE(prompt.IsDone());
 }
 
 TEST_F(FileCompare, FilesThatCannotBeReadAreReported)
