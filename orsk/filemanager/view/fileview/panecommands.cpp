@@ -314,7 +314,10 @@ bool CPaneCommands::AskNewNames(const std::vector<SFileLocation>& selection, CLo
             m_services.SetStatus("Rename cancelled.");
             return false;
         }
-        CDlgRename dialog(options, where, file->GetName(), file->GetCategory());
+        // The dialog is modal: the instrument may change under it and take the file with it.
+        const wxString oldName = file->GetName();
+        const int32_t oldCategory = file->GetCategory();
+        CDlgRename dialog(options, where, oldName, oldCategory);
         if (dialog.ShowModal() != wxID_OK) {
             m_services.SetStatus("Rename cancelled.");
             return false;
@@ -323,8 +326,8 @@ bool CPaneCommands::AskNewNames(const std::vector<SFileLocation>& selection, CLo
             continue;
         chosen.locations.push_back(where);
         chosen.names.push_back(dialog.GetNewName());
-        chosen.categories.push_back(features.canSetCategory ? dialog.GetCategory() : file->GetCategory());
-        chosen.renamesAny = chosen.renamesAny || dialog.GetNewName() != file->GetName();
+        chosen.categories.push_back(features.canSetCategory ? dialog.GetCategory() : oldCategory);
+        chosen.renamesAny = chosen.renamesAny || dialog.GetNewName() != oldName;
         lookup.Rename(where, dialog.GetNewName());
         // Each dialog was modal: the next file, and the names sent, belong to the instrument
         // the first one opened for.
