@@ -340,7 +340,10 @@ void TransferAcrossModels::MoveEveryBank()
                           << (first == last ? std::string("it is not") : testing::PrintToString(first->second));
     }
 
-    // The same drops again find everything there that B can tell apart.
+    // The same drops again find everything there that B can tell apart; where it reports no
+    // checksum it asks whether a file of the name, kind and size is the computer's, and No
+    // sends nothing.
+    AnswerQuestions(Orsk::Prompt::ANSWER_NO);
     for (size_t index = 0; index < banks.size(); ++index) {
         const int partition = Partition(banks[index].partitionName);
         if (!arrived[index] || partition < 0)
