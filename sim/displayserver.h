@@ -36,6 +36,8 @@ public:
     void OverstateNextCount(uint8_t count) { m_overstateCount = count; }
 
     bool IsPeriodOpen() const { return m_open; }
+    // The link went down: the instrument's display is its own again.
+    void LinkLost() { m_open = false; }
     int Periods() const { return m_periods; }
     const std::vector<SText>& Texts() const { return m_texts; }
     const std::vector<SProgress>& Progress() const { return m_progress; }

@@ -111,6 +111,12 @@ void CFileServer::OnMessage(CReqReset& request)
     Reply(reply);
 }
 
+void CFileServer::LinkLost()
+{
+    m_blocks.Leave();
+    m_partition = -1;
+}
+
 void CFileServer::OnMessage(CQryContentVersion& request)
 {
     CRpyContentVersion reply(this);

@@ -52,6 +52,9 @@ public:
 
     bool IsNoticeEnabled(int32_t partition) const { return m_notices.IsEnabled(partition); }
     int32_t OpenPartition() const { return m_partition; }
+    // The link went down: the open file is closed as it is and the partition ended. A
+    // running erase goes on, as the instrument's own work.
+    void LinkLost();
     bool IsErasing() const { return m_eraser.IsRunning(); }
     // Sends the change notices gathered since the last reply.
     void FlushNotices();

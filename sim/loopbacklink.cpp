@@ -39,6 +39,7 @@ void CLoopbackPort::Unplug()
     if (!m_open)
         return;
     m_open = false;
+    m_instrument.LinkLost();
     NotifyDisconnected();
 }
 

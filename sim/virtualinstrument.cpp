@@ -112,6 +112,14 @@ void CVirtualInstrument::CheckSlot(const Bytes& frame)
         m_violations.push_back("a frame for slot " + std::to_string(protocol) + ", which the instrument does not serve");
 }
 
+void CVirtualInstrument::LinkLost()
+{
+    if (m_files)
+        m_files->LinkLost();
+    if (m_display)
+        m_display->LinkLost();
+}
+
 void CVirtualInstrument::UnplugAtFrame(int32_t protocol, int32_t code, int nth)
 {
     m_unplugAt.push_back({protocol, code, nth});

@@ -107,6 +107,11 @@ public:
     // loopback port, the virtual USB device) reads it when the computer opens.
     void SetBusy(bool busy) { m_busy = busy; }
     bool IsBusy() const { return m_busy; }
+    // The link to the computer went down (its cable was pulled). What the computer's session
+    // left open ends with it, as a real instrument ends it when its USB link goes: the open
+    // file as it is, the open partition, the display period. An instrument too old for the
+    // file-transfer reset could not be used again otherwise.
+    void LinkLost();
     // How the instrument pulls its own cable: the link installs it.
     void SetUnplugHandler(std::function<void()> unplug) { m_unplug = std::move(unplug); }
     // The nth frame from now of the protocol slot and message code (any code when -1) is

@@ -173,6 +173,7 @@ void CVirtualUSBDevice::Unplugged(CCompletions& completions)
         EndTransfers(ENODEV, true, true, completions);
     m_plugged = false;
     m_toComputer.clear();
+    m_instrument->LinkLost();
 }
 
 void CVirtualUSBDevice::SetUnplugListener(std::function<void()> listener)

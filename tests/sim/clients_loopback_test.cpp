@@ -15,11 +15,13 @@
 #include "sim/instrctrlserver.h"
 #include "sim/loopbacklink.h"
 #include "sim/midixserver.h"
+#include "sim/storedfile.h"
 #include "sim/virtualinstrument.h"
 #include "tavik/protocol/filetransfer/filetransferdefs.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/filetransferlistener.h"
 #include "tests/support/linkedinstrument.h"
+#include "tests/support/memorystreams.h"
 
 using Orsk::Protocol::FileTransfer::CFileTransfer;
 using Sorvel::Test::PumpPending;
@@ -103,6 +105,36 @@ TEST_P(FileTransferLoopback, UnplugAtARequestDisconnectsTheClient)
     ASSERT_TRUE(PumpUntil([&] { return m_client.GetState() == CFileTransfer::STATE_DISCONNECTED; }, 2000));
 }
 
+// The cable is pulled while a file is open for an upload: plugged in again, the instrument
+// takes the next Begin without a reset first, which the older versions do not know.
+TEST_P(FileTransferLoopback, AfterTheCableWasPulledWithAFileOpenTheNextBeginIsTaken)
+{
+    Sim::SStoredFile file;
+    file.name = "Held";
+    file.typeCode = 0x7570726F;  // "upro"
+    file.fileVersion = 100;
+    file.data.assign(4096, 0x5A);
+    file.size = static_cast<uint32_t>(file.data.size());
+    m_link.m_instrument.FrontPanelAdd(1, {2, 3}, file);
+    ASSERT_EQ(m_client.Begin(1), CFileTransfer::RESULT_SENT);
+    ASSERT_TRUE(Settled());
+    m_link.m_instrument.UnplugAtFrame(Tavik::Protocol::FileTransfer::kProtocolId,
+                                      Tavik::Protocol::FileTransfer::CODE_REQ_FILE_READ);
+    EXPECT_CALL(m_listener, OnDisconnected());
+    Orsk::Protocol::FileTransfer::CFile target;
+    Sorvel::Test::CMemoryOutput output;
+    ASSERT_EQ(m_client.Upload({1, 2, 3}, target, output), CFileTransfer::RESULT_SENT);
+    ASSERT_TRUE(PumpUntil([&] { return m_client.GetState() == CFileTransfer::STATE_DISCONNECTED; }, 2000));
+
+    EXPECT_CALL(m_listener, OnConnected());
+    ASSERT_TRUE(m_link.Plug());
+    ASSERT_TRUE(Settled());
+    EXPECT_CALL(m_listener, OnBeginSent(IFileTransfer::STATUS_DONE, 1, wxString("Success")));
+    ASSERT_EQ(m_client.Begin(1), CFileTransfer::RESULT_SENT);
+    ASSERT_TRUE(Settled());
+    EXPECT_THAT(m_link.m_instrument.Violations(), testing::IsEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Versions, FileTransferLoopback, testing::Values(3, 4, 5, 9, 10));
 
 TEST(LoopbackOpen, ABusyInstrumentRefusesToOpen)
@@ -164,6 +196,28 @@ TEST(DisplayLoopback, AnEndWithoutABeginIsRefused)
     EXPECT_CALL(listener, OnEndFinished(1)).WillOnce([&] { done = true; });
     ASSERT_EQ(client.SendEnd(), 0);
     ASSERT_TRUE(PumpUntil([&] { return done; }));
+}
+
+// The cable is pulled during a display period: plugged in again, the next session's period
+// begins, as the display went back to the instrument with the link.
+TEST(DisplayLoopback, APeriodLeftOpenByAPulledCableEndsWithTheLink)
+{
+    Linked link(Sim::SInstrumentProfile::Generic());
+    testing::StrictMock<CDisplayListener> listener;
+    Orsk::Protocol::UI::CUIProtocol client(&link.m_port, &listener);
+    ASSERT_TRUE(link.Plug());
+    bool done = false;
+    EXPECT_CALL(listener, OnBeginFinished(0)).Times(2).WillRepeatedly([&] { done = true; });
+    ASSERT_EQ(client.SendBegin(), 0);
+    ASSERT_TRUE(PumpUntil([&] { return done; }));
+    link.m_port.Unplug();
+    EXPECT_FALSE(link.m_instrument.Display()->IsPeriodOpen());
+
+    ASSERT_TRUE(link.Plug());
+    done = false;
+    ASSERT_EQ(client.SendBegin(), 0);
+    ASSERT_TRUE(PumpUntil([&] { return done; }));
+    EXPECT_EQ(link.m_instrument.Display()->Periods(), 2);
 }
 
 class CStrokeListener : public Orsk::Protocol::InstrCtrl::IInstrCtrl {

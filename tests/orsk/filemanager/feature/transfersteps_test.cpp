@@ -349,10 +349,6 @@ TEST_P(TransferSteps, DISABLED_ADownloadStoppedAtAnyRequestNamesWhatTheInstrumen
 
 TEST_P(TransferSteps, AnUploadStoppedAtAnyRequestLeavesTheInstrumentAndOnlyWholeFilesAndNeverEndsAsDoneWithLess)
 {
-    // Plugged in again after its cable was pulled during an upload, this instrument's next
-    // session fails its display's Begin and never becomes ready; left for its own fix.
-    if (std::get<0>(GetParam()) == "brallo-prev400")
-        GTEST_SKIP() << "the session after the cable was pulled during an upload never becomes ready";
     ChooseBank();
     if (IsSkipped() || HasFatalFailure())
         return;
