@@ -43,7 +43,7 @@ std::unique_ptr<CStreamDuplex> CFactory::OpenStream(const SUSBDeviceFilter& filt
         const auto port = static_cast<std::uint8_t>(i);
         const SUSBDeviceInfo* record = m_usbMan->GetDeviceInfo(port);
         if (record && record->Matches(filter) && !record->IsBusy() && !m_usbMan->IsOpen(port))
-            return std::make_unique<CStreamDuplex>(*this, *m_usbMan, port, handler, id);
+            return std::make_unique<CStreamDuplex>(*this, *m_usbMan, port, filter, handler, id);
     }
     if (noWait)
         return nullptr;

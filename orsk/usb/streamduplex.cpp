@@ -17,9 +17,9 @@ std::atomic<std::uint32_t> g_nextSession{1};
 } // namespace
 
 CStreamDuplex::CStreamDuplex(CEventHandlerEx& deviceReports, CUSBMan& usbMan, std::uint8_t port,
-                             wxEvtHandler* handler, int id)
-    : CEventHandlerEx(id), m_deviceReports(deviceReports), m_port(port), m_usbMan(&usbMan),
-      m_filter(-1, SUSBDeviceInfo::INTERFACE_MAIN), m_inbox(std::make_unique<CStreamInbox>()), m_nextTurn(this)
+                             const SUSBDeviceFilter& filter, wxEvtHandler* handler, int id)
+    : CEventHandlerEx(id), m_deviceReports(deviceReports), m_port(port), m_usbMan(&usbMan), m_filter(filter),
+      m_inbox(std::make_unique<CStreamInbox>()), m_nextTurn(this)
 {
     Bind(wxEVT_TIMER, &CStreamDuplex::OnNextTurn, this);
     SetDelegate(handler);
@@ -56,8 +56,6 @@ bool CStreamDuplex::OpenPort()
         PostResult(EVT_USB_STREAM_ERROR, e.GetResult());
         return false;
     }
-    if (const SUSBDeviceInfo* record = GetDeviceInfo())
-        m_filter = SUSBDeviceFilter(record->GetProductId(), record->GetInterfaceKind());
     PostEvent(EVT_USB_STREAM_OPENED);
     return true;
 }

@@ -26,8 +26,9 @@ struct SUSBDeviceInfo;
 // the stream's inbox, in order, and reaches the stream's port handler (its first delegate)
 // as events on the GUI thread, never inside the call that wrote. The GUI thread is woken
 // once for whatever arrives meanwhile. A stream without a device waits for one that
-// matches its filter and opens it when it arrives; after its device was unplugged it keeps
-// the filter of that device, so the instrument is opened again when it comes back.
+// matches its filter and opens it when it arrives. After its device was unplugged it waits
+// on the filter it was made with, not on that device's product alone: the instrument is
+// opened again when it comes back, and so is one of another model plugged in instead.
 //
 // Each open of the stream is a session with a process-wide unique number, stamped on the
 // events it posts: a handler drops events of a session that has ended.
@@ -35,8 +36,10 @@ class CStreamDuplex : public CEventHandlerEx, public IStreamCallback, public IRe
 public:
     // The stream joins the chain that announces the manager's device arrivals (the factory's)
     // for as long as it lives, and does its I/O through the manager.
-    // Opens the port at once (EVT_USB_STREAM_OPENED, or EVT_USB_STREAM_ERROR).
-    CStreamDuplex(CEventHandlerEx& deviceReports, CUSBMan& usbMan, std::uint8_t port, wxEvtHandler* handler, int id);
+    // Opens the port at once (EVT_USB_STREAM_OPENED, or EVT_USB_STREAM_ERROR); the filter,
+    // which the port's device matches, is what the stream waits for once it is unplugged.
+    CStreamDuplex(CEventHandlerEx& deviceReports, CUSBMan& usbMan, std::uint8_t port, const SUSBDeviceFilter& filter,
+                  wxEvtHandler* handler, int id);
     // A waiting stream, without a port.
     CStreamDuplex(CEventHandlerEx& deviceReports, CUSBMan& usbMan, const SUSBDeviceFilter& filter,
                   wxEvtHandler* handler, int id);

@@ -1,6 +1,7 @@
 // The protocol manager's session against virtual instruments on the virtual USB bus, with a
 // recording stand-in for the main window and a scripted prompt.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -207,6 +208,33 @@ TEST_F(SessionTest, PullingTheCableInTheMiddleOfAQueueEndsTheSessionCleanly)
         Rescan();
         EXPECT_TRUE(m_window.Await("SessionReady 0"));
         EXPECT_THAT(Differences(*device), testing::IsEmpty());
+        Discard();
+    }
+}
+
+// One instrument unplugged and one of another model plugged in instead, the session
+// running on: the new one is opened, recognised as its own model and synchronised.
+TEST_F(SessionTest, AnInstrumentOfAnotherModelPluggedInInsteadIsConnected)
+{
+    const std::pair<std::string_view, std::string_view> swaps[] = {{"brallo2", "lunder6"}, {"lunder6", "brallo4"}};
+    for (const auto& [before, after] : swaps) {
+        SCOPED_TRACE(std::string(before) + " then " + std::string(after));
+        Make();
+        auto first = Connect(Model(before));
+        ASSERT_TRUE(m_window.Has("SessionReady 0"));
+        m_bus->Unplug(*first);
+        Rescan();
+        ASSERT_TRUE(m_window.Await("Disconnected"));
+        m_window.Take();
+
+        const Sim::SInstrumentProfile profile = Model(after);
+        auto second = Connect(profile);
+        ASSERT_TRUE(m_window.Has("SessionReady 0")) << testing::PrintToString(m_window.m_lines);
+        EXPECT_EQ(Orsk::Product::GetProductId(), profile.productId);
+        EXPECT_THAT(m_window.m_status[ICallback::kConnectionField].ToStdString(),
+                    HasSubstr("Connected to " + profile.productString));
+        EXPECT_THAT(Differences(*second), testing::IsEmpty());
+        EXPECT_TRUE(m_window.m_errors.empty());
         Discard();
     }
 }

@@ -138,6 +138,54 @@ TEST_F(StreamTest, AWaitingStreamOpensItsDeviceOnArrivalAndAgainAfterAReplug)
     EXPECT_TRUE(stream->IsOpen());
 }
 
+// Whether the stream opened its first device at once or waited for it, once that device is
+// unplugged an instrument of another model its filter takes is opened in its place, and one
+// its filter does not take passes on.
+TEST_F(StreamTest, AfterAnUnplugTheStreamOpensAnotherModelItsFilterTakes)
+{
+    static constexpr std::int32_t kTaken[] = {9, 12};
+    const SUSBDeviceFilter filter(SUSBDeviceInfo::INTERFACE_MAIN, kTaken);
+    for (const bool present : {true, false}) {
+        SCOPED_TRACE(present ? "device present at the start" : "device plugged in later");
+        std::shared_ptr<Sim::CVirtualUSBDevice> first;
+        if (present) {
+            first = Plug(Product(12));
+            Rescan();
+        }
+        m_log.Take();
+        auto stream = m_factory->OpenStream(filter, &m_log, -1, false);
+        ASSERT_TRUE(stream);
+        if (!present) {
+            first = Plug(Product(12));
+            Rescan();
+        }
+        PumpPending();
+        ASSERT_TRUE(stream->IsOpen());
+        m_log.Take();
+
+        m_bus->Unplug(*first);
+        Rescan();
+        EXPECT_THAT(m_log.Take(), ElementsAre("stream removed", "removed"));
+
+        auto untaken = Plug(Product(13));
+        Rescan();
+        EXPECT_THAT(m_log.Take(), ElementsAre("arrived")) << "a product outside the filter is not opened";
+        EXPECT_FALSE(stream->IsOpen());
+
+        auto other = Plug(Product(9));
+        Rescan();
+        EXPECT_THAT(m_log.Take(), ElementsAre("opened"));
+        ASSERT_TRUE(stream->IsOpen());
+        EXPECT_EQ(stream->GetDeviceInfo()->GetProductId(), 9);
+
+        stream.reset();
+        m_bus->Unplug(*untaken);
+        m_bus->Unplug(*other);
+        Rescan();
+        m_log.Take();
+    }
+}
+
 TEST_F(StreamTest, ABusyDeviceRaisesTheBusyEventAndIsSkippedAfterwards)
 {
     auto device = Plug(Product(12));

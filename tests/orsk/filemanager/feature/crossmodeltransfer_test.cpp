@@ -277,12 +277,9 @@ void TransferAcrossModels::MoveEveryBank()
         GTEST_SKIP() << "A holds no file the user moves";
     const std::multimap<std::string, std::vector<std::string>> onA = SoundsPlayed(*m_device);
 
-    // B in a session of its own, as after the program was started anew.
-    Discard();
-    Make();
-    m_device = Connect(Sim::GetModelProfile(target));
-    ASSERT_TRUE(Commands().IsReady()) << target << " did not connect";
-    m_window.Take();
+    // B plugged in instead of A, the program running on.
+    Switch(Sim::GetModelProfile(target));
+    ASSERT_TRUE(Commands().IsReady()) << target << " did not connect in place of " << source;
     m_window.m_errors.clear();
     std::vector<bool> arrived(banks.size(), false);
     for (const bool sounds : {true, false})
