@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <wx/button.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
@@ -16,6 +17,7 @@
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/view/banklistview/banklistctrl.h"
+#include "orsk/filemanager/view/filelistmodel/efilelistcolumn.h"
 #include "orsk/filemanager/view/fileview/filelistctrl.h"
 #include "orsk/filemanager/view/fileview/filelistsimple.h"
 #include "orsk/filemanager/view/fileview/librarianctrl.h"
@@ -458,6 +460,42 @@ TEST_F(MainWindowPages, UnpluggingInTheMiddleOfATransferLeavesTheWindowReadyForT
     EXPECT_EQ(CurrentTitle(), "Program");
     EXPECT_TRUE(Enabled("ID_MENUITEM_BACKUP"));
     EXPECT_TRUE(XRCCTRL(Frame(), "ID_PANEL_NOTEBOOK", wxPanel)->IsShown());
+}
+
+// The user pulls the cable of one instrument and plugs in one of another model, the program
+// still running: the window connects the new one and shows its partitions and its files.
+TEST_F(MainWindowPages, AnInstrumentOfAnotherModelPluggedInInsteadIsConnectedAndShown)
+{
+    Open();
+    auto first = Connect("brallo2");
+    ASSERT_EQ(Status(4), "Connected to Ulvo Brallo 2 v3.00");
+    m_session.Unplug(*first);
+    m_session.Rescan();
+    ASSERT_TRUE(PumpUntil([&] { return Status(4) == "Not connected"; }, 10000));
+
+    auto second = Connect("brallo4");
+    EXPECT_TRUE(Status(4).StartsWith("Connected to Ulvo Brallo 4")) << Status(4);
+    EXPECT_EQ(Orsk::Product::GetProductId(), 46);
+    EXPECT_TRUE(XRCCTRL(Frame(), "ID_PANEL_NOTEBOOK", wxPanel)->IsShown());
+    EXPECT_EQ(CurrentTitle(), "Program");
+    // Its pages are its own partitions, and the program page lists what it holds.
+    std::vector<wxString> titles = PageTitles();
+    for (const wxString& name : ShownPartitions(false))
+        EXPECT_NE(std::find(titles.begin(), titles.end(), name), titles.end()) << name;
+    auto* program = dynamic_cast<CPartitionPage*>(Frame().GetCurrentPage());
+    ASSERT_NE(program, nullptr);
+    std::set<wxString> held;
+    second->Access([&](Sim::CVirtualInstrument& instrument) {
+        for (const auto& [key, file] : instrument.Content().Files(program->GetPartitionIndex()))
+            held.insert(wxString(file.name.c_str(), wxConvISO8859_1));
+    });
+    ASSERT_TRUE(PumpUntil([&] { return ActiveRows(*program) > 0; }));
+    const auto& list = program->GetPanes().GetActiveLibrarian().GetList();
+    for (long row = 0; row < list.GetItemCount(); ++row) {
+        const wxString name = list.GetItemText(row, Orsk::FileManager::View::COLUMN_NAME);
+        EXPECT_TRUE(name.empty() || held.count(name)) << name << " is not on the instrument plugged in";
+    }
+    EXPECT_TRUE(Enabled("ID_MENUITEM_BACKUP"));
 }
 
 // The instrument refuses to end a bracket, and again each time the repair tries: the file
