@@ -116,6 +116,11 @@ FileStream::IConvert& CProductBase::GetConvert()
     return FileStream::IConvert::GetDefault();
 }
 
+std::vector<wxString> CProductBase::GetProgramPartitionOrder() const
+{
+    return {};
+}
+
 bool CProductBase::IsContentVersionSupported(int version) const
 {
     return version == 0;

@@ -120,6 +120,10 @@ public:
     // Maps the stored bank and location of a local file to this model; the base maps
     // nothing.
     virtual FileStream::IConvert& GetConvert();
+    // The partitions by name in the order the family's programs number them, where a unit of
+    // this model numbers its own otherwise (it lacks one of them); empty where the programs'
+    // numbers are the unit's own.
+    virtual std::vector<wxString> GetProgramPartitionOrder() const;
 
     virtual bool IsContentVersionSupported(int version) const;
     virtual void SetContentVersion(int version);

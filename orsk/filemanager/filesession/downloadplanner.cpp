@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 
+#include "orsk/filemanager/filesession/partitionrenumbering.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
@@ -13,7 +14,11 @@
 #include "orsk/filemanager/util/transfercheck/modelpartition.h"
 #include "orsk/filemanager/util/filenames/namechecks.h"
 #include "orsk/filestream/result.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
+#include "orsk/stream/iinput.h"
+#include "tavik/protocol/filetransfer/dependencyblock.h"
 
 namespace Orsk::FileManager {
 
@@ -28,6 +33,61 @@ using enum ICommand::EResult;
 
 // A file taking four locations fills its own and the next three.
 constexpr int32_t kMultiLocationRun = 4;
+
+// The entries a local program names its sounds with, as it would be written; none for a
+// file that carries no list or cannot be read (its download reports that itself).
+std::optional<std::vector<Tavik::Protocol::FileTransfer::SDepSpec>> ListedDependencies(const CLocalFilePtr& file)
+{
+    // A reader of its own, so that the download's file keeps its place and state.
+    const CLocalFilePtr own = CLocalFile::Create(file->GetFullPath());
+    FileStream::EResult status = FileStream::FS_SUCCESS;
+    Stream::IInput* input = own->GetStream(&status, true);
+    if (status != FileStream::FS_SUCCESS || input == nullptr || input->GetLength() < 0)
+        return std::nullopt;
+    std::vector<uint8_t> data(static_cast<size_t>(input->GetLength()));
+    input->Read(data.data(), data.size());
+    if (!input->IsOk() || input->LastRead() != data.size())
+        return std::nullopt;
+    return Tavik::Protocol::FileTransfer::DependenciesInData(data);
+}
+
+// A program for a unit that numbers its partitions otherwise than the family's programs do
+// gets its entries renumbered once written; one that plays a sound of a partition the unit
+// lacks is refused before anything is sent.
+ICommand::EResult RenumberProgram(const ICommandEx& partitions, const CPartition& live,
+                                  const Queue::CDownload& download, Queue::CEntryQueue& relinks, wxString& text)
+{
+    if (!live.GetInfo().HasFlag(SPartitionInfo::FLAG_DEPENDENCIES))
+        return RESULT_SUCCESS;
+    const std::vector<wxString> order = Product::GetProduct()->GetProgramPartitionOrder();
+    if (order.empty())
+        return RESULT_SUCCESS;
+    std::optional<std::vector<Tavik::Protocol::FileTransfer::SDepSpec>> listed =
+        ListedDependencies(download.GetLocalFile());
+    if (!listed)
+        return RESULT_SUCCESS;
+    std::vector<wxString> names;
+    for (int p = 0; const CPartition* partition = partitions.GetPartition(p); ++p)
+        names.push_back(partition->GetName());
+    int unreachable = -1;
+    const ERenumbered renumbered = RenumberPartitions(*listed, PartitionRenumbering(order, names), unreachable);
+    const wxString name = download.GetLocalFile()->GetName();
+    if (renumbered == ERenumbered::UNREACHABLE) {
+        const wxString partition = static_cast<size_t>(unreachable) < order.size()
+                                       ? wxS("the partition \"") + order[static_cast<size_t>(unreachable)] + wxS("\"")
+                                       : wxS("a partition");
+        text = wxS("\"") + name + wxS("\" plays a sound of ") + partition +
+               wxS(", which this instrument does not have: it would play nothing, or another file, here.\n\n"
+                   "Nothing was downloaded.");
+        return RESULT_NOT_ALLOWED;
+    }
+    if (renumbered == ERenumbered::CHANGED) {
+        auto relink = std::make_unique<Queue::CSetDependency>(download.GetLocation(), *listed, true);
+        relink->SetSubject(name);
+        relinks.PushBack(std::move(relink));
+    }
+    return RESULT_SUCCESS;
+}
 
 double BlocksToMB(uint64_t blocks, uint32_t blockSize)
 {
@@ -352,6 +412,8 @@ struct CDownloadPlanner::SDraft {
     std::set<wxString> names;
     // An instrument file is replaced once, however many files of the download find it.
     std::set<SFileLocation> replacedPlaces;
+    // The programs' lists written once the downloads have written the programs.
+    Queue::CEntryQueue relinks;
 };
 
 // Files that know their place go first, so that they get it before others fill it.
@@ -405,6 +467,8 @@ ICommand::EResult CDownloadPlanner::PlanFile(const SDownloadTarget& target, cons
     const EResult result = PlanOneDownload(place, file, entry, replacing, text, draft.downloads, draft.deletes);
     if (result != RESULT_SUCCESS)
         return result;
+    if (const EResult renumbered = RenumberProgram(m_partitions, *live, *entry, draft.relinks, text))
+        return renumbered;
     draft.needed += static_cast<uint32_t>(entry->GetBlocks());
     draft.downloads.PushBack(std::move(entry));
     return RESULT_SUCCESS;
@@ -437,6 +501,8 @@ ICommand::EResult CDownloadPlanner::PlanDownload(const SDownloadTarget& target, 
         plan.PushBack(std::make_unique<Queue::CErase>(target.location, static_cast<int32_t>(eraseBlocks)));
     while (!draft.downloads.IsEmpty())
         plan.PushBack(draft.downloads.TakeFront());
+    while (!draft.relinks.IsEmpty())
+        plan.PushBack(draft.relinks.TakeFront());
     return RESULT_SUCCESS;
 }
 

@@ -112,6 +112,7 @@ CBrallo2::CBrallo2(const SCaps& caps) : CBralloStageBase("Ulvo Brallo 2", caps)
     }
 
     const bool current = caps.fileTransferVersion >= kBundlesProtocol;
+    m_withPedal = current;
     const SSoundPartitions sounds =
         AddSoundPartitions(MakePiano(caps.osVersion), current, MakeBrallo2SampleLibrary(caps));
 
@@ -140,6 +141,15 @@ CBrallo2::CBrallo2(const SCaps& caps) : CBralloStageBase("Ulvo Brallo 2", caps)
 
     AddNewPartition<SPartitionLive>(CFileSpec(FileStream::STypeCode("ub2l")));
     AddNewPartition<SPartitionSettings>("Settings", CFileSpec(FileStream::STypeCode("ub2y")));
+}
+
+std::vector<wxString> CBrallo2::GetProgramPartitionOrder() const
+{
+    if (m_withPedal) {
+        return {};
+    }
+    return {"Piano (Native)", "Piano", "Pedal (Native)", "Piano Pedal", "Samp Lib (Native)",
+            "Samp Lib",       "Program", "Synth",        "Live",        "Settings"};
 }
 
 CProductBase::ELibraryBanksResult CBrallo2::GetLibraryBanks(ELibraryKind kind, int bank, std::vector<int>& keys) const

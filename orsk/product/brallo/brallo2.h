@@ -29,6 +29,10 @@ public:
     int Convert(const FileStream::STypeCode& type, int streamType, int category, int bank, int location,
                 int* newBank, int* newLocation) override;
 
+    // Below file-transfer version 7 the unit lacks the pedal partition that the family's
+    // programs count among their partitions.
+    std::vector<wxString> GetProgramPartitionOrder() const override;
+
     // Gives the Wurlitzer pianos of an unpacked content-version-0 backup ("Piano/EPiano2")
     // the free locations of the EPiano1 bank, rewriting their stored bank and location; the
     // files stay in their folders. False with the reason in GetLastError; files rewritten
@@ -37,6 +41,7 @@ public:
 
 private:
     int m_wurlitzerBank = 2;
+    bool m_withPedal = true;
 };
 
 } // namespace Orsk::Product

@@ -75,9 +75,9 @@ std::string WithoutProgramLists()
     return "generic";
 }
 
-// Pairs where the older OS numbers its partitions otherwise: a program that plays a sound
-// by its place plays another file there, or nothing, and the download neither rewrites
-// where it points nor refuses it. Kept apart, and off, until the download handles them.
+// Pairs where the older OS numbers its partitions otherwise, or takes fewer of the sounds:
+// a program that plays a sound by its place would play another file there, or nothing,
+// unless the download renumbers its entries or refuses it with the reason.
 const std::set<std::tuple<std::string, std::string>>& OtherPlaces()
 {
     static const std::set<std::tuple<std::string, std::string>> pairs = {
@@ -157,6 +157,12 @@ std::string SoundOf(const std::string& described)
 {
     const size_t quote = described.find('"');
     return quote == std::string::npos ? described : described.substr(quote);
+}
+
+// Which sound a described one is: its name and kind, without its CRC.
+std::string NameAndKind(const std::string& sound)
+{
+    return sound.substr(0, sound.rfind(" crc "));
 }
 
 // The bank's files have names that stay apart as file names on the computer (which has no
@@ -263,7 +269,7 @@ TEST_P(TransferAcrossModels, EachBankArrivesPlayingTheSameSoundsOrIsRefusedWithA
 
 class TransferToOtherPlaces : public TransferAcrossModels {};
 
-TEST_P(TransferToOtherPlaces, DISABLED_EachBankArrivesPlayingTheSameSoundsOrIsRefusedWithAReasonAndChangesNothing)
+TEST_P(TransferToOtherPlaces, EachBankArrivesPlayingTheSameSoundsOrIsRefusedWithAReasonAndChangesNothing)
 {
     MoveEveryBank();
 }
@@ -312,17 +318,16 @@ void TransferAcrossModels::MoveEveryBank()
     });
 
     // Every program that arrived plays what it played on A, sound for sound, or nothing where
-    // that sound stayed behind with a word to the user.
-    std::set<std::string> names;
+    // that sound stayed behind with a word to the user. A sound stayed behind when B holds no
+    // file of its name and kind: a program named like a refused piano is not that piano.
+    std::set<std::string> held;
     for (const auto& [place, file] : WhatPlacesPlay(*m_device))
-        names.insert(file.name);
+        held.insert(NameAndKind(SoundOf(file.self)));
     std::set<std::string> leftBehind;
     for (const SUploadedBank& bank : banks)
-        for (const std::string& file : bank.files) {
-            const size_t open = file.find('"');
-            if (!names.count(file.substr(open + 1, file.find('"', open + 1) - open - 1)))
+        for (const std::string& file : bank.files)
+            if (!held.count(NameAndKind(SoundOf(file))))
                 leftBehind.insert(SoundOf(file));
-        }
     for (const auto& [name, sounds] : SoundsPlayed(*m_device)) {
         const auto [first, last] = onA.equal_range(name);
         const bool same = std::any_of(first, last, [&](const auto& played) {
