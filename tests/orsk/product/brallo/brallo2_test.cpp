@@ -49,6 +49,19 @@ TEST(Brallo2, PartitionsFollowTheUnitsOSAndProtocol)
                   c.pedal ? 6u : 0u);
         EXPECT_EQ(model.GetPartition("Synth").HasBundle(), c.pedal);
         EXPECT_FALSE(model.GetPartition("Program").GetCategoryList().empty());
+        // The family's programs count the pedal partition among theirs: a unit without it
+        // tells the order they number partitions in, each of its own in it.
+        const std::vector<wxString> order = model.GetProgramPartitionOrder();
+        if (c.pedal) {
+            EXPECT_TRUE(order.empty());
+            continue;
+        }
+        ASSERT_GT(order.size(), 6u);
+        EXPECT_EQ(order[1], "Piano");
+        EXPECT_EQ(order[3], "Piano Pedal");
+        EXPECT_EQ(order[5], "Samp Lib");
+        for (const wxString& name : order)
+            EXPECT_EQ(model.HasPartition(name), name != "Piano Pedal") << name;
     }
 }
 
