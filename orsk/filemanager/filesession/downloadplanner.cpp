@@ -54,7 +54,7 @@ std::optional<std::vector<Tavik::Protocol::FileTransfer::SDepSpec>> ListedDepend
 // A program for a unit that numbers its partitions otherwise than the family's programs do
 // gets its entries renumbered once written; one that plays a sound of a partition the unit
 // lacks is refused before anything is sent.
-ICommand::EResult RenumberProgram(const ICommandEx& partitions, const CPartition& live,
+ICommand::EResult RenumberProgram(const ICommandEx& partitions, const CPartition& live, bool entriesByPlace,
                                   const Queue::CDownload& download, Queue::CEntryQueue& relinks, wxString& text)
 {
     if (!live.GetInfo().HasFlag(SPartitionInfo::FLAG_DEPENDENCIES))
@@ -79,6 +79,18 @@ ICommand::EResult RenumberProgram(const ICommandEx& partitions, const CPartition
         text = wxS("\"") + name + wxS("\" plays a sound of ") + partition +
                wxS(", which this instrument does not have: it would play nothing, or another file, here.\n\n"
                    "Nothing was downloaded.");
+        return RESULT_NOT_ALLOWED;
+    }
+    // An instrument that takes entries by name only would lose the places of those by place:
+    // the program would play nothing there.
+    const bool placesLost =
+        !entriesByPlace && std::any_of(listed->begin(), listed->end(), [](const auto& entry) {
+            return entry.partition >= 0 && entry.depType == Tavik::Protocol::FileTransfer::SDepSpec::DEP_BY_LOCATION;
+        });
+    if (renumbered == ERenumbered::CHANGED && placesLost) {
+        text = wxS("\"") + name +
+               wxS("\" plays sounds by their places, which this instrument cannot be told for a program "
+                   "written to it: it would play nothing here.\n\nNothing was downloaded.");
         return RESULT_NOT_ALLOWED;
     }
     if (renumbered == ERenumbered::CHANGED) {
@@ -467,7 +479,7 @@ ICommand::EResult CDownloadPlanner::PlanFile(const SDownloadTarget& target, cons
     const EResult result = PlanOneDownload(place, file, entry, replacing, text, draft.downloads, draft.deletes);
     if (result != RESULT_SUCCESS)
         return result;
-    if (const EResult renumbered = RenumberProgram(m_partitions, *live, *entry, draft.relinks, text))
+    if (const EResult renumbered = RenumberProgram(m_partitions, *live, m_entriesByPlace, *entry, draft.relinks, text))
         return renumbered;
     draft.needed += static_cast<uint32_t>(entry->GetBlocks());
     draft.downloads.PushBack(std::move(entry));

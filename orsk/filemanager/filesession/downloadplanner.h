@@ -48,6 +48,9 @@ public:
     // The partition whose files may take four locations; -1 for none.
     void SetMultiLocationPartition(int partition) { m_multiLocationPartition = partition; }
     void SetLocationCountReader(LocationCountReader reader) { m_locationCountReader = std::move(reader); }
+    // Whether the instrument takes a program's entries by place when they are written after
+    // the program (its protocol carries them), or by name only.
+    void SetEntriesByPlace(bool byPlace) { m_entriesByPlace = byPlace; }
 
     // The three locations after each four-location file of the multi-location partition, as
     // the live partition holds them now; the planned downloads add theirs.
@@ -105,6 +108,7 @@ private:
     int32_t m_multiLocationPartition = -1;
     std::vector<SFileLocation> m_reserved;
     LocationCountReader m_locationCountReader;
+    bool m_entriesByPlace = true;
 };
 
 } // namespace Orsk::FileManager

@@ -117,6 +117,8 @@ ICommand::EResult CFileManager::Download(const SDownloadTarget& target, const CL
                              static_cast<int>(files.Size()), live->GetName(),
                              static_cast<int>(live->GetLocationCount())));
     m_planner.RebuildReservedLocations();
+    m_planner.SetEntriesByPlace(m_runner.GetClient().GetProtocolVersion() >=
+                                Tavik::Protocol::FileTransfer::kVersionDepLocation);
     Queue::CEntryQueue plan;
     plan.SetDownload(true);
     const EResult result = m_planner.PlanDownload(target, files, replace, plan, m_runner.ErrorDetail());

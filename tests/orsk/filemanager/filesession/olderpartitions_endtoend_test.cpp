@@ -140,17 +140,31 @@ TEST_F(OlderPartitionsEndToEnd, ProgramArrivesPlayingTheSameSoundsItsEntriesRenu
     EXPECT_EQ(Plays("Layered"), (std::vector<std::string>{pianoPlace, samplePlace}));
 }
 
-TEST_F(OlderPartitionsEndToEnd, ProgramPlayingAPedalSoundIsRefusedAndNothingChanges)
+TEST_F(OlderPartitionsEndToEnd, ProgramThatCannotPlayTheSameSoundsIsRefusedAndNothingChanges)
 {
-    const CLocalFilePtr pedal = Program(wxS("Damper"), {Sound(kFamilySamples, "Strings"), Sound(kFamilyPedal, "Damper")});
-    const CLocalFilePtr plain = Program(wxS("Plain"), {Sound(kFamilyPiano, "Grand")});
-    const SInstrumentSnapshot before = Store();
-    EXPECT_NE(e.Manager().Download(SDownloadTarget({program, 0, -1}), e.Collection({plain, pedal}),
-                                   ICommand::REPLACE_NONE),
-              ICommand::RESULT_SUCCESS);
-    const std::string reason = e.Manager().GetErrorDetail().utf8_string();
-    EXPECT_NE(reason.find("\"Damper\""), std::string::npos) << reason;
-    EXPECT_NE(reason.find("\"Piano Pedal\""), std::string::npos) << reason;
-    ASSERT_TRUE(e.Settle()) << testing::PrintToString(e.Failures());
-    EXPECT_SAME_INSTRUMENT(before, Store());
+    struct SCase {
+        const char* what;
+        std::vector<SDepSpec> entries;
+        const char* reason;
+    };
+    const SCase cases[] = {
+        {"a pedal sound, whose partition the unit lacks", {Sound(kFamilySamples, "Strings"), Sound(kFamilyPedal, "Damper")},
+         "\"Piano Pedal\""},
+        // The unit's protocol takes entries by name only: renumbered, the place would be lost.
+        {"a sample by its place", {SDepSpec(kFamilySamples, 2, 3)}, "places"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CLocalFilePtr refused = Program(wxS("Refused"), c.entries);
+        const CLocalFilePtr plain = Program(wxS("Plain"), {Sound(kFamilyPiano, "Grand")});
+        const SInstrumentSnapshot before = Store();
+        EXPECT_NE(e.Manager().Download(SDownloadTarget({program, 0, -1}), e.Collection({plain, refused}),
+                                       ICommand::REPLACE_NONE),
+                  ICommand::RESULT_SUCCESS);
+        const std::string reason = e.Manager().GetErrorDetail().utf8_string();
+        EXPECT_NE(reason.find("\"Refused\""), std::string::npos) << reason;
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+        ASSERT_TRUE(e.Settle()) << testing::PrintToString(e.Failures());
+        EXPECT_SAME_INSTRUMENT(before, Store());
+    }
 }
