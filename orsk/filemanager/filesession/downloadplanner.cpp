@@ -67,10 +67,14 @@ ICommand::EResult RenumberProgram(const ICommandEx& partitions, const CPartition
     if (!listed)
         return RESULT_SUCCESS;
     std::vector<wxString> names;
-    for (int p = 0; const CPartition* partition = partitions.GetPartition(p); ++p)
+    std::vector<bool> playsFrom;
+    for (int p = 0; const CPartition* partition = partitions.GetPartition(p); ++p) {
         names.push_back(partition->GetName());
+        playsFrom.push_back(Util::ModelPartition(partition).GetFlags().soundPartition);
+    }
     int unreachable = -1;
-    const ERenumbered renumbered = RenumberPartitions(*listed, PartitionRenumbering(order, names), unreachable);
+    const ERenumbered renumbered =
+        RenumberPartitions(*listed, PartitionRenumbering(order, names), playsFrom, unreachable);
     const wxString name = download.GetLocalFile()->GetName();
     if (renumbered == ERenumbered::UNREACHABLE) {
         const wxString partition = static_cast<size_t>(unreachable) < order.size()

@@ -21,8 +21,14 @@ std::vector<int> PartitionRenumbering(const std::vector<wxString>& familyOrder,
 }
 
 ERenumbered RenumberPartitions(std::vector<SDepSpec>& dependencies, const std::vector<int>& renumbering,
-                               int& unreachable)
+                               const std::vector<bool>& playsFrom, int& unreachable)
 {
+    const bool own = std::all_of(dependencies.begin(), dependencies.end(), [&](const SDepSpec& entry) {
+        return entry.partition < 0 ||
+               (static_cast<size_t>(entry.partition) < playsFrom.size() && playsFrom[entry.partition]);
+    });
+    if (own)
+        return ERenumbered::UNCHANGED;
     std::vector<SDepSpec> renumbered = dependencies;
     bool changed = false;
     for (SDepSpec& entry : renumbered) {

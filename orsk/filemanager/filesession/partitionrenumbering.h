@@ -26,10 +26,13 @@ enum class ERenumbered {
     UNREACHABLE,
 };
 
-// Puts the instrument's number in place of each entry's partition. Entries that name no
+// Puts the instrument's number in place of each entry's partition. A program written on a
+// unit of the instrument's numbers names only partitions that the instrument plays sounds
+// from (playsFrom, by the instrument's numbers): its entries stay. Entries that name no
 // partition stay as they are. On UNREACHABLE the entries are left as they were and
 // unreachable is the family's number the first such entry names.
 ERenumbered RenumberPartitions(std::vector<Tavik::Protocol::FileTransfer::SDepSpec>& dependencies,
-                               const std::vector<int>& renumbering, int& unreachable);
+                               const std::vector<int>& renumbering, const std::vector<bool>& playsFrom,
+                               int& unreachable);
 
 } // namespace Orsk::FileManager

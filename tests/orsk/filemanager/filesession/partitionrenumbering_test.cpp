@@ -50,6 +50,8 @@ SDepSpec Unset()
 TEST(PartitionRenumbering, EntriesTakeTheUnitsNumbersOrTheProgramCannotPlayThere)
 {
     const std::vector<int> renumbering = PartitionRenumbering(kFamily, kWithoutPedal);
+    // The unit plays sounds from its piano and its sample library.
+    const std::vector<bool> playsFrom = {false, true, false, false, true, false};
     struct SCase {
         const char* what;
         std::vector<SDepSpec> entries;
@@ -67,12 +69,17 @@ TEST(PartitionRenumbering, EntriesTakeTheUnitsNumbersOrTheProgramCannotPlayThere
          3},
         {"nor a partition past the family's order", {ByPlace(9, 0, 0)}, ERenumbered::UNREACHABLE, {9}, 9},
         {"no entries", {}, ERenumbered::UNCHANGED, {}, -1},
+        // A program written on a unit of these numbers plays from the unit's sound partitions.
+        {"a program of the unit's own numbers stays", {ByPlace(1, 0, 0), ByName(4, "Str/Pad")},
+         ERenumbered::UNCHANGED, {1, 4}, -1},
+        {"one naming a partition the unit plays nothing from is the family's", {ByPlace(4, 0, 0), ByPlace(5, 1, 1)},
+         ERenumbered::CHANGED, {3, 4}, -1},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<SDepSpec> entries = c.entries;
         int unreachable = -1;
-        EXPECT_EQ(RenumberPartitions(entries, renumbering, unreachable), c.result);
+        EXPECT_EQ(RenumberPartitions(entries, renumbering, playsFrom, unreachable), c.result);
         EXPECT_EQ(unreachable, c.unreachable);
         std::vector<int> partitions;
         for (size_t i = 0; i < entries.size(); ++i) {
