@@ -81,10 +81,19 @@ void CBankPlaces::Expect(const FileManager::ICommandEx& command, int partition, 
     }
 }
 
+void CBankPlaces::ExpectReplacing(const FileManager::ICommandEx& command, int partition,
+                                  const FileManager::CLocalFileCollection& sent)
+{
+    const FileManager::CLocalFileCollection none;
+    Expect(command, partition, -1, sent, none);
+    m_replacingOnly = IsExpecting();
+}
+
 void CBankPlaces::Clear()
 {
     m_partition = -1;
     m_bank = -1;
+    m_replacingOnly = false;
     m_names.clear();
     m_elsewhereBefore.clear();
     m_mayLose.clear();

@@ -27,8 +27,15 @@ public:
     // the partition holds now is noted, so that the end can say what went.
     void Expect(const FileManager::ICommandEx& command, int partition, int bank,
                 const FileManager::CLocalFileCollection& sent, const FileManager::CLocalFileCollection& source);
+    // A plain download of the files into the partition, which deletes each file of a sent
+    // name before it writes the new one: when it stops, the user learns which of them the
+    // instrument no longer holds. Its completion keeps its own report.
+    void ExpectReplacing(const FileManager::ICommandEx& command, int partition,
+                         const FileManager::CLocalFileCollection& sent);
     void Clear();
     bool IsExpecting() const { return m_partition >= 0; }
+    // Whether the files go into a bank the user chose through the bank dialog.
+    bool IsBankDownload() const { return IsExpecting() && !m_replacingOnly; }
     // The end of a completed download in words.
     struct SReport {
         wxString status;   // for the status line
@@ -58,6 +65,7 @@ private:
 
     int m_partition = -1;
     int m_bank = -1;
+    bool m_replacingOnly = false;
     std::vector<SNamed> m_names;
     // Before the run: the bank of each name of the set the partition held outside the
     // chosen bank (one file of a name only), and the names the run may delete.

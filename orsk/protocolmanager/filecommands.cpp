@@ -252,7 +252,17 @@ CFileCommands::EResult CFileCommands::Download(const SDownloadTarget& target, co
     }
     if (!StillPlannedOn(connection, m_errorDetail))
         return Withdraw(RESULT_NOT_CONNECTED, synchronous);
-    return m_posting.Post(std::make_unique<CFTReqDownload>(Files(), target, chosen, replace), synchronous);
+    // The files of the names sent are deleted before their replacements are written: a run
+    // the user started that stops between the two names what the instrument lost. A bank
+    // download expects its own losses already, and a feature reports its own.
+    const bool replacing = !synchronous && !m_bankPlaces.IsExpecting() && !m_services.features.IsAnyActive();
+    if (replacing)
+        m_bankPlaces.ExpectReplacing(*this, target.location.partition, chosen);
+    const EResult result =
+        m_posting.Post(std::make_unique<CFTReqDownload>(Files(), target, chosen, replace), synchronous);
+    if (replacing && result != RESULT_SUCCESS)
+        m_bankPlaces.Clear();
+    return result;
 }
 
 CFileCommands::EResult CFileCommands::Upload(const Locations& locations, EBankFolder bankFolder, const wxString& folder)

@@ -42,11 +42,12 @@ void CQueueReport::ReportQueueFailure()
         text = FileManager::ICommand::BoxText(files ? files->GetErrorDetail() : wxString(), m_firstFailure.message);
         title = "Operation Failed";
     }
-    // A bank download that stopped may have emptied the bank already: the user learns
-    // what the instrument lost and what it did not receive.
+    // A download that stopped may have emptied the bank or deleted the files it replaces
+    // already: the user learns what the instrument lost and what it did not receive.
     CBankPlaces& bankPlaces = m_services.commands.GetBankPlaces();
     if (bankPlaces.IsExpecting()) {
-        title = "Bank Download Failed";
+        if (bankPlaces.IsBankDownload())
+            title = "Bank Download Failed";
         if (const wxString losses = bankPlaces.TakeLosses(m_services.commands); !losses.empty())
             text += "\n\n" + losses;
     }
@@ -62,16 +63,19 @@ void CQueueReport::ReportBankPlaces(IQueueProcessor::EStatus status)
         return;
     if (status == IQueueProcessor::STATUS_CANCELLED && bankPlaces.HasLost(m_services.commands) &&
         m_services.prompt) {
-        // A cancel after the bank was emptied: the user learns what it lost and what did
-        // not arrive. A cancel that changed nothing needs no words.
+        // A cancel after the bank was emptied or a replaced file deleted: the user learns
+        // what it lost and what did not arrive. A cancel that changed nothing needs no words.
+        const bool bank = bankPlaces.IsBankDownload();
         Prompt::SMessage message;
-        message.text = "Bank download cancelled.\n\n" + bankPlaces.TakeLosses(m_services.commands);
-        message.caption = "Bank Download";
-        message.icon = Prompt::ICON_INFORMATION;
+        message.text = wxString(bank ? "Bank download cancelled.\n\n" : "Download cancelled.\n\n") +
+                       bankPlaces.TakeLosses(m_services.commands);
+        message.caption = bank ? "Bank Download" : "Download";
+        message.icon = bank ? Prompt::ICON_INFORMATION : Prompt::ICON_WARNING;
         m_services.prompt->ShowMessage(message);
         return;
     }
-    if (status != IQueueProcessor::STATUS_OK) {
+    // A plain download that completed keeps its own report.
+    if (status != IQueueProcessor::STATUS_OK || !bankPlaces.IsBankDownload()) {
         bankPlaces.Clear();
         return;
     }

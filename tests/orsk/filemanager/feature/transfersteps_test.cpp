@@ -32,6 +32,7 @@
 #include "sim/modelprofiles.h"
 #include "sim/virtualinstrument.h"
 #include "sim/virtualusbbackend.h"
+#include "tavik/protocol/filetransfer/filetransferdefs.h"
 #include "tests/orsk/filemanager/feature/bundleupload.h"
 #include "tests/orsk/filemanager/feature/requeststeps.h"
 #include "tests/orsk/filemanager/feature/transfersession.h"
@@ -153,17 +154,22 @@ protected:
                PumpUntil([&] { return m_manager->GetState() == Orsk::ProtocolManager::CManager::STATE_IDLE; });
     }
 
-    // The boxes the run showed: the failure the session reports, and every error the
-    // features and checks show on their own.
+    // The boxes the run showed: the failure the session reports, every error the features
+    // and checks show on their own, and the notice of a cancel that cost the instrument files.
+    // In the instrument's own 8-bit names, as FilesOf gives them.
     std::vector<std::string> Boxes(size_t shown) const
     {
+        const auto latin1 = [](const wxString& title, const wxString& text) {
+            const wxCharBuffer bytes = (title + ": " + text).To8BitData();
+            return std::string(bytes.data(), bytes.length());
+        };
         std::vector<std::string> boxes;
         for (const auto& [text, title] : m_window.m_errors)
-            boxes.push_back(title.utf8_string() + ": " + text.utf8_string());
+            boxes.push_back(latin1(title, text));
         for (size_t i = shown; i < m_prompt.GetMessages().size(); ++i)
-            if (m_prompt.GetMessages()[i].icon == Orsk::Prompt::ICON_ERROR)
-                boxes.push_back(m_prompt.GetMessages()[i].caption.utf8_string() + ": " +
-                                m_prompt.GetMessages()[i].text.utf8_string());
+            if (m_prompt.GetMessages()[i].icon == Orsk::Prompt::ICON_ERROR ||
+                m_prompt.GetMessages()[i].text.StartsWith("Download cancelled."))
+                boxes.push_back(latin1(m_prompt.GetMessages()[i].caption, m_prompt.GetMessages()[i].text));
         return boxes;
     }
 
@@ -345,6 +351,40 @@ TEST_P(TransferSteps, DISABLED_ADownloadStoppedAtAnyRequestNamesWhatTheInstrumen
     if (HasFatalFailure())
         return;
     EachStep(requests, [this](const SRequestStep& step, EStop stop, size_t) { DownloadStoppedAt(step, stop); });
+}
+
+// B's own file of a name the bank sends is deleted before the bank's file is written: a
+// cancel between the two names it in the box the run ends with.
+TEST_P(TransferSteps, ACancelAfterTheInstrumentDeletedAFileForItsReplacementNamesIt)
+{
+    if (std::get<1>(GetParam()) != 0)
+        GTEST_SKIP() << "one run a model, in its first slice";
+    ChooseBank();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    std::vector<Request> requests;
+    DownloadWhole(requests);
+    if (HasFatalFailure())
+        return;
+    const std::vector<SRequestStep> steps = StepsOf(requests);
+    const auto deleted = std::find_if(steps.begin(), steps.end(), [](const SRequestStep& step) {
+        return step.request == Request{kTransferSlot, Tavik::Protocol::FileTransfer::CODE_REQ_FILE_DELETE};
+    });
+    if (deleted == steps.end())
+        GTEST_SKIP() << "the bank replaces no file of B";
+
+    ConnectAnew(m_profileB);
+    const size_t shown = m_prompt.GetMessages().size();
+    StoppedRun(*deleted, STOP_CANCEL, [this] { return Download(); });
+    ASSERT_TRUE(m_cancelled) << Story();
+    const std::multiset<std::string> lost = Beyond(m_before, CBundleUpload::FilesOf(*m_device, true));
+    ASSERT_FALSE(lost.empty()) << "the cancel came before the delete" << Story();
+    const std::vector<std::string> boxes = Boxes(shown);
+    ASSERT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes) << Story();
+    for (const std::string& file : lost)
+        EXPECT_NE(boxes.front().find(file.substr(0, file.rfind(" ("))), std::string::npos)
+            << file << " is gone, and the box does not say so:\n"
+            << boxes.front();
 }
 
 TEST_P(TransferSteps, AnUploadStoppedAtAnyRequestLeavesTheInstrumentAndOnlyWholeFilesAndNeverEndsAsDoneWithLess)
