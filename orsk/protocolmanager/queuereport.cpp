@@ -43,12 +43,16 @@ void CQueueReport::ReportQueueFailure()
         title = "Operation Failed";
     }
     // A download that stopped may have emptied the bank or deleted the files it replaces
-    // already: the user learns what the instrument lost and what it did not receive.
+    // already: the user learns what the instrument lost and what it did not receive. A
+    // plain download that lost nothing says only why it stopped.
     CBankPlaces& bankPlaces = m_services.commands.GetBankPlaces();
     if (bankPlaces.IsExpecting()) {
-        if (bankPlaces.IsBankDownload())
+        const bool bank = bankPlaces.IsBankDownload();
+        if (bank)
             title = "Bank Download Failed";
-        if (const wxString losses = bankPlaces.TakeLosses(m_services.commands); !losses.empty())
+        if (!bank && !bankPlaces.HasLost(m_services.commands))
+            bankPlaces.Clear();
+        else if (const wxString losses = bankPlaces.TakeLosses(m_services.commands); !losses.empty())
             text += "\n\n" + losses;
     }
     const FileManager::Feature::CFeatureBase* feature = m_services.features.GetActiveFeature();
