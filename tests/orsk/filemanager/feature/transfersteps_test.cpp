@@ -354,8 +354,9 @@ TEST_P(TransferSteps, DISABLED_ADownloadStoppedAtAnyRequestNamesWhatTheInstrumen
 }
 
 // B's own file of a name the bank sends is deleted before the bank's file is written: a
-// cancel between the two names it in the box the run ends with.
-TEST_P(TransferSteps, ACancelAfterTheInstrumentDeletedAFileForItsReplacementNamesIt)
+// cancel between the two, or the instrument refusing the request after the delete, names it
+// in the one box the run ends with.
+TEST_P(TransferSteps, AStopAfterTheInstrumentDeletedAFileForItsReplacementNamesIt)
 {
     if (std::get<1>(GetParam()) != 0)
         GTEST_SKIP() << "one run a model, in its first slice";
@@ -370,21 +371,27 @@ TEST_P(TransferSteps, ACancelAfterTheInstrumentDeletedAFileForItsReplacementName
     const auto deleted = std::find_if(steps.begin(), steps.end(), [](const SRequestStep& step) {
         return step.request == Request{kTransferSlot, Tavik::Protocol::FileTransfer::CODE_REQ_FILE_DELETE};
     });
-    if (deleted == steps.end())
+    if (deleted == steps.end() || deleted + 1 == steps.end())
         GTEST_SKIP() << "the bank replaces no file of B";
 
-    ConnectAnew(m_profileB);
-    const size_t shown = m_prompt.GetMessages().size();
-    StoppedRun(*deleted, STOP_CANCEL, [this] { return Download(); });
-    ASSERT_TRUE(m_cancelled) << Story();
-    const std::multiset<std::string> lost = Beyond(m_before, CBundleUpload::FilesOf(*m_device, true));
-    ASSERT_FALSE(lost.empty()) << "the cancel came before the delete" << Story();
-    const std::vector<std::string> boxes = Boxes(shown);
-    ASSERT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes) << Story();
-    for (const std::string& file : lost)
-        EXPECT_NE(boxes.front().find(file.substr(0, file.rfind(" ("))), std::string::npos)
-            << file << " is gone, and the box does not say so:\n"
-            << boxes.front();
+    // The refusal meets the request after the delete; the cancel comes once the delete is
+    // answered.
+    const std::vector<std::pair<SRequestStep, EStop>> stops = {{*(deleted + 1), STOP_REFUSAL},
+                                                               {*deleted, STOP_CANCEL}};
+    for (const auto& [step, stop] : stops) {
+        SCOPED_TRACE(std::string(kStopNames[stop]) + " " + Describe(step));
+        ConnectAnew(m_profileB);
+        const size_t shown = m_prompt.GetMessages().size();
+        StoppedRun(step, stop, [this] { return Download(); });
+        const std::multiset<std::string> lost = Beyond(m_before, CBundleUpload::FilesOf(*m_device, true));
+        ASSERT_FALSE(lost.empty()) << "the run stopped before the delete" << Story();
+        const std::vector<std::string> boxes = Boxes(shown);
+        ASSERT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes) << Story();
+        for (const std::string& file : lost)
+            EXPECT_NE(boxes.front().find(file.substr(0, file.rfind(" ("))), std::string::npos)
+                << file << " is gone, and the box does not say so:\n"
+                << boxes.front();
+    }
 }
 
 TEST_P(TransferSteps, AnUploadStoppedAtAnyRequestLeavesTheInstrumentAndOnlyWholeFilesAndNeverEndsAsDoneWithLess)
