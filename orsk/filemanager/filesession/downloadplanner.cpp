@@ -11,13 +11,13 @@
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/queue/entries.h"
 #include "orsk/filemanager/queue/entryqueue.h"
+#include "orsk/filemanager/util/transfercheck/localfilebytes.h"
 #include "orsk/filemanager/util/transfercheck/modelpartition.h"
 #include "orsk/filemanager/util/filenames/namechecks.h"
 #include "orsk/filestream/result.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
-#include "orsk/stream/iinput.h"
 #include "tavik/protocol/filetransfer/dependencyblock.h"
 
 namespace Orsk::FileManager {
@@ -38,17 +38,10 @@ constexpr int32_t kMultiLocationRun = 4;
 // file that carries no list or cannot be read (its download reports that itself).
 std::optional<std::vector<Tavik::Protocol::FileTransfer::SDepSpec>> ListedDependencies(const CLocalFilePtr& file)
 {
-    // A reader of its own, so that the download's file keeps its place and state.
-    const CLocalFilePtr own = CLocalFile::Create(file->GetFullPath());
-    FileStream::EResult status = FileStream::FS_SUCCESS;
-    Stream::IInput* input = own->GetStream(&status, true);
-    if (status != FileStream::FS_SUCCESS || input == nullptr || input->GetLength() < 0)
+    const std::optional<std::vector<uint8_t>> data = Util::ReadLocalFileBytes(file);
+    if (!data)
         return std::nullopt;
-    std::vector<uint8_t> data(static_cast<size_t>(input->GetLength()));
-    input->Read(data.data(), data.size());
-    if (!input->IsOk() || input->LastRead() != data.size())
-        return std::nullopt;
-    return Tavik::Protocol::FileTransfer::DependenciesInData(data);
+    return Tavik::Protocol::FileTransfer::DependenciesInData(*data);
 }
 
 // A program for a unit that numbers its partitions otherwise than the family's programs do

@@ -9,6 +9,7 @@
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/util/transfercheck/localfilebytes.h"
 #include "orsk/filemanager/util/filenames/namechecks.h"
 #include "orsk/filemanager/util/transfercheck/modelpartition.h"
 #include "orsk/filesystem/filesystem.h"
@@ -18,7 +19,6 @@
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/prompt/iprompt.h"
 #include "orsk/prompt/sameconnection.h"
-#include "orsk/stream/iinput.h"
 #include "tavik/crc/crc32.h"
 #include "tavik/protocol/filetransfer/dependencyblock.h"
 
@@ -81,16 +81,10 @@ std::optional<std::vector<SDepSpec>> RelinkedFrom(const CPartition& partition, c
     if (!partition.GetInfo().HasFlag(SPartitionInfo::FLAG_DEPENDENCIES) ||
         found.GetDependencyStatus() != CFile::DEPENDENCIES_VALID || found.GetDependencies().empty())
         return std::nullopt;
-    // A reader of its own, so that the caller's file keeps its place and state.
-    const CLocalFilePtr own = CLocalFile::Create(file->GetFullPath());
-    FileStream::EResult status = FileStream::FS_SUCCESS;
-    Stream::IInput* input = own->GetStream(&status, true);
-    if (status != FileStream::FS_SUCCESS || input == nullptr || input->GetLength() < 0)
+    std::optional<std::vector<uint8_t>> bytes = ReadLocalFileBytes(file);
+    if (!bytes)
         return std::nullopt;
-    std::vector<uint8_t> data(static_cast<size_t>(input->GetLength()));
-    input->Read(data.data(), data.size());
-    if (!input->IsOk() || input->LastRead() != data.size())
-        return std::nullopt;
+    std::vector<uint8_t>& data = *bytes;
     std::optional<std::vector<SDepSpec>> listed = Tavik::Protocol::FileTransfer::DependenciesInData(data);
     if (!listed || !Tavik::Protocol::FileTransfer::ReplaceDependenciesInData(data, found.GetDependencies()))
         return std::nullopt;
