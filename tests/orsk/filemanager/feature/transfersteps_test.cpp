@@ -338,9 +338,9 @@ void TransferSteps::UploadStoppedAt(const SRequestStep& step, EStop stop, size_t
 }
 
 // Off until the plain download meets it: today a cable pulled during the download shows two
-// boxes in the USB layer's words, a cancel after the instrument's file of the name was
-// deleted for the replacement names nothing lost, and the next run after a stop is often
-// refused as "Bank is too small for files" and leaves the bank short.
+// boxes in the USB layer's words, the first of which may name nothing the instrument lost,
+// and the next run after a stop is often refused as "Bank is too small for files" and leaves
+// the bank short.
 TEST_P(TransferSteps, DISABLED_ADownloadStoppedAtAnyRequestNamesWhatTheInstrumentLostAndNeverEndsAsDoneWithLess)
 {
     ChooseBank();
