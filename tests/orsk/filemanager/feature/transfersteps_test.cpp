@@ -394,6 +394,39 @@ TEST_P(TransferSteps, AStopAfterTheInstrumentDeletedAFileForItsReplacementNamesI
     }
 }
 
+// Where names repeat and the instrument reports no checksum, the files a stopped run wrote
+// whole cannot be told from the bank's own: the question asks, and Yes (as the user who wants
+// the bank whole answers) sends each again beside itself, so that the bank's later files find
+// no room in it.
+// Off until the next run puts such a file back in its own place rather than beside it: today
+// it is refused as "Bank is too small for files" and leaves the bank short.
+TEST_P(TransferSteps, DISABLED_TheRunAfterOneRefusedOnceAFileWasWholeMovesTheRestOfTheBank)
+{
+    if (std::get<1>(GetParam()) != 0)
+        GTEST_SKIP() << "one run a model, in its first slice";
+    ChooseBank();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    std::vector<Request> requests;
+    DownloadWhole(requests);
+    if (HasFatalFailure())
+        return;
+    const Orsk::FileManager::CPartition* live = Commands().GetPartition(m_bank.partition);
+    ASSERT_NE(live, nullptr);
+    if (live->HasUniqueNames() ||
+        live->GetInfo().HasFlag(Orsk::Protocol::FileTransfer::SPartitionInfo::FLAG_CRC_VALID))
+        GTEST_SKIP() << "the instrument tells its files apart by name or checksum";
+    // The instrument reports on the first file once it is written whole.
+    const SRequestStep described{{kTransferSlot, Tavik::Protocol::FileTransfer::CODE_QRY_FILE_INFO}, 1};
+    const std::vector<SRequestStep> steps = StepsOf(requests);
+    if (std::none_of(steps.begin(), steps.end(), [&](const SRequestStep& step) {
+            return step.request == described.request && step.nth == described.nth;
+        }))
+        GTEST_SKIP() << "the download asks nothing about a file it wrote";
+    SCOPED_TRACE(std::string(kStopNames[STOP_REFUSAL]) + " " + Describe(described));
+    DownloadStoppedAt(described, STOP_REFUSAL);
+}
+
 TEST_P(TransferSteps, AnUploadStoppedAtAnyRequestLeavesTheInstrumentAndOnlyWholeFilesAndNeverEndsAsDoneWithLess)
 {
     ChooseBank();
