@@ -185,6 +185,17 @@ protected:
         return story;
     }
 
+    // The bank chosen and its download run whole into B once, its requests recorded; false
+    // when the case was skipped or failed on the way.
+    bool SendBankWhole(std::vector<Request>& requests)
+    {
+        ChooseBank();
+        if (IsSkipped() || HasFatalFailure())
+            return false;
+        DownloadWhole(requests);
+        return !HasFatalFailure();
+    }
+
     // The download whole into B: what B held, what it holds after, and the requests.
     void DownloadWhole(std::vector<Request>& requests)
     {
@@ -343,12 +354,8 @@ void TransferSteps::UploadStoppedAt(const SRequestStep& step, EStop stop, size_t
 // the bank short.
 TEST_P(TransferSteps, DISABLED_ADownloadStoppedAtAnyRequestNamesWhatTheInstrumentLostAndNeverEndsAsDoneWithLess)
 {
-    ChooseBank();
-    if (IsSkipped() || HasFatalFailure())
-        return;
     std::vector<Request> requests;
-    DownloadWhole(requests);
-    if (HasFatalFailure())
+    if (!SendBankWhole(requests))
         return;
     EachStep(requests, [this](const SRequestStep& step, EStop stop, size_t) { DownloadStoppedAt(step, stop); });
 }
@@ -360,12 +367,8 @@ TEST_P(TransferSteps, AStopAfterTheInstrumentDeletedAFileForItsReplacementNamesI
 {
     if (std::get<1>(GetParam()) != 0)
         GTEST_SKIP() << "one run a model, in its first slice";
-    ChooseBank();
-    if (IsSkipped() || HasFatalFailure())
-        return;
     std::vector<Request> requests;
-    DownloadWhole(requests);
-    if (HasFatalFailure())
+    if (!SendBankWhole(requests))
         return;
     const std::vector<SRequestStep> steps = StepsOf(requests);
     const auto deleted = std::find_if(steps.begin(), steps.end(), [](const SRequestStep& step) {
@@ -404,12 +407,8 @@ TEST_P(TransferSteps, DISABLED_TheRunAfterOneRefusedOnceAFileWasWholeMovesTheRes
 {
     if (std::get<1>(GetParam()) != 0)
         GTEST_SKIP() << "one run a model, in its first slice";
-    ChooseBank();
-    if (IsSkipped() || HasFatalFailure())
-        return;
     std::vector<Request> requests;
-    DownloadWhole(requests);
-    if (HasFatalFailure())
+    if (!SendBankWhole(requests))
         return;
     const Orsk::FileManager::CPartition* live = Commands().GetPartition(m_bank.partition);
     ASSERT_NE(live, nullptr);
