@@ -19,8 +19,14 @@ public:
     // a question to the user hold only while it stays the same. Commands bound to one
     // connection for their whole life have just one.
     virtual std::optional<unsigned> GetConnectionSerial() const { return 0u; }
+    // Whether the connection's protocol lets a program's list name a sound by its place, which
+    // a move, a new name or another partition number must then follow; false while no
+    // instrument is connected.
+    virtual bool EntriesByPlace() = 0;
     // The partitions the instrument reported.
     virtual int GetPartitionCount() = 0;
+    // The name of the partition at the index; empty when there is none.
+    wxString GetPartitionName(int index) const;
     // "partition/bank" as a relative folder path; the bank's name as the instrument reported
     // it for BANK_FOLDER_NAME, else its label.
     virtual wxString GetSubFolderName(EBankFolder bankFolder, int partition, int bank) = 0;

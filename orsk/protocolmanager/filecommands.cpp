@@ -52,6 +52,17 @@ bool StillPlannedOn(const Prompt::CSameConnection& connection, wxString& detail)
     return false;
 }
 
+// A download that ends before anything is posted takes back the text its preparation
+// showed, so that nothing seems to be under way; the caller reports the outcome in its own
+// words.
+FileManager::ICommand::EResult WithdrawDownload(ICallback& window, FileManager::ICommand::EResult result,
+                                                bool synchronous)
+{
+    if (!synchronous)
+        window.SetStatusText(wxEmptyString, ICallback::kActivityField);
+    return result;
+}
+
 bool HoldsAnything(const wxString& folder)
 {
     const wxDir dir(folder);
@@ -185,23 +196,13 @@ CFileCommands::EResult CFileCommands::PrepareDownload(const wxString& status, co
     if (const EResult checked = Files()->GetCollectionChecks().Check(files, target, text);
         checked != RESULT_SUCCESS) {
         m_errorDetail = text;
-        return Withdraw(checked, synchronous);
+        return WithdrawDownload(m_services.window, checked, synchronous);
     }
     if (!StillPlannedOn(connection, m_errorDetail))
-        return Withdraw(RESULT_NOT_CONNECTED, synchronous);
+        return WithdrawDownload(m_services.window, RESULT_NOT_CONNECTED, synchronous);
     if (!m_services.features.IsAnyActive())
         SetWorkingFolder(files.GetCommonFolder().GetPath());
     return RESULT_SUCCESS;
-}
-
-// A download that ends before anything is posted takes back the text its preparation
-// showed, so that nothing seems to be under way; the caller reports the outcome in its own
-// words.
-CFileCommands::EResult CFileCommands::Withdraw(EResult result, bool synchronous)
-{
-    if (!synchronous)
-        m_services.window.SetStatusText(wxEmptyString, ProtocolManager::ICallback::kActivityField);
-    return result;
 }
 
 // Identical files are not sent again. Asked to, the user sees what is left out and may
@@ -247,11 +248,11 @@ CFileCommands::EResult CFileCommands::Download(const SDownloadTarget& target, co
     CLocalFileCollection chosen = files;
     if (replace == REPLACE_CHANGED || replace == REPLACE_ASK) {
         if (const EResult compared = CompareWithInstrument(target, chosen, replace, connection))
-            return Withdraw(compared, synchronous);
+            return WithdrawDownload(m_services.window, compared, synchronous);
         replace = REPLACE_SAME_NAME;
     }
     if (!StillPlannedOn(connection, m_errorDetail))
-        return Withdraw(RESULT_NOT_CONNECTED, synchronous);
+        return WithdrawDownload(m_services.window, RESULT_NOT_CONNECTED, synchronous);
     // The files of the names sent are deleted before their replacements are written: a run
     // the user started that stops between the two names what the instrument lost. A bank
     // download expects its own losses already, and a feature reports its own.
@@ -421,6 +422,8 @@ wxString CFileCommands::GetErrorDetail() { return m_errorDetail; }
 // --- ICommandEx -----------------------------------------------------------------------------
 
 bool CFileCommands::IsReady() { return Files() && Files()->IsReady(); }
+
+bool CFileCommands::EntriesByPlace() { return Files() && Files()->EntriesByPlace(); }
 
 int CFileCommands::GetPartitionCount() { return Files() ? Files()->GetPartitionCount() : 0; }
 

@@ -97,6 +97,7 @@ public:
     // ICommandEx
     bool IsReady() override;
     std::optional<unsigned> GetConnectionSerial() const override;
+    bool EntriesByPlace() override;
     int GetPartitionCount() override;
     wxString GetSubFolderName(EBankFolder bankFolder, int partition, int bank) override;
     wxString GetWorkingFolder() override;
@@ -123,9 +124,6 @@ private:
     // current work.
     EResult PrepareDownload(const wxString& status, const FileManager::SDownloadTarget& target,
                             const FileManager::CLocalFileCollection& files, bool& synchronous);
-    // Ends a download before anything is posted with result, clearing the preparation's
-    // status text (shown only when not synchronous).
-    EResult Withdraw(EResult result, bool synchronous);
     // Whether the user agreed to what the comparison with the instrument leaves out;
     // files receives what is still to be downloaded. Not connected, with its detail, once an
     // answer came after the connection the download was planned on went.

@@ -18,6 +18,7 @@ public:
                              std::initializer_list<const char*> bankLabels = {});
 
     bool IsReady() override { return true; }
+    bool EntriesByPlace() override { return false; }
     int GetPartitionCount() override { return m_count; }
     wxString GetSubFolderName(EBankFolder, int, int) override { return {}; }
     wxString GetWorkingFolder() override { return {}; }

@@ -8,6 +8,7 @@
 #include "orsk/filemanager/queue/entryqueue.h"
 #include "orsk/filemanager/filesession/refusalreason.h"
 #include "orsk/protocol/filetransfer/filetransfer.h"
+#include "tavik/protocol/filetransfer/filetransferdefs.h"
 
 namespace Orsk::FileManager {
 
@@ -55,6 +56,11 @@ wxString CFileManager::GetErrorDetail() { return m_runner.ErrorDetail(); }
 
 bool CFileManager::IsReady() { return m_runner.GetState() != STATE_NOT_READY; }
 
+bool CFileManager::EntriesByPlace()
+{
+    return m_runner.GetClient().GetProtocolVersion() >= Tavik::Protocol::FileTransfer::kVersionDepLocation;
+}
+
 int CFileManager::GetPartitionCount() { return m_partitions.GetCount(); }
 
 wxString CFileManager::GetWorkingFolder() { return m_uploadPlanner.GetWorkingFolder(); }
@@ -64,8 +70,6 @@ void CFileManager::SetWorkingFolder(const wxString& folder) { m_uploadPlanner.Se
 const CPartition* CFileManager::GetPartition(int index) const { return m_partitions.Get(index); }
 
 CPartition* CFileManager::GetPartition(int index) { return m_partitions.Get(index); }
-
-wxString CFileManager::GetPartitionName(int index) const { return m_partitions.GetName(index); }
 
 bool CFileManager::IsSnapshotActive() { return m_partitions.IsSnapshotActive(); }
 

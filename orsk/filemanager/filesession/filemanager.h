@@ -113,6 +113,7 @@ public:
 
     // ICommandEx
     bool IsReady() override;
+    bool EntriesByPlace() override;
     int GetPartitionCount() override;
     wxString GetSubFolderName(EBankFolder bankFolder, int partition, int bank) override;
     wxString GetWorkingFolder() override;
@@ -131,7 +132,6 @@ public:
     // What the session calls besides the commands.
     // The checks of a collection before its download, and where the questions of downloads go.
     CCollectionChecks& GetCollectionChecks() { return m_checks; }
-    wxString GetPartitionName(int index) const;
     EResult UploadBank(int partition, int bank, const wxString& folder, EBankFolder bankFolder);
     // The file-transfer protocol version the client writes.
     void SetProtocolVersion(int32_t version);

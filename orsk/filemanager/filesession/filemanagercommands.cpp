@@ -52,13 +52,6 @@ void PushRelinks(Queue::CEntryQueue& plan, const CLivePartitions& partitions, co
         plan.PushBack(std::make_unique<Queue::CSetDependency>(relink.program, relink.dependencies, true));
 }
 
-// Whether the instrument's protocol lets a program's list name a sound by its place, which a
-// move, a new name or another partition number must then follow.
-bool EntriesByPlace(Protocol::FileTransfer::IFileTransferClient& client)
-{
-    return client.GetProtocolVersion() >= Tavik::Protocol::FileTransfer::kVersionDepLocation;
-}
-
 // Puts the lists that follow the files at from going to to in the plan. A move or swap after
 // which programs would play another file of a sound's name, where the session cannot point
 // them at the sound's place or cannot read them all, is refused instead: the text says why.
@@ -124,7 +117,7 @@ ICommand::EResult CFileManager::Download(const SDownloadTarget& target, const CL
                              static_cast<int>(files.Size()), live->GetName(),
                              static_cast<int>(live->GetLocationCount())));
     m_planner.RebuildReservedLocations();
-    m_planner.SetEntriesByPlace(EntriesByPlace(m_runner.GetClient()));
+    m_planner.SetEntriesByPlace(EntriesByPlace());
     Queue::CEntryQueue plan;
     plan.SetDownload(true);
     const EResult result = m_planner.PlanDownload(target, files, replace, plan, m_runner.ErrorDetail());
@@ -230,7 +223,7 @@ ICommand::EResult CFileManager::Swap(const Locations& first, const Locations& se
     Locations to = second;
     to.insert(to.end(), first.begin(), first.end());
     if (const auto refusal =
-            FollowOrRefuse(*this, m_partitions, EntriesByPlace(m_runner.GetClient()), wxS("swap"), from, to, plan))
+            FollowOrRefuse(*this, m_partitions, EntriesByPlace(), wxS("swap"), from, to, plan))
         return m_plans.Fail(RESULT_NOT_ALLOWED, *refusal);
     return m_plans.Submit(plan);
 }
@@ -250,7 +243,7 @@ ICommand::EResult CFileManager::Move(const Locations& sources, const Locations& 
             return m_plans.Fail(RESULT_NOT_ALLOWED, wxS("Queued downloads are not allowed to be moved."));
         plan.PushBack(std::make_unique<Queue::CMove>(sources[i], destinations[i]));
     }
-    if (const auto refusal = FollowOrRefuse(*this, m_partitions, EntriesByPlace(m_runner.GetClient()), wxS("move"),
+    if (const auto refusal = FollowOrRefuse(*this, m_partitions, EntriesByPlace(), wxS("move"),
                                             sources, destinations, plan))
         return m_plans.Fail(RESULT_NOT_ALLOWED, *refusal);
     return m_plans.Submit(plan);

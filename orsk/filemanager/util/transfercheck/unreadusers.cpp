@@ -3,11 +3,9 @@
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/util/transfercheck/modelpartition.h"
-#include "orsk/product/currentproduct.h"
 #include "orsk/product/epartitionid.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
-#include "tavik/protocol/filetransfer/filetransferdefs.h"
 
 namespace Orsk::FileManager::Util {
 
@@ -38,10 +36,9 @@ bool MayName(const Product::SPartition& user, const wxString& sounds)
 bool HasUnreadUsers(ICommandEx& command, int partition)
 {
     // A protocol that carries a sound's place has the instrument's programs name it by place,
-    // which a new name does not touch.
-    const Product::CProductBase* product = Product::GetProduct();
-    if (product == nullptr ||
-        product->GetCaps().fileTransferVersion >= static_cast<uint32_t>(Tavik::Protocol::FileTransfer::kVersionDepLocation))
+    // which a new name does not touch. The connection answers, as it does for the commands
+    // that write the programs' lists.
+    if (command.EntriesByPlace())
         return false;
     const CPartition* live = command.GetPartition(partition);
     const Product::SPartition& model = ModelPartition(live);

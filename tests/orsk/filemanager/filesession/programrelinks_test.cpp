@@ -193,7 +193,8 @@ TEST_F(ProgramRelinks, AMovePastASameNamedSoundKeepsItsProgramsOnIt)
 
 // Where the instrument keeps programs the session cannot read, a move that shifts a name is
 // refused whatever the lists read say, and a rename is the caller's to ask about: the query
-// answers for partitions of sounds only.
+// answers for partitions of sounds only, and only where the connection's protocol names
+// sounds by name alone, whatever the model's description says (it says 8 here).
 TEST_F(ProgramRelinks, ProgramsThatCannotBeReadAreNotGuessedAt)
 {
     const int synth = f.Find(wxS("Synth"));
@@ -201,7 +202,7 @@ TEST_F(ProgramRelinks, ProgramsThatCannotBeReadAreNotGuessedAt)
         const char* what;
         bool programsRead;
         int partition;
-        bool unreadUsers;
+        bool unreadUsers;  // on a connection that names sounds by name alone
     };
     const SCase cases[] = {
         {"pianos, programs read", true, piano, false},
@@ -209,24 +210,29 @@ TEST_F(ProgramRelinks, ProgramsThatCannotBeReadAreNotGuessedAt)
         {"programs themselves", false, program, false},
         {"synth programs, which play nothing", false, synth, false},
     };
-    for (const SCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        CFileManagerFixture g;
-        g.SetFlag(program, SPartitionInfo::FLAG_DEPENDENCIES, c.programsRead);
-        EXPECT_EQ(Orsk::FileManager::Util::HasUnreadUsers(g.Manager(), c.partition), c.unreadUsers);
-    }
-    // Behind its namesake the move shifts the name; still in front of it, it does not.
-    for (const bool programsRead : {true, false})
-        for (const int32_t to : {7, 3}) {
-            SCOPED_TRACE(std::string(programsRead ? "programs read" : "programs not read") + ", to 0/" +
-                         std::to_string(to));
+    for (const int version : {8, 10})
+        for (const SCase& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", protocol " + std::to_string(version));
             CFileManagerFixture g;
-            g.SetFlag(program, SPartitionInfo::FLAG_DEPENDENCIES, programsRead);
-            g.SetFlag(piano, SPartitionInfo::FLAG_DUPLICATE_NAMES, true);
-            g.PutFile({piano, 0, 2}, wxS("Grand"));
-            g.PutFile({piano, 0, 4}, wxS("Grand"));
-            const bool shifts = to > 4;
-            EXPECT_EQ(g.Manager().Move({{piano, 0, 2}}, {{piano, 0, to}}),
-                      shifts && !programsRead ? ICommand::RESULT_NOT_ALLOWED : ICommand::RESULT_SUCCESS);
+            g.m_client->SetProtocolVersion(version);
+            g.SetFlag(program, SPartitionInfo::FLAG_DEPENDENCIES, c.programsRead);
+            EXPECT_EQ(Orsk::FileManager::Util::HasUnreadUsers(g.Manager(), c.partition), c.unreadUsers && version < 9);
         }
+    // Behind its namesake the move shifts the name; still in front of it, it does not.
+    for (const int version : {8, 10})
+        for (const bool programsRead : {true, false})
+            for (const int32_t to : {7, 3}) {
+                SCOPED_TRACE(std::string(programsRead ? "programs read" : "programs not read") + ", to 0/" +
+                             std::to_string(to) + ", protocol " + std::to_string(version));
+                CFileManagerFixture g;
+                g.m_client->SetProtocolVersion(version);
+                g.SetFlag(program, SPartitionInfo::FLAG_DEPENDENCIES, programsRead);
+                g.SetFlag(piano, SPartitionInfo::FLAG_DUPLICATE_NAMES, true);
+                g.PutFile({piano, 0, 2}, wxS("Grand"));
+                g.PutFile({piano, 0, 4}, wxS("Grand"));
+                const bool shifts = to > 4;
+                EXPECT_EQ(g.Manager().Move({{piano, 0, 2}}, {{piano, 0, to}}),
+                          shifts && !programsRead && version < 9 ? ICommand::RESULT_NOT_ALLOWED
+                                                                 : ICommand::RESULT_SUCCESS);
+            }
 }
