@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "orsk/filemanager/filesession/nameshiftrefusal.h"
 #include "orsk/filemanager/filesession/programrelinks.h"
 #include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/localfile.h"
@@ -52,23 +53,32 @@ void PushRelinks(Queue::CEntryQueue& plan, const CLivePartitions& partitions, co
         plan.PushBack(std::make_unique<Queue::CSetDependency>(relink.program, relink.dependencies, true));
 }
 
-// Puts the lists that follow the files at from going to to in the plan. A move or swap after
-// which programs would play another file of a sound's name, where the session cannot point
-// them at the sound's place or cannot read them all, is refused instead: the text says why.
-std::optional<wxString> FollowOrRefuse(CFileManager& manager, const CLivePartitions& partitions, bool byPlace,
-                                       const wxString& verb, const ICommand::Locations& from,
+// Puts the lists that follow a change in the plan. A change after which programs would play
+// another file of a name that shifted, where the session cannot point them at the file's
+// place or cannot read them all, is refused instead: the text names every such name.
+std::optional<wxString> FollowOrRefuse(CFileManager& manager, const CLivePartitions& partitions,
+                                       EShiftingChange change, const std::vector<SNameShift>& shifts,
+                                       const SFollowedPlaces& followed, Queue::CEntryQueue& plan)
+{
+    std::vector<wxString> refused;
+    if (!partitions.IsSnapshotActive())
+        for (size_t s = 0; s < shifts.size(); ++s)
+            if (followed.stranded[s] || Util::HasUnreadUsers(manager, shifts[s].partition))
+                refused.push_back(shifts[s].name);
+    if (!refused.empty())
+        return NameShiftRefusal(change, refused);
+    PushRelinks(plan, partitions, followed.relinks);
+    return std::nullopt;
+}
+
+// The same for the files at from going to to.
+std::optional<wxString> FollowOrRefuse(CFileManager& manager, const CLivePartitions& partitions,
+                                       EShiftingChange change, const ICommand::Locations& from,
                                        const ICommand::Locations& to, Queue::CEntryQueue& plan)
 {
     const std::vector<SNameShift> shifts = NameShifts(partitions, from, to);
-    const SFollowedPlaces followed = FollowPlaces(partitions, from, to, shifts, byPlace);
-    if (!partitions.IsSnapshotActive())
-        for (const SNameShift& shift : shifts)
-            if (followed.stranded || Util::HasUnreadUsers(manager, shift.partition))
-                return wxString::Format(wxS("After this %s, programs that play \"%s\" by its name would play "
-                                            "another file of that name.\n\nPlease rename one of the two files first."),
-                                        verb, shift.name);
-    PushRelinks(plan, partitions, followed.relinks);
-    return std::nullopt;
+    return FollowOrRefuse(manager, partitions, change, shifts,
+                          FollowPlaces(partitions, from, to, shifts, manager.EntriesByPlace()), plan);
 }
 
 int32_t TransferFlagAt(const CPartition* live, const SFileLocation& location, bool& exists)
@@ -223,7 +233,7 @@ ICommand::EResult CFileManager::Swap(const Locations& first, const Locations& se
     Locations to = second;
     to.insert(to.end(), first.begin(), first.end());
     if (const auto refusal =
-            FollowOrRefuse(*this, m_partitions, EntriesByPlace(), wxS("swap"), from, to, plan))
+            FollowOrRefuse(*this, m_partitions, SHIFTING_SWAP, from, to, plan))
         return m_plans.Fail(RESULT_NOT_ALLOWED, *refusal);
     return m_plans.Submit(plan);
 }
@@ -243,8 +253,7 @@ ICommand::EResult CFileManager::Move(const Locations& sources, const Locations& 
             return m_plans.Fail(RESULT_NOT_ALLOWED, wxS("Queued downloads are not allowed to be moved."));
         plan.PushBack(std::make_unique<Queue::CMove>(sources[i], destinations[i]));
     }
-    if (const auto refusal = FollowOrRefuse(*this, m_partitions, EntriesByPlace(), wxS("move"),
-                                            sources, destinations, plan))
+    if (const auto refusal = FollowOrRefuse(*this, m_partitions, SHIFTING_MOVE, sources, destinations, plan))
         return m_plans.Fail(RESULT_NOT_ALLOWED, *refusal);
     return m_plans.Submit(plan);
 }
@@ -313,9 +322,14 @@ ICommand::EResult CFileManager::SetFileProps(int what, const Locations& location
         if (rename)
             plan.PushBack(std::make_unique<Queue::CRename>(locations[i], names[i]));
     }
-    if (rename)
-        PushRelinks(plan, m_partitions,
-                    FollowRenames(m_partitions, locations, std::vector<wxString>(names.begin(), names.end())));
+    if (rename) {
+        const std::vector<wxString> newNames(names.begin(), names.end());
+        const std::vector<SNameShift> shifts = RenameShifts(m_partitions, locations, newNames);
+        if (const auto refusal =
+                FollowOrRefuse(*this, m_partitions, SHIFTING_RENAME, shifts,
+                               FollowRenames(m_partitions, locations, newNames, shifts, EntriesByPlace()), plan))
+            return m_plans.Fail(RESULT_NOT_ALLOWED, *refusal);
+    }
     return m_plans.Submit(plan);
 }
 

@@ -22,12 +22,13 @@ struct SProgramRelink {
 using ProgramRelinks = std::vector<SProgramRelink>;
 
 // A name whose first file (in bank and location order: the one a program that names it
-// plays) is another one after a move or swap: the sound moved behind a file of its name, or
-// a file of its name moved in front of it.
+// plays) is another one after a move, swap or rename: the sound moved behind a file of its
+// name, a file of its name moved in front of it, or a new name put it behind or in front of
+// another file of that name.
 struct SNameShift {
     int partition = -1;
-    wxString name;
-    Protocol::FileTransfer::SFileLocation played;  // where the file the name found is once moved
+    wxString name;                                  // the name the programs play it by now
+    Protocol::FileTransfer::SFileLocation played;  // where the file the name found is afterwards
 };
 
 // The shifts of the names of the files at from, the files going to to all at once.
@@ -35,12 +36,12 @@ std::vector<SNameShift> NameShifts(const CLivePartitions& partitions,
                                    const std::vector<Protocol::FileTransfer::SFileLocation>& from,
                                    const std::vector<Protocol::FileTransfer::SFileLocation>& to);
 
-// The lists after a move or swap, and whether one of them could not follow.
+// The lists after a move, swap or rename, and which shifts they could not follow.
 struct SFollowedPlaces {
     ProgramRelinks relinks;
-    // An entry finds its sound by a name that shifted, and entries by place cannot be
-    // written: the program would play the other file of the name.
-    bool stranded = false;
+    // For each shift, whether an entry finds its sound by that name and entries by place
+    // cannot be written: the program would play the other file of the name.
+    std::vector<bool> stranded;
 };
 
 // The files at from[i] go to to[i], all at once (a swap lists both ways): each entry that
@@ -53,11 +54,22 @@ SFollowedPlaces FollowPlaces(const CLivePartitions& partitions,
                              const std::vector<Protocol::FileTransfer::SFileLocation>& to,
                              const std::vector<SNameShift>& shifts, bool byPlace);
 
+// The shifts of the names programs may play the files at renamed[i] or their namesakes by,
+// once those files take names[i] all at once: a name whose file is no longer the first of
+// the name it then has (the new name puts it behind another file of that name, or a file
+// taking its name comes in front of it).
+std::vector<SNameShift> RenameShifts(const CLivePartitions& partitions,
+                                     const std::vector<Protocol::FileTransfer::SFileLocation>& renamed,
+                                     const std::vector<wxString>& names);
+
 // The file at renamed[i] takes names[i]: each entry that finds it by its old name names the
 // new one; an entry that finds another file of the old name (a same-named file before it)
-// stays. An entry by location that names the file's place takes the new name too.
-ProgramRelinks FollowRenames(const CLivePartitions& partitions,
-                             const std::vector<Protocol::FileTransfer::SFileLocation>& renamed,
-                             const std::vector<wxString>& names);
+// stays. An entry by location that names the file's place takes the new name too. An entry
+// that names a shifted name points at the place of the file it played, under that file's
+// name, when byPlace, else it strands.
+SFollowedPlaces FollowRenames(const CLivePartitions& partitions,
+                              const std::vector<Protocol::FileTransfer::SFileLocation>& renamed,
+                              const std::vector<wxString>& names, const std::vector<SNameShift>& shifts,
+                              bool byPlace);
 
 } // namespace Orsk::FileManager

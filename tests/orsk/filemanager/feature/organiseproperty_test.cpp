@@ -48,7 +48,8 @@ struct SOrganiseCase {
     EOrganise operation;
     int32_t request;  // the request the operation sends the instrument
     // The file shares its name with another of its partition and goes to the other side of
-    // it: programs that name the sound find the first file of the name.
+    // it, or takes the name of another file: programs that name a sound find the first file
+    // of the name.
     bool pastANamesake = false;
 };
 
@@ -63,6 +64,7 @@ constexpr SOrganiseCase kOrganiseCases[] = {
 constexpr SOrganiseCase kPastANamesakeCases[] = {
     {"MovePastANamesake", ORGANISE_MOVE, Tavik::Protocol::FileTransfer::CODE_REQ_FILE_MOVE, true},
     {"SwapWithANamesake", ORGANISE_SWAP, Tavik::Protocol::FileTransfer::CODE_REQ_FILE_SWAP, true},
+    {"RenameOntoANamesake", ORGANISE_RENAME, Tavik::Protocol::FileTransfer::CODE_REQ_FILE_RENAME, true},
 };
 
 // Seeds per case and model: case i runs on seeds i + 1, i + 1 + std::size(kOrganiseCases), ...;
@@ -159,7 +161,7 @@ struct SRun {
     std::optional<SFileLocation> other;
     SOrganised expected;
     std::string skip;
-    bool shiftsAName = false;  // a move or swap after which a name of the two finds another file first
+    bool shiftsAName = false;  // a move, swap or rename after which a name of the two finds another file first
     SFileLocation file;        // the file organised
 };
 
@@ -336,7 +338,7 @@ protected:
             expected.plays[PlaceOf(*run.other)] = before.at(place);
             break;
         }
-        case ORGANISE_RENAME: Rename(file, run); break;
+        case ORGANISE_RENAME: Rename(random, file, run); break;
         case ORGANISE_DELETE:
             run.result = Commands().Delete({file});
             expected.held.erase(place);
@@ -479,10 +481,69 @@ protected:
         return shifts;
     }
 
-    void Rename(const SFileLocation& file, SRun& run)
+    // Another name of the file's partition for it to take: a sound's that programs play where
+    // there is one, chosen at random, with the place of that file; none when the partition has
+    // no other name.
+    std::optional<std::pair<std::string, SFileLocation>> NamesakeName(std::mt19937& random, const SFileLocation& file,
+                                                                      const PlacesPlayed& plays)
     {
         const std::string place = PlaceOf(file);
-        const std::string name = NewName(file);
+        const std::string partition = place.substr(0, place.find('/') + 1);
+        std::set<std::string> played;
+        for (const auto& [where, what] : plays)
+            played.insert(what.sounds.begin(), what.sounds.end());
+        std::vector<std::string> files;
+        std::vector<std::string> sounds;
+        for (const auto& [where, what] : plays)
+            if (where.rfind(partition, 0) == 0 && what.name != plays.at(place).name) {
+                files.push_back(where);
+                if (played.count(what.self))
+                    sounds.push_back(where);
+            }
+        const std::vector<std::string>& pool = sounds.empty() ? files : sounds;
+        if (pool.empty())
+            return std::nullopt;
+        const std::string& other = pool[random() % pool.size()];
+        const auto [bank, location] = BankAndLocation(other);
+        return std::make_pair(plays.at(other).name, SFileLocation(file.partition, bank, location));
+    }
+
+    // Whether the file at the place, given the name, makes a name find another file first:
+    // the file it played goes behind another of the name it has then, or a file of the new
+    // name is passed.
+    static bool RenameShiftsAName(const PlacesPlayed& plays, const std::string& place, const std::string& name)
+    {
+        const std::string partition = place.substr(0, place.find('/') + 1);
+        const auto first = [&](const std::string& wanted, bool renamed) {
+            std::optional<std::pair<std::pair<int32_t, int32_t>, std::string>> found;
+            for (const auto& [where, played] : plays)
+                if (where.rfind(partition, 0) == 0 && (renamed && where == place ? name : played.name) == wanted &&
+                    (!found || BankAndLocation(where) < found->first))
+                    found = std::make_pair(BankAndLocation(where), where);
+            return found ? found->second : std::string();
+        };
+        for (const std::string& before : {plays.at(place).name, name})
+            if (const std::string played = first(before, false);
+                !played.empty() && first(played == place ? name : before, true) != played)
+                return true;
+        return false;
+    }
+
+    void Rename(std::mt19937& random, const SFileLocation& file, SRun& run)
+    {
+        const std::string place = PlaceOf(file);
+        std::string name = NewName(file);
+        if (Case().pastANamesake) {
+            const auto namesake = NamesakeName(random, file, run.expected.plays);
+            if (!namesake) {
+                run.skip = "no other name in the partition";
+                return;
+            }
+            name = namesake->first;
+            run.other = namesake->second;
+            run.file = file;
+            run.shiftsAName = RenameShiftsAName(run.expected.plays, place, name);
+        }
         // Where programs the session cannot read may play the sound, the caller asks first,
         // and the user here goes on: those programs name the old name still and play what it
         // finds now. Every other program follows the sound.
@@ -517,18 +578,20 @@ protected:
         return first ? first->second : std::string("nothing");
     }
 
-    // The box that refused a move or swap for a name it would shift, naming the sound or its
-    // partner; empty when none did.
+    // The box that refused a move, swap or rename for a name it would shift, naming the sound
+    // or its partner (the file whose name it was to take); empty when none did.
     std::string NameRefusal(const SRun& run, const std::vector<std::string>& boxes) const
     {
-        if (!run.shiftsAName || boxes.empty() || boxes.front().find("\" by its name") == std::string::npos)
+        if (!run.shiftsAName || boxes.empty() ||
+            (boxes.front().find("\" by its name") == std::string::npos &&
+             boxes.front().find("\" by their names") == std::string::npos))
             return {};
         std::string name;
         m_device->Access([&](Sim::CVirtualInstrument& instrument) {
             for (const Sim::SFileKey& key : {Sim::SFileKey{run.file.bank, run.file.location},
                                              Sim::SFileKey{run.other->bank, run.other->location}})
                 if (const Sim::SStoredFile* stored = instrument.Content().Find(run.file.partition, key);
-                    stored && boxes.front().find("\"" + stored->name + "\" by its name") != std::string::npos)
+                    stored && boxes.front().find("\"" + stored->name + "\"") != std::string::npos)
                     name = stored->name;
         });
         return name.empty() ? std::string() : boxes.front();
@@ -578,7 +641,8 @@ TEST_P(OrganiseProperty, EveryProgramPlaysWhatItPlayedAndNothingElseChanges)
     // A file of a partition that files by category may not leave its bank, whether moved or
     // copied; every other organising is taken.
     const bool awayFromItsBank = Model(file->partition).GetFlags().categoryBanks && !Orsk::Product::IsGenericMode() &&
-                                 c.operation != ORGANISE_SWAP && other && other->bank != file->bank;
+                                 (c.operation == ORGANISE_MOVE || c.operation == ORGANISE_COPY) && other &&
+                                 other->bank != file->bank;
     EXPECT_EQ(result == ICommand::RESULT_NOT_ALLOWED, awayFromItsBank) << detail;
     if (result == ICommand::RESULT_NOT_ALLOWED) {
         EXPECT_THAT(detail, testing::HasSubstr("is not allowed to be moved"));

@@ -2,6 +2,7 @@
 // program whose list it has read follows the sound to its new place or name, and nothing
 // else is written.
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,110 @@ TEST_F(ProgramRelinks, AMovePastASameNamedSoundKeepsItsProgramsOnIt)
                 << g.Manager().GetErrorDetail();
             EXPECT_EQ(g.Plan(), std::vector<std::string>());
         }
+    }
+}
+
+// A new name another file of the partition has: programs that play either file by name go
+// on playing it, pointed at its place where the protocol writes places. Where it does not,
+// the rename is refused, names every name whose programs would play another file, and
+// plans nothing.
+TEST_F(ProgramRelinks, ARenameOntoANamesakeKeepsEveryProgramOnItsSound)
+{
+    struct SCase {
+        const char* what;
+        std::vector<std::pair<int32_t, const char*>> renames;  // the piano's location, its new name
+        std::vector<std::string> written;
+        const char* refusal = nullptr;  // with entries by name only: what the refusal says
+    };
+    // "Grand" at 0/2, "Upright" at 0/4 and "Soft" at 0/6, played by name by the programs at
+    // 0/0, 0/1 and 0/2.
+    const SCase cases[] = {
+        {"in front of its namesake", {{2, "Upright"}}, {"0/0: Upright", "0/1: 0/4 Upright"},
+         "programs that play \"Upright\" by its name would play another file of that name.\n\n"
+         "Please choose another name."},
+        {"behind its namesake", {{6, "Upright"}}, {"0/2: 0/6 Upright"}, "\"Soft\" by its name"},
+        {"behind a namesake it was in front of", {{4, "Grand"}}, {"0/1: 0/4 Grand"}, "\"Upright\" by its name"},
+        {"in front of one and behind the other", {{2, "Upright"}, {6, "Upright"}},
+         {"0/0: Upright", "0/1: 0/4 Upright", "0/2: 0/6 Upright"},
+         "\"Upright\" or \"Soft\" by their names would play other files of those names.\n\n"
+         "Please choose other names."},
+        {"two files trading names", {{2, "Upright"}, {4, "Grand"}}, {"0/0: Upright", "0/1: Grand"}},
+        {"a name no file has", {{2, "Concert"}}, {"0/0: Concert"}},
+        {"its own name again", {{2, "Grand"}}, {}},
+    };
+    for (const int version : {10, 8}) {
+        for (const SCase& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", protocol " + std::to_string(version));
+            CFileManagerFixture g;
+            g.m_client->SetProtocolVersion(version);
+            g.SetFlag(program, SPartitionInfo::FLAG_DEPENDENCIES, true);
+            g.SetFlag(piano, SPartitionInfo::FLAG_DUPLICATE_NAMES, true);
+            const char* pianos[] = {"Grand", "Upright", "Soft"};
+            for (int i = 0; i < 3; ++i) {
+                g.PutFile({piano, 0, 2 + 2 * i}, pianos[i]);
+                g.PutFile(At(0, i), wxString::Format(wxS("P%d"), i));
+                g.Live(program).SetDependencies(At(0, i), CFile::DEPENDENCIES_VALID, {ByName(pianos[i])});
+            }
+            ICommand::Locations renamed;
+            wxArrayString names;
+            for (const auto& [location, name] : c.renames) {
+                renamed.push_back({piano, 0, location});
+                names.Add(name);
+            }
+            const ICommand::EResult result = g.Manager().SetFileProps(ICommand::PROPS_RENAME, renamed, names, {});
+            if (version >= 9 || c.refusal == nullptr) {
+                ASSERT_EQ(result, ICommand::RESULT_SUCCESS) << g.Manager().GetErrorDetail();
+                EXPECT_EQ(Written(g.Manager()), c.written);
+                continue;
+            }
+            EXPECT_EQ(result, ICommand::RESULT_NOT_ALLOWED);
+            EXPECT_NE(g.Manager().GetErrorDetail().Find(wxString::FromUTF8(c.refusal)), wxNOT_FOUND)
+                << g.Manager().GetErrorDetail();
+            EXPECT_EQ(g.Plan(), std::vector<std::string>());
+        }
+    }
+}
+
+// One box names every name whose programs a move would send to another file: the first few,
+// then how many more.
+TEST_F(ProgramRelinks, ARefusalNamesEveryShiftedName)
+{
+    struct SCase {
+        int moved;  // the first files of "A" to "E", moved behind their namesakes
+        const char* refusal;
+    };
+    const SCase cases[] = {
+        {1, "After this move, programs that play \"A\" by its name would play another file of that name.\n\n"
+            "Please rename one of the two files first."},
+        {2, "programs that play \"A\" or \"B\" by their names would play other files of those names."},
+        {3, "programs that play \"A\", \"B\" or \"C\" by their names"},
+        {5, "programs that play \"A\", \"B\", \"C\" or 2 more by their names"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.moved) + " moved");
+        CFileManagerFixture g;
+        g.m_client->SetProtocolVersion(8);
+        g.SetFlag(program, SPartitionInfo::FLAG_DEPENDENCIES, true);
+        g.SetFlag(piano, SPartitionInfo::FLAG_DUPLICATE_NAMES, true);
+        const char* names[] = {"A", "B", "C", "D", "E"};
+        std::vector<SDepSpec> entries;
+        for (int i = 0; i < 5; ++i) {
+            g.PutFile({piano, 0, i}, names[i]);
+            g.PutFile({piano, 0, 5 + i}, names[i]);
+            entries.push_back(ByName(names[i]));
+        }
+        g.PutFile(At(0, 0), wxS("P0"));
+        g.Live(program).SetDependencies(At(0, 0), CFile::DEPENDENCIES_VALID, entries);
+        ICommand::Locations from;
+        ICommand::Locations to;
+        for (int i = 0; i < c.moved; ++i) {
+            from.push_back({piano, 0, i});
+            to.push_back({piano, 1, i});
+        }
+        EXPECT_EQ(g.Manager().Move(from, to), ICommand::RESULT_NOT_ALLOWED);
+        EXPECT_NE(g.Manager().GetErrorDetail().Find(wxString::FromUTF8(c.refusal)), wxNOT_FOUND)
+            << g.Manager().GetErrorDetail();
+        EXPECT_EQ(g.Plan(), std::vector<std::string>());
     }
 }
 
