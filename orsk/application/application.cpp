@@ -4,12 +4,12 @@
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/image.h>
-#include <wx/snglinst.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
 #include "orsk/appexit/appexit.h"
+#include "orsk/application/instancelock.h"
 #include "orsk/filesystem/filesystem.h"
 
 namespace Orsk {
@@ -101,7 +101,7 @@ int CApplication::OnExit()
         delete m_config;
         m_config = nullptr;
     }
-    m_instanceChecker.reset();
+    m_instanceLock.reset();
     return wxApp::OnExit();
 }
 
@@ -109,10 +109,10 @@ wxString CApplication::GetVersionString() const { return m_name + " " + m_versio
 
 bool CApplication::IsAnotherInstanceRunning()
 {
-    m_instanceChecker = std::make_unique<wxSingleInstanceChecker>();
-    if (!m_instanceChecker->Create(m_name + "-" + wxGetUserId(), LockFolder()))
-        return false;
-    return m_instanceChecker->IsAnotherRunning();
+    if (!m_instanceLock)
+        m_instanceLock = std::make_unique<CInstanceLock>();
+    return m_instanceLock->Take(LockFolder() + "/" + m_name + "-" + wxGetUserId()) ==
+           CInstanceLock::LOCK_HELD_ELSEWHERE;
 }
 
 void CApplication::RestoreWindowRect(wxPoint& pos, wxSize& size, bool* maximized)

@@ -8,10 +8,11 @@
 #include "orsk/application/windowrect.h"
 
 class wxConfigBase;
-class wxSingleInstanceChecker;
 class wxWindow;
 
 namespace Orsk {
+
+class CInstanceLock;
 
 // A program's version as its build names it: "major.minor.patch" ("0.1.0"). Missing or
 // unreadable parts count as 0.
@@ -61,7 +62,7 @@ public:
 
     // Whether the program already runs for this user. Takes the single-instance name, which
     // is held until exit, in $XDG_RUNTIME_DIR, or in the program's data folder without one.
-    // A checker that cannot be set up never blocks a start.
+    // A lock that cannot be taken never blocks a start.
     bool IsAnotherInstanceRunning();
 
     void RestoreWindowRect(wxPoint& pos, wxSize& size, bool* maximized = nullptr);
@@ -74,7 +75,7 @@ public:
 private:
     wxString m_name;
     SVersion m_version;
-    std::unique_ptr<wxSingleInstanceChecker> m_instanceChecker;
+    std::unique_ptr<CInstanceLock> m_instanceLock;
     wxConfigBase* m_config = nullptr;
     SWindowLimits m_limits;
     CDisplayLookup m_displays;
