@@ -1,6 +1,9 @@
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <vector>
+
+#include <fontconfig/fontconfig.h>
 
 #include <wx/log.h>
 
@@ -43,6 +46,16 @@ constexpr int kUsageError = 2;
 
 void Print(std::FILE* stream, const wxString& text) { std::fputs(text.utf8_str(), stream); }
 
+// The text layout library reads the fonts' configuration on a thread of its own when the
+// toolkit first asks for a font, and the window waits for it there: the longest single wait
+// of a start, some tens of milliseconds. Read on another core while the toolkit starts, the
+// configuration is there when asked for, and the library takes it as read. Should reading it
+// fail here, the library reads it again itself and reports what it finds.
+std::jthread ReadFontConfigurationAhead()
+{
+    return std::jthread([] { static_cast<void>(FcInit()); });
+}
+
 } // namespace
 
 // The command line and the environment are checked before the toolkit starts: help and
@@ -77,6 +90,7 @@ int main(int argc, char** argv)
     // and its compiler, a fifth of the libraries the program loads and 50 MB of its memory.
     // A setting of the user's own holds.
     setenv("GDK_GL", "disable", 0);
+    const std::jthread fonts = ReadFontConfigurationAhead();
     wxAppConsole::CheckBuildOptions(WX_BUILD_OPTIONS_SIGNATURE, "Sorvel");
     wxApp::SetInstance(new CSorvelApp(std::move(options)));
     return wxEntry(argc, argv);
