@@ -217,7 +217,7 @@ CFileCommands::EResult CFileCommands::CompareWithInstrument(const SDownloadTarge
     CLocalFileCollection changed;
     FileManager::Util::SCmpRes compared;
     const EResult result = FileManager::Util::CmpFiles(*live, files, download, changed, replace, &compared,
-                                                       m_services.prompt, &connection);
+                                                       m_services.prompt, &connection, target.location);
     if (result == RESULT_NOT_CONNECTED)
         StillPlannedOn(connection, m_errorDetail);
     if (result != RESULT_SUCCESS && result != RESULT_UP_TO_DATE)

@@ -11,6 +11,8 @@
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/queue/entries.h"
 #include "orsk/filemanager/queue/entryqueue.h"
+#include "orsk/filemanager/util/transfercheck/downloadstart.h"
+#include "orsk/filemanager/util/transfercheck/filecompare.h"
 #include "orsk/filemanager/util/transfercheck/localfilebytes.h"
 #include "orsk/filemanager/util/transfercheck/modelpartition.h"
 #include "orsk/filemanager/util/filenames/namechecks.h"
@@ -271,17 +273,10 @@ ICommand::EResult CDownloadPlanner::LocalFileFailure(const CLocalFilePtr& file, 
     return RESULT_LOCAL_FILE_ERROR;
 }
 
-// Where a file starts looking for its place: the target's bank (and its location, else the
-// one the file records), else the bank and location the file records.
 CDownloadPlanner::SStart CDownloadPlanner::StartOf(const SDownloadTarget& target, const FileStream::CMetaData& meta)
 {
-    const int32_t targetBank = target.location.bank;
-    const int32_t targetLocation = target.location.location;
-    if (targetBank >= 0)
-        return {targetBank, targetLocation >= 0 ? targetLocation : meta.GetLocation()};
-    if (meta.GetBank() >= 0)
-        return {meta.GetBank(), meta.GetLocation()};
-    return {-1, targetLocation};
+    const SFileLocation start = Util::DownloadStart(target.location, meta);
+    return {start.bank, start.location};
 }
 
 // Four free locations in a row in one bank, searched from the start and once more from the
@@ -425,6 +420,45 @@ struct CDownloadPlanner::SDraft {
     Queue::CEntryQueue relinks;
 };
 
+namespace {
+
+// The instrument file a file of the download replaces: where names are unique, the file of
+// its name; where they repeat, the file at the location the target names, or, when
+// same-named files are replaced, a file of its name, kind and size that the partition cannot
+// tell from it where the search for its place meets one before a free place: a run that
+// stopped after writing the file whole left it there. A namesake elsewhere stays, and the
+// file goes beside it.
+ICommand::EResult ReplacedByDownload(const CPartition& live, const SDownloadTarget& target, const CLocalFilePtr& file,
+                                     const wxString& name, ICommand::EReplace replace,
+                                     const std::set<SFileLocation>& replacedPlaces, CFile*& replaced, wxString& text)
+{
+    replaced = nullptr;
+    if (!live.GetSync().IsValid())
+        return RESULT_SUCCESS;
+    if (live.HasUniqueNames()) {
+        live.FindFileByName(name, replaced, false);
+        return RESULT_SUCCESS;
+    }
+    if (live.FindFileByLocation(target.location, replaced) == CPartition::PARTITION_DONE ||
+        replace != REPLACE_SAME_NAME)
+        return RESULT_SUCCESS;
+    FileStream::EResult status = FileStream::FS_SUCCESS;
+    const FileStream::CMetaData* meta = file->GetMetaData(&status);
+    if (status != 0)
+        return CDownloadPlanner::LocalFileFailure(file, status, text);
+    Util::SCmpFileRes found;
+    if (!Util::FindUnverifiedRepeatInPlace(live, file, Util::DownloadStart(target.location, *meta), replacedPlaces,
+                                           &found)) {
+        text = found.error;
+        return RESULT_LOCAL_FILE_ERROR;
+    }
+    if (found.flags & Util::SCmpFileRes::ON_INSTRUMENT)
+        live.FindFileByLocation(found.location, replaced);
+    return RESULT_SUCCESS;
+}
+
+} // namespace
+
 // Files that know their place go first, so that they get it before others fill it.
 ICommand::EResult CDownloadPlanner::OrderByKnownPlace(const CLocalFileCollection& files,
                                                       std::vector<CLocalFilePtr> (&ordered)[3], wxString& text)
@@ -451,12 +485,9 @@ ICommand::EResult CDownloadPlanner::PlanFile(const SDownloadTarget& target, cons
     if (live->HasUniqueNames() && !draft.names.insert(name).second)
         return FileExists(file, text);
     CFile* replaced = nullptr;
-    if (live->GetSync().IsValid()) {
-        if (!live->HasUniqueNames())
-            live->FindFileByLocation(target.location, replaced);
-        else
-            live->FindFileByName(name, replaced, false);
-    }
+    if (const EResult result =
+            ReplacedByDownload(*live, target, file, name, replace, draft.replacedPlaces, replaced, text))
+        return result;
     if (replaced && draft.replacedPlaces.count(replaced->GetFileLocation()))
         replaced = nullptr;
     SDownloadTarget place = target;

@@ -1,5 +1,6 @@
 #include "orsk/filemanager/util/transfercheck/filecompare.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/util/transfercheck/downloadstart.h"
 #include "orsk/filemanager/util/transfercheck/localfilebytes.h"
 #include "orsk/filemanager/util/filenames/namechecks.h"
 #include "orsk/filemanager/util/transfercheck/modelpartition.h"
@@ -26,6 +28,7 @@ namespace Orsk::FileManager::Util {
 
 using Protocol::FileTransfer::CFile;
 using Protocol::FileTransfer::SDepSpec;
+using Protocol::FileTransfer::SFileLocation;
 using Protocol::FileTransfer::SPartitionInfo;
 
 namespace {
@@ -293,23 +296,69 @@ ICommand::EResult CheckReplace(const CPartition& partition, const CLocalFilePtr&
     }
 }
 
-bool FindUnverifiedRepeat(const CPartition& partition, const CLocalFilePtr& file,
-                          const std::set<Protocol::FileTransfer::SFileLocation>& taken, SCmpFileRes* result)
+namespace {
+
+// Whether the instrument's file is of the local file's name and described as the local file
+// is (alike then), with ON_INSTRUMENT and UNVERIFIED at its location. False, with the file's
+// error message, when the local file cannot be read.
+bool MatchUnverified(const CPartition& partition, const CFile& candidate, const CLocalFilePtr& file, bool& alike,
+                     SCmpFileRes* result)
 {
-    const wxString name = InstrumentName(partition, file);
+    alike = false;
+    if (candidate.GetName() != InstrumentName(partition, file))
+        return true;
+    SCmpFileRes described;
+    if (!CompareDescription(candidate, file, false, &described)) {
+        result->error = described.error;
+        return false;
+    }
+    alike = (described.flags & SCmpFileRes::UNVERIFIED) != 0;
+    if (alike) {
+        result->flags = SCmpFileRes::ON_INSTRUMENT | SCmpFileRes::UNVERIFIED;
+        result->location = candidate.GetFileLocation();
+    }
+    return true;
+}
+
+} // namespace
+
+bool FindUnverifiedRepeat(const CPartition& partition, const CLocalFilePtr& file,
+                          const std::set<SFileLocation>& taken, SCmpFileRes* result)
+{
     for (auto it = partition.FilesBegin(); it != partition.FilesEnd(); ++it) {
-        const CFile& candidate = *it->second;
-        if (candidate.GetName() != name || taken.count(candidate.GetFileLocation()))
+        if (taken.count(it->second->GetFileLocation()))
             continue;
-        SCmpFileRes described;
-        if (!CompareDescription(candidate, file, false, &described)) {
-            result->error = described.error;
+        bool alike = false;
+        if (!MatchUnverified(partition, *it->second, file, alike, result))
             return false;
-        }
-        if (described.flags & SCmpFileRes::UNVERIFIED) {
-            result->flags = SCmpFileRes::ON_INSTRUMENT | SCmpFileRes::UNVERIFIED;
-            result->location = candidate.GetFileLocation();
+        if (alike)
             return true;
+    }
+    return true;
+}
+
+bool FindUnverifiedRepeatInPlace(const CPartition& partition, const CLocalFilePtr& file, const SFileLocation& start,
+                                 const std::set<SFileLocation>& taken, SCmpFileRes* result)
+{
+    const SPartitionInfo& info = partition.GetInfo();
+    if (partition.HasUniqueNames() || info.HasFlag(SPartitionInfo::FLAG_CRC_VALID) || start.bank < 0 ||
+        static_cast<size_t>(start.bank) >= info.RealBankCount())
+        return true;
+    const int32_t first = info.HasFlag(SPartitionInfo::FLAG_LOCATIONS_FROM_ONE) ? 1 : 0;
+    const int32_t size = info.banks[static_cast<size_t>(start.bank)].size;
+    for (const int32_t from : {start.location >= 0 ? start.location : first, first}) {
+        for (int32_t location = std::max(from, 0); location < size; ++location) {
+            const SFileLocation here{start.partition, start.bank, location};
+            CFile* held = nullptr;
+            if (partition.FindFileByLocation(here, held) != CPartition::PARTITION_DONE || held == nullptr)
+                return true;
+            if (taken.count(here))
+                continue;
+            bool alike = false;
+            if (!MatchUnverified(partition, *held, file, alike, result))
+                return false;
+            if (alike)
+                return true;
         }
     }
     return true;
@@ -318,12 +367,13 @@ bool FindUnverifiedRepeat(const CPartition& partition, const CLocalFilePtr& file
 namespace {
 
 // The question about a file the instrument may hold without being able to say so: Yes
-// replaces the instrument's file where names are unique, and sends the local file as one
-// more of that name where they repeat.
-ICommand::EResult AskAboutUnverified(const CPartition& partition, const CLocalFilePtr& file, SReplaceRes& replace,
-                                     Prompt::IPrompt& prompt)
+// replaces the instrument's file where names are unique or where it lies at the very place
+// the download writes the local file to, and sends the local file as one more of that name
+// where it lies elsewhere.
+ICommand::EResult AskAboutUnverified(const CPartition& partition, const CLocalFilePtr& file, bool inPlace,
+                                     SReplaceRes& replace, Prompt::IPrompt& prompt)
 {
-    const bool repeats = !partition.HasUniqueNames();
+    const bool another = !partition.HasUniqueNames() && !inPlace;
     const wxString noun = ModelPartition(&partition).GetItemNoun();
     const wxString name = InstrumentName(partition, file);
     Prompt::SMessage question;
@@ -331,7 +381,7 @@ ICommand::EResult AskAboutUnverified(const CPartition& partition, const CLocalFi
     question.buttons = Prompt::BUTTONS_YES_NO_CANCEL;
     question.icon = Prompt::ICON_QUESTION;
     question.noDefault = true;
-    question.text = repeats ? "The instrument holds a " + noun + " " + name +
+    question.text = another ? "The instrument holds a " + noun + " " + name +
                                   " of the same kind and size. It reports no checksum for it, so it cannot tell "
                                   "whether that is the file you are downloading.\n\nDo you want to download this "
                                   "file as another " + noun + " of that name?"
@@ -342,7 +392,7 @@ ICommand::EResult AskAboutUnverified(const CPartition& partition, const CLocalFi
     replace.asked = true;
     switch (prompt.ShowMessage(question)) {
     case Prompt::ANSWER_YES:
-        replace.decision = repeats ? SReplaceRes::DOWNLOAD : SReplaceRes::DOWNLOAD_REPLACING;
+        replace.decision = another ? SReplaceRes::DOWNLOAD : SReplaceRes::DOWNLOAD_REPLACING;
         return ICommand::RESULT_SUCCESS;
     case Prompt::ANSWER_NO:
         replace.decision = SReplaceRes::SKIP;
@@ -352,20 +402,39 @@ ICommand::EResult AskAboutUnverified(const CPartition& partition, const CLocalFi
     }
 }
 
+// Where names repeat, the file of the name, kind and size at the very place the download
+// writes the local file to (inPlace then), else the first such file elsewhere that no earlier
+// file of the download took; no flags when there is none. False, with the error, when the
+// local file cannot be read.
+bool FindRepeatFor(const CPartition& partition, const CLocalFilePtr& file, const SFileLocation& target,
+                   const std::set<SFileLocation>& taken, SCmpFileRes& found, bool& inPlace)
+{
+    FileStream::EResult status = FileStream::FS_SUCCESS;
+    const FileStream::CMetaData* meta = file->GetMetaData(&status);
+    if (status != FileStream::FS_SUCCESS || meta == nullptr) {
+        found.error = file->GetErrorMessage();
+        return false;
+    }
+    if (!FindUnverifiedRepeatInPlace(partition, file, DownloadStart(target, *meta), taken, &found))
+        return false;
+    inPlace = (found.flags & SCmpFileRes::ON_INSTRUMENT) != 0;
+    return inPlace || FindUnverifiedRepeat(partition, file, taken, &found);
+}
+
 // A match that neither a checksum nor a compared time vouches for is not taken for the local
 // file unasked: the user's file would stay behind under a note that it is already there.
 // Where names repeat, the instrument's files of the name are looked through for one that
 // agrees in kind and size and no earlier file of the download took.
-ICommand::EResult SettleUnverified(const CPartition& partition, const CLocalFilePtr& file,
-                                   std::set<Protocol::FileTransfer::SFileLocation>& taken, SReplaceRes& replace,
-                                   Prompt::IPrompt& prompt)
+ICommand::EResult SettleUnverified(const CPartition& partition, const CLocalFilePtr& file, const SFileLocation& target,
+                                   std::set<SFileLocation>& taken, SReplaceRes& replace, Prompt::IPrompt& prompt)
 {
+    bool inPlace = false;
     if (!partition.HasUniqueNames()) {
         if (partition.GetInfo().HasFlag(SPartitionInfo::FLAG_CRC_VALID) ||
             (replace.compare & SCmpFileRes::ON_INSTRUMENT) || !FileSystem::FileExists(file->GetFullPath()))
             return ICommand::RESULT_SUCCESS;
         SCmpFileRes found;
-        if (!FindUnverifiedRepeat(partition, file, taken, &found)) {
+        if (!FindRepeatFor(partition, file, target, taken, found, inPlace)) {
             replace.text = found.error;
             return ICommand::RESULT_LOCAL_FILE_ERROR;
         }
@@ -377,7 +446,7 @@ ICommand::EResult SettleUnverified(const CPartition& partition, const CLocalFile
         return ICommand::RESULT_SUCCESS;
     }
     taken.insert(replace.location);
-    return AskAboutUnverified(partition, file, replace, prompt);
+    return AskAboutUnverified(partition, file, inPlace, replace, prompt);
 }
 
 } // namespace
@@ -385,18 +454,18 @@ ICommand::EResult SettleUnverified(const CPartition& partition, const CLocalFile
 ICommand::EResult ICmpFilesEx::Compare(const CPartition& partition, const CLocalFileCollection& files,
                                        CLocalFileCollection& download, CLocalFileCollection& changed,
                                        ICommand::EReplace policy, SCmpRes* result, Prompt::IPrompt& prompt,
-                                       const Prompt::CSameConnection* connection)
+                                       const Prompt::CSameConnection* connection, const SFileLocation& target)
 {
     result->message.clear();
     result->asked = false;
     CLocalFileCollection skipped;
     const size_t downloadsBefore = download.Size();
-    std::set<Protocol::FileTransfer::SFileLocation> taken;
+    std::set<SFileLocation> taken;
     for (const CLocalFilePtr& file : files) {
         SReplaceRes replace;
         ICommand::EResult checked = CheckReplace(partition, file, "Download", policy, &replace, prompt);
         if (checked == ICommand::RESULT_SUCCESS && policy == ICommand::REPLACE_ASK)
-            checked = SettleUnverified(partition, file, taken, replace, prompt);
+            checked = SettleUnverified(partition, file, target, taken, replace, prompt);
         result->asked |= replace.asked;
         if (replace.asked && connection && !connection->Holds())
             return ICommand::RESULT_NOT_CONNECTED;
@@ -431,13 +500,13 @@ ICommand::EResult ICmpFilesEx::Compare(const CPartition& partition, const CLocal
 ICommand::EResult CmpFiles(const CPartition& partition, const CLocalFileCollection& files,
                            CLocalFileCollection& download, CLocalFileCollection& changed,
                            ICommand::EReplace policy, SCmpRes* result, Prompt::IPrompt& prompt,
-                           const Prompt::CSameConnection* connection)
+                           const Prompt::CSameConnection* connection, const SFileLocation& target)
 {
     class CCmpFilesEx : public ICmpFilesEx {
     public:
         bool Accept(const Protocol::FileTransfer::SFileLocation&) override { return true; }
     } every;
-    return every.Compare(partition, files, download, changed, policy, result, prompt, connection);
+    return every.Compare(partition, files, download, changed, policy, result, prompt, connection, target);
 }
 
 } // namespace Orsk::FileManager::Util

@@ -116,12 +116,22 @@ ICommand::EResult CheckReplace(const CPartition& partition, const CLocalFilePtr&
 // message, when the local file cannot be read.
 bool FindUnverifiedRepeat(const CPartition& partition, const CLocalFilePtr& file,
                           const std::set<Protocol::FileTransfer::SFileLocation>& taken, SCmpFileRes* result);
+// The same where a download writes the local file to the place of such a file, taking it for
+// the file's own: walking the bank of the download's start from the start location, then
+// from the bank's first, past files of other names and files of the name that differ or are
+// among those taken, the first place that holds one. No flags where a free place comes
+// first, or where the partition keeps one file of a name or reports checksums.
+bool FindUnverifiedRepeatInPlace(const CPartition& partition, const CLocalFilePtr& file,
+                                 const Protocol::FileTransfer::SFileLocation& start,
+                                 const std::set<Protocol::FileTransfer::SFileLocation>& taken, SCmpFileRes* result);
 
 // Sorts a collection into files to download and changed files, leaving out identical ones.
 // With REPLACE_ASK, a file the instrument may hold but cannot vouch for, for want of a
 // checksum, is put to the user too rather than taken for the local file: where names are
-// unique, Yes replaces the instrument's file; where they repeat, Yes sends the local file as
-// another file of that name. Each instrument file answers for one local file at most.
+// unique, Yes replaces the instrument's file; where they repeat, Yes replaces the one a
+// download into the target writes the local file in place of (as a download replacing
+// same-named files does), and otherwise sends the local file as another file of that name.
+// Each instrument file answers for one local file at most.
 // The strategy decides which matches count: a file whose match is not accepted is
 // downloaded whatever it is.
 class ICmpFilesEx {
@@ -134,16 +144,19 @@ public:
     // answer is followed by asking whether the partition's instrument is still the one
     // connected: once it is not, the partition may be gone and the later questions would
     // be about files nothing will be sent to, so the comparison ends there, not connected.
+    // The target is where the files go (the partition's index in it); none names no place.
     ICommand::EResult Compare(const CPartition& partition, const CLocalFileCollection& files,
                               CLocalFileCollection& download, CLocalFileCollection& changed,
                               ICommand::EReplace policy, SCmpRes* result, Prompt::IPrompt& prompt,
-                              const Prompt::CSameConnection* connection = nullptr);
+                              const Prompt::CSameConnection* connection = nullptr,
+                              const Protocol::FileTransfer::SFileLocation& target = {});
 };
 
 // Compare with every match accepted.
 ICommand::EResult CmpFiles(const CPartition& partition, const CLocalFileCollection& files,
                            CLocalFileCollection& download, CLocalFileCollection& changed,
                            ICommand::EReplace policy, SCmpRes* result, Prompt::IPrompt& prompt,
-                           const Prompt::CSameConnection* connection = nullptr);
+                           const Prompt::CSameConnection* connection = nullptr,
+                           const Protocol::FileTransfer::SFileLocation& target = {});
 
 } // namespace Orsk::FileManager::Util

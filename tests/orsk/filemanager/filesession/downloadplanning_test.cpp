@@ -296,6 +296,55 @@ TEST(DownloadNames, TheFilesOfOneDownloadKeepTheNameRulesAmongThemselves)
     }
 }
 
+// Where names repeat and no checksum tells files apart, a file of the name, kind and size
+// where the search for a file's place meets one before a free place may be that file,
+// written whole there by a run that stopped: replacing same-named files, the download
+// writes the file in its place rather than beside it, where a full bank would have no room.
+// A namesake elsewhere, or one of other content, stays.
+TEST_F(DownloadPlanning, ReplacingPutsAFileInPlaceOfANamesakeWhereItsPlaceIsSought)
+{
+    struct SCase {
+        const char* what;
+        SFileLocation namesake;  // bank and location of the instrument's "Grand"
+        int32_t other;           // the location in bank 2 of a file of another name; -1 none
+        int32_t sizeDelta;       // of the instrument's "Grand"
+        bool crcReported;
+        ICommand::EReplace replace;
+        int32_t written;  // the location in bank 2 the file is written to
+        bool deleted;     // the namesake is deleted first
+    } cases[] = {
+        {"at its place", {0, 2, 3}, -1, 0, false, ICommand::REPLACE_SAME_NAME, 3, true},
+        {"past a file of another name", {0, 2, 4}, 3, 0, false, ICommand::REPLACE_SAME_NAME, 4, true},
+        {"at its place, not replacing", {0, 2, 3}, -1, 0, false, ICommand::REPLACE_NONE, 4, false},
+        {"at its place, of other size", {0, 2, 3}, -1, 7, false, ICommand::REPLACE_SAME_NAME, 4, false},
+        {"at its place, checksums reported", {0, 2, 3}, -1, 0, true, ICommand::REPLACE_SAME_NAME, 4, false},
+        {"past a free place", {0, 2, 5}, -1, 0, false, ICommand::REPLACE_SAME_NAME, 3, false},
+        {"in another bank", {0, 1, 3}, -1, 0, false, ICommand::REPLACE_SAME_NAME, 3, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFileManagerFixture f;
+        const int program = f.Find(wxS("Program"));
+        f.SetFlag(program, SPartitionInfo::FLAG_DUPLICATE_NAMES, true);
+        f.SetFlag(program, SPartitionInfo::FLAG_CRC_VALID, c.crcReported);
+        const CLocalFilePtr grand = f.LocalFile(wxS("Grand.upro"), 0, 3);
+        const int32_t size = static_cast<int32_t>(grand->GetMetaData()->GetSize());
+        f.PutFile({program, c.namesake.bank, c.namesake.location}, wxS("Grand"), size + c.sizeDelta);
+        if (c.other >= 0)
+            f.PutFile({program, 2, c.other}, wxS("Upright"), size);
+
+        ASSERT_EQ(f.Manager().Download(Target(program, 2), f.Collection({grand}), c.replace), ICommand::RESULT_SUCCESS);
+        const std::string p = std::to_string(program);
+        const std::string blocks = std::to_string(f.Blocks(program, size));
+        Strings plan{"Begin " + p};
+        if (c.deleted)
+            plan.push_back("Delete " + p + "/2/" + std::to_string(c.written) + " " + blocks);
+        plan.push_back("Download " + p + "/2/" + std::to_string(c.written) + " Grand " + blocks);
+        plan.insert(plan.end(), {"PartState " + p, "End " + p});
+        EXPECT_EQ(f.Plan(), plan);
+    }
+}
+
 TEST_F(DownloadPlanning, ErasesDeletedSpaceBeforeTheDownloadsWhenFreeSpaceIsShort)
 {
     // Three blocks of 64 KiB each.

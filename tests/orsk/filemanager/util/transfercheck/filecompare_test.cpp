@@ -16,6 +16,7 @@ using Orsk::Prompt::ANSWER_NO;
 using Orsk::Prompt::ANSWER_YES;
 using Sorvel::Test::CChecksFixture;
 using Orsk::Protocol::FileTransfer::CFile;
+using Orsk::Protocol::FileTransfer::SFileLocation;
 using Sorvel::Test::CScriptedPrompt;
 
 namespace {
@@ -285,6 +286,59 @@ TEST_F(FileCompare, EachUnvouchedFileOfTheInstrumentAnswersForOneLocalFile)
     EXPECT_EQ(download.At(0)->GetName(), "Strings#1");
     EXPECT_EQ(prompt.GetMessages().size(), 1u);
     EXPECT_TRUE(prompt.IsDone());
+}
+
+// Where names repeat and no checksum tells files apart, a file of the local file's name,
+// kind and size that the download would write the local file in place of (the first place
+// from the start holding one, past files of other names, before any free place) is asked
+// about as a file to replace; one elsewhere, as before, as a file to send beside. The start
+// is the target's bank with the location the local file records.
+TEST_F(FileCompare, AFileWhereTheDownloadWritesTheLocalFileIsAskedAboutAsAFileToReplace)
+{
+    struct SCase {
+        const char* what;
+        int held;   // the location in bank 0 of the instrument's file
+        int other;  // the location in bank 0 of a file of another name; -1 none
+        SFileLocation target;
+        Orsk::Prompt::EAnswer answer;
+        bool replace;  // the question is whether to replace the file, not to send another
+        bool downloaded;
+    } cases[] = {
+        {"at its place, Yes", 3, -1, {SAMPLES, 0, -1}, ANSWER_YES, true, true},
+        {"at its place, No", 3, -1, {SAMPLES, 0, -1}, ANSWER_NO, true, false},
+        {"past a file of another name at its place", 4, 3, {SAMPLES, 0, -1}, ANSWER_YES, true, true},
+        {"at the location the target names", 5, -1, {SAMPLES, 0, 5}, ANSWER_YES, true, true},
+        {"past a free place", 5, -1, {SAMPLES, 0, -1}, ANSWER_YES, false, true},
+        {"in another bank than the target's", 3, -1, {SAMPLES, 1, -1}, ANSWER_YES, false, true},
+    };
+    SetFlags(SAMPLES, {{SPartitionInfo::FLAG_CRC_VALID, false},
+                       {SPartitionInfo::FLAG_TIME_COMPARE, false},
+                       {SPartitionInfo::FLAG_DUPLICATE_NAMES, true}});
+    SPartitionInfo info = m_command.GetPartition(SAMPLES)->GetInfo();
+    info.bankCount = 2;
+    info.banks[0].size = info.banks[1].size = 16;
+    m_command.GetPartition(SAMPLES)->SetInfo(info);
+    const CLocalFilePtr file = Container("Strings", "ul5p", {"ul5p", 0, 3, 100, "sample data"});
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_command.GetPartition(SAMPLES)->ClearFiles();
+        Twin(SAMPLES, c.held, file, -1);
+        if (c.other >= 0)
+            OnInstrument(SAMPLES, 0, c.other, "Other", -1);
+        CScriptedPrompt prompt;
+        prompt.ExpectMessage("Download", c.answer);
+        CLocalFileCollection download, changed;
+        SCmpRes summary;
+        EXPECT_EQ(CmpFiles(*m_command.GetPartition(SAMPLES), Files({file}), download, changed, ICommand::REPLACE_ASK,
+                           &summary, prompt, nullptr, c.target),
+                  c.downloaded ? ICommand::RESULT_SUCCESS : ICommand::RESULT_UP_TO_DATE);
+        EXPECT_EQ(download.Size(), c.downloaded ? 1u : 0u);
+        EXPECT_TRUE(prompt.IsDone());
+        ASSERT_FALSE(prompt.GetMessages().empty());
+        const wxString question = c.replace ? "Do you want to replace this file?"
+                                            : "Do you want to download this file as another sample of that name?";
+        EXPECT_TRUE(prompt.GetMessages().back().text.EndsWith(question)) << prompt.GetMessages().back().text;
+    }
 }
 
 TEST_F(FileCompare, FilesThatCannotBeReadAreReported)
