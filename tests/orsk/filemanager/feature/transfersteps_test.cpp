@@ -224,6 +224,21 @@ protected:
     }
 
     void DownloadStoppedAt(const SRequestStep& step, EStop stop);
+
+    // A file of B that the stopped run deleted for its replacement may have left empty a
+    // place outside the bank that a whole run writes the replacement to: its name free, the
+    // replacement belongs in the bank, which may be full without that place. Such a run is
+    // refused before it sends anything, and says why. Whether the next run was such.
+    bool RefusedForALostPlace(int next, const std::multiset<std::string>& stopped,
+                              const std::multiset<std::string>& again)
+    {
+        if (next == 0 || next == 100 + ICommand::RESULT_UP_TO_DATE || Beyond(m_before, stopped).empty())
+            return false;
+        EXPECT_TRUE(again == stopped) << "the refused run changed B:\n" << ListDifferences(stopped, again) << Story();
+        EXPECT_EQ(m_window.m_errors.size(), 1u) << "the refused run does not say why" << Story();
+        return true;
+    }
+
     void UploadStoppedAt(const SRequestStep& step, EStop stop, size_t index);
 
     // Every step of the case's slice, stopped in turn by the kinds of stop in turn.
@@ -306,10 +321,12 @@ void TransferSteps::DownloadStoppedAt(const SRequestStep& step, EStop stop)
     m_window.m_statusHistory.clear();
     // Done, or nothing left to send.
     const int next = Run([this] { return Download(); });
-    EXPECT_TRUE(next == 0 || next == 100 + ICommand::RESULT_UP_TO_DATE) << next << ": the next run did not move the bank"
-                                                                        << Story();
     EXPECT_TRUE(CBundleUpload::FilesOf(*m_device, false).empty()) << "an unfinished file stays on B" << Story();
     const std::multiset<std::string> again = CBundleUpload::FilesOf(*m_device, true);
+    if (RefusedForALostPlace(next, held, again))
+        return;
+    EXPECT_TRUE(next == 0 || next == 100 + ICommand::RESULT_UP_TO_DATE) << next << ": the next run did not move the bank"
+                                                                        << Story();
     EXPECT_TRUE(again == m_after) << "after the next run B differs from a whole run's:\n"
                                   << ListDifferences(m_after, again) << Story();
 }
@@ -397,24 +414,19 @@ TEST_P(TransferSteps, AStopAfterTheInstrumentDeletedAFileForItsReplacementNamesI
     }
 }
 
-// Where names repeat and the instrument reports no checksum, the files a stopped run wrote
-// whole cannot be told from the bank's own: the question asks, and Yes (as the user who wants
-// the bank whole answers) sends each again beside itself, so that the bank's later files find
-// no room in it.
-// Off until the next run puts such a file back in its own place rather than beside it: today
-// it is refused as "Bank is too small for files" and leaves the bank short.
-TEST_P(TransferSteps, DISABLED_TheRunAfterOneRefusedOnceAFileWasWholeMovesTheRestOfTheBank)
+// The instrument refuses to describe the first file the download wrote whole. Where names
+// repeat and the instrument reports no checksum, that file cannot be told from the bank's
+// own: the next run asks, and Yes (as the user who wants the bank whole answers) replaces
+// it in its place, rather than sending it again beside itself, so that the bank's later
+// files still find room. Where names are unique, a same-named file in another bank may have
+// been deleted for its replacement before the stop; the next run finds the bank full.
+TEST_P(TransferSteps, TheRunAfterOneRefusedOnceAFileWasWholeMovesTheRestOfTheBank)
 {
     if (std::get<1>(GetParam()) != 0)
         GTEST_SKIP() << "one run a model, in its first slice";
     std::vector<Request> requests;
     if (!SendBankWhole(requests))
         return;
-    const Orsk::FileManager::CPartition* live = Commands().GetPartition(m_bank.partition);
-    ASSERT_NE(live, nullptr);
-    if (live->HasUniqueNames() ||
-        live->GetInfo().HasFlag(Orsk::Protocol::FileTransfer::SPartitionInfo::FLAG_CRC_VALID))
-        GTEST_SKIP() << "the instrument tells its files apart by name or checksum";
     // The instrument reports on the first file once it is written whole.
     const SRequestStep described{{kTransferSlot, Tavik::Protocol::FileTransfer::CODE_QRY_FILE_INFO}, 1};
     const std::vector<SRequestStep> steps = StepsOf(requests);
