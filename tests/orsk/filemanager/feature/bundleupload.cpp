@@ -83,8 +83,13 @@ void CBundleUpload::AnswerYes()
 
 bool CBundleUpload::MakeBundle(const std::string& key, uint32_t seed, std::mt19937& random, const std::string& name)
 {
+    return MakeBundle(GeneratedProfile(key, seed), random, name);
+}
+
+bool CBundleUpload::MakeBundle(const Sim::SInstrumentProfile& profile, std::mt19937& random, const std::string& name)
+{
     Make();
-    m_device = Connect(GeneratedProfile(key, seed));
+    m_device = Connect(profile);
     m_window.Take();
     m_partition = BundlePartition();
     if (m_partition < 0)
@@ -132,6 +137,11 @@ void CBundleUpload::SwitchTo(const Sim::SInstrumentProfile& profile)
 
 void CBundleUpload::StartDrop(int bank, bool replace)
 {
+    EXPECT_EQ(TryDrop(bank, replace), Orsk::FileManager::ICommand::RESULT_SUCCESS);
+}
+
+Orsk::FileManager::ICommand::EResult CBundleUpload::TryDrop(int bank, bool replace)
+{
     const int banks = static_cast<int>(Commands().GetPartition(m_partition)->GetInfo().RealBankCount());
     m_bundleWizard.m_script = [=, this](const IBundleWizard::SRequest& request) {
         using Orsk::FileManager::Feature::BundleDialog::CBankFitCheck;
@@ -157,8 +167,7 @@ void CBundleUpload::StartDrop(int bank, bool replace)
     Orsk::FileManager::CLocalFileCollection files;
     files.Add(Orsk::FileManager::CLocalFile::Create(m_bundle));
     const Orsk::FileManager::SDownloadTarget target(SFileLocation{m_partition, bank, -1});
-    EXPECT_EQ(Commands().DownloadFiles(target, files, Orsk::FileManager::ICommand::REPLACE_ASK),
-              Orsk::FileManager::ICommand::RESULT_SUCCESS);
+    return Commands().DownloadFiles(target, files, Orsk::FileManager::ICommand::REPLACE_ASK);
 }
 
 bool CBundleUpload::Replug()

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "orsk/filemanager/icommand.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 #include "sim/instrumentprofile.h"
 #include "sim/virtualusbdevice.h"
@@ -38,6 +39,8 @@ public:
     // seed (A), uploaded through the session into a file of that name; false when the model
     // makes no bundles or A has no program.
     bool MakeBundle(const std::string& key, uint32_t seed, std::mt19937& random, const std::string& name);
+    // The same of an instrument of that profile.
+    bool MakeBundle(const Sim::SInstrumentProfile& profile, std::mt19937& random, const std::string& name);
     // Connects B in place of A; the wizard's check of room learns a sound's partition from
     // the library, as in the program.
     void SwitchTo(const Sim::SInstrumentProfile& profile);
@@ -45,6 +48,8 @@ public:
     // one with room for the bundle, and lets go the sounds the wizard lists for removal;
     // without room anywhere the user can only cancel.
     void StartDrop(int bank, bool replace);
+    // The same where the session may refuse the drop: what it answered.
+    Orsk::FileManager::ICommand::EResult TryDrop(int bank, bool replace);
     // Plugs the instrument in again after its cable was pulled and waits for the session;
     // false when it does not come back.
     bool Replug();

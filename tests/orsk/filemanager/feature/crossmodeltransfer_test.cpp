@@ -29,6 +29,7 @@
 #include "programconverter/service/programconverter.h"
 #include "sim/modelprofiles.h"
 #include "sim/virtualinstrument.h"
+#include "tests/orsk/filemanager/feature/olderpairs.h"
 #include "tests/orsk/filemanager/feature/transfersession.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/instrumentsnapshot.h"
@@ -75,18 +76,6 @@ std::string WithoutProgramLists()
     return "generic";
 }
 
-// Pairs where the older OS numbers its partitions otherwise, or takes fewer of the sounds:
-// a program that plays a sound by its place would play another file there, or nothing,
-// unless the download renumbers its entries or refuses it with the reason.
-const std::set<std::tuple<std::string, std::string>>& OtherPlaces()
-{
-    static const std::set<std::tuple<std::string, std::string>> pairs = {
-        {"brallo2", "brallo2-ftv6"},   {"brallo-ex", "brallo-ex-preupnov5"}, {"brallo-preupnov5", "brallo-prev400"},
-        {"fennik3", "fennik3-preupnov5"}, {"fennik3-preupnov5", "fennik3hp"}, {"fennik5", "fennik5-ftv8"},
-        {"lunder4", "lunder4-early"}};
-    return pairs;
-}
-
 // Each source model against its few targets, every source model once.
 std::vector<std::tuple<std::string, std::string>> Pairs()
 {
@@ -112,7 +101,7 @@ std::vector<std::tuple<std::string, std::string>> Pairs()
         targets.push_back("generic");
         std::set<std::string> taken{key};
         for (const std::string& target : targets)
-            if (taken.insert(target).second && OtherPlaces().count({key, target}) == 0)
+            if (taken.insert(target).second && OlderSystemPairs().count({key, target}) == 0)
                 pairs.emplace_back(key, target);
     }
     return pairs;
@@ -369,6 +358,6 @@ std::string PairName(const testing::TestParamInfo<std::tuple<std::string, std::s
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, TransferAcrossModels, testing::ValuesIn(Pairs()), PairName);
-INSTANTIATE_TEST_SUITE_P(OlderOS, TransferToOtherPlaces, testing::ValuesIn(OtherPlaces()), PairName);
+INSTANTIATE_TEST_SUITE_P(OlderOS, TransferToOtherPlaces, testing::ValuesIn(OlderSystemPairs()), PairName);
 
 } // namespace Sorvel::Test::CrossModel
