@@ -18,6 +18,7 @@
 #include "orsk/product/spartition.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
+#include "orsk/protocol/instrumenttext.h"
 #include "orsk/filemanager/util/transfercheck/dependencies.h"
 
 namespace Orsk::FileManager::Feature {
@@ -260,9 +261,12 @@ bool CBundleRelink::Relinked(const CBundleFileTree::CNode& program, std::vector<
     if (FollowEntries(program, entries, sounds)) {
         for (size_t row = 0; row < entries.size(); ++row) {
             SDepSpec& entry = entries[row];
-            if (entry.depType != SDepSpec::DEP_BY_LOCATION || sounds[row] == nullptr ||
-                !IsPlaced(sounds[row]->GetLocation()))
+            if (sounds[row] == nullptr || !IsPlaced(sounds[row]->GetLocation()))
                 continue;
+            if (entry.depType == SDepSpec::DEP_BY_NAME) {
+                changed = Renamed(entry, *sounds[row]) || changed;
+                continue;
+            }
             const SFileLocation& where = sounds[row]->GetLocation();
             changed = changed || entry.status != SDepSpec::STATUS_PRESENT || entry.partition != where.partition ||
                       entry.bank != where.bank || entry.location != where.location;
@@ -281,6 +285,21 @@ bool CBundleRelink::Relinked(const CBundleFileTree::CNode& program, std::vector<
         changed = true;
     }
     return changed;
+}
+
+bool CBundleRelink::Renamed(SDepSpec& entry, const CBundleFileTree::CNode& sound) const
+{
+    const CFile* file = FileAt(m_manager, sound.GetLocation());
+    if (file == nullptr)
+        return false;
+    const std::string name = Protocol::ToInstrumentText(file->GetName());
+    const int32_t partition = sound.GetLocation().partition;
+    if (entry.status == SDepSpec::STATUS_PRESENT && entry.partition == partition && name == entry.GetName())
+        return false;
+    entry.partition = partition;
+    entry.SetName(name.c_str());
+    entry.status = SDepSpec::STATUS_PRESENT;
+    return true;
 }
 
 CBundleRelink::EStep CBundleRelink::OnProgramRelinked()

@@ -99,6 +99,9 @@ private:
                        std::vector<const CBundleFileTree::CNode*>& sounds) const;
     // The program's list as it is to be set; false when it needs no change.
     bool Relinked(const CBundleFileTree::CNode& program, std::vector<SDepSpec>& entries) const;
+    // An entry that names its sound (as an instrument whose protocol carries only names
+    // reads every entry) named after the sound where it landed; false when it named it so.
+    bool Renamed(SDepSpec& entry, const CBundleFileTree::CNode& sound) const;
     struct SReplaced {
         SFileLocation from;
         const CBundleFileTree::CNode* copy;

@@ -1,0 +1,218 @@
+// Content of a generated instrument of a model, bundled or backed up, sent to an instrument
+// of an older system of that model, which may number its partitions otherwise or take fewer
+// of the sounds. Either every program that arrives plays what it played, sound for sound (or
+// nothing, where the sound stayed behind with a word to the user), or the run is refused
+// with the reason, the program named where one is to blame, and the instrument keeps what it
+// held.
+#include <algorithm>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/filefn.h>
+
+#include "orsk/filemanager/feature/bundle/bundle.h"
+#include "orsk/filemanager/partition.h"
+#include "orsk/filesystem/filesystem.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/protocolmanager/manager.h"
+#include "sim/modelprofiles.h"
+#include "sim/virtualinstrument.h"
+#include "tests/orsk/filemanager/feature/bundleupload.h"
+#include "tests/orsk/filemanager/feature/olderpairs.h"
+#include "tests/support/eventpump.h"
+#include "tests/support/instrumentsnapshot.h"
+#include "tests/support/storegenerator.h"
+
+namespace Sorvel::Test {
+namespace {
+
+using Orsk::FileManager::Feature::CBundle;
+using SOlderCase = std::tuple<std::string, std::string, uint32_t, bool>;
+
+// Which sound a described one is: its partition, name and kind, without its CRC.
+std::string NameAndKind(const std::string& sound)
+{
+    return sound.substr(0, sound.rfind(" crc "));
+}
+
+// An empty unit of the older system with the storage of the newer one's. formats: its OS
+// reads the sound formats of the newer one's, as a unit updated in all but its file
+// transfer does; what it cannot take is otherwise refused before any program is looked at.
+Sim::SInstrumentProfile Older(const std::string& target, const Sim::SInstrumentProfile& newer, bool formats)
+{
+    Sim::SInstrumentProfile older = Sim::GetModelProfile(target);
+    if (formats) {
+        older.osVersion = newer.osVersion;
+        older.osBuild = newer.osBuild;
+    }
+    for (Sim::SPartitionProfile& partition : older.partitions) {
+        partition.content.clear();
+        for (const Sim::SPartitionProfile& storage : newer.partitions)
+            if (storage.name == partition.name) {
+                partition.eraseBlockSize = storage.eraseBlockSize;
+                partition.fileOverhead = storage.fileOverhead;
+                partition.blockCount = storage.blockCount;
+                partition.reservedBlocks = storage.reservedBlocks;
+                partition.banks = storage.banks;
+                partition.maxNameLength = storage.maxNameLength;
+                if (formats)
+                    partition.kinds = storage.kinds;
+            }
+    }
+    return older;
+}
+
+class OlderSystem : public testing::TestWithParam<SOlderCase>, public CBundleUpload {
+protected:
+    // Everything the user was told since the prompt had shown so many messages: the errors
+    // and every box.
+    std::string Told(size_t shown) const
+    {
+        std::string told;
+        for (const auto& [text, title] : m_window.m_errors)
+            told += Latin1(title + ": " + text + "\n");
+        for (size_t i = shown; i < m_prompt.GetMessages().size(); ++i)
+            told += Latin1(m_prompt.GetMessages()[i].text + "\n");
+        return told;
+    }
+    // In the instrument's own letters, as its file names are.
+    static std::string Latin1(const wxString& text)
+    {
+        const wxCharBuffer bytes = text.To8BitData();
+        return std::string(bytes.data(), bytes.length());
+    }
+
+    // Each program of the instrument now named like one of expected plays what that one
+    // played, or nothing where the unit holds no sound of that partition, name and kind and
+    // the user was told, or where the run named the program as not reaching it.
+    void ExpectPlayAsBefore(const std::multimap<std::string, std::vector<std::string>>& expected,
+                            const std::string& told)
+    {
+        const Places now = WhatPlacesPlay(*m_device);
+        std::set<std::string> held;
+        for (const auto& [place, file] : now)
+            held.insert(NameAndKind(file.self));
+        for (const auto& [place, file] : now) {
+            const auto [first, last] = expected.equal_range(file.name);
+            if (first == last || file.sounds.empty())
+                continue;
+            // A sound the unit does not hold stayed behind; one it holds that the program does
+            // not reach is named with the program.
+            const auto excused = [&](const std::string& sound) {
+                return held.count(NameAndKind(sound)) ? told.find("\"" + file.name + "\"") != std::string::npos
+                                                      : !told.empty();
+            };
+            const bool same = std::any_of(first, last, [&](const auto& played) {
+                if (played.second.size() != file.sounds.size())
+                    return false;
+                for (size_t i = 0; i < file.sounds.size(); ++i)
+                    if (file.sounds[i] != played.second[i] && !(file.sounds[i] == "nothing" && excused(played.second[i])))
+                        return false;
+                return true;
+            });
+            EXPECT_TRUE(same) << place << " \"" << file.name << "\" plays " << testing::PrintToString(file.sounds)
+                              << ", before " << testing::PrintToString(first->second) << Story();
+        }
+    }
+};
+
+class BundleToOlderSystem : public OlderSystem {};
+
+TEST_P(BundleToOlderSystem, EveryProgramPlaysWhatItPlayedOrTheRunIsRefusedWithTheReasonAndSendsNothing)
+{
+    const auto& [source, target, seed, formats] = GetParam();
+    std::mt19937 random(seed);
+    const Sim::SInstrumentProfile newer = GeneratedProfile(source, seed);
+    if (!MakeBundle(newer, random, "Generated"))
+        GTEST_SKIP() << "the model makes no bundles, or A has no program";
+    SwitchTo(Older(target, newer, formats));
+    m_partition = Partition(m_programs);
+    ASSERT_GE(m_partition, 0) << target << " has no partition " << m_programs;
+    const SInstrumentSnapshot before = Snapshot(*m_device);
+    const size_t shown = m_prompt.GetMessages().size();
+    AnswerYes();
+    const Orsk::FileManager::ICommand::EResult dropped = TryDrop(0, false);
+    ASSERT_TRUE(PumpUntil([&] { return Bundle().GetState() == CBundle::STATE_IDLE && Commands().IsReady(); }, 60000));
+    const std::string status = m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField].utf8_string();
+    std::string told = Told(shown);
+    if (dropped != Orsk::FileManager::ICommand::RESULT_SUCCESS)
+        told += Latin1(Commands().GetErrorDetail());
+
+    // Sounds the unit could not take leave their programs playing nothing, which the run says.
+    if (status == "Bundle downloaded successfully." ||
+        status == "Bundle downloaded, but some sounds could not be placed.") {
+        ExpectPlayAsBefore(m_bundled, told);
+        return;
+    }
+    EXPECT_SAME_INSTRUMENT(before, Snapshot(*m_device));
+    if (!m_fits)
+        return;  // no bank has room: the wizard says so and the user can only cancel
+    EXPECT_FALSE(told.empty()) << status << ": nothing arrived, and the user was not told why";
+}
+
+class RestoreToOlderSystem : public OlderSystem {};
+
+TEST_P(RestoreToOlderSystem, EveryProgramPlaysWhatItPlayedOrTheRunIsRefusedWithTheReasonAndSendsNothing)
+{
+    const auto& [source, target, seed, formats] = GetParam();
+    const Sim::SInstrumentProfile newer = GeneratedProfile(source, seed);
+    Make();
+    m_device = Connect(newer);
+    m_window.Take();
+    Orsk::FileSystem::MakeDir(m_scratch.Path("backups"));
+    const wxString archive = m_scratch.Path("backups/Generated." + Extension());
+    ASSERT_EQ(RunBackup(archive), "Backup completed successfully.");
+    std::multimap<std::string, std::vector<std::string>> onA;
+    for (const auto& [place, file] : WhatPlacesPlay(*m_device))
+        onA.emplace(file.name, file.sounds);
+
+    Switch(Older(target, newer, formats));
+    m_window.m_errors.clear();
+    // The units of one product share the content of their archives, whatever their names end
+    // in: a user may rename one for the other.
+    if (const wxString own = m_scratch.Path("backups/Generated." + Extension()); own != archive)
+        ASSERT_TRUE(wxCopyFile(archive, own));
+    const wxString restored = m_scratch.Path("backups/Generated." + Extension());
+    const SInstrumentSnapshot before = Snapshot(*m_device);
+    const size_t shown = m_prompt.GetMessages().size();
+    AnswerYes();
+    const std::string status = RunRestore(restored);
+    const std::string told = Told(shown);
+
+    if (status == "Restore completed successfully.") {
+        ExpectPlayAsBefore(onA, told);
+        return;
+    }
+    EXPECT_NE(status, "Restore completed: Instrument is up to date.") << "the instrument is another one";
+    EXPECT_SAME_INSTRUMENT(before, Snapshot(*m_device));
+    EXPECT_FALSE(told.empty()) << status << ": nothing arrived, and the user was not told why";
+}
+
+std::vector<SOlderCase> OlderCases()
+{
+    std::vector<SOlderCase> cases;
+    for (const auto& [source, target] : OlderSystemPairs())
+        for (uint32_t seed = 1; seed <= 3; ++seed)
+            for (const bool formats : {false, true})
+                cases.emplace_back(source, target, seed, formats);
+    return cases;
+}
+
+std::string OlderCaseName(const testing::TestParamInfo<SOlderCase>& info)
+{
+    std::string target = std::get<1>(info.param);
+    std::replace(target.begin(), target.end(), '-', '_');
+    return ModelTestName(std::get<0>(info.param), "To_" + target + (std::get<3>(info.param) ? "_newer_formats" : "") +
+                                                       "_seed" + std::to_string(std::get<2>(info.param)));
+}
+
+INSTANTIATE_TEST_SUITE_P(OlderOS, BundleToOlderSystem, testing::ValuesIn(OlderCases()), OlderCaseName);
+INSTANTIATE_TEST_SUITE_P(OlderOS, RestoreToOlderSystem, testing::ValuesIn(OlderCases()), OlderCaseName);
+
+} // namespace
+} // namespace Sorvel::Test
