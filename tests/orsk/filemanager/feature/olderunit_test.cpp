@@ -14,12 +14,14 @@
 
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 
 #include "orsk/filemanager/feature/bundle/bundle.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/protocolmanager/manager.h"
+#include "sim/contentdependencies.h"
 #include "sim/modelprofiles.h"
 #include "sim/virtualinstrument.h"
 #include "tests/orsk/filemanager/feature/bundleupload.h"
@@ -111,7 +113,8 @@ protected:
                 if (played.second.size() != file.sounds.size())
                     return false;
                 for (size_t i = 0; i < file.sounds.size(); ++i)
-                    if (file.sounds[i] != played.second[i] && !(file.sounds[i] == "nothing" && excused(played.second[i])))
+                    if (file.sounds[i] != played.second[i] &&
+                        !(file.sounds[i] == "nothing" && excused(played.second[i])))
                         return false;
                 return true;
             });
@@ -191,6 +194,76 @@ TEST_P(RestoreToOlderSystem, EveryProgramPlaysWhatItPlayedOrTheRunIsRefusedWithT
     EXPECT_NE(status, "Restore completed: Instrument is up to date.") << "the instrument is another one";
     EXPECT_SAME_INSTRUMENT(before, Snapshot(*m_device));
     EXPECT_FALSE(told.empty()) << status << ": nothing arrived, and the user was not told why";
+}
+
+// A backup of a second Brallo restored onto one of the older protocol, which lacks the pedal
+// partition and numbers the ones after it one less, its OS reading the newer sound formats:
+// a program there would play another file, or nothing, so the restore is refused with the
+// program's name and the reason, and the unit keeps what it held.
+TEST_F(RestoreToOlderSystem, AProgramThatCannotPlayTheSameSoundsThereIsRefusedAndNothingChanges)
+{
+    using Tavik::Protocol::FileTransfer::SDepSpec;
+    constexpr int32_t kFamilyPedal = 3;
+    constexpr int32_t kFamilySamples = 5;
+    struct SCase {
+        const char* what;
+        bool byPlace;
+        int32_t partition;
+        const char* sounds;  // the partition of the sound played
+        const char* reason;
+    };
+    Make();
+    Orsk::FileSystem::MakeDir(m_scratch.Path("backups"));
+    const SCase cases[] = {
+        {"a pedal sound, whose partition the unit lacks", false, kFamilyPedal, "Piano Pedal", "\"Piano Pedal\""},
+        // The unit's protocol takes entries by name only: renumbered, the place would be lost.
+        {"a sample by its place", true, kFamilySamples, "Samp Lib", "places"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sim::SInstrumentProfile newer = GeneratedProfile("brallo2", 1);
+        const auto partition = [&](const std::string& name) {
+            return std::find_if(newer.partitions.begin(), newer.partitions.end(),
+                                [&](const Sim::SPartitionProfile& p) { return p.name == name; });
+        };
+        ASSERT_FALSE(partition(c.sounds)->content.empty());
+        const Sim::SPlacedFile& sound = partition(c.sounds)->content.front();
+        Sim::SPlacedFile& player = partition("Program")->content.front();
+        SDepSpec entry(c.partition, sound.key.bank, sound.key.location);
+        if (!c.byPlace) {
+            entry = SDepSpec();
+            entry.status = SDepSpec::STATUS_PRESENT;
+            entry.partition = c.partition;
+            entry.SetName(sound.file.name.c_str());
+        }
+        player.file.dependencies = {entry};
+        ASSERT_TRUE(Sim::ReplaceDependenciesInData(player.file.data, player.file.dependencies));
+        player.file.size = static_cast<uint32_t>(player.file.data.size());
+        const std::string program = player.file.name;
+
+        if (m_device)
+            Switch(newer);
+        else
+            m_device = Connect(newer);
+        m_window.Take();
+        const wxString archive =
+            m_scratch.Path(std::string("backups/") + (c.byPlace ? "ByPlace." : "ByName.") + Extension());
+        ASSERT_EQ(RunBackup(archive), "Backup completed successfully.");
+        Switch(Older("brallo2-ftv6", newer, true));
+        m_window.m_errors.clear();
+        const wxString restored =
+            wxFileName(archive).GetPathWithSep() + wxFileName(archive).GetName() + "." + Extension();
+        if (restored != archive)
+            ASSERT_TRUE(wxCopyFile(archive, restored));
+        const SInstrumentSnapshot before = Snapshot(*m_device);
+        const size_t shown = m_prompt.GetMessages().size();
+        AnswerYes();
+        EXPECT_NE(RunRestore(restored), "Restore completed successfully.");
+        const std::string told = Told(shown);
+        EXPECT_NE(told.find("\"" + program + "\""), std::string::npos) << told;
+        EXPECT_NE(told.find(c.reason), std::string::npos) << told;
+        EXPECT_SAME_INSTRUMENT(before, Snapshot(*m_device));
+    }
 }
 
 std::vector<SOlderCase> OlderCases()
