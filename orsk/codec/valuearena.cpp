@@ -1,5 +1,7 @@
 #include "orsk/codec/valuearena.h"
 
+#include <algorithm>
+
 #include "orsk/codec/hugepages.h"
 
 namespace Orsk::Codec {
@@ -42,6 +44,14 @@ CValueArena::SBlock CValueArena::Take(size_t bytes, ELargeBlockUse use)
         m_recycled.erase(best);
         return block;
     }
+    // The rest of the huge page that the region's last block ends in is in memory already,
+    // as lent bytes are: a block that fits there goes there first, so that the region's last
+    // huge page is not left part empty behind values cut from lent bytes.
+    const size_t touchedEnd = std::min(m_currentBytes, (m_used + kHugePageBytes - 1) & ~(kHugePageBytes - 1));
+    if (!m_region || m_used + rounded > touchedEnd) {
+        if (SBlock lent = TakeLent(rounded); lent.data != nullptr)
+            return lent;
+    }
     if (rounded > m_regionBytes) {
         lock.unlock();
         std::shared_ptr<uint8_t> own = NewRegion(rounded, use);
@@ -72,6 +82,36 @@ CValueArena::SBlock CValueArena::Take(size_t bytes, ELargeBlockUse use)
     m_used += rounded;
     m_lastUse = use;
     return {m_region, data};
+}
+
+CValueArena::SBlock CValueArena::TakeLent(size_t rounded)
+{
+    for (SLent& lent : m_lent) {
+        auto* const at = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(lent.next) + kAlignment - 1) &
+                                                    ~uintptr_t(kAlignment - 1));
+        if (at <= lent.end && size_t(lent.end - at) >= rounded) {
+            lent.next = at + rounded;
+            return {lent.holder, at};
+        }
+    }
+    return {};
+}
+
+void CValueArena::Lend(std::shared_ptr<uint8_t> holder, uint8_t* data, size_t bytes)
+{
+    const std::lock_guard lock(m_mutex);
+    m_lent.push_back({std::move(holder), data, data, data + bytes});
+}
+
+uint8_t* CValueArena::Withdraw(const uint8_t* data)
+{
+    const std::lock_guard lock(m_mutex);
+    const auto lent = std::find_if(m_lent.begin(), m_lent.end(), [data](const SLent& l) { return l.data == data; });
+    if (lent == m_lent.end())
+        return const_cast<uint8_t*>(data);
+    uint8_t* const next = lent->next;
+    m_lent.erase(lent);
+    return next;
 }
 
 void CValueArena::Recycle(SBlock block, size_t bytes)

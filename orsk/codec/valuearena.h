@@ -45,12 +45,32 @@ public:
     // whose strokes are written while others are coded then keeps only the strokes under
     // way in fresh memory, whatever its length. A block larger than a region is freed.
     void Recycle(SBlock block, size_t bytes);
+    // Lends the arena bytes that holder keeps in memory anyway and no one reads any more (a
+    // loaded payload's bytes already decoded, on a huge page that a stroke still under way
+    // reads): until they are withdrawn, Take cuts blocks from their front when neither a
+    // recycled block nor the rest of the huge page that the region's last block ends in
+    // holds them, before it takes fresh memory, so that values fill memory held already
+    // instead of taking more. The blocks cut hold holder.
+    void Lend(std::shared_ptr<uint8_t> holder, uint8_t* data, size_t bytes);
+    // Ends the loan of the bytes lent at data: answers where the blocks Take cut from their
+    // front end (data when it cut none); the bytes behind that are the lender's again.
+    uint8_t* Withdraw(const uint8_t* data);
 
 private:
     struct SRecycled {
         SBlock block;
         size_t bytes;
     };
+    struct SLent {
+        std::shared_ptr<uint8_t> holder;
+        uint8_t* data;
+        // Where the next block is cut, and the end of the bytes lent.
+        uint8_t* next;
+        uint8_t* end;
+    };
+
+    // A block cut from the bytes lent, when they hold one of rounded bytes; under the lock.
+    SBlock TakeLent(size_t rounded);
 
     static std::shared_ptr<uint8_t> NewRegion(size_t bytes, ELargeBlockUse use);
 
@@ -64,6 +84,7 @@ private:
     // The size of the region blocks are cut from now.
     size_t m_currentBytes = 0;
     std::vector<SRecycled> m_recycled;
+    std::vector<SLent> m_lent;
 };
 
 } // namespace Orsk::Codec

@@ -4,13 +4,23 @@
 #include <iterator>
 
 #include "orsk/codec/hugepages.h"
+#include "orsk/codec/valuearena.h"
 
 namespace Orsk::Codec::Util {
+
+namespace {
+
+// Bytes are lent by whole small pages, as they would be given back.
+constexpr uint32_t kSmallPage = 4096;
+// Less than this lent is not worth a stroke's values: it waits to grow with its neighbours.
+constexpr uint32_t kLeastLent = 16 * kSmallPage;
+
+} // namespace
 
 CDecodedPages::CDecodedPages(const uint8_t* payload, uint32_t length)
     : m_payload(payload), m_length(length),
       m_released(payload != nullptr ? (size_t(length) + kHugePageBytes - 1) / kHugePageBytes : 0, false),
-      m_headFrom(m_released.size(), 0)
+      m_headFrom(m_released.size(), 0), m_split(m_released.size(), false)
 {
     for (size_t page = 0; page < m_headFrom.size(); ++page)
         m_headFrom[page] = uint32_t(std::min<uint64_t>((page + 1) * kHugePageBytes, length));
@@ -49,8 +59,12 @@ void CDecodedPages::ReleaseCoveredPages(uint64_t begin, uint64_t end)
             ++page;
             continue;
         }
+        if (m_lent.contains(page)) {
+            ReleaseAroundBlocks(page++);
+            continue;
+        }
         const size_t run = page;
-        while (page < last && !m_released[page])
+        while (page < last && !m_released[page] && !m_lent.contains(page))
             m_released[page++] = true;
         ReleasePages(m_payload, m_length, run * kHugePageBytes, (page - run) * kHugePageBytes);
     }
@@ -68,10 +82,93 @@ void CDecodedPages::ReleaseLongRangeEnds(uint32_t at, uint32_t bytes)
     const uint64_t to = std::min<uint64_t>(uint64_t(at) + bytes, m_length);
     const size_t head = at / kHugePageBytes;
     const size_t tail = size_t(to / kHugePageBytes);
-    if (at % kHugePageBytes != 0 && !m_released[head])
+    if (at % kHugePageBytes != 0 && !m_released[head]) {
         ReleasePages(m_payload, m_length, at, (head + 1) * kHugePageBytes - at);
-    if (to % kHugePageBytes != 0 && tail < m_released.size() && !m_released[tail])
+        m_split[head] = true;
+    }
+    if (to % kHugePageBytes != 0 && tail < m_released.size() && !m_released[tail]) {
         ReleasePages(m_payload, m_length, tail * kHugePageBytes, size_t(to) - tail * kHugePageBytes);
+        m_split[tail] = true;
+    }
+}
+
+uint64_t CDecodedPages::PageEnd(size_t page) const { return std::min<uint64_t>((page + 1) * kHugePageBytes, m_length); }
+
+void CDecodedPages::LendTo(std::shared_ptr<CValueArena> arena, std::shared_ptr<uint8_t> holder)
+{
+    if (m_payload == nullptr)
+        return;
+    m_arena = std::move(arena);
+    m_holder = std::move(holder);
+}
+
+void CDecodedPages::Lend(size_t page, uint32_t from, uint32_t to)
+{
+    if (to - from < kLeastLent)
+        return;
+    m_arena->Lend(m_holder, const_cast<uint8_t*>(m_payload) + from, to - from);
+    auto& lent = m_lent[page];
+    lent.insert(std::upper_bound(lent.begin(), lent.end(), std::make_pair(from, to)), {from, to});
+}
+
+void CDecodedPages::LendDecoded(uint64_t begin, uint64_t end)
+{
+    for (size_t page = size_t(begin / kHugePageBytes); page < m_released.size() && page * kHugePageBytes < end;
+         ++page) {
+        if (m_released[page] || m_split[page])
+            continue;
+        const auto from = uint32_t((std::max<uint64_t>(begin, page * kHugePageBytes) + kSmallPage - 1) / kSmallPage *
+                                   kSmallPage);
+        const auto to = uint32_t(std::min(end, PageEnd(page)) / kSmallPage * kSmallPage);
+        if (to <= from)
+            continue;
+        // The parts of it not lent yet, between the ranges lent before.
+        uint32_t cursor = from;
+        const auto lent = m_lent.find(page);
+        const std::vector<std::pair<uint32_t, uint32_t>> before =
+            lent != m_lent.end() ? lent->second : std::vector<std::pair<uint32_t, uint32_t>>{};
+        for (const auto& [lentFrom, lentTo] : before) {
+            if (lentTo <= cursor)
+                continue;
+            if (lentFrom >= to)
+                break;
+            if (lentFrom > cursor)
+                Lend(page, cursor, lentFrom);
+            cursor = std::max(cursor, lentTo);
+        }
+        if (cursor < to)
+            Lend(page, cursor, to);
+    }
+}
+
+void CDecodedPages::ReleaseAroundBlocks(size_t page)
+{
+    m_released[page] = true;
+    const auto lent = m_lent.find(page);
+    uint64_t from = page * kHugePageBytes;
+    for (const auto& [lentFrom, lentTo] : lent->second) {
+        const auto cut = uint64_t(m_arena->Withdraw(m_payload + lentFrom) - m_payload);
+        if (cut == lentFrom)
+            continue;
+        ReleasePages(m_payload, m_length, size_t(from), size_t(lentFrom - from));
+        from = cut;
+    }
+    m_lent.erase(lent);
+    ReleasePages(m_payload, m_length, size_t(from), size_t(PageEnd(page) - from));
+}
+
+void CDecodedPages::Finish()
+{
+    for (size_t page = 0; page < m_released.size(); ++page) {
+        if (m_released[page])
+            continue;
+        if (m_lent.contains(page)) {
+            ReleaseAroundBlocks(page);
+            continue;
+        }
+        m_released[page] = true;
+        ReleasePages(m_payload, m_length, page * kHugePageBytes, size_t(PageEnd(page) - page * kHugePageBytes));
+    }
 }
 
 void CDecodedPages::Decoded(uint32_t at, uint32_t bytes)
@@ -80,6 +177,11 @@ void CDecodedPages::Decoded(uint32_t at, uint32_t bytes)
         return;
     const auto [begin, end] = Merge(at, bytes);
     ReleaseCoveredPages(begin, end);
+    // Lent, the bytes decoded on the pages still held take values; split, they would not.
+    if (m_arena) {
+        LendDecoded(begin, end);
+        return;
+    }
 
     // A merged range that has gone past the end of the huge page it starts in gives back
     // its part of that page at once rather than when its stroke ends (a long stroke, which
@@ -94,6 +196,7 @@ void CDecodedPages::Decoded(uint32_t at, uint32_t bytes)
         end >= (head + 1) * kHugePageBytes && !m_released[head] && begin < m_headFrom[head]) {
         ReleasePages(m_payload, m_length, size_t(begin), size_t(m_headFrom[head] - begin));
         m_headFrom[head] = uint32_t(begin);
+        m_split[head] = true;
     }
 
     ReleaseLongRangeEnds(at, bytes);

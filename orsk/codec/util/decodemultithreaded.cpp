@@ -41,6 +41,13 @@ constexpr size_t kArenaRegionBytes = size_t(16) << 20;
 // The units under way may always hold two huge pages beyond what the finished run keeps: a
 // small file's units then all run at once, and a large file's last ones two at a time.
 constexpr uint64_t kBoundFloorBytes = 2 * kHugePageBytes;
+// The bytes decoded are lent to the arena once the units not yet started hold this many a
+// thread or fewer: the last strokes' values then fill the huge pages of the payload that the
+// units still under way hold, where they would take fresh pages beside them.
+constexpr uint64_t kLendFromBytesPerThread = kHugePageBytes;
+// Only strokes this short lend: the values of a longer one do not fit in what a page still
+// held has decoded, and its bytes lent would stay there instead of going back.
+constexpr uint32_t kLendStrokeBytes = kHugePageBytes / 2;
 
 // For each entry, the first entry that names the same sample (itself, for the first). In the
 // order of their ids each entry finds that first one beside it: no node is allocated and
@@ -81,7 +88,7 @@ int CDecodeMultiThreaded::LoadFile(SSampleFile& file)
     TLargeBlock payload = input.ReadPayload();
     if (!payload)
         return DECODE_OPEN_FAILED;
-    m_file = std::make_unique<CBinStreamMemory>();
+    m_file = std::make_shared<CBinStreamMemory>();
     m_file->Attach(std::move(payload), length);
     m_format = DetectFormat(*m_file);
     if (m_format.variant == 0)
@@ -157,7 +164,9 @@ EDecodeResult CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<File::SSt
     const uint8_t* data = m_file->GetData();
     const uint32_t length = m_file->GetLength();
     m_pages = std::make_unique<CDecodedPages>(data, length);
-    const auto arena = length >= kArenaPayloadBytes ? std::make_shared<CValueArena>(kArenaRegionBytes) : nullptr;
+    // The values cut from the payload hold the whole stream it lives in.
+    m_payload = std::shared_ptr<uint8_t>(m_file, const_cast<uint8_t*>(data));
+    m_arena = length >= kArenaPayloadBytes ? std::make_shared<CValueArena>(kArenaRegionBytes) : nullptr;
     // Entries that name one sample share the job of the first of them.
     const std::vector<SMapEntry>& entries = file.m_map.m_entries;
     const std::vector<uint32_t> firstOfId = FirstOfEachId(entries);
@@ -165,7 +174,7 @@ EDecodeResult CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<File::SSt
     for (size_t entry = 0; entry < entries.size(); ++entry) {
         if (firstOfId[entry] == entry) {
             m_jobOfEntry.push_back(m_jobs.size());
-            m_jobs.emplace_back(entries[entry].m_sampleId, data, length, arena);
+            m_jobs.emplace_back(entries[entry].m_sampleId, data, length, m_arena);
         } else {
             m_jobOfEntry.push_back(m_jobOfEntry[firstOfId[entry]]);
         }
@@ -174,6 +183,14 @@ EDecodeResult CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<File::SSt
     const int threads = m_maxThreads > 0 ? m_maxThreads : wxThread::GetCPUCount();
     const uint64_t unitBytes = PlanUnits(byPlace, length, threads);
     m_bound = std::make_unique<CDecodeMemoryBound>(unitBytes, kHugePageBytes, kBoundFloorBytes);
+    m_notStarted = unitBytes;
+    m_lending = false;
+    const auto longest = std::max_element(byPlace.begin(), byPlace.end(), [](const CDecodeData* a,
+                                                                             const CDecodeData* b) {
+        return a->GetExtent().bytes < b->GetExtent().bytes;
+    });
+    m_mayLend = m_arena && longest != byPlace.end() && (*longest)->GetExtent().bytes <= kLendStrokeBytes;
+    m_lendFrom = kLendFromBytesPerThread * uint64_t(threads);
     // A long stroke gives back the bytes it has decoded while it goes on, as a unit does
     // when it is done.
     m_decoder->SetOnConsumed([this](uint32_t at, uint32_t bytes) { OnBytesDecoded({at, bytes}); });
@@ -200,7 +217,21 @@ bool CDecodeMultiThreaded::DecodeUnit(size_t index)
     return true;
 }
 
-void CDecodeMultiThreaded::OnUnitStarting(const SUnit& unit) { m_bound->Enter(unit.extent.bytes); }
+void CDecodeMultiThreaded::OnUnitStarting(const SUnit& unit)
+{
+    m_bound->Enter(unit.extent.bytes);
+    OnUnitStarted(unit.extent.bytes);
+}
+
+void CDecodeMultiThreaded::OnUnitStarted(uint64_t payloadBytes)
+{
+    const std::lock_guard<std::mutex> lock(m_releaseLock);
+    m_notStarted -= std::min(m_notStarted, payloadBytes);
+    if (m_lending || !m_mayLend || !m_pages || m_notStarted > m_lendFrom)
+        return;
+    m_lending = true;
+    m_pages->LendTo(m_arena, m_payload);
+}
 
 void CDecodeMultiThreaded::OnUnitEnded(const SUnit& unit, bool decoded)
 {
@@ -264,8 +295,14 @@ void CDecodeMultiThreaded::Release()
 {
     {
         const std::lock_guard<std::mutex> lock(m_releaseLock);
+        // What the values do not hold of the payload goes now: it may outlive the run.
+        if (m_pages && m_lending)
+            m_pages->Finish();
         m_pages.reset();
+        m_lending = false;
     }
+    m_arena.reset();
+    m_payload.reset();
     m_units.clear();
     m_jobs.clear();
     m_jobOfEntry.clear();

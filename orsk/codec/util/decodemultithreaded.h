@@ -21,6 +21,7 @@ namespace Orsk::Codec {
 class CBinStream;
 class CBinStreamMemory;
 class CSmpDecode;
+class CValueArena;
 struct SSampleFile;
 }
 
@@ -39,7 +40,8 @@ class INotifyDecode;
 // fails it is refused. Units start as the memory they will take allows, not only as workers
 // are free (CDecodeMemoryBound). The memory of the loaded file goes back a huge page at a
 // time as soon as the strokes decoded cover it, so that the run's peak is little more than
-// the decoded values.
+// the decoded values; near the end, the bytes decoded on the huge pages still held take the
+// values of the last strokes instead of lying unused until their page goes.
 class CDecodeMultiThreaded : public Thread::CMultiThreadBase, private IDecodeUnitRunner {
 public:
     // The listener must outlive the run.
@@ -102,12 +104,19 @@ private:
     // The bytes of a stroke's section that its decoding is done with go; on the worker's
     // thread.
     void OnBytesDecoded(const SStrokeExtent& extent);
+    // A unit of payloadBytes starts: once the units not yet started are few, the bytes
+    // decoded from then on are lent to the arena. On the worker's thread.
+    void OnUnitStarted(uint64_t payloadBytes);
 
     wxString m_path;
     INotifyDecode& m_listener;
     SCodecFormat m_format;
     std::unique_ptr<CSmpDecode> m_decoder;
-    std::unique_ptr<CBinStreamMemory> m_file;
+    // Shared with the values cut from its bytes decoded, which it then outlives.
+    std::shared_ptr<CBinStreamMemory> m_file;
+    std::shared_ptr<CValueArena> m_arena;
+    // The payload's bytes, holding the stream.
+    std::shared_ptr<uint8_t> m_payload;
     SSampleFile* m_sampleFile = nullptr;
     std::vector<File::SStrokeData>* m_results = nullptr;
     int m_maxThreads = 0;
@@ -123,6 +132,12 @@ private:
     // at once.
     std::mutex m_releaseLock;
     std::unique_ptr<CDecodedPages> m_pages;
+    // Under the same lock: the bytes of the units not yet started, and whether the bytes
+    // decoded are lent.
+    uint64_t m_notStarted = 0;
+    bool m_mayLend = false;
+    bool m_lending = false;
+    uint64_t m_lendFrom = 0;
     // Lives until the next run, so that a worker still leaving it finds it.
     std::unique_ptr<CDecodeMemoryBound> m_bound;
 };

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "orsk/codec/hugepages.h"
 #include "orsk/codec/util/internal/decodedpages.h"
+#include "orsk/codec/valuearena.h"
 
 using namespace Orsk::Codec;
 
@@ -94,4 +96,110 @@ TEST(DecodedPages, AStrokesFirstPageGoesOnceItHasPassedIt)
         pages.Decoded(0, start);
         EXPECT_TRUE(given(0, kHuge));
     }
+}
+
+namespace {
+
+// Whether a block of the arena was cut from the payload.
+bool Inside(const uint8_t* data, const TLargeBlock& payload, uint32_t length)
+{
+    return data >= payload.get() && data < payload.get() + length;
+}
+
+} // namespace
+
+// Lending, the pages still held lend their small pages decoded, and the values taken from
+// them never land on a byte not yet decoded, whatever order the ranges come in; once a page
+// is all decoded it goes back but for the blocks cut from it, and at the end everything else
+// goes, the blocks staying as long as they are held.
+TEST(DecodedPages, LentBytesTakeValuesButNoByteNotYetDecoded)
+{
+    constexpr uint32_t kHuge = uint32_t(kHugePageBytes);
+    constexpr uint32_t kLength = 4 * kHuge + 12345;
+    constexpr size_t kBlock = 40000;
+    using TRanges = std::vector<std::pair<uint32_t, uint32_t>>;
+    const struct {
+        const char* name;
+        TRanges ranges;
+        bool lends;
+    } cases[] = {
+        {"short strokes side by side, out of order",
+         {{kHuge + 1000, 300000}, {kHuge - 5000, 6000}, {kHuge + 301000, 200000}, {3 * kHuge + 7, 90000}},
+         true},
+        {"a page decoded whole after its parts lent",
+         {{kHuge, kHuge / 2},
+          {kHuge + kHuge / 2 + 4096, kHuge / 4},
+          {kHuge + kHuge / 2, 4096},
+          {kHuge + 3 * kHuge / 4 + 4096, kHuge / 4}},
+         true},
+        {"ranges too short to lend until they join",
+         {{2 * kHuge + 100, 30000}, {2 * kHuge + 30100, 30000}, {2 * kHuge + 60100, 30000}},
+         true},
+        {"the payload's last page decoded whole at once, past its end", {{4 * kHuge + 7, kHuge + 12338}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLargeBlock payload = MakeLargeBlock(kLength);
+        for (uint32_t i = 0; i < kLength; ++i)
+            payload[i] = uint8_t(i * 13 + 5);
+        // A region a block long: every block not cut from the payload takes one of its own.
+        const auto arena = std::make_shared<CValueArena>(kBlock);
+        std::vector<bool> decoded(kLength, false);
+        std::vector<CValueArena::SBlock> blocks;
+        {
+            Util::CDecodedPages pages(payload.get(), kLength);
+            pages.LendTo(arena, std::shared_ptr<uint8_t>(std::shared_ptr<uint8_t>(), payload.get()));
+            for (const auto& [at, bytes] : c.ranges) {
+                pages.Decoded(at, bytes);
+                for (uint64_t i = at; i < uint64_t(at) + bytes && i < kLength; ++i)
+                    decoded[size_t(i)] = true;
+                for (;;) {
+                    blocks.push_back(arena->Take(kBlock));
+                    std::fill_n(blocks.back().data, kBlock, uint8_t(0xEE));
+                    if (!Inside(blocks.back().data, payload, kLength))
+                        break;
+                }
+                size_t lost = 0;
+                for (uint32_t i = 0; i < kLength; ++i)
+                    lost += !decoded[i] && payload[i] != uint8_t(i * 13 + 5);
+                EXPECT_EQ(lost, 0u) << "after " << at << " + " << bytes;
+            }
+            pages.Finish();
+        }
+        size_t cut = 0;
+        for (const CValueArena::SBlock& block : blocks) {
+            cut += Inside(block.data, payload, kLength);
+            EXPECT_TRUE(std::all_of(block.data, block.data + kBlock, [](uint8_t b) { return b == 0xEE; }));
+        }
+        EXPECT_EQ(cut > 0, c.lends) << "values went into the bytes decoded";
+        const auto inBlock = [&](uint32_t i) {
+            return std::any_of(blocks.begin(), blocks.end(), [&](const CValueArena::SBlock& b) {
+                return payload.get() + i >= b.data && payload.get() + i < b.data + kBlock;
+            });
+        };
+        size_t kept = 0;
+        for (uint32_t i = 0; i + 4096 <= kLength; i += 4096)
+            kept += payload[i] != 0 && !inBlock(i) && !inBlock(i + 4095);
+        EXPECT_EQ(kept, 0u) << "small pages outside the blocks still held at the end";
+    }
+}
+
+// A page that gave back a part of itself before the run lent lends nothing: values written
+// into its split small pages would take each a fresh one.
+TEST(DecodedPages, APageSplitBeforeLendsNothing)
+{
+    constexpr uint32_t kHuge = uint32_t(kHugePageBytes);
+    constexpr uint32_t kLength = 3 * kHuge;
+    TLargeBlock payload = MakeLargeBlock(kLength);
+    std::fill_n(payload.get(), kLength, uint8_t(0x5A));
+    const auto arena = std::make_shared<CValueArena>(kHugePageBytes);
+    Util::CDecodedPages pages(payload.get(), kLength);
+    // A stroke past the end of the page it starts in gives back its part of that page.
+    constexpr uint32_t kFirst = kHuge - kHuge / 3 + 1000;
+    pages.Decoded(kHuge / 3, kFirst);
+    pages.LendTo(arena, std::shared_ptr<uint8_t>(std::shared_ptr<uint8_t>(), payload.get()));
+    pages.Decoded(kHuge / 3 + kFirst, kHuge / 2);
+    const CValueArena::SBlock block = arena->Take(kHuge / 4);
+    EXPECT_GE(block.data, payload.get() + kHuge) << "not on the page split";
+    EXPECT_TRUE(Inside(block.data, payload, kLength)) << "the next page was not split";
 }

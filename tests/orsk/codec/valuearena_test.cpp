@@ -246,3 +246,53 @@ TEST(ValueArena, ASmallFileTakesNoHugePage)
         }
     }
 }
+
+// Bytes lent serve the blocks that neither a recycled block nor the huge page the region's
+// last block ends in holds, before fresh memory, cut one after another from their front;
+// withdrawn, they serve no more, and the lender learns where the blocks cut from them end.
+// The blocks hold the lender's memory however long it lives.
+TEST(ValueArena, LentBytesServeBlocksUntilWithdrawn)
+{
+    constexpr size_t kRegion = size_t(1) << 20;
+    constexpr size_t kLent = 4096;
+    bool freed = false;
+    auto* const memory = new uint8_t[kRegion + 3 * kLent];
+    std::shared_ptr<uint8_t> holder(memory, [&freed](uint8_t* m) {
+        freed = true;
+        delete[] m;
+    });
+    const auto lentHere = [memory](const uint8_t* data) { return data >= memory && data < memory + kRegion + 3 * kLent; };
+    uint8_t* const lent = memory + 16;
+    uint8_t* const other = memory + 2 * kLent;
+    uint8_t* const large = memory + 3 * kLent;
+    CValueArena arena(kRegion);
+    arena.Lend(holder, lent, kLent);
+    arena.Lend(holder, other, kLent);
+    EXPECT_EQ(arena.Withdraw(other), other) << "nothing cut from it";
+
+    std::vector<CValueArena::SBlock> blocks;
+    blocks.push_back(arena.Take(1000));
+    EXPECT_EQ(blocks.back().data, lent) << "before a fresh region";
+    blocks.push_back(arena.Take(2500));
+    EXPECT_EQ(blocks.back().data, lent + 1008) << "behind the first, aligned";
+    CValueArena::SBlock fresh = arena.Take(1000);
+    EXPECT_FALSE(lentHere(fresh.data)) << "what is left of the bytes lent is too short";
+    EXPECT_EQ(arena.Withdraw(lent), lent + 1008 + 2512);
+    EXPECT_EQ(arena.Withdraw(lent), lent) << "withdrawn already";
+
+    uint8_t* const recycled = fresh.data;
+    arena.Recycle(std::move(fresh), 1000);
+    arena.Lend(holder, large, kRegion);
+    blocks.push_back(arena.Take(900));
+    EXPECT_EQ(blocks.back().data, recycled);
+    blocks.push_back(arena.Take(500));
+    EXPECT_FALSE(lentHere(blocks.back().data)) << "the region's huge page in memory comes first";
+    blocks.push_back(arena.Take(kRegion - 1000));
+    EXPECT_EQ(blocks.back().data, large) << "not in what the region's huge page has left";
+    EXPECT_EQ(arena.Withdraw(large), large + kRegion - 992);
+
+    holder.reset();
+    EXPECT_FALSE(freed);
+    blocks.clear();
+    EXPECT_TRUE(freed);
+}
