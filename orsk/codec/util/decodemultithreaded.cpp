@@ -45,9 +45,11 @@ constexpr uint64_t kBoundFloorBytes = 2 * kHugePageBytes;
 // thread or fewer: the last strokes' values then fill the huge pages of the payload that the
 // units still under way hold, where they would take fresh pages beside them.
 constexpr uint64_t kLendFromBytesPerThread = kHugePageBytes;
-// Only strokes this short lend: the values of a longer one do not fit in what a page still
-// held has decoded, and its bytes lent would stay there instead of going back.
-constexpr uint32_t kLendStrokeBytes = kHugePageBytes / 2;
+// Only files of strokes this short lend: the values of a longer one (about twice its bytes)
+// seldom fit in what a page still held has decoded, and its bytes lent would stay there
+// instead of going back. With strokes of half a megabyte (48 samples of 6 s) lending left
+// the peak on four threads where it was or above it.
+constexpr uint32_t kLendStrokeBytes = kHugePageBytes / 4;
 
 // For each entry, the first entry that names the same sample (itself, for the first). In the
 // order of their ids each entry finds that first one beside it: no node is allocated and

@@ -188,8 +188,9 @@ TEST_F(CodecJobs, ResultsFollowTheKeyMapWithOneJobPerSample)
 }
 
 // A file large enough to be loaded into a mapping of its own, whose strokes share pages
-// at their ends and are long enough to be let go: each job lets go of its stroke's bytes as it finishes, and every stroke
-// still decodes to its source on any count of workers.
+// at their ends and are long enough to be let go: each job lets go of its stroke's bytes as it finishes, the last
+// strokes' values are cut from bytes already decoded, and every stroke still decodes to its source and keeps its
+// values once the run has let go of the file, on any count of workers.
 TEST_F(CodecJobs, StrokesSharingPagesDecodeWholeWhileTheFileIsLetGo)
 {
     std::vector<SCorpusSample> samples;
