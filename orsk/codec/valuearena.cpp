@@ -103,6 +103,14 @@ void CValueArena::Lend(std::shared_ptr<uint8_t> holder, uint8_t* data, size_t by
     m_lent.push_back({std::move(holder), data, data, data + bytes});
 }
 
+void CValueArena::ExtendLent(const uint8_t* data, size_t bytes)
+{
+    const std::lock_guard lock(m_mutex);
+    const auto lent = std::find_if(m_lent.begin(), m_lent.end(), [data](const SLent& l) { return l.data == data; });
+    if (lent != m_lent.end())
+        lent->end = lent->data + bytes;
+}
+
 uint8_t* CValueArena::Withdraw(const uint8_t* data)
 {
     const std::lock_guard lock(m_mutex);

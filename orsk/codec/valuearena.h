@@ -52,6 +52,9 @@ public:
     // holds them, before it takes fresh memory, so that values fill memory held already
     // instead of taking more. The blocks cut hold holder.
     void Lend(std::shared_ptr<uint8_t> holder, uint8_t* data, size_t bytes);
+    // The bytes lent at data now reach bytes from it: the bytes behind them are lent too, so
+    // that a block may lie across both.
+    void ExtendLent(const uint8_t* data, size_t bytes);
     // Ends the loan of the bytes lent at data: answers where the blocks Take cut from their
     // front end (data when it cut none); the bytes behind that are the lender's again.
     uint8_t* Withdraw(const uint8_t* data);

@@ -104,6 +104,17 @@ void CDecodedPages::LendTo(std::shared_ptr<CValueArena> arena, std::shared_ptr<u
 
 void CDecodedPages::Lend(size_t page, uint32_t from, uint32_t to)
 {
+    // Bytes right behind a range lent make it longer: strokes decoded one after another
+    // lend one range that the values of a longer stroke fit in.
+    if (const auto lent = m_lent.find(page); lent != m_lent.end()) {
+        for (auto& [lentFrom, lentTo] : lent->second) {
+            if (lentTo == from) {
+                m_arena->ExtendLent(m_payload + lentFrom, to - lentFrom);
+                lentTo = to;
+                return;
+            }
+        }
+    }
     if (to - from < kLeastLent)
         return;
     m_arena->Lend(m_holder, const_cast<uint8_t*>(m_payload) + from, to - from);

@@ -116,12 +116,12 @@ TEST(DecodedPages, LentBytesTakeValuesButNoByteNotYetDecoded)
 {
     constexpr uint32_t kHuge = uint32_t(kHugePageBytes);
     constexpr uint32_t kLength = 4 * kHuge + 12345;
-    constexpr size_t kBlock = 40000;
     using TRanges = std::vector<std::pair<uint32_t, uint32_t>>;
     const struct {
         const char* name;
         TRanges ranges;
         bool lends;
+        size_t block = 40000;
     } cases[] = {
         {"short strokes side by side, out of order",
          {{kHuge + 1000, 300000}, {kHuge - 5000, 6000}, {kHuge + 301000, 200000}, {3 * kHuge + 7, 90000}},
@@ -136,12 +136,17 @@ TEST(DecodedPages, LentBytesTakeValuesButNoByteNotYetDecoded)
          {{2 * kHuge + 100, 30000}, {2 * kHuge + 30100, 30000}, {2 * kHuge + 60100, 30000}},
          true},
         {"the payload's last page decoded whole at once, past its end", {{4 * kHuge + 7, kHuge + 12338}}, false},
+        {"strokes one after another, each shorter than the values taken",
+         {{kHuge + 4096, 70000}, {kHuge + 74096, 70000}, {kHuge + 144096, 70000}, {kHuge + 214096, 70000}},
+         true,
+         150000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TLargeBlock payload = MakeLargeBlock(kLength);
         for (uint32_t i = 0; i < kLength; ++i)
             payload[i] = uint8_t(i * 13 + 5);
+        const size_t kBlock = c.block;
         // A region a block long: every block not cut from the payload takes one of its own.
         const auto arena = std::make_shared<CValueArena>(kBlock);
         std::vector<bool> decoded(kLength, false);

@@ -256,12 +256,12 @@ TEST(ValueArena, LentBytesServeBlocksUntilWithdrawn)
     constexpr size_t kRegion = size_t(1) << 20;
     constexpr size_t kLent = 4096;
     bool freed = false;
-    auto* const memory = new uint8_t[kRegion + 3 * kLent];
+    auto* const memory = new uint8_t[kRegion + 4 * kLent];
     std::shared_ptr<uint8_t> holder(memory, [&freed](uint8_t* m) {
         freed = true;
         delete[] m;
     });
-    const auto lentHere = [memory](const uint8_t* data) { return data >= memory && data < memory + kRegion + 3 * kLent; };
+    const auto lentHere = [memory](const uint8_t* data) { return data >= memory && data < memory + kRegion + 4 * kLent; };
     uint8_t* const lent = memory + 16;
     uint8_t* const other = memory + 2 * kLent;
     uint8_t* const large = memory + 3 * kLent;
@@ -289,7 +289,12 @@ TEST(ValueArena, LentBytesServeBlocksUntilWithdrawn)
     EXPECT_FALSE(lentHere(blocks.back().data)) << "the region's huge page in memory comes first";
     blocks.push_back(arena.Take(kRegion - 1000));
     EXPECT_EQ(blocks.back().data, large) << "not in what the region's huge page has left";
-    EXPECT_EQ(arena.Withdraw(large), large + kRegion - 992);
+    arena.ExtendLent(large, kRegion + kLent / 2);
+    blocks.push_back(arena.Take(kRegion - 1520));
+    EXPECT_FALSE(lentHere(blocks.back().data)) << "the rest of the region's huge page, to its end";
+    blocks.push_back(arena.Take(3000));
+    EXPECT_EQ(blocks.back().data, large + kRegion - 992) << "across the bytes lent at first and those behind";
+    EXPECT_EQ(arena.Withdraw(large), large + kRegion - 992 + 3008);
 
     holder.reset();
     EXPECT_FALSE(freed);
