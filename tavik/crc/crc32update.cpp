@@ -1,9 +1,6 @@
 #include "tavik/crc/crc32update.h"
 
-#include <zlib.h>
-
-#include <algorithm>
-#include <limits>
+#include "tavik/crc/crctables.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -13,16 +10,30 @@ namespace Tavik::CRC {
 
 namespace {
 
+// The four bytes at at as the reflected register takes them, the first the lowest.
+inline uint32_t Reflected(const uint8_t* at)
+{
+    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
+}
+
+// Eight bytes at a time: the register meets the first four, each byte's part after the bytes
+// behind it comes from its own table. The library's own, so that a program that checks its
+// files loads no compression library for it.
 uint32_t UpdateByTables(uint32_t crc, const uint8_t* data, size_t n)
 {
-    uLong value = crc;
-    while (n != 0) {
-        const auto chunk = static_cast<uInt>(std::min<size_t>(n, std::numeric_limits<uInt>::max()));
-        value = crc32(value, data, chunk);
-        data += chunk;
-        n -= chunk;
+    const auto& table = Tables().crc32;
+    const auto& slices = Tables().crc32Slices;
+    uint32_t reg = ~crc;
+    for (; n >= 8; n -= 8, data += 8) {
+        const uint32_t low = Reflected(data) ^ reg;
+        const uint32_t high = Reflected(data + 4);
+        reg = slices[7][low & 0xFF] ^ slices[6][(low >> 8) & 0xFF] ^ slices[5][(low >> 16) & 0xFF] ^
+              slices[4][low >> 24] ^ slices[3][high & 0xFF] ^ slices[2][(high >> 8) & 0xFF] ^
+              slices[1][(high >> 16) & 0xFF] ^ slices[0][high >> 24];
     }
-    return static_cast<uint32_t>(value);
+    for (; n != 0; --n, ++data)
+        reg = table[(reg ^ *data) & 0xFF] ^ (reg >> 8);
+    return ~reg;
 }
 
 #if defined(__x86_64__)

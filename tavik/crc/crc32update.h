@@ -7,7 +7,7 @@ namespace Tavik::CRC {
 
 // The ways the reflected CRC-32 of zlib can be computed here; every one gives the same CRC.
 enum ECrc32Method {
-    CRC32_TABLES = 0,            // zlib's, through tables: any processor
+    CRC32_TABLES = 0,            // through tables, eight bytes at a time: any processor
     CRC32_CARRYLESS = 1,         // 16 bytes at a time by carry-less products (PCLMULQDQ)
     CRC32_CARRYLESS_512 = 2,     // 64 bytes at a time (AVX-512 and VPCLMULQDQ)
 };

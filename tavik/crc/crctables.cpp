@@ -26,6 +26,11 @@ constexpr STables MakeTables()
             const uint16_t previous = tables.crc16Slices[k - 1][i];
             tables.crc16Slices[k][i] = static_cast<uint16_t>((previous << 8) ^ tables.crc16[previous >> 8]);
         }
+        tables.crc32Slices[0][i] = tables.crc32[i];
+        for (std::size_t k = 1; k < 8; ++k) {
+            const uint32_t previous = tables.crc32Slices[k - 1][i];
+            tables.crc32Slices[k][i] = (previous >> 8) ^ tables.crc32[previous & 0xFF];
+        }
     }
     return tables;
 }
