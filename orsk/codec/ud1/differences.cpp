@@ -97,31 +97,86 @@ template <int32_t Channels, typename Visit>
     std::copy_n(last, kHead, previous);
 }
 
-template <int32_t Channels>
-[[gnu::always_inline]] inline std::array<uint32_t, kEncoderOrders> MagnitudesOf(int32_t* previous, const int32_t* values, int32_t count)
-{
-    std::array<uint32_t, kEncoderOrders> ored{};
-    std::array<TLanes, kEncoderOrders> oredLanes{};
-    ComputeInLanes<Channels>(previous, values, count, [&](int32_t, const auto& d) {
+using TMagnitudes = std::array<uint32_t, kEncoderOrders>;
+
+// Every order's magnitudes or-ed, as a visitor of the differences gathers them.
+struct SOredMagnitudes {
+    TMagnitudes ored{};
+    std::array<TLanes, kEncoderOrders> lanes{};
+
+    [[gnu::always_inline]] void Add(const auto& d)
+    {
         for (size_t k = 0; k < kEncoderOrders; ++k)
-            OrMagnitude(ored[k], oredLanes[k], d[k]);
-    });
-    std::array<uint32_t, kEncoderOrders> magnitudes{};
-    for (size_t k = 0; k < kEncoderOrders; ++k) {
-        magnitudes[k] = ored[k];
-        for (int32_t lane = 0; lane < kLanes; ++lane)
-            magnitudes[k] |= oredLanes[k][lane];
+            OrMagnitude(ored[k], lanes[k], d[k]);
     }
-    return magnitudes;
+
+    // The lanes folded in halves, three steps instead of a step a lane.
+    [[gnu::always_inline]] TMagnitudes Folded() const
+    {
+        TMagnitudes magnitudes{};
+        for (size_t k = 0; k < kEncoderOrders; ++k) {
+            TLanes x = lanes[k];
+            x |= __builtin_shufflevector(x, x, 4, 5, 6, 7, 0, 1, 2, 3);
+            x |= __builtin_shufflevector(x, x, 2, 3, 0, 1, 6, 7, 4, 5);
+            x |= __builtin_shufflevector(x, x, 1, 0, 3, 2, 5, 4, 7, 6);
+            magnitudes[k] = ored[k] | x[0];
+        }
+        return magnitudes;
+    }
+};
+
+template <int32_t Channels>
+[[gnu::always_inline]] inline TMagnitudes MagnitudesOf(int32_t* previous, const int32_t* values, int32_t count)
+{
+    SOredMagnitudes sums;
+    ComputeInLanes<Channels>(previous, values, count, [&](int32_t, const auto& d) { sums.Add(d); });
+    return sums.Folded();
 }
 
-// MagnitudesOf in AVX2's registers, for the processors that have them.
-template <int32_t Channels>
-__attribute__((target("avx2"))) std::array<uint32_t, kEncoderOrders> WideMagnitudesOf(int32_t* previous,
-                                                                                      const int32_t* values,
-                                                                                      int32_t count)
+using TWidths = CDifferences::TWidths;
+
+TWidths WidthsOfMagnitudes(const TMagnitudes& magnitudes)
 {
-    return MagnitudesOf<Channels>(previous, values, count);
+    TWidths widths;
+    for (size_t k = 0; k < kEncoderOrders; ++k)
+        widths[k] = WidthOfMagnitudes(magnitudes[k]);
+    return widths;
+}
+
+// The widths of blocks that follow each other in values. A block whose four values of each
+// channel before it lie in values is taken where it lies; only those before are staged behind
+// the history, which then takes the last values of all.
+template <int32_t Channels>
+[[gnu::always_inline]] inline void WidthsOfBlocks(int32_t* previous, const int32_t* values, const int32_t* sizes,
+                                                  int32_t blocks, TWidths* widths)
+{
+    constexpr int32_t kHead = kPrimingValues * Channels;
+    int32_t at = 0;
+    int32_t b = 0;
+    for (; b < blocks && at < kHead; at += sizes[b], ++b)
+        widths[b] = WidthsOfMagnitudes(MagnitudesOf<Channels>(previous, values + at, sizes[b]));
+    if (b == blocks)
+        return;
+    for (; b < blocks; at += sizes[b], ++b) {
+        SOredMagnitudes sums;
+        WalkLanes<Channels>(values, at, at + sizes[b], [&](int32_t, const auto& d) { sums.Add(d); });
+        widths[b] = WidthsOfMagnitudes(sums.Folded());
+    }
+    std::copy_n(values + at - kHead, kHead, previous);
+}
+
+template <int32_t Channels>
+void BlockWidths(int32_t* previous, const int32_t* values, const int32_t* sizes, int32_t blocks, TWidths* widths)
+{
+    WidthsOfBlocks<Channels>(previous, values, sizes, blocks, widths);
+}
+
+// BlockWidths in AVX2's registers, for the processors that have them.
+template <int32_t Channels>
+__attribute__((target("avx2"))) void WideBlockWidths(int32_t* previous, const int32_t* values, const int32_t* sizes,
+                                                     int32_t blocks, TWidths* widths)
+{
+    WidthsOfBlocks<Channels>(previous, values, sizes, blocks, widths);
 }
 
 // The residuals of Order, with the history as in MagnitudesOf.
@@ -163,16 +218,18 @@ __attribute__((target("avx2"))) void WideComputeOrderOf(int32_t* previous, const
 
 CDifferences::TWidths CDifferences::Widths(const int32_t* values, int32_t count)
 {
-    int32_t* previous = m_previous.data();
-    std::array<uint32_t, kEncoderOrders> magnitudes;
-    if (m_channels == 2)
-        magnitudes = m_wide ? WideMagnitudesOf<2>(previous, values, count) : MagnitudesOf<2>(previous, values, count);
-    else
-        magnitudes = m_wide ? WideMagnitudesOf<1>(previous, values, count) : MagnitudesOf<1>(previous, values, count);
     TWidths widths;
-    for (int32_t k = 0; k < kEncoderOrders; ++k)
-        widths[size_t(k)] = WidthOfMagnitudes(magnitudes[size_t(k)]);
+    Widths(values, &count, 1, &widths);
     return widths;
+}
+
+void CDifferences::Widths(const int32_t* values, const int32_t* sizes, int32_t blocks, TWidths* widths)
+{
+    int32_t* previous = m_previous.data();
+    if (m_channels == 2)
+        (m_wide ? WideBlockWidths<2> : BlockWidths<2>)(previous, values, sizes, blocks, widths);
+    else
+        (m_wide ? WideBlockWidths<1> : BlockWidths<1>)(previous, values, sizes, blocks, widths);
 }
 
 void CDifferences::ComputeOrder(const int32_t* values, int32_t count, int32_t order, int32_t* residuals)

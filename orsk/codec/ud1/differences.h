@@ -27,6 +27,10 @@ public:
     // The width of every order's residuals over count values (channels interleaved): what
     // the planner chooses a block's coding from, without the residuals themselves.
     TWidths Widths(const int32_t* values, int32_t count);
+    // The widths of blocks that follow each other in values, sizes[b] values each, as calls
+    // of Widths block by block give them: in one call, each block after the first finds the
+    // values before it where they lie, and only the first is staged behind the history.
+    void Widths(const int32_t* values, const int32_t* sizes, int32_t blocks, TWidths* widths);
     // The residuals of one order over count values, with the same history as Widths: a
     // writer that replays a stroke's values gets the residuals the planner saw without
     // anyone holding them in between.

@@ -169,6 +169,10 @@ private:
     // from its own first block; the pieces' frames then join in order where they agree
     // with the chain of the blocks before them, which takes the blocks again until then.
     void SplitChains(int64_t count, const TWidthStore& widths, int32_t pieces);
+    // The frames of every block on this thread, the blocks' widths taken a run of blocks at a
+    // time: the run's values read at once, and each block after the first taking the values
+    // before it where they lie, not staged behind a history of its own.
+    void ChainInRuns(CStrokeReader& reader, int64_t total);
     // Each segment's first frame, from where the frames start.
     void FindSegments();
     void Report(int64_t planned, int64_t total);
@@ -288,6 +292,44 @@ void CPlanner::SplitChains(int64_t count, const TWidthStore& widths, int32_t pie
         CStorePool<SStrokePlan::TFrames>::Shared().Keep(std::move(guess));
 }
 
+void CPlanner::ChainInRuns(CStrokeReader& reader, int64_t total)
+{
+    // A run holds what the reader's buffer does, so that its values are read with one copy.
+    constexpr int32_t kRunValues = CStrokeReader::kBufferValues;
+    std::vector<SBlock> run;
+    std::vector<int32_t> sizes;
+    std::vector<CDifferences::TWidths> widths;
+    run.reserve(size_t(kRunValues / m_plan.blockLen));
+    sizes.reserve(run.capacity());
+    int32_t values = 0;
+    int64_t first = 0;
+    CFrameChain chain(m_plan, m_options, m_plan.frames);
+    const auto chainRun = [&] {
+        if (m_progress.IsCancelled())
+            throw CSmpEncode::EXCEPTION_CANCELLED;
+        widths.resize(run.size());
+        m_differences.Widths(reader.ReadValues(uint32_t(values)), sizes.data(), int32_t(sizes.size()), widths.data());
+        for (size_t i = 0; i < run.size(); ++i) {
+            chain.Add(run[i], int32_t(first + int64_t(i)), widths[i]);
+            Report(run[i].at + run[i].size, total);
+        }
+        first += int64_t(run.size());
+        run.clear();
+        sizes.clear();
+        values = 0;
+    };
+    CutBlocks(0, [&](const SBlock& block, int64_t) {
+        if (!run.empty() && values + block.size > kRunValues)
+            chainRun();
+        run.push_back(block);
+        sizes.push_back(block.size);
+        values += block.size;
+        return true;
+    });
+    if (!run.empty())
+        chainRun();
+}
+
 void CPlanner::FindSegments()
 {
     std::array<int64_t, SStrokePlan::kSegments> starts{};
@@ -331,14 +373,7 @@ void CPlanner::Run(CStrokeReader& reader, int32_t pieces)
         SplitChains(count, widths, pieces);
         stores.Keep(std::move(widths));
     } else {
-        CFrameChain chain(m_plan, m_options, m_plan.frames);
-        CutBlocks(0, [&](const SBlock& block, int64_t b) {
-            if (m_progress.IsCancelled())
-                throw CSmpEncode::EXCEPTION_CANCELLED;
-            chain.Add(block, int32_t(b), m_differences.Widths(reader.ReadValues(uint32_t(block.size)), block.size));
-            Report(block.at + block.size, total);
-            return true;
-        });
+        ChainInRuns(reader, total);
     }
     m_plan.blockCounter = int32_t(count);
     FindSegments();

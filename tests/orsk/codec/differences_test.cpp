@@ -95,6 +95,49 @@ TEST(Differences, CallsOfAnyLengthGiveTheStrokesDifferences)
     }
 }
 
+// Blocks taken in runs (each block's values before it in the run, the run's first behind the
+// history of the runs before it) get the widths that calls block by block give, whatever the
+// blocks' sizes, one or two channels, and however the runs are cut.
+TEST(Differences, BlocksTakenInRunsGetTheWidthsOfCallsBlockByBlock)
+{
+    const struct {
+        int32_t channels;
+        std::vector<int32_t> sizes;
+        std::vector<int32_t> runs; // blocks a run, in turn
+    } cases[] = {
+        {1, {32, 32, 33, 47, 32, 3, 1, 2, 32, 40, 32}, {3, 1, 5, 2}},
+        {1, {1, 1, 1, 1, 1, 32, 32}, {7}},
+        {2, {64, 64, 70, 2, 4, 64, 66}, {1, 4, 2}},
+        {2, {2, 2, 2, 2, 64, 6}, {6}},
+    };
+    for (bool wide : WaysOfDifferences()) {
+        for (const auto& c : cases) {
+            size_t total = 0;
+            for (int32_t n : c.sizes)
+                total += size_t(n);
+            const std::vector<int32_t> values = Values(total);
+            CDifferences byBlock(c.channels, wide);
+            std::vector<CDifferences::TWidths> expected;
+            size_t at = 0;
+            for (int32_t n : c.sizes) {
+                expected.push_back(byBlock.Widths(values.data() + at, n));
+                at += size_t(n);
+            }
+            CDifferences inRuns(c.channels, wide);
+            std::vector<CDifferences::TWidths> widths(c.sizes.size());
+            size_t block = 0;
+            at = 0;
+            for (int32_t blocks : c.runs) {
+                inRuns.Widths(values.data() + at, c.sizes.data() + block, blocks, widths.data() + block);
+                for (int32_t b = 0; b < blocks; ++b)
+                    at += size_t(c.sizes[block++]);
+            }
+            for (size_t b = 0; b < c.sizes.size(); ++b)
+                EXPECT_EQ(widths[b], expected[b]) << c.channels << " channels" << (wide ? ", wide" : "") << ", block " << b;
+        }
+    }
+}
+
 // A piece of a stroke that follows the values before it, however many there are (fewer
 // than the history holds at the stroke's start), gets the differences and the widths the
 // whole stroke read from its start gives there.
