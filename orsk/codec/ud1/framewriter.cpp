@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -19,9 +18,11 @@
 #include "orsk/codec/ud1/frameheader.h"
 #include "orsk/codec/ud1/predictor.h"
 #include "orsk/codec/ud1/residualpacker.h"
+#include "orsk/codec/ud1/residualpacking.h"
 #include "orsk/codec/ud1/residualwords.h"
 #include "orsk/codec/ud1/strokeplan.h"
 #include "orsk/codec/ud1/strokereader.h"
+#include "orsk/codec/ud1/widesteps.h"
 #include "tavik/crc/crc32.h"
 
 namespace Orsk::Codec::UD1 {
@@ -32,64 +33,14 @@ namespace {
 // the cache of the thread that packed them.
 constexpr size_t kCheckedRunBytes = 16 * 1024;
 
-// Puts the word's low Bytes bytes (3 or 4) at at, big-endian, and returns where the next
-// goes: one swap and one store, where a byte at a time took more than the packing.
-template <int32_t Bytes>
-uint8_t* PutWordAt(uint8_t* at, uint32_t word)
-{
-    const uint32_t big = __builtin_bswap32(word << (32 - 8 * Bytes));
-    std::memcpy(at, &big, Bytes);
-    return at + Bytes;
-}
-
-uint8_t* PutWordAt(uint8_t* at, uint32_t word, int32_t wordBytes)
-{
-    return wordBytes == 4 ? PutWordAt<4>(at, word) : PutWordAt<3>(at, word);
-}
-
-// Packs count residuals of width bits each into words of Bytes bytes at at; where the
-// next word goes. Residuals of up to 16 bits go in two at a time, one shift of the
-// accumulator for both: the accumulator then holds less than a word and two of them, and
-// a word of 3 bytes may be full twice over.
-template <int32_t Bytes>
-uint8_t* PackWords(uint8_t* at, const int32_t* residuals, int32_t count, int32_t width)
-{
-    constexpr int32_t kWordBits = Bytes * 8;
-    constexpr int32_t kMaxPairedWidth = 16;
-    const uint32_t mask = (1u << width) - 1;
-    uint64_t acc = 0;
-    int32_t bits = 0;
-    int32_t i = 0;
-    if (width <= kMaxPairedWidth) {
-        for (; i + 2 <= count; i += 2) {
-            const uint32_t pair = (uint32_t(residuals[i]) & mask) << width | (uint32_t(residuals[i + 1]) & mask);
-            acc = (acc << (2 * width)) | pair;
-            bits += 2 * width;
-            while (bits >= kWordBits) {
-                bits -= kWordBits;
-                at = PutWordAt<Bytes>(at, uint32_t(acc >> bits));
-            }
-        }
-    }
-    for (; i < count; ++i) {
-        acc = (acc << width) | (uint32_t(residuals[i]) & mask);
-        bits += width;
-        if (bits >= kWordBits) {
-            bits -= kWordBits;
-            at = PutWordAt<Bytes>(at, uint32_t(acc >> bits));
-        }
-    }
-    // The partial word, its low bits 0.
-    if (bits > 0)
-        at = PutWordAt<Bytes>(at, uint32_t(acc << (kWordBits - bits)));
-    return at;
-}
-
 // Packs frames' headers and residuals into big-endian words of 3 or 4 bytes at a cursor
 // into memory that has room for them (FrameWords tells how much each frame takes).
 class CWriter {
 public:
-    CWriter(const SStrokePlan& plan, uint8_t* to) : m_plan(plan), m_wordBytes(plan.params.wordBits / 8), m_at(to) {}
+    CWriter(const SStrokePlan& plan, uint8_t* to)
+        : m_plan(plan), m_wordBytes(plan.params.wordBits / 8), m_wide(WideStepsRun()), m_at(to)
+    {
+    }
 
     void WriteFrame(const SFramePlan& frame, const int32_t* residuals);
     void WriteTerminator() { PutWord(SFrameHeader::Terminator(m_plan.params, m_plan.channels).Pack()); }
@@ -103,6 +54,7 @@ private:
 
     const SStrokePlan& m_plan;
     int32_t m_wordBytes;
+    bool m_wide;
     uint8_t* m_at;
     std::array<std::vector<uint32_t>, 2> m_packed;
     std::vector<uint8_t> m_order;
@@ -124,9 +76,7 @@ void CWriter::WriteFrame(const SFramePlan& frame, const int32_t* residuals)
 
 void CWriter::PutPacked(const int32_t* residuals, int32_t count, int32_t width)
 {
-    // The cursor passes by value: the bytes it writes could alias the member, which the
-    // compiler would otherwise load and store again for each of them.
-    m_at = m_wordBytes == 4 ? PackWords<4>(m_at, residuals, count, width) : PackWords<3>(m_at, residuals, count, width);
+    m_at = PackResiduals(m_at, residuals, count, width, m_wordBytes, m_wide);
 }
 
 void CWriter::PutPerChannel(const SFramePlan& frame, const int32_t* residuals)

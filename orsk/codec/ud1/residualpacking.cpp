@@ -1,0 +1,118 @@
+#include "orsk/codec/ud1/residualpacking.h"
+
+#include <cstring>
+
+namespace Orsk::Codec::UD1 {
+
+namespace {
+
+// One swap and one store, where a byte at a time took more than the packing.
+template <int32_t Bytes>
+[[gnu::always_inline]] inline uint8_t* PutWordOf(uint8_t* at, uint32_t word)
+{
+    const uint32_t big = __builtin_bswap32(word << (32 - 8 * Bytes));
+    std::memcpy(at, &big, Bytes);
+    return at + Bytes;
+}
+
+// Eight residuals at once, in one vector register where the processor has AVX2 and in two
+// elsewhere.
+using TPackLanes = uint32_t __attribute__((vector_size(32)));
+constexpr int32_t kPackLanes = 8;
+
+// The helpers pass vectors by value, which the compiler warns would be passed differently
+// with AVX2 and without; they are always inlined, so no call passes one.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+// Residuals go into a 64-bit accumulator a group at a time, the group's bits below those
+// already there; each full word leaves it at once. The accumulator then holds less than a
+// word before a group, so a group of up to 32 bits always fits, and a word of 3 bytes may be
+// full twice over.
+template <int32_t Bytes>
+struct SAccumulator {
+    static constexpr int32_t kWordBits = Bytes * 8;
+
+    uint8_t* at;
+    uint64_t acc = 0;
+    int32_t bits = 0;
+
+    [[gnu::always_inline]] void Put(uint32_t group, int32_t groupBits)
+    {
+        acc = (acc << groupBits) | group;
+        bits += groupBits;
+        while (bits >= kWordBits) {
+            bits -= kWordBits;
+            at = PutWordOf<Bytes>(at, uint32_t(acc >> bits));
+        }
+    }
+};
+
+// With Quads, residuals of up to 8 bits go in four at a time, eight a step: each lane shifted
+// to its place in its group of four, and the four or-ed together within each half of the
+// register (only AVX2 shifts each lane by its own count; SSE2 would take the lanes one by
+// one). Residuals of up to 16 bits go in two at a time, the rest one at a time.
+template <int32_t Bytes, bool Quads>
+[[gnu::always_inline]] inline uint8_t* PackIn(uint8_t* at, const int32_t* residuals, int32_t count, int32_t width)
+{
+    constexpr int32_t kMaxQuadWidth = 8;
+    constexpr int32_t kMaxPairedWidth = 16;
+    const uint32_t mask = width >= 32 ? ~0u : (1u << width) - 1;
+    SAccumulator<Bytes> out{at};
+    int32_t i = 0;
+    if (Quads && width <= kMaxQuadWidth) {
+        const auto w = uint32_t(width);
+        const TPackLanes shifts = {3 * w, 2 * w, w, 0, 3 * w, 2 * w, w, 0};
+        for (; i + kPackLanes <= count; i += kPackLanes) {
+            TPackLanes lanes;
+            std::memcpy(&lanes, residuals + i, sizeof lanes);
+            lanes = (lanes & mask) << shifts;
+            lanes |= __builtin_shufflevector(lanes, lanes, 2, 3, 0, 1, 6, 7, 4, 5);
+            lanes |= __builtin_shufflevector(lanes, lanes, 1, 0, 3, 2, 5, 4, 7, 6);
+            out.Put(lanes[0], 4 * width);
+            out.Put(lanes[4], 4 * width);
+        }
+    }
+    if (width <= kMaxPairedWidth) {
+        for (; i + 2 <= count; i += 2)
+            out.Put((uint32_t(residuals[i]) & mask) << width | (uint32_t(residuals[i + 1]) & mask), 2 * width);
+    }
+    for (; i < count; ++i)
+        out.Put(uint32_t(residuals[i]) & mask, width);
+    // The partial word, its low bits 0.
+    if (out.bits > 0)
+        out.at = PutWordOf<Bytes>(out.at, uint32_t(out.acc << (SAccumulator<Bytes>::kWordBits - out.bits)));
+    return out.at;
+}
+
+template <int32_t Bytes>
+uint8_t* Pack(uint8_t* at, const int32_t* residuals, int32_t count, int32_t width)
+{
+    return PackIn<Bytes, false>(at, residuals, count, width);
+}
+
+// Pack in AVX2's registers, for the processors that have them.
+template <int32_t Bytes>
+__attribute__((target("avx2"))) uint8_t* WidePack(uint8_t* at, const int32_t* residuals, int32_t count, int32_t width)
+{
+    return PackIn<Bytes, true>(at, residuals, count, width);
+}
+
+#pragma GCC diagnostic pop
+
+} // namespace
+
+uint8_t* PutWordAt(uint8_t* at, uint32_t word, int32_t wordBytes)
+{
+    return wordBytes == 4 ? PutWordOf<4>(at, word) : PutWordOf<3>(at, word);
+}
+
+uint8_t* PackResiduals(uint8_t* at, const int32_t* residuals, int32_t count, int32_t width, int32_t wordBytes,
+                       bool wide)
+{
+    if (wordBytes == 4)
+        return wide ? WidePack<4>(at, residuals, count, width) : Pack<4>(at, residuals, count, width);
+    return wide ? WidePack<3>(at, residuals, count, width) : Pack<3>(at, residuals, count, width);
+}
+
+} // namespace Orsk::Codec::UD1
