@@ -7,11 +7,11 @@ namespace Orsk::Codec::UD1 {
 
 namespace {
 
-// Bits of the shortest two's-complement form of every value whose magnitudes were or-ed.
-int32_t WidthOfMagnitudes(uint32_t magnitudes)
-{
-    return std::max(CDifferences::kMinWidth, magnitudes == 0 ? 1 : 33 - __builtin_clz(magnitudes));
-}
+// Bits of the shortest two's-complement form of every value whose magnitudes were or-ed, at
+// least the least width: the lowest bit set makes magnitudes of 0 and 1 two bits wide, as the
+// least width is, and no other wider, so neither a test for 0 nor a floor is left to take.
+static_assert(CDifferences::kMinWidth == 2);
+int32_t WidthOfMagnitudes(uint32_t magnitudes) { return 33 - __builtin_clz(magnitudes | 1); }
 
 // Eight values at once, in one vector register where the processor has AVX2 and in two
 // elsewhere (SSE2 on every x86-64): the planner takes each block's differences of every
