@@ -17,8 +17,9 @@
 # must write the same bytes as the bench's encode of the corpus). Every round runs each
 # measurement once, all of them interleaved, so that a busy machine slows them alike; the
 # figures are the medians of the rounds.
-# Each round also starts a program that only loads the C++ runtime, as sorvel_wav_encode
-# does: its CPU time, printed at the end, is what no whole encode of ours goes below.
+# Each round also starts a program that only starts, with the C++ runtime linked in whole as
+# sorvel_wav_encode has it: its CPU time, printed at the end, is what no whole encode of ours
+# goes below.
 # Reported per corpus: MB/s of 16-bit PCM per core, ours on one thread as a ratio to FLAC's,
 # in-process and whole; the scaling on N = 2 and 4 threads (wall MB/s on N threads /
 # (N x wall MB/s on one thread)), taken within each round and then the median; the minor
@@ -130,6 +131,6 @@ for c in "${corpora[@]}"; do
   echo " $c $(du -h "$work/$c.wav" | cut -f1)"
 done
 echo " files in $(dirname "$work"))"
-printf "a process that only loads the C++ runtime: %.1f ms CPU (median), which every whole encode of ours\n" \
+printf "a process that only starts, linked as ours is: %.1f ms CPU (median), which every whole encode of ours\n" \
   "$(calc "1000 * $(median "$(column "$work/floor" 2)")")"
 echo " includes"

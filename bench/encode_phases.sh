@@ -2,7 +2,7 @@
 # Where a whole encode's time goes, beside flac -5 on the same WAV file: the CPU time of each
 # step of sorvel_wav_encode on one thread (the start up to main, reading the WAV file, the
 # encode with the output's write, and what is left after them: the exit), the whole process's
-# CPU time, flac's, and a program that only loads the C++ runtime (the floor of every whole
+# CPU time, flac's, and a program that only starts, linked as ours is (the floor of every whole
 # run of ours).
 # Run by hand after a build (not by CI), on a quiet machine:
 #   bench/encode_phases.sh [build/dev] [rounds] [cores]

@@ -1,5 +1,5 @@
-// A program that does nothing but load the C++ runtime, as the sample codec's command does,
-// and use it once: the least a whole encode of ours can cost, for bench/compare_flac.sh and
+// A program that does nothing but start with the C++ runtime linked in whole, as the sample
+// codec's command does, and use it once: the least a whole encode of ours can cost, for bench/compare_flac.sh and
 // bench/encode_phases.sh to print beside the whole runs.
 #include <string>
 
