@@ -11,8 +11,10 @@ namespace {
 
 // The version 1 header carries the payload's CRC-32, computed when the file is closed.
 constexpr int kHeaderVersion = 1;
-// Blocks shorter than this are gathered, up to about as many bytes.
-constexpr uint32_t kGatheredBytes = 256 * 1024;
+// Blocks shorter than this are gathered, up to about as many bytes. Few: every page of the
+// store is a fresh page the first time, and a whole encode of 8 MB touched more of them for
+// a store four times as large than its fewer calls to the system saved.
+constexpr uint32_t kGatheredBytes = 64 * 1024;
 
 // The gathering store of the file closed last, kept for the next one: files are written on
 // whichever thread of the pool is free, and a fresh store for each would touch its fresh

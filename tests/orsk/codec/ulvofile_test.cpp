@@ -189,8 +189,9 @@ TEST_F(UlvoFile, AWriteTheDiskRefusesFailsTheCloseAndLeavesNoFile)
     bool closed = true;
     {
         CBinOutputUlvoFile out(std::string(Path("full.usmp").fn_str()), "usmp", 0, 0);
-        WriteAll(out, BytePattern(64 * 1024));
-        // Short blocks are gathered: the disk sees them when they are handed over.
+        WriteAll(out, BytePattern(32 * 1024));
+        // Short blocks are gathered, fewer bytes of them than the writer gathers at most:
+        // the disk sees them when they are handed over.
         out.Flush();
         handedOver = out.WriteGathered();
         okAfterWrites = out.IsOk();
