@@ -5,6 +5,7 @@
 // what it played; a second restore keeps it.
 #include <algorithm>
 #include <string>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "sim/modelprofiles.h"
 #include "tests/src/restorejourney.h"
 #include "tests/support/instrumentsnapshot.h"
+#include "tests/support/seedcount.h"
 #include "tests/support/storegenerator.h"
 
 namespace {
@@ -27,7 +29,8 @@ using Sorvel::Test::Snapshot;
 // can tell a file in place from a changed one; before it, it sends again what it cannot tell.
 constexpr int32_t kFirstVersionWithCrcs = 10;
 
-// Every model key that backs up, one seed each; the session's own property test runs more.
+// Every model key that backs up, one seed each unless a soak asks for more; the session's own
+// property test runs more.
 std::vector<std::string> Keys()
 {
     std::vector<std::string> keys = Sorvel::Test::ModelKeys();
@@ -36,15 +39,21 @@ std::vector<std::string> Keys()
     return keys;
 }
 
-class GeneratedRestoreJourney : public RestoreJourney, public ::testing::WithParamInterface<std::string> {};
+// A seed of its own for each model and round, so that the models together see many stores.
+uint32_t SeedOf(const std::string& key, uint32_t round)
+{
+    return static_cast<uint32_t>(std::hash<std::string>{}(key) % 1000 + 100 + 1000 * round);
+}
+
+class GeneratedRestoreJourney : public RestoreJourney,
+                                public ::testing::WithParamInterface<std::tuple<std::string, uint32_t>> {};
 
 TEST_P(GeneratedRestoreJourney, TheRestoredInstrumentPlaysWhatTheBackedUpOnePlayed)
 {
-    const std::string key = GetParam();
-    const std::string journey = "generated-" + key;
+    const auto& [key, round] = GetParam();
+    const uint32_t seed = SeedOf(key, round);
+    const std::string journey = "generated-" + key + (round == 0 ? "" : "-" + std::to_string(seed));
     m_journey = journey.c_str();
-    // A seed of its own for each model, so that the models together see many stores.
-    const auto seed = static_cast<uint32_t>(std::hash<std::string>{}(key) % 1000 + 100);
     const Sim::SInstrumentProfile profile = Sorvel::Test::BackedUpOnly(GeneratedProfile(key, seed));
     Open();
     auto first = Connect(profile);
@@ -70,11 +79,15 @@ TEST_P(GeneratedRestoreJourney, TheRestoredInstrumentPlaysWhatTheBackedUpOnePlay
     EXPECT_EQ(EveryFilePlays(*second), played) << "seed " << seed;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryModel, GeneratedRestoreJourney, ::testing::ValuesIn(Keys()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string name = info.param;
+INSTANTIATE_TEST_SUITE_P(EveryModel, GeneratedRestoreJourney,
+                         ::testing::Combine(::testing::ValuesIn(Keys()),
+                                            ::testing::Range<uint32_t>(
+                                                0, static_cast<uint32_t>(Sorvel::Test::SweepSeeds(1)))),
+                         [](const ::testing::TestParamInfo<std::tuple<std::string, uint32_t>>& info) {
+                             const auto& [key, round] = info.param;
+                             std::string name = key;
                              std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
+                             return round == 0 ? name : name + "_seed" + std::to_string(SeedOf(key, round));
                          });
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "sim/virtualusbdevice.h"
 #include "tests/orsk/protocolmanager/sessionwindow.h"
 #include "tests/support/instrumentsnapshot.h"
+#include "tests/support/seedcount.h"
 #include "tests/support/storegenerator.h"
 
 using Orsk::ProtocolManager::ICallback;
@@ -145,7 +146,7 @@ TEST_P(GeneratedStore, EverySeedIsListedWithoutComplaintAndEveryProgramPlaysASou
     SVariety variety;
     bool duplicatesAllowed = false;
     bool programsPlay = false;
-    for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
+    for (uint32_t seed = 1; seed <= Sorvel::Test::SweepSeeds(kSeeds); ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const Sim::SInstrumentProfile profile = GeneratedProfile(GetParam(), seed);
         ASSERT_EQ(Described(profile), Described(GeneratedProfile(GetParam(), seed))) << "the same seed, another store";

@@ -29,6 +29,7 @@
 #include "tests/orsk/filemanager/feature/bundleupload.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/instrumentsnapshot.h"
+#include "tests/support/seedcount.h"
 #include "tests/support/storegenerator.h"
 
 using namespace Sorvel::Test;
@@ -71,6 +72,14 @@ constexpr int32_t kUnplug = -2;
 constexpr int32_t kReplyLost = -3;
 constexpr int32_t kCutAfterDelete = -4;
 constexpr int32_t kFileTransferSlot = 12;
+
+// The name of a case's run: the case's own on its first seed, with the run's number after
+// it on the seeds a soak adds.
+template <class Case, size_t count>
+std::string SeededName(const Case (&cases)[count], size_t index)
+{
+    return cases[index % count].name + (index < count ? std::string() : std::to_string(1 + index));
+}
 
 class BundleProperty : public testing::TestWithParam<std::tuple<std::string, size_t>>, public CBundleUpload {
 protected:
@@ -194,8 +203,14 @@ TEST_P(BundleProperty, EveryProgramPlaysWhatItPlayedOrWhatTheUserChoseAndASecond
                 << place << " \"" << file.name << "\" is gone, and the user did not choose it";
             continue;
         }
-        if (bundled.count(file.name) && now->second.self != file.self)
-            continue;  // the bundle's program of that name, which the user let in its place
+        // The bundle's program of that name, which the user let in its place: another file,
+        // or one of the very bytes that plays the bundle's sounds (two instruments' programs
+        // of a name can differ in their sounds alone).
+        const auto [namesake, end] = bundled.equal_range(file.name);
+        if (std::any_of(namesake, end, [&](const auto& carriedProgram) {
+                return now->second.self != file.self || now->second.sounds == carriedProgram.second;
+            }))
+            continue;
         ASSERT_EQ(now->second.sounds.size(), file.sounds.size()) << place;
         for (size_t i = 0; i < file.sounds.size(); ++i)
             EXPECT_TRUE(chosen(file.sounds[i], now->second.sounds[i]))
@@ -397,9 +412,11 @@ TEST_P(BundleProperty, ARunStoppedAtAnyStepNamesWhatIsLostAndTheNextRunPutsTheBu
 
 // Each model key and case in a test of its own, so that they run side by side.
 INSTANTIATE_TEST_SUITE_P(EveryModel, BundleProperty,
-                         testing::Combine(testing::ValuesIn(ModelKeys()), testing::Range<size_t>(0, std::size(kCases))),
+                         testing::Combine(testing::ValuesIn(ModelKeys()),
+                                          testing::Range<size_t>(0, std::size(kCases) * SweepSeeds(1))),
                          [](const auto& info) {
-                             return ModelTestName(std::get<0>(info.param), kCases[std::get<1>(info.param)].name);
+                             return ModelTestName(std::get<0>(info.param),
+                                                  SeededName(kCases, std::get<1>(info.param)));
                          });
 
 // The cuts of the cable that fall around a deletion, in either mode: the instrument has
@@ -423,14 +440,15 @@ class BundleCutProperty : public BundleProperty {};
 TEST_P(BundleCutProperty, ARunStoppedAtAnyStepNamesWhatIsLostAndTheNextRunPutsTheBundleIn)
 {
     const auto& [key, index] = GetParam();
-    const SCut& cut = kCuts[index];
+    const SCut& cut = kCuts[index % std::size(kCuts)];
     StopAndRunAgain(key, cut.replace, static_cast<uint32_t>(301 + index), cut.stop);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, BundleCutProperty,
-                         testing::Combine(testing::ValuesIn(ModelKeys()), testing::Range<size_t>(0, std::size(kCuts))),
+                         testing::Combine(testing::ValuesIn(ModelKeys()),
+                                          testing::Range<size_t>(0, std::size(kCuts) * SweepSeeds(1))),
                          [](const auto& info) {
-                             return ModelTestName(std::get<0>(info.param), kCuts[std::get<1>(info.param)].name);
+                             return ModelTestName(std::get<0>(info.param), SeededName(kCuts, std::get<1>(info.param)));
                          });
 
 } // namespace

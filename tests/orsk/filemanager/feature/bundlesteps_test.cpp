@@ -31,6 +31,7 @@
 #include "tests/orsk/filemanager/feature/requeststeps.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/instrumentsnapshot.h"
+#include "tests/support/seedcount.h"
 #include "tests/support/storegenerator.h"
 
 namespace Sorvel::Test::BundleSteps {
@@ -370,7 +371,7 @@ TEST_P(BundleWhole, EveryProgramPlaysWhatItPlayedOrTheBundlesSounds)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, BundleWhole,
-                         testing::Combine(testing::ValuesIn(ModelKeys()), testing::Range<size_t>(0, kWholeSeeds)),
+                         testing::Combine(testing::ValuesIn(ModelKeys()), testing::Range<size_t>(0, SweepSeeds(kWholeSeeds))),
                          [](const auto& info) {
                              const size_t index = std::get<1>(info.param);
                              return ModelTestName(std::get<0>(info.param),

@@ -33,6 +33,7 @@
 #include "tests/orsk/filemanager/feature/transfersession.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/instrumentsnapshot.h"
+#include "tests/support/seedcount.h"
 #include "tests/support/storegenerator.h"
 
 namespace Sorvel::Test::CrossModel {
@@ -46,6 +47,8 @@ using Orsk::Protocol::FileTransfer::SFileLocation;
 using Orsk::Protocol::FileTransfer::SPartitionInfo;
 
 constexpr uint32_t kSeed = 3;
+
+using SPair = std::tuple<std::string, std::string>;
 
 // The model whose programs a model's convert into, where the converter has a pair for it.
 const std::map<std::string, std::string>& ConvertsInto()
@@ -77,11 +80,11 @@ std::string WithoutProgramLists()
 }
 
 // Each source model against its few targets, every source model once.
-std::vector<std::tuple<std::string, std::string>> Pairs()
+std::vector<SPair> Pairs()
 {
     const std::vector<std::string> keys = ModelKeys();
     const std::vector<std::string> others = {"brallo4", "lunder6", "fennik6", "ostra2", "dremo2", "merk2", "varro4-ftv8"};
-    std::vector<std::tuple<std::string, std::string>> pairs;
+    std::vector<SPair> pairs;
     for (size_t index = 0; index < keys.size(); ++index) {
         const std::string& key = keys[index];
         std::vector<std::string> targets;
@@ -185,7 +188,8 @@ std::multimap<std::string, std::vector<std::string>> SoundsPlayed(Sim::CVirtualU
     return plays;
 }
 
-class TransferAcrossModels : public testing::TestWithParam<std::tuple<std::string, std::string>>,
+// A pair of models and the round of seeds it runs: round 0 is the everyday seed.
+class TransferAcrossModels : public testing::TestWithParam<std::tuple<SPair, uint32_t>>,
                              public CTransferSession {
 protected:
     TransferAcrossModels()
@@ -203,7 +207,7 @@ protected:
 
     void SetUp() override
     {
-        const auto& [source, target] = GetParam();
+        const auto& [source, target] = std::get<0>(GetParam());
         Orsk::Product::AllowGenericProduct(source == "generic" || target == "generic");
     }
     void TearDown() override { Orsk::Product::AllowGenericProduct(false); }
@@ -265,9 +269,11 @@ TEST_P(TransferToOtherPlaces, EachBankArrivesPlayingTheSameSoundsOrIsRefusedWith
 
 void TransferAcrossModels::MoveEveryBank()
 {
-    const auto& [source, target] = GetParam();
+    const auto& [source, target] = std::get<0>(GetParam());
+    const uint32_t seed = kSeed + 1000 * std::get<1>(GetParam());
+    SCOPED_TRACE("seed " + std::to_string(seed));
     Make();
-    const std::vector<SUploadedBank> banks = UploadFromGenerated(source, kSeed);
+    const std::vector<SUploadedBank> banks = UploadFromGenerated(source, seed);
     if (banks.empty())
         GTEST_SKIP() << "A holds no file the user moves";
     const std::multimap<std::string, std::vector<std::string>> onA = SoundsPlayed(*m_device);
@@ -350,14 +356,22 @@ void TransferAcrossModels::MoveEveryBank()
     }
 }
 
-std::string PairName(const testing::TestParamInfo<std::tuple<std::string, std::string>>& info)
+std::string PairName(const testing::TestParamInfo<std::tuple<SPair, uint32_t>>& info)
 {
-    std::string target = std::get<1>(info.param);
-    std::replace(target.begin(), target.end(), '-', '_');
-    return ModelTestName(std::get<0>(info.param), "To_" + target);
+    const auto& [source, target] = std::get<0>(info.param);
+    const uint32_t round = std::get<1>(info.param);
+    std::string to = target;
+    std::replace(to.begin(), to.end(), '-', '_');
+    return ModelTestName(source, "To_" + to + (round == 0 ? "" : "_seed" + std::to_string(kSeed + 1000 * round)));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryModel, TransferAcrossModels, testing::ValuesIn(Pairs()), PairName);
-INSTANTIATE_TEST_SUITE_P(OlderOS, TransferToOtherPlaces, testing::ValuesIn(OlderSystemPairs()), PairName);
+INSTANTIATE_TEST_SUITE_P(EveryModel, TransferAcrossModels,
+                         testing::Combine(testing::ValuesIn(Pairs()),
+                                          testing::Range<uint32_t>(0, static_cast<uint32_t>(SweepSeeds(1)))),
+                         PairName);
+INSTANTIATE_TEST_SUITE_P(OlderOS, TransferToOtherPlaces,
+                         testing::Combine(testing::ValuesIn(OlderSystemPairs()),
+                                          testing::Range<uint32_t>(0, static_cast<uint32_t>(SweepSeeds(1)))),
+                         PairName);
 
 } // namespace Sorvel::Test::CrossModel

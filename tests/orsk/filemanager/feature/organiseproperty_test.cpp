@@ -33,6 +33,7 @@
 #include "tests/orsk/filemanager/feature/backupsession.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/instrumentsnapshot.h"
+#include "tests/support/seedcount.h"
 #include "tests/support/storegenerator.h"
 
 using namespace Sorvel::Test;
@@ -70,19 +71,25 @@ constexpr SOrganiseCase kPastANamesakeCases[] = {
 // Seeds per case and model: case i runs on seeds i + 1, i + 1 + std::size(kOrganiseCases), ...;
 // the cases past a namesake follow on the seeds after those.
 constexpr size_t kOrganiseSeeds = 2;
-constexpr size_t kEverydayRuns = std::size(kOrganiseCases) * kOrganiseSeeds;
+
+// The runs of the everyday cases, before those past a namesake.
+size_t EverydayRuns()
+{
+    static const size_t runs = std::size(kOrganiseCases) * SweepSeeds(kOrganiseSeeds);
+    return runs;
+}
 
 const SOrganiseCase& CaseOf(size_t index)
 {
-    return index < kEverydayRuns ? kOrganiseCases[index % std::size(kOrganiseCases)]
-                                 : kPastANamesakeCases[(index - kEverydayRuns) % std::size(kPastANamesakeCases)];
+    return index < EverydayRuns() ? kOrganiseCases[index % std::size(kOrganiseCases)]
+                                  : kPastANamesakeCases[(index - EverydayRuns()) % std::size(kPastANamesakeCases)];
 }
 
 // Which of its case's seeds the index runs: 0 for the first.
 size_t RoundOf(size_t index)
 {
-    return index < kEverydayRuns ? index / std::size(kOrganiseCases)
-                                 : (index - kEverydayRuns) / std::size(kPastANamesakeCases);
+    return index < EverydayRuns() ? index / std::size(kOrganiseCases)
+                                  : (index - EverydayRuns()) / std::size(kPastANamesakeCases);
 }
 
 using PlacesPlayed = std::map<std::string, SPlayedFile>;
@@ -799,8 +806,8 @@ TEST_P(OrganiseProperty, AStopWhileTheProgramsFollowNamesEachProgramLeftBehind)
 // Each model key and each case on its seeds in a test of its own.
 INSTANTIATE_TEST_SUITE_P(EveryModel, OrganiseProperty,
                          testing::Combine(testing::ValuesIn(ModelKeys()),
-                                          testing::Range<size_t>(0, kEverydayRuns + std::size(kPastANamesakeCases) *
-                                                                                        kOrganiseSeeds)),
+                                          testing::Range<size_t>(0, EverydayRuns() + std::size(kPastANamesakeCases) *
+                                                                                         SweepSeeds(kOrganiseSeeds))),
                          [](const testing::TestParamInfo<std::tuple<std::string, size_t>>& info) {
                              const size_t index = std::get<1>(info.param);
                              const std::string name = CaseOf(index).name;

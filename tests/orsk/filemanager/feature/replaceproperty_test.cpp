@@ -21,6 +21,7 @@
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "tests/orsk/filemanager/feature/replacesession.h"
 #include "tests/support/instrumentsnapshot.h"
+#include "tests/support/seedcount.h"
 #include "tests/support/storegenerator.h"
 
 using namespace Sorvel::Test;
@@ -217,7 +218,7 @@ TEST_P(ReplaceProperty, EveryProgramPlaysWhatItPlayedOrTheReplacement)
 // Each model key and case in a test of its own, so that they run side by side.
 INSTANTIATE_TEST_SUITE_P(EveryModel, ReplaceProperty,
                          testing::Combine(testing::ValuesIn(ModelKeys()),
-                                          testing::Range<size_t>(0, kSeedsPerCase * std::size(kCases))),
+                                          testing::Range<size_t>(0, SweepSeeds(kSeedsPerCase) * std::size(kCases))),
                          [](const auto& info) {
                              const size_t index = std::get<1>(info.param);
                              return ModelTestName(std::get<0>(info.param),

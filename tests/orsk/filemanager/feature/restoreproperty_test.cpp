@@ -29,6 +29,7 @@
 #include "tests/orsk/filemanager/feature/backupsession.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/instrumentsnapshot.h"
+#include "tests/support/seedcount.h"
 #include "tests/support/storegenerator.h"
 
 using namespace Sorvel::Test;
@@ -395,7 +396,7 @@ TEST_P(RestoreProperty, AProgramRelinkedToTheSameBytesIsTheBackupsAndOneRelinked
 
 // Each model key and seed in a test of its own, so that they run side by side.
 INSTANTIATE_TEST_SUITE_P(EveryModel, RestoreProperty,
-                         testing::Combine(testing::ValuesIn(ModelKeys()), testing::Range(1u, kSeeds + 1)),
+                         testing::Combine(testing::ValuesIn(ModelKeys()), testing::Range(1u, static_cast<uint32_t>(SweepSeeds(kSeeds)) + 1)),
                          [](const testing::TestParamInfo<std::tuple<std::string, uint32_t>>& info) {
                              std::string name = std::get<0>(info.param);
                              std::replace(name.begin(), name.end(), '-', '_');

@@ -37,6 +37,7 @@
 #include "tests/support/eventpump.h"
 #include "tests/support/instrumentsnapshot.h"
 #include "tests/support/scratchfolder.h"
+#include "tests/support/seedcount.h"
 #include "tests/support/storegenerator.h"
 
 using namespace Sorvel::Test;
@@ -184,7 +185,7 @@ TEST_P(TransferProperty, TheFileCacheNeverHandsOutAFileOfTheSameNameFromElsewher
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, TransferProperty,
-                         testing::Combine(testing::ValuesIn(ModelKeys()), testing::Range<uint32_t>(1, 1 + kSeeds)),
+                         testing::Combine(testing::ValuesIn(ModelKeys()), testing::Range<uint32_t>(1, 1 + static_cast<uint32_t>(SweepSeeds(kSeeds)))),
                          [](const auto& info) {
                              return ModelTestName(std::get<0>(info.param),
                                                   "Seed" + std::to_string(std::get<1>(info.param)));
