@@ -18,6 +18,7 @@
 #include "sim/demo/demoprograms.h"
 #include "sim/demo/demosounds.h"
 #include "sim/demo/profilecaps.h"
+#include "sim/partitionfill.h"
 
 namespace Sim {
 
@@ -227,6 +228,11 @@ private:
             return;
         file.time = kFirstTime + (m_nextSeed - m_choices.firstSeed) * 86400u;
         file.size = static_cast<uint32_t>(file.data.size());
+        // An instrument holds no more than its partition's blocks take: a file past them is
+        // left out, as the instrument itself would refuse it, and no program plays it.
+        const SPartitionProfile& partition = m_profile.partitions[p];
+        if (partition.BlocksFor(file.size) > FreeBlocks(partition))
+            return;
         if (ModelPartition(p).GetFlags().soundPartition)
             m_sounds[p].push_back(key);
         m_profile.partitions[p].content.push_back({key, std::move(file)});

@@ -35,6 +35,9 @@ TEST(SeedCount, TheVariableOverridesTheEverydayCount)
 
 TEST(SeedCountDeathTest, AValueThatIsNoCountStopsWithItsName)
 {
+    // The test program runs threads of its own: the child starts afresh rather than forked
+    // from among them.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const CEnvOverride set(kSeedsVariable, "many");
     EXPECT_EXIT(SweepSeeds(3), testing::ExitedWithCode(2), "SORVEL_SEEDS=\"many\" is not a seed count");
 }

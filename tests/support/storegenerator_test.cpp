@@ -161,6 +161,12 @@ TEST_P(GeneratedStore, EverySeedIsListedWithoutComplaintAndEveryProgramPlaysASou
         EXPECT_TRUE(Differences(*device).empty()) << testing::PrintToString(Differences(*device));
         ExpectValidFiles(profile);
         for (const Sim::SPartitionProfile& partition : profile.partitions) {
+            // An instrument holds no more than its partition takes: what fits on the first
+            // instrument fits on an empty one of the model.
+            uint64_t used = partition.reservedBlocks;
+            for (const Sim::SPlacedFile& placed : partition.content)
+                used += partition.BlocksFor(placed.file.size);
+            EXPECT_LE(used, partition.blockCount) << partition.name << " holds more blocks than it has";
             for (const auto& [file, plays] : Sorvel::Test::WhatFilesPlay(*device, partition.name)) {
                 EXPECT_EQ(plays.find("nothing"), std::string::npos) << partition.name << " \"" << file << "\"" << plays;
                 programsPlay |= !plays.empty();
