@@ -14,6 +14,7 @@
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
+#include "sim/modelprofiles.h"
 #include "sim/partitionfill.h"
 #include "sim/virtualusbdevice.h"
 #include "tests/orsk/protocolmanager/sessionwindow.h"
@@ -146,6 +147,8 @@ TEST_P(GeneratedStore, EverySeedIsListedWithoutComplaintAndEveryProgramPlaysASou
     SVariety variety;
     bool duplicatesAllowed = false;
     bool programsPlay = false;
+    // A partition can be full by its locations only where its blocks take a file in each.
+    bool locationsFit = false;
     for (uint32_t seed = 1; seed <= Sorvel::Test::SweepSeeds(kSeeds); ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const Sim::SInstrumentProfile profile = GeneratedProfile(GetParam(), seed);
@@ -171,6 +174,11 @@ TEST_P(GeneratedStore, EverySeedIsListedWithoutComplaintAndEveryProgramPlaysASou
                 EXPECT_EQ(plays.find("nothing"), std::string::npos) << partition.name << " \"" << file << "\"" << plays;
                 programsPlay |= !plays.empty();
             }
+            uint64_t locations = 0;
+            for (const Sim::SBankProfile& bank : partition.banks)
+                locations += bank.size;
+            locationsFit |= partition.reservedBlocks + locations * partition.BlocksFor(1) <=
+                            Sim::GetModelProfile(GetParam()).partitions[&partition - profile.partitions.data()].blockCount;
             duplicatesAllowed |= partition.Flag(Sim::SPartitionProfile::FLAG_DUPLICATE_NAMES) &&
                                  !Orsk::Product::GetProduct()->HasUniqueFileNames();
         }
@@ -184,9 +192,10 @@ TEST_P(GeneratedStore, EverySeedIsListedWithoutComplaintAndEveryProgramPlaysASou
                                          "a name with \"%\"",
                                          "a name with \" \"",
                                          "a name with a letter beyond ASCII",
-                                         "a partition without a free location",
                                          "a partition without a free block",
                                          "a nearly empty partition"};
+    if (locationsFit)
+        promised.push_back("a partition without a free location");
     if (duplicatesAllowed) {
         promised.push_back("two files of one name in one bank");
     }
