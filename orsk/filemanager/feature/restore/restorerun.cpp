@@ -722,7 +722,9 @@ void CRestoreRun::NoteDeleted(const SProgressInfo& info)
     });
     if (next == m_pendingDeletes.end())
         return;
-    if (next->makesRoom)
+    // A file deleted for room, or one the backup holds another form of (changed since), is
+    // missing until a file of its name comes back: a stop before then has lost it.
+    if (next->makesRoom || RestoresName(next->location.partition, next->name))
         m_gone[next->location] = next->name;
     m_pendingDeletes.erase(next);
 }

@@ -434,12 +434,35 @@ SStop StopFor(const std::string& key, uint32_t seed)
 // The same over a stop at one step of the run: the instrument refuses a request, or the user
 // cancels. The run ends with one box at most, which names every file of the backup the
 // instrument held before and lost; a second restore gives back the instrument backed up.
-TEST_P(RestoreProperty, ARestoreStoppedAtAnyStepNamesWhatIsLostAndASecondRestoresIt)
+namespace {
+
+class RestorePropertyStop : public RestoreProperty {
+protected:
+    void StopAndRestoreAgain(const SStop& stop);
+};
+
+class RestorePropertyStopFound : public RestorePropertyStop {};
+
+} // namespace
+
+TEST_P(RestorePropertyStop, ARestoreStoppedAtAnyStepNamesWhatIsLostAndASecondRestoresIt)
 {
     const auto& [key, seed] = GetParam();
     if (key == "generic")
         GTEST_SKIP() << "a restore of the generic instrument's backup is refused: \"File is not of the required type\"";
-    const SStop stop = StopFor(key, seed);
+    StopAndRestoreAgain(StopFor(key, seed));
+}
+
+// A file the user changed since the backup goes before the backup's copy of it is written;
+// when the instrument then refuses to create the copy, it holds neither, and the box names it.
+TEST_P(RestorePropertyStopFound, AChangedFileWhoseCopyTheInstrumentRefusesIsNamedAsLost)
+{
+    StopAndRestoreAgain({"a creation refused", Tavik::Protocol::FileTransfer::CODE_REQ_FILE_CREATE, 2});
+}
+
+void RestorePropertyStop::StopAndRestoreAgain(const SStop& stop)
+{
+    const auto& [key, seed] = GetParam();
     SCOPED_TRACE(stop.what);
     const wxString archive = BackUpGenerated();
     ASSERT_FALSE(archive.empty());
@@ -494,3 +517,22 @@ TEST_P(RestoreProperty, ARestoreStoppedAtAnyStepNamesWhatIsLostAndASecondRestore
     EXPECT_SAME_INSTRUMENT(backedUp, Snapshot(*m_device));
     EXPECT_EQ(EveryFilePlays(*m_device), played);
 }
+
+namespace {
+
+std::string KeyAndSeed(const testing::TestParamInfo<std::tuple<std::string, uint32_t>>& info)
+{
+    std::string name = std::get<0>(info.param);
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name + "_seed" + std::to_string(std::get<1>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryModel, RestorePropertyStop,
+                         testing::Combine(testing::ValuesIn(ModelKeys()),
+                                          testing::Range(1u, static_cast<uint32_t>(SweepSeeds(kSeeds)) + 1)),
+                         KeyAndSeed);
+// The instrument a soak found it on: its changed file is the second the restore creates.
+INSTANTIATE_TEST_SUITE_P(Found, RestorePropertyStopFound,
+                         testing::Values(std::tuple<std::string, uint32_t>("varro4-ftv7", 17)), KeyAndSeed);
+
+} // namespace
