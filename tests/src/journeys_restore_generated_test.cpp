@@ -84,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(EveryModel, GeneratedRestoreJourney,
                                             ::testing::Range<uint32_t>(
                                                 0, static_cast<uint32_t>(Sorvel::Test::SweepSeeds(1)))),
                          [](const ::testing::TestParamInfo<std::tuple<std::string, uint32_t>>& info) {
-                             const auto& [key, round] = info.param;
+                             const std::string& key = std::get<0>(info.param);
+                             const uint32_t round = std::get<1>(info.param);
                              std::string name = key;
                              std::replace(name.begin(), name.end(), '-', '_');
                              return round == 0 ? name : name + "_seed" + std::to_string(SeedOf(key, round));
