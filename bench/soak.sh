@@ -13,7 +13,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seeds=${1:-40}
-filter=${2:-'*Property*:*BundleWhole*:*TransferAcrossModels*:*TransferToOtherPlaces*:*GeneratedStore*:*GeneratedRestoreJourney*'}
+sweeps='*Property*:*BundleWhole*:*TransferAcrossModels*:*TransferToOtherPlaces*'
+sweeps+=':*GeneratedStore*:*GeneratedRestoreJourney*'
+filter=${2:-$sweeps}
 export SORVEL_SEEDS=$seeds
 shards=3
 out=build/dev/soak

@@ -163,7 +163,9 @@ TEST_P(GeneratedStore, EverySeedIsListedWithoutComplaintAndEveryProgramPlaysASou
             EXPECT_EQ(check.first, ICallback::CHECK_PASSED) << "partition " << partition << ": " << check.second;
         EXPECT_TRUE(Differences(*device).empty()) << testing::PrintToString(Differences(*device));
         ExpectValidFiles(profile);
-        for (const Sim::SPartitionProfile& partition : profile.partitions) {
+        const Sim::SInstrumentProfile& model = Sim::GetModelProfile(GetParam());
+        for (size_t p = 0; p < profile.partitions.size(); ++p) {
+            const Sim::SPartitionProfile& partition = profile.partitions[p];
             // An instrument holds no more than its partition takes: what fits on the first
             // instrument fits on an empty one of the model.
             uint64_t used = partition.reservedBlocks;
@@ -177,8 +179,8 @@ TEST_P(GeneratedStore, EverySeedIsListedWithoutComplaintAndEveryProgramPlaysASou
             uint64_t locations = 0;
             for (const Sim::SBankProfile& bank : partition.banks)
                 locations += bank.size;
-            locationsFit |= partition.reservedBlocks + locations * partition.BlocksFor(1) <=
-                            Sim::GetModelProfile(GetParam()).partitions[&partition - profile.partitions.data()].blockCount;
+            locationsFit |=
+                partition.reservedBlocks + locations * partition.BlocksFor(1) <= model.partitions[p].blockCount;
             duplicatesAllowed |= partition.Flag(Sim::SPartitionProfile::FLAG_DUPLICATE_NAMES) &&
                                  !Orsk::Product::GetProduct()->HasUniqueFileNames();
         }

@@ -371,7 +371,8 @@ TEST_P(BundleWhole, EveryProgramPlaysWhatItPlayedOrTheBundlesSounds)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, BundleWhole,
-                         testing::Combine(testing::ValuesIn(ModelKeys()), testing::Range<size_t>(0, SweepSeeds(kWholeSeeds))),
+                         testing::Combine(testing::ValuesIn(ModelKeys()),
+                                          testing::Range<size_t>(0, SweepSeeds(kWholeSeeds))),
                          [](const auto& info) {
                              const size_t index = std::get<1>(info.param);
                              return ModelTestName(std::get<0>(info.param),

@@ -396,7 +396,8 @@ TEST_P(RestoreProperty, AProgramRelinkedToTheSameBytesIsTheBackupsAndOneRelinked
 
 // Each model key and seed in a test of its own, so that they run side by side.
 INSTANTIATE_TEST_SUITE_P(EveryModel, RestoreProperty,
-                         testing::Combine(testing::ValuesIn(ModelKeys()), testing::Range(1u, static_cast<uint32_t>(SweepSeeds(kSeeds)) + 1)),
+                         testing::Combine(testing::ValuesIn(ModelKeys()),
+                                          testing::Range(1u, static_cast<uint32_t>(SweepSeeds(kSeeds)) + 1)),
                          [](const testing::TestParamInfo<std::tuple<std::string, uint32_t>>& info) {
                              std::string name = std::get<0>(info.param);
                              std::replace(name.begin(), name.end(), '-', '_');

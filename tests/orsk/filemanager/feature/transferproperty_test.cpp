@@ -185,7 +185,8 @@ TEST_P(TransferProperty, TheFileCacheNeverHandsOutAFileOfTheSameNameFromElsewher
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, TransferProperty,
-                         testing::Combine(testing::ValuesIn(ModelKeys()), testing::Range<uint32_t>(1, 1 + static_cast<uint32_t>(SweepSeeds(kSeeds)))),
+                         testing::Combine(testing::ValuesIn(ModelKeys()),
+                                          testing::Range<uint32_t>(1, 1 + static_cast<uint32_t>(SweepSeeds(kSeeds)))),
                          [](const auto& info) {
                              return ModelTestName(std::get<0>(info.param),
                                                   "Seed" + std::to_string(std::get<1>(info.param)));
