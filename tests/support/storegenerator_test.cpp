@@ -149,7 +149,9 @@ TEST_P(GeneratedStore, EverySeedIsListedWithoutComplaintAndEveryProgramPlaysASou
     bool programsPlay = false;
     // A partition can be full by its locations only where its blocks take a file in each.
     bool locationsFit = false;
-    for (uint32_t seed = 1; seed <= Sorvel::Test::SweepSeeds(kSeeds); ++seed) {
+    // A soak adds seeds; fewer than the everyday count would not show the variety promised.
+    const size_t seeds = std::max<size_t>(kSeeds, Sorvel::Test::SweepSeeds(kSeeds));
+    for (uint32_t seed = 1; seed <= seeds; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const Sim::SInstrumentProfile profile = GeneratedProfile(GetParam(), seed);
         ASSERT_EQ(Described(profile), Described(GeneratedProfile(GetParam(), seed))) << "the same seed, another store";
