@@ -1,5 +1,7 @@
 #include "orsk/product/productbase.h"
 
+#include <algorithm>
+
 #include "orsk/filestream/iconvert.h"
 #include "orsk/product/partition/partitionnames.h"
 #include "orsk/product/sbundlesettings.h"
@@ -89,6 +91,13 @@ bool CProductBase::NeedsSampleConversion(const wxString&) const
 const wxString& CProductBase::GetBackupExtension() const
 {
     return m_backupExtension;
+}
+
+bool CProductBase::TakesBackupExtension(const wxString& extension) const
+{
+    const auto same = [&](const wxString& own) { return !own.empty() && own.IsSameAs(extension, false); };
+    return same(GetBackupExtension()) ||
+           std::any_of(m_siblingBackupExtensions.begin(), m_siblingBackupExtensions.end(), same);
 }
 
 wxString CProductBase::GetBackupName() const

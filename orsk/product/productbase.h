@@ -110,6 +110,11 @@ public:
 
     virtual const wxString& GetBackupExtension() const;
     virtual wxString GetBackupName() const;
+    // Whether an archive of that extension (letter case aside) is a backup of this product:
+    // its own, or the one other units of the product give theirs, whose content goes back
+    // here as it is.
+    bool TakesBackupExtension(const wxString& extension) const;
+    const std::vector<wxString>& GetSiblingBackupExtensions() const { return m_siblingBackupExtensions; }
 
     // Called once by the factory after creation with the unit's variant.
     virtual EVariantResult ApplyVariant(uint16_t variant);
@@ -176,6 +181,8 @@ protected:
 
     void SetOSVersions(uint32_t minimum, uint32_t recommended, uint32_t maximum);
     void SetBackupKind(const wxString& extension, const wxString& name);
+    // Other units of the product name their backups so.
+    void AddSiblingBackupExtension(const wxString& extension) { m_siblingBackupExtensions.push_back(extension); }
     void SetKeyRange(int lowest, int highest);
 
     // Sets the range of the variant listed (VARIANT_APPLIED); a variant not listed keeps the
@@ -196,6 +203,7 @@ private:
     CPartitionMap m_partitions;
     std::vector<const SPartition*> m_byIndex;
     wxString m_backupExtension;
+    std::vector<wxString> m_siblingBackupExtensions;
     wxString m_backupName;
     wxString m_lastError;
     int m_contentVersion = 0;

@@ -38,7 +38,7 @@ bool CFeatureDrops::OfferToFeature(FileManager::SDownloadTarget& target, const F
     }
     const Product::CProductBase* model = Product::GetProduct();
     if (m_services.features.IsEnabled(CFeatureHandler::FEATURE_BACKUP) && model &&
-        extension == model->GetBackupExtension()) {
+        (extension == model->GetBackupExtension() || model->TakesBackupExtension(extension))) {
         // While the session only reads again what the instrument changed, the restore waits
         // for that reading to end, as one started from the menu does.
         if (m_services.session.GetState() == ICommandSession::STATE_BUSY && !m_services.session.IsRereading())

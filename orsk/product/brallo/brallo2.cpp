@@ -107,8 +107,10 @@ CBrallo2::CBrallo2(const SCaps& caps) : CBralloStageBase("Ulvo Brallo 2", caps)
     const uint16_t hardware = caps.variant & 0xFFFF;
     if (hardware >= 4 && hardware <= 6) {
         SetBackupKind("ub2exb", "Ulvo Brallo 2 EX Backup");
+        AddSiblingBackupExtension("ub2b");
     } else {
         SetBackupKind("ub2b", "Ulvo Brallo 2 Backup");
+        AddSiblingBackupExtension("ub2exb");
     }
 
     const bool current = caps.fileTransferVersion >= kBundlesProtocol;

@@ -12,6 +12,8 @@
 #include "orsk/filemanager/progressinfo.h"
 #include "orsk/filemanager/queueprogress.h"
 #include "orsk/filesystem/filesystem.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/product/productbase.h"
 #include "orsk/prompt/iprompt.h"
 
 namespace Orsk::FileManager::Feature {
@@ -113,6 +115,10 @@ CBackup::EBackupResult CBackup::Restore()
     choice.folder = GetManager()->GetWorkingFolder();
     choice.fileName = "Backup." + m_settings.extension;
     choice.filters.emplace_back(m_settings.typeName, m_settings.extension);
+    // Backups of the product's other units go back here as they are: they are offered too.
+    if (const Product::CProductBase* model = Product::GetProduct())
+        for (const wxString& sibling : model->GetSiblingBackupExtensions())
+            choice.filters.emplace_back(m_settings.typeName + " (other units)", sibling);
     wxArrayString paths;
     const Prompt::CSameConnection connection = SameConnection();
     if (!m_services.prompt || !m_services.prompt->ChooseFiles(choice, paths) || paths.empty())
@@ -131,7 +137,12 @@ CBackup::EBackupResult CBackup::RestoreFile(const wxString& path)
     const wxFileName chosen(path);
     GetManager()->SetWorkingFolder(chosen.GetPath());
     m_archiveName = chosen.GetFullName();
-    if (!chosen.GetExt().IsSameAs(m_settings.extension, false)) {
+    // A unit of the product that names its backups otherwise takes them as they are: the
+    // archive's content is checked against this unit once it is unpacked.
+    const Product::CProductBase* model = Product::GetProduct();
+    const bool known =
+        chosen.GetExt().IsSameAs(m_settings.extension, false) || (model && model->TakesBackupExtension(chosen.GetExt()));
+    if (!known) {
         Prompt::SMessage message;
         message.caption = "Restore";
         message.text = wxString::Format("The extension of the backup archive %s is unknown.\nPlease select an "

@@ -83,6 +83,10 @@ TEST(Brallo2, VariantsSetKeysAndBackupKind)
         EXPECT_EQ(model.GetLowestKey(), c.lowest) << c.variant;
         EXPECT_EQ(model.GetHighestKey(), c.highest) << c.variant;
         EXPECT_EQ(model.GetBackupExtension(), c.extension) << c.variant;
+        // Every unit of the product takes the backups of the others as they are.
+        for (const char* backup : {"ub2b", "UB2EXB"})
+            EXPECT_TRUE(model.TakesBackupExtension(backup)) << c.variant << " " << backup;
+        EXPECT_FALSE(model.TakesBackupExtension("ub2p")) << c.variant;
     }
 }
 
