@@ -7,6 +7,7 @@
 
 #include "orsk/filemanager/feature/backup/backupservices.h"
 #include "orsk/filemanager/feature/backup/ibackuprunhost.h"
+#include "orsk/filemanager/feature/restore/leftbehind.h"
 #include "orsk/filemanager/feature/restore/restorerun.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
@@ -177,8 +178,10 @@ CRestoreRun::ERelink CRestoreRun::RelinkFailed(const wxString& reason)
 
 void CRestoreRun::ReportUpToDate()
 {
-    m_host.Status("Restore completed: Instrument is up to date.");
+    m_host.Status(m_leftBehind.empty() ? wxString("Restore completed: Instrument is up to date.")
+                                       : wxString("Restore completed, but some files of the backup were not restored."));
     m_host.ReportProgress(100);
+    ShowEnd(false);
 }
 
 void CRestoreRun::CompleteRestore()
@@ -187,15 +190,26 @@ void CRestoreRun::CompleteRestore()
         ReportUpToDate();
         return;
     }
-    m_host.Status("Restore completed successfully.");
+    m_host.Status(m_leftBehind.empty() ? wxString("Restore completed successfully.")
+                                       : wxString("Restore completed, but some files of the backup were not restored."));
     m_host.ReportProgress(100);
+    ShowEnd(true);
+}
+
+void CRestoreRun::ShowEnd(bool moved) const
+{
     Prompt::IPrompt* prompt = m_host.Services().prompt;
-    if (m_relocations.IsEmpty() || !prompt)
+    wxString text = !moved || m_relocations.IsEmpty() ? wxString() : m_relocations.Describe(Manager());
+    if (!m_leftBehind.empty())
+        text += (text.empty() ? "" : "\n\n") +
+                wxString("These files of the backup were not restored, as the instrument has no place for them:\n") +
+                ListLines(m_leftBehind);
+    if (text.empty() || !prompt)
         return;
     Prompt::SMessage message;
     message.caption = "Restore";
-    message.text = m_relocations.Describe(Manager());
-    message.icon = Prompt::ICON_INFORMATION;
+    message.text = text;
+    message.icon = m_leftBehind.empty() ? Prompt::ICON_INFORMATION : Prompt::ICON_WARNING;
     prompt->ShowMessage(message);
 }
 

@@ -15,6 +15,7 @@
 #include "orsk/filemanager/feature/backup/ibackuprunhost.h"
 #include "orsk/filemanager/feature/eventsletthrough.h"
 #include "orsk/filemanager/feature/progresssteps.h"
+#include "orsk/filemanager/feature/restore/leftbehind.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
@@ -84,18 +85,6 @@ void ShowBox(Prompt::IPrompt* prompt, const wxString& caption, const wxString& t
     message.text = text;
     message.icon = Prompt::ICON_ERROR;
     prompt->ShowMessage(message);
-}
-
-// The lines of files gone, each on a line of its own, the first few of a long list.
-wxString ListGoneFiles(const wxArrayString& lines)
-{
-    constexpr size_t kListed = 20;
-    wxString text;
-    for (size_t i = 0; i < lines.size() && i < kListed; ++i)
-        text += "\n" + lines[i];
-    if (lines.size() > kListed)
-        text += wxString::Format("\nand %zu more", lines.size() - kListed);
-    return text;
 }
 
 CRestorePlan::SPartition PlanningOf(const CPartition& live, bool fullRestore)
@@ -208,6 +197,7 @@ void CRestoreRun::Prepare()
     m_pendingDeletes.clear();
     m_gone.clear();
     m_relocations.Clear();
+    m_leftBehind.clear();
     m_restoreSent = false;
     CProgressSteps& steps = m_host.Steps();
     steps.Reset();
@@ -309,6 +299,8 @@ CRestoreRun::EResult CRestoreRun::StartRestore()
     m_host.Status("Preparing restore...");
     if (const EResult read = ReadArchivedPartitions())
         return read;
+    if (const EResult asked = AskLeftBehind())
+        return asked;
     m_readBack.Clear();
     const Locations reads = FilesToReadBack();
     if (reads.empty())
@@ -370,6 +362,31 @@ CRestoreRun::EResult CRestoreRun::ReadArchivedPartitions()
         if (!FitsPartition(m_host, *live, blocksNeeded))
             return RESULT_TOO_BIG;
         m_archivedPartitions.push_back(std::move(archived));
+    }
+    return RESULT_STARTED;
+}
+
+CRestoreRun::EResult CRestoreRun::AskLeftBehind()
+{
+    std::vector<wxString> restored;
+    for (const SBackupSettings::SPartitionEntry& entry : m_host.Settings().partitions)
+        restored.push_back(m_folder.PartitionFolder(entry.index));
+    m_leftBehind = FilesWithoutPartition(m_host.TempPath(), restored);
+    if (m_leftBehind.empty())
+        return RESULT_STARTED;
+    Prompt::IPrompt* prompt = m_host.Services().prompt;
+    Prompt::SMessage question;
+    question.caption = "Restore";
+    question.text = "The instrument has no place for these files of the backup: no partition the restore fills "
+                    "here takes them, so they cannot go back.\n" +
+                    ListLines(m_leftBehind) + "\n\nRestore the rest of the backup? No leaves the instrument as it is.";
+    question.buttons = Prompt::BUTTONS_YES_NO;
+    question.icon = Prompt::ICON_WARNING;
+    question.noDefault = true;
+    if (!prompt || prompt->ShowMessage(question) != Prompt::ANSWER_YES || m_host.Disconnected()) {
+        m_host.Status("Restore not completed: Cancelled");
+        m_host.ResetProgress();
+        return RESULT_CANCELLED;
     }
     return RESULT_STARTED;
 }
@@ -491,11 +508,11 @@ wxString CRestoreRun::DescribeGoneFiles() const
         return wxString();
     wxString text = "The restore stopped after deleting files to make room for the backup's.";
     if (!restorable.empty())
-        text += " The instrument no longer holds:\n" + ListGoneFiles(restorable) + "\n\nRun the restore again to put them back.";
+        text += " The instrument no longer holds:\n" + ListLines(restorable) + "\n\nRun the restore again to put them back.";
     if (!notInBackup.empty())
         text += (restorable.empty() ? " The instrument no longer holds these files" : "\n\nNor does it hold these files") +
                 wxString(", which are not in the backup, so that no restore puts them back:\n") +
-                ListGoneFiles(notInBackup);
+                ListLines(notInBackup);
     return text;
 }
 

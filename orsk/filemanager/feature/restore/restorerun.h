@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include "orsk/filemanager/feature/backup/readbackcrcs.h"
@@ -118,6 +119,10 @@ private:
     void StopTransfers();
     EResult StartRestore();
     EResult UnpackAndConfirm();
+    // The archive's files of partitions the restore does not fill here (the unit lacks them)
+    // cannot go back: the user hears which before anything is written and chooses whether the
+    // rest goes back (m_leftBehind); RESULT_STARTED, or RESULT_CANCELLED (said already).
+    EResult AskLeftBehind();
     // Plans the restore of every partition read from the archive and issues the plan.
     EResult IssueRestore();
     // What follows once the plan went out: the end of a run with nothing to send, else the
@@ -176,6 +181,9 @@ private:
     ERelink RelinkFailed(const wxString& reason);
     // The end of a restore that went through; says which files moved.
     void CompleteRestore();
+    // Says what the instrument had no partition for and, when moved, which files went
+    // elsewhere than the archive records, where any did.
+    void ShowEnd(bool moved) const;
     void ReportUpToDate();
 
     IBackupRunHost& m_host;
@@ -192,6 +200,8 @@ private:
     CRestoreRelocations m_relocations;
     // Programs an earlier restore relinked, by place: the archive CRC they count as.
     std::map<Protocol::FileTransfer::SFileLocation, int64_t> m_relinkedHere;
+    // "Partition: name" of each archive file the restore has no place for on the instrument.
+    wxArrayString m_leftBehind;
     bool m_restoreSent = false;  // the restore issued transfers (it was not up to date)
 };
 

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/dir.h>
+#include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
@@ -21,6 +23,8 @@
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/protocolmanager/manager.h"
+#include "orsk/zip/izip.h"
+#include "orsk/zip/ziparchive.h"
 #include "sim/contentdependencies.h"
 #include "sim/modelprofiles.h"
 #include "sim/virtualinstrument.h"
@@ -187,7 +191,10 @@ TEST_P(RestoreToOlderSystem, EveryProgramPlaysWhatItPlayedOrTheRunIsRefusedWithT
     const std::string status = RunRestore(restored);
     const std::string told = Told(shown);
 
-    if (status == "Restore completed successfully.") {
+    // Sounds of partitions the unit lacks stay behind, which the user was asked about and the
+    // end names.
+    if (status == "Restore completed successfully." ||
+        status == "Restore completed, but some files of the backup were not restored.") {
         ExpectPlayAsBefore(onA, told);
         return;
     }
@@ -263,6 +270,104 @@ TEST_F(RestoreToOlderSystem, AProgramThatCannotPlayTheSameSoundsThereIsRefusedAn
         EXPECT_NE(told.find("\"" + program + "\""), std::string::npos) << told;
         EXPECT_NE(told.find(c.reason), std::string::npos) << told;
         EXPECT_SAME_INSTRUMENT(before, Snapshot(*m_device));
+    }
+}
+
+// Lets an archive's work run to its end.
+class CZipRuns : public Orsk::Zip::IZip {
+public:
+    Orsk::Progress::EProgressAnswer OnProgress(double) override { return Orsk::Progress::PROGRESS_CONTINUE; }
+};
+
+// The archive with a file added below its root, as a backup of a unit whose backups hold a
+// partition the program's own leave out.
+void AddToArchive(const wxString& archive, const wxString& scratch, const wxString& relative, const std::string& bytes)
+{
+    CZipRuns runs;
+    ASSERT_EQ(Orsk::Zip::CZipArchive(archive, &runs).Extract(scratch), Orsk::Zip::CZipArchive::Result_Done);
+    const wxFileName added(scratch + wxFileName::GetPathSeparator() + relative);
+    ASSERT_TRUE(wxFileName::Mkdir(added.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    wxFile file(added.GetFullPath(), wxFile::write);
+    ASSERT_TRUE(file.IsOpened()) << added.GetFullPath();
+    ASSERT_EQ(file.Write(bytes.data(), bytes.size()), bytes.size());
+    file.Close();
+    wxArrayString files;
+    wxDir::GetAllFiles(scratch, &files);
+    ASSERT_EQ(Orsk::Zip::CZipArchive(archive, &runs).Create(files, scratch), Orsk::Zip::CZipArchive::Result_Done);
+}
+
+// A backup of a second Brallo that holds pedal sounds no program plays, restored as it was
+// made (under the extension its unit gives backups) onto a unit of the older protocol, which
+// has no pedal partition: before anything is written the user reads which sounds of which
+// partition cannot go back; No leaves the unit as it was, Yes restores the rest and the end
+// names those sounds again as not restored.
+TEST_F(RestoreToOlderSystem, FilesOfAPartitionTheUnitLacksAreNamedAndTheUserChoosesWhetherTheRestGoesBack)
+{
+    using Orsk::Prompt::SMessage;
+    struct SCase {
+        const char* what;
+        Orsk::Prompt::EAnswer answer;
+        const char* status;
+        bool restored;
+    };
+    const SCase cases[] = {
+        {"No", Orsk::Prompt::ANSWER_NO, "Restore not completed: Cancelled", false},
+        {"Yes", Orsk::Prompt::ANSWER_YES, "Restore completed, but some files of the backup were not restored.", true},
+    };
+    Make();
+    Orsk::FileSystem::MakeDir(m_scratch.Path("backups"));
+    Sim::SInstrumentProfile newer = GeneratedProfile("brallo2", 1);
+    // No program plays a sound: what reaches the unit is the files alone.
+    for (Sim::SPartitionProfile& partition : newer.partitions)
+        for (Sim::SPlacedFile& placed : partition.content)
+            if (!placed.file.dependencies.empty()) {
+                placed.file.dependencies.clear();
+                ASSERT_TRUE(Sim::ReplaceDependenciesInData(placed.file.data, placed.file.dependencies));
+                placed.file.size = static_cast<uint32_t>(placed.file.data.size());
+            }
+    const auto content = [&](const std::string& name) -> const std::vector<Sim::SPlacedFile>& {
+        return std::find_if(newer.partitions.begin(), newer.partitions.end(),
+                            [&](const Sim::SPartitionProfile& p) { return p.name == name; })
+            ->content;
+    };
+    ASSERT_FALSE(content("Piano Pedal").empty());
+    ASSERT_FALSE(content("Program").empty());
+    const std::string pedal = "Piano Pedal: " + content("Piano Pedal").front().file.name;
+    const std::string program = content("Program").front().file.name;
+    m_device = Connect(newer);
+    m_window.Take();
+    const wxString archive = m_scratch.Path("backups/Pedal." + Extension());
+    ASSERT_EQ(RunBackup(archive), "Backup completed successfully.");
+    const Sim::SPlacedFile& sound = content("Piano Pedal").front();
+    AddToArchive(archive, m_scratch.Path("unpacked"), wxString::From8BitData(("Piano Pedal/" + sound.file.name + ".updl").c_str()),
+                 std::string(sound.file.data.begin(), sound.file.data.end()));
+
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Switch(Older("brallo2-ftv6", newer, true));
+        ASSERT_NE(Extension(), wxFileName(archive).GetExt()) << "the units name their backups alike";
+        m_window.m_errors.clear();
+        const SInstrumentSnapshot before = Snapshot(*m_device);
+        const size_t shown = m_prompt.GetMessages().size();
+        m_prompt.m_onMessage = [&](const SMessage& message) {
+            m_prompt.ExpectMessage(message.caption,
+                                   message.buttons == Orsk::Prompt::BUTTONS_YES_NO ? c.answer : Orsk::Prompt::ANSWER_OK);
+        };
+        EXPECT_EQ(RunRestore(archive), c.status);
+        ASSERT_GT(m_prompt.GetMessages().size(), shown) << "nothing was asked";
+        const SMessage& question = m_prompt.GetMessages()[shown];
+        EXPECT_EQ(question.buttons, Orsk::Prompt::BUTTONS_YES_NO);
+        EXPECT_TRUE(question.noDefault) << "Enter would restore without the pedal sounds";
+        EXPECT_NE(Latin1(question.text).find(pedal), std::string::npos) << Latin1(question.text);
+        if (!c.restored) {
+            EXPECT_SAME_INSTRUMENT(before, Snapshot(*m_device));
+            EXPECT_EQ(m_prompt.GetMessages().size(), shown + 1) << Told(shown);
+            continue;
+        }
+        EXPECT_GE(Where("Program", program).bank, 0) << program << " was not restored";
+        const std::string end = Latin1(m_prompt.GetMessages().back().text);
+        EXPECT_NE(end.find("not restored"), std::string::npos) << end;
+        EXPECT_NE(end.find(pedal), std::string::npos) << end;
     }
 }
 
