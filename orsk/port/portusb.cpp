@@ -1,6 +1,7 @@
 #include "orsk/port/portusb.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "orsk/port/portusbevent.h"
 #include "orsk/usb/factory.h"
@@ -202,6 +203,8 @@ SPortError CPortUSB::ToPortError(const SResult& result)
     SPortError error{kUnknownCode, result.systemError};
     if (code == RESULT_SUCCESS)
         error.code = 0;
+    else if (result.systemError == ENODEV)
+        error.code = Tavik::Port::PORT_DEVICE_GONE;
     else if (IsMappedResult(code))
         error.code = code + kUSBCodeOffset;
     else if (IsPipeResult(code))

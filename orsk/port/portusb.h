@@ -68,7 +68,8 @@ public:
     std::string GetPortErrorText(const Tavik::Port::SPortError& error) const override;
     std::string GetDeviceProduct() const override;
 
-    // The port error of a USB result: 13 and up for the USB layer's codes.
+    // The port error of a USB result: 13 and up for the USB layer's codes; any result of a
+    // device that has gone is PORT_DEVICE_GONE, so that the protocols need not read texts.
     static Tavik::Port::SPortError ToPortError(const USB::SResult& result);
 
 private:

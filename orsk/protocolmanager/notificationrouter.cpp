@@ -115,6 +115,11 @@ void CNotificationRouter::OnStateChangedEx(int partition, FileManager::ICallback
             runner->SetCancelled();
         else
             runner->SetError();
+        // Nothing the queue still holds can reach an instrument that has gone; each would
+        // only add its own refusal to the one box the loss is worth.
+        const FileManager::CFileManager* files = m_session.GetFileManager();
+        if (files && files->GetState() == FileManager::Queue::STATE_DEVICE_GONE && runner->GetQueue())
+            runner->GetQueue()->Clear();
     }
     const CFeatureHandler::CCallGuard held(m_services.features);
     if (FileManager::ICallback* feature = m_services.features.GetActiveFeature())

@@ -37,8 +37,12 @@ void CQueueReport::ReportQueueFailure()
 {
     wxString text = m_firstFailure.detail;
     wxString title = m_firstFailure.title;
-    if (text.empty() && title.empty()) {
-        FileManager::CFileManager* files = m_services.session.GetFileManager();
+    FileManager::CFileManager* files = m_services.session.GetFileManager();
+    if (files && files->GetState() == FileManager::Queue::STATE_DEVICE_GONE) {
+        // Whatever failed on the way, the user learns the one thing that matters.
+        text = files->GetErrorDetail();
+        title = "Instrument Disconnected";
+    } else if (text.empty() && title.empty()) {
         text = FileManager::ICommand::BoxText(files ? files->GetErrorDetail() : wxString(), m_firstFailure.message);
         title = "Operation Failed";
     }

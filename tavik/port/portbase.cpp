@@ -40,6 +40,7 @@ std::string CPortBase::ErrorText(const SPortError& error) const
     case PORT_UNKNOWN_PROTOCOL: return "Unknown protocol";
     case PORT_UNREGISTERED_PROTOCOL: return "Unregistered protocol";
     case PORT_SEND_FAILED: return "Send failed";
+    case PORT_DEVICE_GONE: return "The instrument was disconnected";
     case PORT_UNKNOWN_MESSAGE: return "Unknown message";
     default: return GetPortErrorText(error);
     }

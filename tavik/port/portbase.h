@@ -40,7 +40,7 @@ public:
     virtual uint32_t HeaderSize() const = 0;
     virtual uint32_t TrailerSize() const = 0;
     virtual uint32_t MaxMessageSize() const = 0;
-    // The port's own text for error codes outside 1 to 7.
+    // The port's own text for error codes outside 1 to 8.
     virtual std::string GetPortErrorText(const SPortError& error) const = 0;
     // The product string of the device open on the port, as the device reports it; empty
     // when no device is open or the link knows no such string.

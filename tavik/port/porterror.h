@@ -13,6 +13,8 @@ enum EPortError : int32_t {
     PORT_UNREGISTERED_PROTOCOL = 5,
     PORT_SEND_FAILED = 6,
     PORT_UNKNOWN_MESSAGE = 7,
+    // The device has gone: nothing reaches it until it is connected again.
+    PORT_DEVICE_GONE = 8,
 };
 
 struct SPortError {

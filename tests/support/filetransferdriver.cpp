@@ -118,6 +118,12 @@ void CFileTransferDriver::OnProtocolError(const wxString& text, const wxString& 
     m_errorDetails.push_back(detail);
 }
 
+void CFileTransferDriver::OnDeviceGone()
+{
+    NoteThread();
+    m_deviceGone = true;
+}
+
 void CFileTransferDriver::OnConnected()
 {
     NoteThread();

@@ -69,6 +69,7 @@ public:
     const std::vector<wxString>& Errors() const { return m_errors; }
     const std::vector<wxString>& ErrorDetails() const { return m_errorDetails; }
     bool IsDisconnected() const { return m_disconnected; }
+    bool IsDeviceGone() const { return m_deviceGone; }
     // Whether every outcome, error and connection change reached the driver on the GUI thread.
     bool IsOnGuiThread() const { return m_onGuiThread; }
 
@@ -77,6 +78,7 @@ public:
     void OnPartitionListCompleted(EStatus, const Orsk::Protocol::FileTransfer::SPartitionInfo*, uint32_t count,
                                   const wxString&) override;
     void OnProtocolError(const wxString& text, const wxString&) override;
+    void OnDeviceGone() override;
     void OnConnected() override;
     void OnDisconnected() override;
 
@@ -90,6 +92,7 @@ private:
     std::vector<wxString> m_errors;
     std::vector<wxString> m_errorDetails;
     bool m_disconnected = false;
+    bool m_deviceGone = false;
     bool m_onGuiThread = true;
     // Last: the client calls back into the driver while it is being built.
     CFileTransfer m_client;

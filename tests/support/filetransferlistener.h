@@ -58,6 +58,7 @@ public:
     MOCK_METHOD(void, OnGetDependency, (EStatus, const SFileLocation&, const std::vector<SDepSpec>&, const wxString&), (override));
     MOCK_METHOD(void, OnSetDependency, (EStatus, const SFileLocation&, const wxString&), (override));
     MOCK_METHOD(void, OnProtocolError, (const wxString&, const wxString&), (override));
+    MOCK_METHOD(void, OnDeviceGone, (), (override));
     MOCK_METHOD(void, OnConnected, (), (override));
     MOCK_METHOD(void, OnDisconnected, (), (override));
     MOCK_METHOD(void, OnInvalidateEnable, (EStatus, int), (override));

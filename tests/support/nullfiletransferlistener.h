@@ -48,6 +48,7 @@ public:
     void OnGetDependency(EStatus, const SFileLocation&, const std::vector<SDepSpec>&, const wxString&) override {}
     void OnSetDependency(EStatus, const SFileLocation&, const wxString&) override {}
     void OnProtocolError(const wxString&, const wxString&) override {}
+    void OnDeviceGone() override {}
     void OnConnected() override {}
     void OnDisconnected() override {}
     void OnInvalidateEnable(EStatus, int) override {}

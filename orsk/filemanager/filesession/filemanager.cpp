@@ -54,7 +54,10 @@ wxString CFileManager::GetResultText(EResult result) { return ResultText(result)
 
 wxString CFileManager::GetErrorDetail() { return m_runner.ErrorDetail(); }
 
-bool CFileManager::IsReady() { return m_runner.GetState() != STATE_NOT_READY; }
+bool CFileManager::IsReady()
+{
+    return m_runner.GetState() != STATE_NOT_READY && m_runner.GetState() != STATE_DEVICE_GONE;
+}
 
 bool CFileManager::EntriesByPlace()
 {

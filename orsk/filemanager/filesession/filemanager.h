@@ -49,9 +49,10 @@ class ISessionReplyHook;
 // client's callbacks reach its replies, which complete them. Everything runs on the GUI
 // thread.
 //
-// State: STATE_NOT_READY after construction and after a disconnection, STATE_IDLE between
-// plans, otherwise the state names the client callback the running step waits for; a
-// callback arriving in another state is ignored.
+// State: STATE_NOT_READY after construction and after a disconnection, STATE_DEVICE_GONE
+// once the port reports the instrument gone, STATE_IDLE between plans, otherwise the state
+// names the client callback the running step waits for; a callback arriving in another state
+// is ignored.
 class CFileManager : public ICommandEx {
 public:
     using SFileLocation = Protocol::FileTransfer::SFileLocation;

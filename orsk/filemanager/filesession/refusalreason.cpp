@@ -15,6 +15,7 @@ wxString RefusalReason(IFileTransferClient::ERequestResult result)
         return wxS("The request is for another partition than the one the instrument has open");
     case IFileTransferClient::RESULT_BLOCK_SIZE_ERROR:
         return wxS("The partition's transfer unit is larger than the largest block the instrument takes");
+    case IFileTransferClient::RESULT_DEVICE_GONE: return wxS("The instrument was disconnected");
     }
     // A number cast from outside the set still gets a sentence.
     return wxS("The request could not be sent to the instrument");

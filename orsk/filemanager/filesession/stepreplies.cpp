@@ -442,6 +442,8 @@ void CStepReplies::OnProtocolError(const wxString& text, const wxString& detail)
     m_runner.ProtocolError(text, detail);
 }
 
+void CStepReplies::OnDeviceGone() { m_runner.Recover(); }
+
 void CStepReplies::OnConnected() { m_runner.GetProgress().ResetRates(); }
 
 void CStepReplies::OnDisconnected()

@@ -68,6 +68,7 @@ public:
                          const wxString& text) override;
     void OnSetDependency(EStatus status, const SFileLocation& location, const wxString& text) override;
     void OnProtocolError(const wxString& text, const wxString& detail) override;
+    void OnDeviceGone() override;
     void OnConnected() override;
     void OnDisconnected() override;
     void OnInvalidateEnable(EStatus status, int partition) override;

@@ -32,6 +32,7 @@ using Protocol::FileTransfer::SPartitionInfo;
 namespace {
 
 const wxString kNoErrorDetail = wxS("No detailed error message available.");
+const wxString kInstrumentGone = wxS("The instrument was disconnected.");
 
 // Stands in while no listener is registered.
 class CSilentCallback : public ICallback {
@@ -74,6 +75,15 @@ struct SCutDownload {
     SFileLocation location;
     wxString name;
 };
+
+// The files a queue deleted leave the picture of their partitions, which no reading can
+// update any more.
+void RemoveDeleted(CLivePartitions& partitions, const std::vector<SFileLocation>& deleted)
+{
+    for (const SFileLocation& location : deleted)
+        if (CPartition* live = partitions.Get(location.partition))
+            live->RemoveFile(location);
+}
 
 std::optional<SCutDownload>& CutDownload()
 {
@@ -132,7 +142,7 @@ Queue::CEntryQueue& CStepRunner::NewWorkingQueue()
 {
     m_queue = std::make_unique<Queue::CEntryQueue>(m_progress.get());
     m_abortRequested = false;
-    m_written.clear();
+    m_done = SDone();
     return *m_queue;
 }
 
@@ -320,7 +330,9 @@ void CStepRunner::CompleteStep(EFileOperation operation, EStatus status, const S
     case RESULT_KIND_SUCCESS:
         message += wxS(" completed successfully.");
         if (m_current && m_current->GetType() == Queue::TYPE_DOWNLOAD)
-            m_written.push_back(static_cast<const Queue::CDownload&>(*m_current).GetLocalFile()->GetName());
+            m_done.written.push_back(static_cast<const Queue::CDownload&>(*m_current).GetLocalFile()->GetName());
+        if (m_current && m_current->GetType() == Queue::TYPE_DELETE)
+            m_done.deleted.push_back(m_current->GetLocation());
         break;
     case RESULT_KIND_CANCELLED:
         message += wxS(" cancelled.");
@@ -369,7 +381,7 @@ void CStepRunner::CompleteStep(EFileOperation operation, EStatus status, const S
 wxString CStepRunner::CancelledDownloadsText(bool currentRemoved)
 {
     CCancelSummary summary;
-    for (const wxString& name : m_written)
+    for (const wxString& name : m_done.written)
         summary.AddWritten(name);
     if (currentRemoved && m_current && m_current->GetType() == Queue::TYPE_DOWNLOAD)
         summary.AddRemoved(static_cast<const Queue::CDownload&>(*m_current).GetLocalFile()->GetName());
@@ -428,6 +440,15 @@ void CStepRunner::Recover()
     DiscardWorkingQueue();
     m_current.reset();
     m_downloadRecord.reset();
+    if (!m_client->IsConnected()) {
+        RemoveDeleted(m_partitions, m_done.deleted);
+        m_state = STATE_DEVICE_GONE;
+        m_errorDetail = kInstrumentGone;
+        GetListener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_FAILED, m_errorDetail);
+        // The session's queue waits for the end of this one.
+        GetListener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_READY, wxS("Ready"));
+        return;
+    }
     if (recovery && attempt > 1) {
         std::optional<wxString> detail;
         if (m_errorDetail != kNoErrorDetail)
@@ -441,8 +462,6 @@ void CStepRunner::Recover()
                                      CRecoveryPlan::ReconnectAdvice(detail));
         return;
     }
-    if (!m_client->IsConnected())
-        return;
     const int32_t next = attempt + 1;
     Queue::CEntryQueue& queue = NewWorkingQueue();
     const std::vector<wxString> unreadable = CRecoveryPlan(m_partitions).Fill(queue, failedPartition, next, erasing);

@@ -97,6 +97,10 @@ public:
     void ProtocolError(const wxString& text, const wxString& detail);
     // What a finished step tells about the live partition beyond its planned effect.
     void ApplyStepResult();
+    // Once the instrument has gone nothing is repaired or sent: the queue ends failed, in
+    // words that say so, with the files its deletes took out of the picture, so that the user
+    // learns what the instrument lost; the manager waits in STATE_DEVICE_GONE for the end of
+    // the session.
     void Recover();
 
     // A download stopped before its end may leave a broken file on the instrument: it is
@@ -145,8 +149,14 @@ private:
     wxString m_errorDetail;
     // The record of the running download; the client reads it until the download ends.
     std::unique_ptr<Protocol::FileTransfer::CFile> m_downloadRecord;
-    // The names of the files the working queue has written whole so far.
-    std::vector<wxString> m_written;
+    // What the working queue has done so far: the names of the files it has written whole,
+    // and the files it has deleted, which a reading of their partitions shows, but once the
+    // instrument has gone only this tells.
+    struct SDone {
+        std::vector<wxString> written;
+        std::vector<SFileLocation> deleted;
+    };
+    SDone m_done;
 };
 
 } // namespace Orsk::FileManager

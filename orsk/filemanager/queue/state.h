@@ -4,8 +4,8 @@
 
 namespace Orsk::FileManager::Queue {
 
-// What the file manager waits for: STATE_NOT_READY without a session, STATE_IDLE between
-// plans, otherwise the client callback that completes the running step. A callback arriving
+// What the file manager waits for: STATE_NOT_READY without a session, STATE_DEVICE_GONE
+// from the instrument's loss to the session's end, STATE_IDLE between plans, otherwise the client callback that completes the running step. A callback arriving
 // in another state is ignored.
 enum EState : int32_t {
     STATE_IDLE = 0,
@@ -36,6 +36,7 @@ enum EState : int32_t {
     STATE_SET_CATEGORY = 29,
     STATE_FILE_INFO = 30,
     STATE_COPY = 31,
+    STATE_DEVICE_GONE = 32,    // the port reported the instrument gone; its disconnection follows
 };
 
 } // namespace Orsk::FileManager::Queue

@@ -179,7 +179,8 @@ int32_t CClientEndpoint::SendFrame(CFileTransferMsg& message)
 CClientEndpoint::ERequestResult CClientEndpoint::SendRequest(CFileTransferMsg& request, EState state)
 {
     if (SendFrame(request) < 0)
-        return IFileTransferClient::RESULT_ERROR;
+        return m_state == STATE_DISCONNECTED ? IFileTransferClient::RESULT_DEVICE_GONE
+                                             : IFileTransferClient::RESULT_ERROR;
     StartTimeout(kReplyTimeoutMs);
     m_state = state;
     m_replyOwed = true;
@@ -188,6 +189,8 @@ CClientEndpoint::ERequestResult CClientEndpoint::SendRequest(CFileTransferMsg& r
 
 bool CClientEndpoint::SendNext(CFileTransferMsg& request, EState state)
 {
+    if (m_state == STATE_DISCONNECTED)
+        return false;
     m_state = STATE_IDLE;
     return SendRequest(request, state) == IFileTransferClient::RESULT_SENT;
 }
@@ -254,6 +257,10 @@ void CClientEndpoint::OnDisconnected()
 // is owed (between the polls of an erase) a broken frame was none, and is dropped.
 void CClientEndpoint::OnPortError(const Tavik::Port::SPortError& error)
 {
+    if (error.code == Tavik::Port::PORT_DEVICE_GONE) {
+        LoseDevice();
+        return;
+    }
     if (m_state <= STATE_DISCONNECTED)
         return;
     const wxString text = wxString::FromUTF8(ErrorText(error));
@@ -285,6 +292,21 @@ void CClientEndpoint::OnTimeout()
     const wxString text = m_frameError.value_or(wxString("Timeout: No reply from synth"));
     ForgetOwedReply();
     Fail(text);
+}
+
+// Nothing reaches the instrument any more: requests are refused until the next connection.
+// Only a request outstanding is told, as its completion; a send that fails is refused with
+// RESULT_DEVICE_GONE instead.
+void CClientEndpoint::LoseDevice()
+{
+    const bool outstanding = m_state > STATE_DISCONNECTED;
+    if (m_state == STATE_DISCONNECTED)
+        return;
+    m_state = STATE_DISCONNECTED;
+    DropRequest();
+    m_partitions.SetCurrent(-1);
+    if (outstanding)
+        m_listener->OnDeviceGone();
 }
 
 // Whether a reply is still owed or not, nothing waits for one any more: what still comes

@@ -55,7 +55,12 @@ public:
     void AwaitReply() override { m_replyOwed = true; }
 
     EState GetState() const override { return m_state; }
-    void SetState(EState state) override { m_state = state; }
+    // A device that has gone stays gone until the next connection, whatever a run sets.
+    void SetState(EState state) override
+    {
+        if (m_state != STATE_DISCONNECTED)
+            m_state = state;
+    }
     // Accepts requests again after a failure, dropping what an interrupted request left;
     // a disconnected endpoint stays disconnected.
     void ResetState();
@@ -85,6 +90,7 @@ protected:
 private:
     void ForgetOwedReply();
     void Fail(const wxString& text);
+    void LoseDevice();
     // What a request given up, a reconnection or a disconnection leaves behind: the owed
     // reply, the timers, the runs' records and the file list.
     void DropRequest();

@@ -87,6 +87,10 @@ public:
     // text and detail are the same. The client then refuses requests until
     // ResetState.
     virtual void OnProtocolError(const wxString& text, const wxString& detail) = 0;
+    // The port reported the instrument gone while a request was outstanding: that request
+    // gets no completion, and the client refuses every request until the next connection.
+    // The port's disconnection follows later.
+    virtual void OnDeviceGone() = 0;
     virtual void OnConnected() = 0;
     virtual void OnDisconnected() = 0;
     // Failed when the instrument refused.

@@ -12,6 +12,7 @@ const char* IFileTransferClient::ResultText(ERequestResult result)
     case RESULT_BUSY: return "Busy";
     case RESULT_PARTITION_ERROR: return "Partition error";
     case RESULT_BLOCK_SIZE_ERROR: return "Transfer unit larger than the largest block";
+    case RESULT_DEVICE_GONE: return "Disconnected";
     }
     // A number cast from outside the set still gets a text rather than a null pointer.
     return "Unknown error";

@@ -36,6 +36,7 @@ public:
         RESULT_BUSY = 3,             // another request runs, the client failed, or no device
         RESULT_PARTITION_ERROR = 4,  // not the partition opened by Begin
         RESULT_BLOCK_SIZE_ERROR = 5, // the partition's transfer unit exceeds the largest block
+        RESULT_DEVICE_GONE = 6,      // the port reported the instrument gone while sending it
     };
 
     // The one text of each result, for the messages that report a refused request.

@@ -247,6 +247,9 @@ TEST_F(PortUSBTest, USBResultsBecomePortErrorsAndBack)
         EXPECT_EQ(placeholder.GetPortErrorText(error), text) << result;
     }
     EXPECT_EQ(CPortUSB::ToPortError({RESULT_READ_FAILED, 31}).systemError, 31u);
+    // A device that has gone is one error whatever the USB layer was doing.
+    for (const int32_t result : {RESULT_OPEN_FAILED, RESULT_READ_FAILED, RESULT_WRITE_FAILED})
+        EXPECT_EQ(CPortUSB::ToPortError({result, ENODEV}).code, Tavik::Port::PORT_DEVICE_GONE) << result;
     EXPECT_FALSE(placeholder.IsOpen());
     EXPECT_EQ(placeholder.GetDeviceInfo().GetPortIndex(), SUSBDeviceInfo::kNoPort);
 }
@@ -360,7 +363,7 @@ TEST_F(PortUSBTest, UnplugMidTransferEndsTheWriteWithItsErrorThenDisconnects)
     m_endpoint->SendPayload(Bytes(4000, 1));
     PumpUntil([&] { return !device->Log().empty(); });
     m_bus->Unplug(*device);
-    EXPECT_EQ(ErrorsAfter(1), (std::vector<std::pair<int32_t, uint32_t>>{{20, ENODEV}}));
+    EXPECT_EQ(ErrorsAfter(1), (std::vector<std::pair<int32_t, uint32_t>>{{Tavik::Port::PORT_DEVICE_GONE, ENODEV}}));
     Rescan();
     EXPECT_EQ(m_endpoint->m_disconnects, 1);
     EXPECT_EQ(m_owner.m_names.back(), "closed");

@@ -365,10 +365,11 @@ void TransferSteps::UploadStoppedAt(const SRequestStep& step, EStop stop, size_t
     EXPECT_TRUE(FolderFiles(again) == m_whole) << "the next run's folder differs from a whole run's" << Story();
 }
 
-// Off until the plain download meets it: today a cable pulled during the download shows two
-// boxes in the USB layer's words, the first of which may name nothing the instrument lost,
-// and the next run after a stop is often refused as "Bank is too small for files" and leaves
-// the bank short.
+// Off until the run after a stop puts the bank back whole: every stop itself ends as it
+// should, but on every model the next run is often refused as "Bank is too small for files"
+// and leaves the bank short, or, where the instrument repeats names and reports no checksum,
+// ends with a second copy of a file the stopped run had written whole, once Yes answers the
+// question about it.
 TEST_P(TransferSteps, DISABLED_ADownloadStoppedAtAnyRequestNamesWhatTheInstrumentLostAndNeverEndsAsDoneWithLess)
 {
     std::vector<Request> requests;
@@ -411,6 +412,47 @@ TEST_P(TransferSteps, AStopAfterTheInstrumentDeletedAFileForItsReplacementNamesI
             EXPECT_NE(boxes.front().find(file.substr(0, file.rfind(" ("))), std::string::npos)
                 << file << " is gone, and the box does not say so:\n"
                 << boxes.front();
+    }
+}
+
+// A cable pulled once B's own file of a sent name is deleted, or while a file is written,
+// ends the run with one box, in the user's words, that names what B lost; nothing else is
+// tried on the port that has gone.
+TEST_P(TransferSteps, ACablePulledDuringADownloadEndsWithOneBoxNamingWhatTheInstrumentLost)
+{
+    if (std::get<0>(GetParam()) != "brallo4" || std::get<1>(GetParam()) != 0)
+        GTEST_SKIP() << "one model shows it";
+    std::vector<Request> requests;
+    if (!SendBankWhole(requests))
+        return;
+    const std::vector<SRequestStep> steps = StepsOf(requests);
+    const auto at = [&](int32_t code) {
+        return std::find_if(steps.begin(), steps.end(), [code](const SRequestStep& step) {
+            return step.request == Request{kTransferSlot, code};
+        });
+    };
+    const auto deleted = at(Tavik::Protocol::FileTransfer::CODE_REQ_FILE_DELETE);
+    const auto written = at(Tavik::Protocol::FileTransfer::CODE_REQ_FILE_WRITE);
+    ASSERT_TRUE(deleted != steps.end() && deleted + 1 != steps.end() && written != steps.end())
+        << "the bank no longer replaces a file of B";
+
+    for (const SRequestStep& step : {*(deleted + 1), *written}) {
+        SCOPED_TRACE(std::string(kStopNames[STOP_UNPLUG]) + " " + Describe(step));
+        ConnectAnew(m_profileB);
+        const size_t shown = m_prompt.GetMessages().size();
+        StoppedRun(step, STOP_UNPLUG, [this] { return Download(); });
+        ASSERT_FALSE(m_device->IsPlugged()) << "the run never sent the request" << Story();
+        const std::multiset<std::string> lost = Beyond(m_before, CBundleUpload::FilesOf(*m_device, true));
+        ASSERT_FALSE(lost.empty()) << "the run stopped before the delete" << Story();
+        const std::vector<std::string> boxes = Boxes(shown);
+        ASSERT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes) << Story();
+        EXPECT_NE(boxes.front().find("disconnected"), std::string::npos) << boxes.front();
+        EXPECT_EQ(boxes.front().find("USB"), std::string::npos) << boxes.front();
+        for (const std::string& file : lost)
+            EXPECT_NE(boxes.front().find(file.substr(0, file.rfind(" ("))), std::string::npos)
+                << file << " is gone, and the box does not say so:\n"
+                << boxes.front();
+        ASSERT_TRUE(Replug()) << Story();
     }
 }
 

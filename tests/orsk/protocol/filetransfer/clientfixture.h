@@ -22,6 +22,8 @@ public:
     {
         if (m_refuseNext > 0) {
             --m_refuseNext;
+            if (m_refuseAsGone)
+                NotifyError({Tavik::Port::PORT_DEVICE_GONE, 0});
             return -1;
         }
         m_lastSequence = CScriptedPort::Send(endpoint, stream);
@@ -33,6 +35,8 @@ public:
     uint32_t m_maxMessageSize = 0xC000;
     std::string m_product = "Scripted Instrument";
     int m_refuseNext = 0;
+    // A refused frame is refused because the device has gone, as the port then reports.
+    bool m_refuseAsGone = false;
     int32_t m_lastSequence = -1;
 };
 

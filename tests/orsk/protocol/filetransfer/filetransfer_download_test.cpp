@@ -154,6 +154,34 @@ TEST_F(FileTransferDownload, SendsBlocksPacedBySendCompletion)
     FinishNormally();
 }
 
+// The cable pulled while blocks go out: the download hears it once, gets no completion, and
+// nothing more is sent until the instrument connects again. A request whose own frame finds
+// the device gone is refused as such, and nobody else is told.
+TEST_F(FileTransferDownload, AnInstrumentThatGoesEndsTheDownloadOnceAndTakesNoMoreRequests)
+{
+    OpenPartition(1);
+    CMemoryInput input(PatternBytes(100));
+    Start(input);
+    ASSERT_EQ(LastCode(), CODE_REQ_FILE_WRITE);
+    EXPECT_CALL(m_listener, OnDeviceGone());
+    m_port.NotifyError({Tavik::Port::PORT_DEVICE_GONE, 0});
+    m_port.NotifyError({Tavik::Port::PORT_DEVICE_GONE, 0});
+    Complete();
+    Settle();
+    EXPECT_FALSE(m_client.IsConnected());
+    EXPECT_FALSE(m_client.HasRunningRecord());
+    const size_t sent = Sent();
+    m_client.ResetState();
+    EXPECT_EQ(m_client.Delete({0, 1, 2}), CFileTransfer::RESULT_BUSY);
+    EXPECT_EQ(Sent(), sent);
+
+    Connect();
+    m_port.m_refuseNext = 1;
+    m_port.m_refuseAsGone = true;
+    EXPECT_EQ(m_client.Reset(), CFileTransfer::RESULT_DEVICE_GONE);
+    EXPECT_FALSE(m_client.IsConnected());
+}
+
 TEST_F(FileTransferDownload, EmptyFileIsCreatedAndClosed)
 {
     OpenPartition(1);
