@@ -133,7 +133,7 @@ TEST_F(CtrlOverUSBTest, ThousandExchangesWithRandomUnplugs)
                           files.Run(files.Client().Delete(where));
         if (unplug) {
             ASSERT_FALSE(done) << round;
-            ASSERT_FALSE(files.Errors().empty()) << round << ": the cut request's write failed";
+            ASSERT_TRUE(files.IsDeviceGone()) << round << ": the cut request's write found the instrument gone";
             Rescan();
             ASSERT_TRUE(files.IsDisconnected()) << round;
             ++unplugs;

@@ -207,8 +207,8 @@ TEST_F(FileTransferSessionOverUSBTest, TransfersAreByteExactAtEverySize)
 }
 
 // The cable comes out as the instrument is handed the nth write or read request of a
-// transfer: the request's write fails with the gone device, the transfer is never reported
-// done, the client is told of the disconnection, and after the replug it serves a whole
+// transfer: the request's write fails with the gone device, which the client is told of once
+// and as itself, the transfer is never reported done, the disconnection follows, and after the replug it serves a whole
 // transfer again.
 struct SUnplugCase {
     bool download;
@@ -236,9 +236,8 @@ TEST_P(UnplugMidTransferOverUSBTest, EndsWithTheWriteErrorAndTheClientServesAfte
     const CFileTransferDriver::SOutcome outcome =
         c.download ? m_driver->Download(where, data, "Cut", kTransferLimitMs) : m_driver->Upload(where, back, kTransferLimitMs);
     EXPECT_FALSE(outcome.status.has_value()) << "a broken transfer has no completion: " << outcome.text;
-    ASSERT_EQ(m_driver->Errors().size(), 1u);
-    EXPECT_EQ(m_driver->Errors()[0].ToStdString(), "The USB connection to the instrument failed");
-    EXPECT_EQ(m_driver->ErrorDetails()[0].ToStdString(), "Bulk pipe write failed: No such device");
+    EXPECT_TRUE(m_driver->IsDeviceGone());
+    EXPECT_THAT(m_driver->Errors(), testing::IsEmpty()) << "the loss is told once, as itself";
     Rescan();
     EXPECT_TRUE(m_driver->IsDisconnected());
     EXPECT_EQ(m_driver->Client().GetState(), CFileTransfer::STATE_DISCONNECTED);

@@ -92,6 +92,7 @@ void CFileTransferDriver::Recover()
     m_client.ResetState();
     m_errors.clear();
     m_errorDetails.clear();
+    m_deviceGone = false;
 }
 
 void CFileTransferDriver::OnDownloadCompleted(EStatus status, const SFileLocation& location, double, const wxString& text)

@@ -62,7 +62,8 @@ public:
     SOutcome Upload(const SFileLocation& location, Bytes& bytes, int limitMs = 5000);
     // The same into a stream.
     SOutcome Upload(const SFileLocation& location, Orsk::Stream::IOutput& output, int limitMs = 5000);
-    // What the file manager does after a failure: the client accepts requests again.
+    // What the file manager does after a failure: the client accepts requests again, and
+    // the errors and the loss heard so far are forgotten.
     void Recover();
 
     // The protocol errors reported: the user's text, and its detail.

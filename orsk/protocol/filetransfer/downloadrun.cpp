@@ -123,7 +123,8 @@ void CDownloadRun::SendNextWrite()
     request.m_data = m_block.data();
     const int32_t sequence = m_endpoint.SendFrame(request);
     if (sequence < 0) {
-        CloseAfterWriteFailure(kSendFailed);
+        if (!m_endpoint.IsGone())
+            CloseAfterWriteFailure(kSendFailed);
         return;
     }
     download.lastLength = length;
@@ -203,7 +204,7 @@ void CDownloadRun::SendAboutFile(IRequestHost::EState state, IRequestHost::EStat
     TRequest request(m_endpoint.GetEndpoint());
     request.m_bank = m_record->location.bank;
     request.m_location = m_record->location.location;
-    if (m_endpoint.SendNext(request, state))
+    if (m_endpoint.SendNext(request, state) || m_endpoint.IsGone())
         return;
     m_endpoint.SetState(STATE_FAILED);
     Finish(STATUS_FAILED, state == afterWriteError ? m_writeError : wxString(kSendFailed));

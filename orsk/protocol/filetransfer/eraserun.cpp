@@ -97,7 +97,7 @@ void CEraseRun::OnPollTimer()
 void CEraseRun::SendPoll()
 {
     CQryEraseStatus request(m_endpoint.GetEndpoint());
-    if (!m_endpoint.SendNext(request, m_endpoint.GetState())) {
+    if (!m_endpoint.SendNext(request, m_endpoint.GetState()) && !m_endpoint.IsGone()) {
         m_endpoint.SetState(STATE_FAILED);
         Finish(STATUS_FAILED, m_record->total, m_record->done, kSendFailed);
     }
@@ -151,7 +151,7 @@ void CEraseRun::Cancel()
 {
     m_endpoint.StopPollTimer();
     CReqEraseCancel request(m_endpoint.GetEndpoint());
-    if (!m_endpoint.SendNext(request, STATE_ERASE_CANCEL)) {
+    if (!m_endpoint.SendNext(request, STATE_ERASE_CANCEL) && !m_endpoint.IsGone()) {
         m_endpoint.SetState(STATE_FAILED);
         Finish(STATUS_FAILED, m_record->total, m_record->done, kSendFailed);
     }

@@ -77,7 +77,8 @@ public:
     // start writing, fails at once instead of waiting for a reply that cannot come.
     virtual ERequestResult SendRequest(Tavik::Protocol::FileTransfer::CFileTransferMsg& request, EState state) = 0;
     // A follow-up message of a running request; false when the port did not take it, in
-    // which case the caller ends its request.
+    // which case the caller ends its request, unless the device has gone (IsGone): that
+    // dropped the request already and told the listener once.
     virtual bool SendNext(Tavik::Protocol::FileTransfer::CFileTransferMsg& request, EState state) = 0;
     // Writes and hands a message to the port without awaiting a reply: the sequence of its
     // send completion, or -1 when it did not fit or the port did not take it.
@@ -92,6 +93,7 @@ public:
     virtual void AwaitReply() = 0;
 
     virtual EState GetState() const = 0;
+    bool IsGone() const { return GetState() == STATE_DISCONNECTED; }
     virtual void SetState(EState state) = 0;
     virtual CPartitionTable& Partitions() = 0;
     // Milliseconds from a steady clock.

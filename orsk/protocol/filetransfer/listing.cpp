@@ -91,7 +91,7 @@ void CListing::QueryBankList(int32_t partition)
     m_bankListPartition = partition;
     CQryBankList request(m_endpoint.GetEndpoint());
     request.m_partition = partition;
-    if (!m_endpoint.SendNext(request, STATE_BANK_LIST))
+    if (!m_endpoint.SendNext(request, STATE_BANK_LIST) && !m_endpoint.IsGone())
         FinishPartitionList(STATUS_FAILED, kSendFailed);
 }
 
@@ -173,7 +173,7 @@ void CListing::SendIterate(int32_t bank, int32_t location)
     CQryFileIterate request(m_endpoint.GetEndpoint());
     request.m_bank = bank;
     request.m_location = location;
-    if (!m_endpoint.SendNext(request, STATE_FILE_ITERATE))
+    if (!m_endpoint.SendNext(request, STATE_FILE_ITERATE) && !m_endpoint.IsGone())
         FinishFileList(STATUS_FAILED, kSendFailed);
 }
 
@@ -208,7 +208,7 @@ void CListing::SendListFileInfo(int32_t bank, int32_t location)
     CQryFileInfo request(m_endpoint.GetEndpoint());
     request.m_bank = bank;
     request.m_location = location;
-    if (!m_endpoint.SendNext(request, STATE_LIST_FILE_INFO))
+    if (!m_endpoint.SendNext(request, STATE_LIST_FILE_INFO) && !m_endpoint.IsGone())
         FinishFileList(STATUS_FAILED, kSendFailed);
 }
 
@@ -217,7 +217,7 @@ void CListing::SendDependencyQuery(int32_t bank, int32_t location, IRequestHost:
     CQryFileGetDependency request(m_endpoint.GetEndpoint());
     request.m_bank = bank;
     request.m_location = location;
-    if (m_endpoint.SendNext(request, state))
+    if (m_endpoint.SendNext(request, state) || m_endpoint.IsGone())
         return;
     if (state == STATE_LIST_FILE_DEPENDENCY)
         FinishFileList(STATUS_FAILED, kSendFailed);

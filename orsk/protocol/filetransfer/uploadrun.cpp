@@ -51,7 +51,7 @@ void CUploadRun::OnInfo(const CRpyFileInfo& reply)
     CReqFileOpen request(m_endpoint.GetEndpoint());
     request.m_bank = upload.location.bank;
     request.m_location = upload.location.location;
-    if (!m_endpoint.SendNext(request, STATE_UPLOAD_OPEN)) {
+    if (!m_endpoint.SendNext(request, STATE_UPLOAD_OPEN) && !m_endpoint.IsGone()) {
         m_endpoint.SetState(STATE_FAILED);
         Finish(STATUS_FAILED, kSendFailed);
     }
@@ -79,7 +79,7 @@ void CUploadRun::SendNextRead()
     request.m_location = upload.location.location;
     request.m_offset = upload.done;
     request.m_length = upload.requested;
-    if (!m_endpoint.SendNext(request, STATE_UPLOAD_READ)) {
+    if (!m_endpoint.SendNext(request, STATE_UPLOAD_READ) && !m_endpoint.IsGone()) {
         m_endpoint.SetState(STATE_FAILED);
         Finish(STATUS_FAILED, kSendFailed);
     }
@@ -135,7 +135,7 @@ void CUploadRun::SendClose(IRequestHost::EState state)
     CReqFileClose request(m_endpoint.GetEndpoint());
     request.m_bank = m_record->location.bank;
     request.m_location = m_record->location.location;
-    if (!m_endpoint.SendNext(request, state)) {
+    if (!m_endpoint.SendNext(request, state) && !m_endpoint.IsGone()) {
         m_endpoint.SetState(STATE_FAILED);
         Finish(STATUS_FAILED, kSendFailed);
     }

@@ -182,6 +182,41 @@ TEST_F(FileTransferDownload, AnInstrumentThatGoesEndsTheDownloadOnceAndTakesNoMo
     EXPECT_FALSE(m_client.IsConnected());
 }
 
+// A block whose own send finds the instrument gone, the first one after the create or a
+// later one, ends the download as the loss alone: no completion, no close sent to a device
+// that is not there.
+TEST_F(FileTransferDownload, ABlockThatFindsTheInstrumentGoneEndsTheDownloadOnlyAsTheLoss)
+{
+    m_port.m_maxMessageSize = 4096;
+    for (const bool first : {true, false}) {
+        SCOPED_TRACE(first ? "first block" : "later block");
+        Connect();
+        OpenPartition(1);
+        CMemoryInput input(PatternBytes(10000));
+        if (first) {
+            EXPECT_CALL(m_listener, OnDownloadStarted());
+            ASSERT_EQ(m_client.Download(File(input.m_bytes.size()), input), CFileTransfer::RESULT_SENT);
+            EXPECT_CALL(m_listener, OnDownloadProgress(0.0, _)).WillOnce(Return(IFileTransfer::PROGRESS_CONTINUE));
+        } else {
+            Start(input);
+            EXPECT_CALL(m_listener, OnDownloadProgress(_, _)).WillOnce(Return(IFileTransfer::PROGRESS_CONTINUE));
+        }
+        m_port.m_refuseNext = 1;
+        m_port.m_refuseAsGone = true;
+        EXPECT_CALL(m_listener, OnDeviceGone());
+        const size_t sent = Sent();
+        if (first)
+            Reply<CAckFileCreate>([](CAckFileCreate& m) { m.m_status = 0; m.m_bank = 1; m.m_location = 2; });
+        else
+            Complete();
+        Settle();
+        EXPECT_EQ(Sent(), sent);
+        EXPECT_FALSE(m_client.IsConnected());
+        EXPECT_FALSE(m_client.HasRunningRecord());
+        m_port.m_refuseAsGone = false;
+    }
+}
+
 TEST_F(FileTransferDownload, EmptyFileIsCreatedAndClosed)
 {
     OpenPartition(1);

@@ -18,6 +18,7 @@
 #include "orsk/usb/usbinterfaceclass.h"
 #include "orsk/usb/usbman.h"
 #include "sim/virtualusbdevice.h"
+#include "tavik/port/porterror.h"
 #include "tests/orsk/port/portlog.h"
 #include "tests/orsk/usb/libusb/emulatedusbbus.h"
 #include "tests/orsk/usb/libusb/threadfilepermissions.h"
@@ -230,7 +231,7 @@ TEST_F(LibUSBEmulatedTest, AnUnplugMidTransferEndsItWithItsErrorAndTheNextDevice
     ASSERT_TRUE(PumpUntil([&] { return !instrument.Log().empty(); })) << "the frame reached the instrument";
     m_bus.Unplug(first);
     ASSERT_TRUE(PumpUntil([&] { return !m_endpoint->m_errors.empty(); }));
-    EXPECT_EQ(m_endpoint->m_errors, (std::vector<std::pair<int32_t, uint32_t>>{{20, ENODEV}}));
+    EXPECT_EQ(m_endpoint->m_errors, (std::vector<std::pair<int32_t, uint32_t>>{{Tavik::Port::PORT_DEVICE_GONE, ENODEV}}));
     EXPECT_TRUE(m_endpoint->m_completed.empty());
 
     RescanAfterHotplug();

@@ -225,7 +225,10 @@ TEST_F(FileTransferEmulatedTest, AnUnplugMidDownloadEndsItWithTheDisconnection)
     file.SetSize(static_cast<int32_t>(data.size()));
     file.SetType(Orsk::FileStream::STypeCode("usmp"));
     CMemoryInput input(data);
-    EXPECT_CALL(m_listener, OnDisconnected());
+    // The failed write tells of the loss first; the removal's disconnection follows.
+    EXPECT_CALL(m_listener, OnDeviceGone());
+    bool disconnected = false;
+    EXPECT_CALL(m_listener, OnDisconnected()).WillOnce([&] { disconnected = true; });
     m_status = -1;
     ASSERT_EQ(m_client->Download(file, input), CFileTransfer::RESULT_SENT);
     ASSERT_TRUE(PumpUntil([&] { return Instrument().Log().size() >= 6; })) << "a few blocks went";
@@ -233,7 +236,8 @@ TEST_F(FileTransferEmulatedTest, AnUnplugMidDownloadEndsItWithTheDisconnection)
     Orsk::USB::CUSBTimer& rescan = m_factory->GetUSBMan().GetRescanTimer();
     ASSERT_TRUE(PumpUntil([&] { return rescan.IsRunning(); })) << "no hotplug notice";
     rescan.Notify();
-    ASSERT_TRUE(PumpUntil([&] { return m_client->GetState() == CFileTransfer::STATE_DISCONNECTED; }));
+    ASSERT_TRUE(PumpUntil([&] { return disconnected; }));
+    EXPECT_EQ(m_client->GetState(), CFileTransfer::STATE_DISCONNECTED);
     EXPECT_NE(m_status, 0) << "never reported as done";
     const Sim::SStoredFile* stored = Stored(SFileLocation(kSampLib, 0, 0));
     EXPECT_TRUE(!stored || !stored->IsComplete());
