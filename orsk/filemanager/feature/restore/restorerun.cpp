@@ -266,7 +266,11 @@ void CRestoreRun::StopTransfers()
     const wxString gone = DescribeGoneFiles();
     m_host.Status(cancelled ? wxString("Restore cancelled")
                             : wxString::Format("Restore not completed: %s", m_host.ErrorText()));
-    wxString text = cancelled ? wxString() : wxString::Format("The restore stopped: %s.", m_host.ErrorText());
+    // A reason may be a whole sentence already, as the loss of the instrument is.
+    wxString reason = m_host.ErrorText();
+    if (!reason.EndsWith("."))
+        reason += ".";
+    wxString text = cancelled ? wxString() : "The restore stopped: " + reason;
     if (!gone.empty())
         text += (text.empty() ? "" : "\n\n") + gone;
     if (!text.empty())

@@ -385,8 +385,8 @@ TEST_F(RestoreTest, AnUnplugInTheMiddleFailsTruthfullyAndASecondRestoreCompletes
     // shown besides.
     ASSERT_EQ(m_window.m_errors.size(), 1u) << "the user is told once";
     const std::string box = m_window.m_errors.front().first.ToStdString();
-    EXPECT_THAT(box, HasSubstr("The USB connection to the instrument failed"));
-    for (const char* words : {"Bulk pipe", "Unable to execute", "No such device"})
+    EXPECT_THAT(box, HasSubstr("The restore stopped: The instrument was disconnected."));
+    for (const char* words : {"Bulk pipe", "Unable to execute", "No such device", "USB", ".."})
         EXPECT_THAT(box, Not(HasSubstr(words)));
     int written = 0;
     m_device->Access([&](Sim::CVirtualInstrument& instrument) {
