@@ -192,14 +192,14 @@ protected:
         ASSERT_TRUE(Settled());
     }
 
-    // Waits until the session has carried out what it was asked and read what changed.
-    bool Settled()
+    // Whether the session has carried out what it was asked and read what changed.
+    bool IsSettled()
     {
-        return PumpUntil([&] {
-            return m_manager->GetState() == Orsk::ProtocolManager::CManager::STATE_IDLE &&
-                   m_manager->GetFileManager() && m_manager->GetFileManager()->IsIdle() && Commands().IsReady();
-        });
+        return m_manager->GetState() == Orsk::ProtocolManager::CManager::STATE_IDLE && m_manager->GetFileManager() &&
+               m_manager->GetFileManager()->IsIdle() && Commands().IsReady();
     }
+    // Waits until it has.
+    bool Settled() { return PumpUntil([&] { return IsSettled(); }); }
 
     // The session's picture of the instrument is the instrument's.
     testing::AssertionResult SessionAgrees()
@@ -775,7 +775,8 @@ TEST_P(OrganiseProperty, AStopWhileTheProgramsFollowNamesEachProgramLeftBehind)
     if (!run.skip.empty())
         GTEST_SKIP() << run.skip;
     ASSERT_EQ(run.result, ICommand::RESULT_SUCCESS) << Commands().GetErrorDetail();
-    ASSERT_TRUE(PumpUntil([&] { return m_device->IsPlugged() ? Settled() : m_window.Has("Disconnected"); }));
+    // Whichever comes: a session that lost its instrument settles only with its disconnection.
+    ASSERT_TRUE(PumpUntil([&] { return m_device->IsPlugged() ? IsSettled() : m_window.Has("Disconnected"); }));
     PumpPending();
     const bool unplugged = !m_device->IsPlugged();
     if (!unplugged)
