@@ -441,9 +441,9 @@ TEST_F(MainWindowPages, UnpluggingInTheMiddleOfATransferLeavesTheWindowReadyForT
             ASSERT_TRUE(PumpUntil([&] { return Status(4) == "Not connected" && box.shown; }, 10000));
         },
         CRecordedMessage(box));
-    // The session's box names what broke.
-    EXPECT_EQ(box.caption, "Operation Failed");
-    EXPECT_TRUE(box.message.StartsWith("Bulk pipe write failed")) << box.message;
+    // The session's box says, in the user's words, what broke.
+    EXPECT_EQ(box.caption, "Instrument Disconnected");
+    EXPECT_TRUE(box.message.StartsWith("The instrument was disconnected.")) << box.message;
     PumpPending();
     EXPECT_DOUBLE_EQ(Frame().GetTransferProgress().GetProgressBar()->GetValue(), 0);
     EXPECT_FALSE(Frame().GetTransferProgress().GetCancelButton()->IsEnabled());

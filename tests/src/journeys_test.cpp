@@ -152,9 +152,9 @@ TEST_F(Journey, UnplugInTheMiddleOfADownloadReconnectAndFinish)
             ASSERT_TRUE(PumpUntil([&] { return Status(4) == "Not connected" && box.shown; }, 10000));
         },
         CRecordedMessage(box));
-    // The box names what broke.
-    EXPECT_EQ(box.caption, "Operation Failed");
-    EXPECT_TRUE(box.message.StartsWith("Bulk pipe write failed")) << box.message;
+    // The box says, in the user's words, what broke.
+    EXPECT_EQ(box.caption, "Instrument Disconnected");
+    EXPECT_TRUE(box.message.StartsWith("The instrument was disconnected.")) << box.message;
     EXPECT_FALSE(Enabled("ID_MENUITEM_BACKUP"));
     EXPECT_FALSE(Frame().GetTransferProgress().GetCancelButton()->IsEnabled());
     bool complete = false;
