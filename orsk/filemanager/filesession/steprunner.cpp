@@ -442,7 +442,14 @@ void CStepRunner::Recover()
     m_current.reset();
     m_downloadRecord.reset();
     if (!m_client->IsConnected()) {
-        EndWithTheInstrumentGone(leftBehind);
+        // The programs whose lists could not follow their sound are named after the loss
+        // itself, as no reading of the instrument can show them any more.
+        RemoveDeleted(m_partitions, m_done.deleted);
+        m_state = STATE_DEVICE_GONE;
+        m_errorDetail = kInstrumentGone + leftBehind;
+        GetListener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_FAILED, m_errorDetail);
+        // The session's queue waits for the end of this one.
+        GetListener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_READY, wxS("Ready"));
         return;
     }
     if (recovery && attempt > 1) {
@@ -471,18 +478,6 @@ void CStepRunner::Recover()
         GetListener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_RECONNECT, m_errorDetail);
     }
     ExecuteQueue();
-}
-
-// The programs whose lists could not follow their sound are named after the loss itself,
-// as no reading of the instrument can show them any more.
-void CStepRunner::EndWithTheInstrumentGone(const wxString& leftBehind)
-{
-    RemoveDeleted(m_partitions, m_done.deleted);
-    m_state = STATE_DEVICE_GONE;
-    m_errorDetail = kInstrumentGone + leftBehind;
-    GetListener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_FAILED, m_errorDetail);
-    // The session's queue waits for the end of this one.
-    GetListener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_READY, wxS("Ready"));
 }
 
 // A session step (reset, content version, partition list) that failed leaves nothing to

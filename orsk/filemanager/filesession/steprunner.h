@@ -135,7 +135,6 @@ private:
     // The steps of the recovery.
     void ReleaseAfterSessionStep();
     int NoteWhatTheFailedStepLeft();
-    void EndWithTheInstrumentGone(const wxString& leftBehind);
 
     CLivePartitions& m_partitions;
     CUploadFiles& m_uploads;
