@@ -365,12 +365,10 @@ void TransferSteps::UploadStoppedAt(const SRequestStep& step, EStop stop, size_t
     EXPECT_TRUE(FolderFiles(again) == m_whole) << "the next run's folder differs from a whole run's" << Story();
 }
 
-// Off until the run after a stop puts the bank back whole: every stop itself ends as it
-// should, but on every model the next run is often refused as "Bank is too small for files"
-// and leaves the bank short, or, where the instrument repeats names and reports no checksum,
-// ends with a second copy of a file the stopped run had written whole, once Yes answers the
-// question about it.
-TEST_P(TransferSteps, DISABLED_ADownloadStoppedAtAnyRequestNamesWhatTheInstrumentLostAndNeverEndsAsDoneWithLess)
+// A download stopped at any request (a pulled cable, a Cancel, a refusal) ends with at most
+// one box naming what the instrument lost, and the next run puts the bank back whole, or,
+// where the stop cost B a place the bank needs, is refused before it sends anything.
+TEST_P(TransferSteps, ADownloadStoppedAtAnyRequestNamesWhatTheInstrumentLostAndNeverEndsAsDoneWithLess)
 {
     std::vector<Request> requests;
     if (!SendBankWhole(requests))
