@@ -137,6 +137,18 @@ protected:
         return page;
     }
 
+    // Shows bank `bank` of the page with its drop delay held, so the test runs a drop's delay
+    // out itself through the timer returned.
+    static CHeldTimer* HoldDrops(CPartitionPage& page, int bank)
+    {
+        auto timer = std::make_unique<CHeldTimer>();
+        CHeldTimer* held = timer.get();
+        page.GetLeft().GetDrop().SetTimer(std::move(timer));
+        page.SelectBank(bank);
+        PumpPending();
+        return held;
+    }
+
     // Saves the four programs of bank A into the scratch folder, as a bank upload does.
     void SaveBankA()
     {
@@ -279,11 +291,7 @@ TEST_F(MainWindowDownloads, ADroppedFolderOfOlderProgramsIsConvertedByTheBankDow
         image.SetFormatNumber(304);
         ASSERT_TRUE(image.Save(m_scratch.Path(wxString("old/") + name + ".ub3f")));
     }
-    auto timer = std::make_unique<CHeldTimer>();
-    CHeldTimer* drop = timer.get();
-    page->GetLeft().GetDrop().SetTimer(std::move(timer));
-    page->SelectBank(0);
-    PumpPending();
+    CHeldTimer* drop = HoldDrops(*page, 0);
 
     wxArrayString dropped;
     dropped.push_back(m_scratch.Path("old"));
@@ -314,11 +322,7 @@ TEST_F(MainWindowDownloads, AnOlderProgramDroppedOnThePageArrivesAfterItsConvers
     image.SetFormatNumber(304);
     const wxString program = m_scratch.Path("Vintage Keys.ub3f");
     ASSERT_TRUE(image.Save(program));
-    auto timer = std::make_unique<CHeldTimer>();
-    CHeldTimer* drop = timer.get();
-    page->GetLeft().GetDrop().SetTimer(std::move(timer));
-    page->SelectBank(0);
-    PumpPending();
+    CHeldTimer* drop = HoldDrops(*page, 0);
     std::set<std::string> expected = InstrumentPrograms(0);
     expected.insert("Vintage Keys");
 
@@ -437,11 +441,7 @@ TEST_F(MainWindowDownloads, PluggingInAgainUnderADroppedDownloadsQuestionAsksNoM
         // The page of the connection the drop is made on.
         page = ShowPrograms();
         ASSERT_NE(page, nullptr);
-        auto timer = std::make_unique<CHeldTimer>();
-        CHeldTimer* drop = timer.get();
-        page->GetLeft().GetDrop().SetTimer(std::move(timer));
-        page->SelectBank(0);
-        PumpPending();
+        CHeldTimer* drop = HoldDrops(*page, 0);
         EXPECT_EQ(page->GetLeft().GetListOwner().OnFilesDropped(SFileLocation(m_programs, 0, -1), dropped, wxDragCopy),
                   wxDragCopy);
         Sorvel::Test::SMessageRecord question;
@@ -511,11 +511,7 @@ TEST_F(MainWindowDownloads, ADroppedProgramTheInstrumentCannotVouchForIsAskedAbo
         SCOPED_TRACE(answer == wxID_YES ? "Yes" : "No");
         page = ShowPrograms();
         ASSERT_NE(page, nullptr);
-        auto timer = std::make_unique<CHeldTimer>();
-        CHeldTimer* drop = timer.get();
-        page->GetLeft().GetDrop().SetTimer(std::move(timer));
-        page->SelectBank(first.bank);
-        PumpPending();
+        CHeldTimer* drop = HoldDrops(*page, first.bank);
         EXPECT_EQ(page->GetLeft().GetListOwner().OnFilesDropped(SFileLocation(m_programs, first.bank, -1), dropped,
                                                                 wxDragCopy),
                   wxDragCopy);
