@@ -59,6 +59,19 @@ template <typename T>
     return {x0, a1, a2, a3, a3 - b3};
 }
 
+// WalkLanes's groups of eight values alone; where the values left over start.
+template <int32_t Channels, typename Visit>
+[[gnu::always_inline]] inline int32_t WalkWholeLanes(const int32_t* at, int32_t from, int32_t to, Visit&& visit)
+{
+    constexpr int32_t c = Channels;
+    int32_t i = from;
+    for (; i + kLanes <= to; i += kLanes) {
+        visit(i, DifferencesAt(LoadLanes(at + i), LoadLanes(at + i - c), LoadLanes(at + i - 2 * c),
+                               LoadLanes(at + i - 3 * c), LoadLanes(at + i - 4 * c)));
+    }
+    return i;
+}
+
 // Hands visit(index, differences) the differences of values from to to - 1, eight values' at
 // a time (as TLanes) and the rest one value's at a time (as uint32_t). at[i] is value i, and
 // the four values of its channel before it lie at at[i - Channels] on down, before from too.
@@ -67,11 +80,7 @@ template <int32_t Channels, typename Visit>
 [[gnu::always_inline]] inline void WalkLanes(const int32_t* at, int32_t from, int32_t to, Visit&& visit)
 {
     constexpr int32_t c = Channels;
-    int32_t i = from;
-    for (; i + kLanes <= to; i += kLanes) {
-        visit(i, DifferencesAt(LoadLanes(at + i), LoadLanes(at + i - c), LoadLanes(at + i - 2 * c),
-                               LoadLanes(at + i - 3 * c), LoadLanes(at + i - 4 * c)));
-    }
+    int32_t i = WalkWholeLanes<Channels>(at, from, to, visit);
     for (; i < to; ++i) {
         visit(i, DifferencesAt(uint32_t(at[i]), uint32_t(at[i - c]), uint32_t(at[i - 2 * c]), uint32_t(at[i - 3 * c]),
                                uint32_t(at[i - 4 * c])));
@@ -110,18 +119,27 @@ struct SOredMagnitudes {
             OrMagnitude(ored[k], lanes[k], d[k]);
     }
 
-    // The lanes folded in halves, three steps instead of a step a lane.
+    // The five orders' lanes folded together, two registers into one at each step: ten
+    // shuffles, where folding each order's in halves took fifteen. Order 0 ends in lane 0,
+    // 1 in lane 4, 2 in lane 2, 3 in lane 6 and 4 in lane 1.
     [[gnu::always_inline]] TMagnitudes Folded() const
     {
-        TMagnitudes magnitudes{};
-        for (size_t k = 0; k < kEncoderOrders; ++k) {
-            TLanes x = lanes[k];
-            x |= __builtin_shufflevector(x, x, 4, 5, 6, 7, 0, 1, 2, 3);
-            x |= __builtin_shufflevector(x, x, 2, 3, 0, 1, 6, 7, 4, 5);
-            x |= __builtin_shufflevector(x, x, 1, 0, 3, 2, 5, 4, 7, 6);
-            magnitudes[k] = ored[k] | x[0];
-        }
-        return magnitudes;
+        const auto& m = lanes;
+        const TLanes ab = __builtin_shufflevector(m[0], m[1], 0, 1, 2, 3, 8, 9, 10, 11) |
+                          __builtin_shufflevector(m[0], m[1], 4, 5, 6, 7, 12, 13, 14, 15);
+        const TLanes cd = __builtin_shufflevector(m[2], m[3], 0, 1, 2, 3, 8, 9, 10, 11) |
+                          __builtin_shufflevector(m[2], m[3], 4, 5, 6, 7, 12, 13, 14, 15);
+        TLanes e = m[4] | __builtin_shufflevector(m[4], m[4], 4, 5, 6, 7, 0, 1, 2, 3);
+        // a, c | b, d two lanes each; e the same in each half.
+        const TLanes abcd = __builtin_shufflevector(ab, cd, 0, 1, 8, 9, 4, 5, 12, 13) |
+                            __builtin_shufflevector(ab, cd, 2, 3, 10, 11, 6, 7, 14, 15);
+        e |= __builtin_shufflevector(e, e, 2, 3, 0, 1, 6, 7, 4, 5);
+        // Each of a, c, b, d in its pair's even lane and e in the odd ones, then each lane
+        // with its neighbour.
+        const TLanes folded = __builtin_shufflevector(abcd, e, 0, 9, 2, 11, 4, 13, 6, 15) |
+                              __builtin_shufflevector(abcd, e, 1, 8, 3, 10, 5, 12, 7, 14);
+        return {ored[0] | folded[0], ored[1] | folded[4], ored[2] | folded[2], ored[3] | folded[6],
+                ored[4] | folded[1]};
     }
 };
 
@@ -159,6 +177,14 @@ template <int32_t Channels>
         return;
     for (; b < blocks; at += sizes[b], ++b) {
         SOredMagnitudes sums;
+        // A block of whole groups of lanes, as the blocks of a standard length are, leaves no
+        // value to take alone: without the code for those, the sums stay in registers and
+        // the block's end takes no or of the values' own sums.
+        if (sizes[b] % kLanes == 0) {
+            WalkWholeLanes<Channels>(values, at, at + sizes[b], [&](int32_t, const auto& d) { sums.Add(d); });
+            widths[b] = WidthsOfMagnitudes(sums.Folded());
+            continue;
+        }
         WalkLanes<Channels>(values, at, at + sizes[b], [&](int32_t, const auto& d) { sums.Add(d); });
         widths[b] = WidthsOfMagnitudes(sums.Folded());
     }
