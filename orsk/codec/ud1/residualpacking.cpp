@@ -48,10 +48,51 @@ struct SAccumulator {
     }
 };
 
+// Words of four bytes are the bits in order whatever their grouping, so they may leave two at
+// a time: the bits wait from the top of a 64-bit register, a group of up to 64 bits goes in at
+// once, and each full register leaves in one store. Handed over as an accumulator of single
+// words, for what is left to pack.
+struct SDoubleWords {
+    uint8_t* at;
+    uint64_t acc = 0;
+    int32_t free = 64;
+
+    [[gnu::always_inline]] void Put(uint64_t group, int32_t groupBits)
+    {
+        if (groupBits < free) {
+            free -= groupBits;
+            acc |= group << free;
+            return;
+        }
+        const int32_t rest = groupBits - free;
+        const uint64_t big = __builtin_bswap64(acc | group >> rest);
+        std::memcpy(at, &big, sizeof big);
+        at += sizeof big;
+        free = 64 - rest;
+        acc = rest == 0 ? 0 : group << free;
+    }
+
+    [[gnu::always_inline]] SAccumulator<4> Words() const
+    {
+        SAccumulator<4> words{at};
+        int32_t bits = 64 - free;
+        uint64_t left = acc;
+        if (bits >= 32) {
+            words.at = PutWordOf<4>(words.at, uint32_t(left >> 32));
+            left <<= 32;
+            bits -= 32;
+        }
+        words.acc = bits == 0 ? 0 : left >> (64 - bits);
+        words.bits = bits;
+        return words;
+    }
+};
+
 // With Quads, residuals of up to 8 bits go in four at a time, eight a step: each lane shifted
 // to its place in its group of four, and the four or-ed together within each half of the
 // register (only AVX2 shifts each lane by its own count; SSE2 would take the lanes one by
-// one). Residuals of up to 16 bits go in two at a time, the rest one at a time.
+// one); into words of four bytes, the eight go in as one group. Residuals of up to 16 bits go
+// in two at a time, the rest one at a time.
 template <int32_t Bytes, bool Quads>
 [[gnu::always_inline]] inline uint8_t* PackIn(uint8_t* at, const int32_t* residuals, int32_t count, int32_t width)
 {
@@ -63,15 +104,22 @@ template <int32_t Bytes, bool Quads>
     if (Quads && width <= kMaxQuadWidth) {
         const auto w = uint32_t(width);
         const TPackLanes shifts = {3 * w, 2 * w, w, 0, 3 * w, 2 * w, w, 0};
+        [[maybe_unused]] SDoubleWords doubles{at};
         for (; i + kPackLanes <= count; i += kPackLanes) {
             TPackLanes lanes;
             std::memcpy(&lanes, residuals + i, sizeof lanes);
             lanes = (lanes & mask) << shifts;
             lanes |= __builtin_shufflevector(lanes, lanes, 2, 3, 0, 1, 6, 7, 4, 5);
             lanes |= __builtin_shufflevector(lanes, lanes, 1, 0, 3, 2, 5, 4, 7, 6);
-            out.Put(lanes[0], 4 * width);
-            out.Put(lanes[4], 4 * width);
+            if constexpr (Bytes == 4) {
+                doubles.Put(uint64_t(lanes[0]) << (4 * width) | lanes[4], 8 * width);
+            } else {
+                out.Put(lanes[0], 4 * width);
+                out.Put(lanes[4], 4 * width);
+            }
         }
+        if constexpr (Bytes == 4)
+            out = doubles.Words();
     }
     if (width <= kMaxPairedWidth) {
         for (; i + 2 <= count; i += 2)
