@@ -1,6 +1,7 @@
 #include "orsk/codec/ud1/residualpacking.h"
 
 #include <cstring>
+#include <utility>
 
 namespace Orsk::Codec::UD1 {
 
@@ -91,8 +92,8 @@ struct SDoubleWords {
 // With Quads, residuals of up to 8 bits go in four at a time, eight a step: each lane shifted
 // to its place in its group of four, and the four or-ed together within each half of the
 // register (only AVX2 shifts each lane by its own count; SSE2 would take the lanes one by
-// one); into words of four bytes, the eight go in as one group. Residuals of up to 16 bits go
-// in two at a time, the rest one at a time.
+// one); into words of four bytes, the eight go in as one group, and residuals of up to 4 bits
+// sixteen as one. Residuals of up to 16 bits go in two at a time, the rest one at a time.
 template <int32_t Bytes, bool Quads>
 [[gnu::always_inline]] inline uint8_t* PackIn(uint8_t* at, const int32_t* residuals, int32_t count, int32_t width)
 {
@@ -104,22 +105,36 @@ template <int32_t Bytes, bool Quads>
     if (Quads && width <= kMaxQuadWidth) {
         const auto w = uint32_t(width);
         const TPackLanes shifts = {3 * w, 2 * w, w, 0, 3 * w, 2 * w, w, 0};
-        [[maybe_unused]] SDoubleWords doubles{at};
-        for (; i + kPackLanes <= count; i += kPackLanes) {
+        // The residuals from at on in two groups of four, in lanes 0 and 4.
+        const auto quads = [&](const int32_t* from) {
             TPackLanes lanes;
-            std::memcpy(&lanes, residuals + i, sizeof lanes);
+            std::memcpy(&lanes, from, sizeof lanes);
             lanes = (lanes & mask) << shifts;
             lanes |= __builtin_shufflevector(lanes, lanes, 2, 3, 0, 1, 6, 7, 4, 5);
             lanes |= __builtin_shufflevector(lanes, lanes, 1, 0, 3, 2, 5, 4, 7, 6);
-            if constexpr (Bytes == 4) {
-                doubles.Put(uint64_t(lanes[0]) << (4 * width) | lanes[4], 8 * width);
-            } else {
-                out.Put(lanes[0], 4 * width);
-                out.Put(lanes[4], 4 * width);
+            return std::pair<uint32_t, uint32_t>(lanes[0], lanes[4]);
+        };
+        if constexpr (Bytes == 4) {
+            SDoubleWords doubles{at};
+            const auto eight = [&](const int32_t* from) {
+                const auto [first, second] = quads(from);
+                return uint64_t(first) << (4 * width) | second;
+            };
+            // Sixteen residuals of up to 4 bits fill at most one group.
+            if (width <= kMaxQuadWidth / 2) {
+                for (; i + 2 * kPackLanes <= count; i += 2 * kPackLanes)
+                    doubles.Put(eight(residuals + i) << (8 * width) | eight(residuals + i + kPackLanes), 16 * width);
+            }
+            for (; i + kPackLanes <= count; i += kPackLanes)
+                doubles.Put(eight(residuals + i), 8 * width);
+            out = doubles.Words();
+        } else {
+            for (; i + kPackLanes <= count; i += kPackLanes) {
+                const auto [first, second] = quads(residuals + i);
+                out.Put(first, 4 * width);
+                out.Put(second, 4 * width);
             }
         }
-        if constexpr (Bytes == 4)
-            out = doubles.Words();
     }
     if (width <= kMaxPairedWidth) {
         for (; i + 2 <= count; i += 2)
