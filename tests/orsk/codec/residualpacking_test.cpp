@@ -52,11 +52,11 @@ std::vector<bool> WaysOfPacking()
 } // namespace
 
 // Every width a residual can have, in words of 3 and 4 bytes, gets the bits one at a time
-// give: counts that end inside a step of eight, a pair or a word, on either way of packing,
-// and nothing is written past the last word.
+// give: counts that end inside a step of sixteen or eight, a pair or a word, on either way of
+// packing, and nothing is written past the last word.
 TEST(ResidualPacking, EveryWidthAndCountGivesTheBitsInOrder)
 {
-    const std::vector<int32_t> counts = {0, 1, 2, 3, 7, 8, 9, 15, 16, 17, 24, 31, 33, 100};
+    const std::vector<int32_t> counts = {0, 1, 2, 3, 7, 8, 9, 15, 16, 17, 24, 31, 32, 33, 40, 48, 100};
     for (bool wide : WaysOfPacking()) {
         for (int32_t wordBytes : {3, 4}) {
             for (int32_t width = 1; width <= 32; ++width) {
