@@ -75,10 +75,15 @@ void CDownloadList::Add(const wxString& url, EDownloadState state, int size, boo
 void CDownloadList::AddOrReplace(const SDownloadStatus& entry)
 {
     std::lock_guard lock(m_mutex);
-    const auto same = std::find_if(m_entries.begin(), m_entries.end(),
-                                   [&](const SDownloadStatus& old) {
-                                       return old.m_displayName == entry.m_displayName;
-                                   });
+    // A file queued again takes the place of its own entry, and a dropped file that of the
+    // library file of its name. Two library files of one name from two folders keep an
+    // entry each: else the later one hides the other's failure, and the cache no longer
+    // keeps the other for a transfer still on its way.
+    const auto dropped = [](const SDownloadStatus& each) { return each.m_url.StartsWith(kDroppedFilePrefix); };
+    const auto same = std::find_if(m_entries.begin(), m_entries.end(), [&](const SDownloadStatus& old) {
+        return old.m_displayName == entry.m_displayName &&
+               (old.m_url == entry.m_url || dropped(old) || dropped(entry));
+    });
     if (same != m_entries.end())
         m_entries.erase(same);
     m_entries.push_back(entry);

@@ -35,9 +35,10 @@ public:
     // Sets the entry's state (and its done bytes when done is above 0) with the reason of a
     // failure; an entry named from the catalogue is made when the URL has none.
     void SetStatus(const wxString& url, EDownloadState state, int done, const wxString& reason = wxString());
-    // An entry for the URL, named from the catalogue, at the end of the list.
+    // An entry for the URL, named from the catalogue, at the end of the list (AddOrReplace).
     void Add(const wxString& url, EDownloadState state, int size, bool forInstrument);
-    // The entry at the end of the list, replacing one of the same display name.
+    // The entry at the end of the list, replacing the one of its URL, or of its display name
+    // where either is a dropped local file.
     void AddOrReplace(const SDownloadStatus& entry);
     // Mode 0 removes every entry, mode 1 the finished ones; other modes change nothing.
     void Clear(int mode);

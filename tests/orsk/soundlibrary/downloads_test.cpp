@@ -387,6 +387,32 @@ TEST_F(Downloads, SoundsOfOneNameInTwoFoldersAreTwoCachedFiles)
     EXPECT_EQ(cached.GetSize(wood), 9);
 }
 
+// The status list keeps one entry per file, not per name: the failure of one folder's sound,
+// or its way into the instrument, stays listed when another folder's sound of its name is
+// queued, so that the pane still says what failed and the cache still keeps what a
+// transfer needs.
+TEST_F(Downloads, SoundsOfOneNameInTwoFoldersKeepAnEntryEach)
+{
+    m_fixture.ServeFile("wood wind/Horn.usmp", "wood horn");
+    const wxString brass = Url("/brass/Horn.usmp");  // not served: the download fails
+    const wxString wood = Url("/wood%20wind/Horn.usmp");
+    m_library.DownloadWithCallback(brass, nullptr, 1);
+    ASSERT_TRUE(WaitIdle(m_library));
+    ASSERT_EQ(State(brass), DOWNLOAD_FAILED);
+    m_library.DownloadWithCallback(wood, nullptr, 1);
+    ASSERT_TRUE(WaitIdle(m_library));
+    EXPECT_EQ(State(wood), DOWNLOAD_DONE);
+    EXPECT_EQ(State(brass), DOWNLOAD_FAILED) << "the failure is no longer listed";
+
+    // On its way to the instrument, the one stays needed while the other is queued again.
+    m_library.GetDownloads().SetStatus(wood, DOWNLOAD_QUEUED, -1);
+    m_library.DownloadWithCallback(brass, nullptr, 1);
+    EXPECT_TRUE(m_library.GetFilesForInstrument().count(
+        Orsk::FileManager::CacheNameIn(CCachedFiles::FolderOf(wood), FileNameFromUrl(wood))));
+    ASSERT_TRUE(WaitIdle(m_library));
+    EXPECT_NE(State(wood), -1);
+}
+
 // A file downloaded to go on into the instrument may wait in the cache behind other
 // transfers: the cache keeps it from the queueing until the transfer is done; a file cached
 // for later use is the cache's to trim.
