@@ -1,8 +1,9 @@
 #include "tests/support/eventpump.h"
 
+#include <chrono>
+
 #include <wx/app.h>
 #include <wx/evtloop.h>
-#include <wx/stopwatch.h>
 
 namespace Sorvel::Test {
 
@@ -21,11 +22,13 @@ void DispatchOnce(int timeoutMs)
 
 } // namespace
 
+// The limit is read off the steady clock: the toolkit's stopwatch follows the wall clock,
+// which a machine's time service may step by minutes, and a step forward ended waits at once.
 bool PumpUntil(const std::function<bool()>& condition, int limitMs)
 {
-    wxStopWatch watch;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     while (!condition()) {
-        if (watch.Time() > limitMs)
+        if (std::chrono::steady_clock::now() > limit)
             return false;
         DispatchOnce(5);
     }
