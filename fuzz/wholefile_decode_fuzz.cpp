@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Util::CBinStreamRef own(data, uint32_t(size));
         SStrokeInfo info;
         CSmpStreamBridgeDecode values;
-        if (Util::GuardedDecode([&] { decoder->DecodeStroke(entry.m_sampleId, own, info, values); }) != DECODE_SUCCESS)
+        if (Util::GuardedDecode([&] { decoder->DecodeStroke(entry.m_sampleId, own, info, values, 1); }) != DECODE_SUCCESS)
             return 0;
     }
     Util::GuardedDecode([&] { decoder->DecodeTrailer(file, sample); });

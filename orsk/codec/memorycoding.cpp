@@ -88,7 +88,7 @@ SMemoryDecoded DecodeInMemory(const std::vector<uint8_t>& payload)
             SStrokeInfo info;
             CSmpStreamMemory values;
             Util::CBinStreamRef strokeIn(payload.data(), static_cast<uint32_t>(payload.size()));
-            decoder->DecodeStroke(entry.m_sampleId, strokeIn, info, values);
+            decoder->DecodeStroke(entry.m_sampleId, strokeIn, info, values, 1);
             ++decoded.strokes;
         }
         decoder->DecodeTrailer(in, file);

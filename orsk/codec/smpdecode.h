@@ -29,9 +29,11 @@ public:
     // preset layout was read (0 when the file has no preset section).
     virtual int DecodeHeader(CBinStream& in, SSampleFile& file) = 0;
     // Decodes the stroke of one sample announced by the header into out, whose header
-    // then describes the values. in is the whole file, read through the caller's own
-    // stream so that strokes can be decoded at once.
-    virtual void DecodeStroke(uint32_t sampleId, CBinStream& in, SStrokeInfo& info, CSmpStream& out) = 0;
+    // then describes the values; a long stroke on up to threads threads (the values are the
+    // same whatever the count). in is the whole file, read through the caller's own stream
+    // so that strokes can be decoded at once.
+    virtual void DecodeStroke(uint32_t sampleId, CBinStream& in, SStrokeInfo& info, CSmpStream& out,
+                              int32_t threads) = 0;
     // Where in the file each sample's stroke lies, for a runner that starts the longest
     // strokes first and lets go of a stroke's bytes once it is decoded; a sample missing
     // from it is one the decoder cannot place. Called after the header step; valid until
@@ -44,9 +46,6 @@ public:
     // Completes the file once every stroke was decoded.
     virtual void DecodeTrailer(CBinStream& in, SSampleFile& file) = 0;
 
-    // How many threads may decode one long stroke together (1 by default); the values are
-    // the same whatever the count.
-    void SetStrokeThreads(int32_t threads) { m_strokeThreads = threads; }
     // Called, on the stroke's thread, with ranges of the input (where they start and how
     // many bytes) that a stroke being decoded has finished with, so that a caller holding
     // the input may let them go before the whole stroke is decoded.
@@ -54,7 +53,6 @@ public:
     void SetOnConsumed(TConsumed onConsumed) { m_onConsumed = std::move(onConsumed); }
 
 protected:
-    int32_t m_strokeThreads = 1;
     TConsumed m_onConsumed;
 };
 

@@ -66,7 +66,7 @@ int CDecode::DecodeHeader(CBinStream& in, SSampleFile& file)
     return preset.GetReadVariant();
 }
 
-void CDecode::DecodeStroke(uint32_t sampleId, CBinStream& in, SStrokeInfo& info, CSmpStream& out)
+void CDecode::DecodeStroke(uint32_t sampleId, CBinStream& in, SStrokeInfo& info, CSmpStream& out, int32_t threads)
 {
     const auto stroke = m_strokes.find(sampleId);
     Require(stroke != m_strokes.end());
@@ -84,7 +84,7 @@ void CDecode::DecodeStroke(uint32_t sampleId, CBinStream& in, SStrokeInfo& info,
                 uint64_t(uint32_t(layout.m_end)) * unit};
     int32_t peak = 0;
     CFrameDecoder decoder(params);
-    decoder.SetPieces(m_strokeThreads);
+    decoder.SetPieces(threads);
     decoder.SetExpectedEnd(stroke->second.at + stroke->second.bytes);
     decoder.SetOnConsumed(m_onConsumed);
     const CFrameDecoder::EResult result = decoder.Decode(in, header.channels, out, marks, &peak);

@@ -25,7 +25,8 @@ public:
     int DecodeHeader(CBinStream& in, SSampleFile& file) override;
     // The output's header gets the rate and channels, bits 14, the stored level, the peak
     // and the segment positions in values.
-    void DecodeStroke(uint32_t sampleId, CBinStream& in, SStrokeInfo& info, CSmpStream& out) override;
+    void DecodeStroke(uint32_t sampleId, CBinStream& in, SStrokeInfo& info, CSmpStream& out,
+                      int32_t threads) override;
     // Every stroke section of a sample the map names, by sample id.
     const CStrokeExtents& LocateStrokes() const override { return m_strokes; }
     void DecodeTrailer(CBinStream& in, SSampleFile& file) override;

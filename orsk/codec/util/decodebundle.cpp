@@ -16,14 +16,14 @@ int CDecodeBundle::DoHeader(CBinStream& in, SSampleFile& file)
     return GuardedDecode([&] { GetDecoder().DecodeHeader(in, file); });
 }
 
-int CDecodeBundle::DoStroke(CDecodeData& data)
+int CDecodeBundle::DoStroke(CDecodeData& data, int32_t strokeThreads)
 {
     // One read window per worker, not one per sample: a file of thousands of short samples
     // would otherwise allocate and first touch a window for each.
     thread_local CBinStreamRef input(nullptr, 0);
     input.Rebind(data.GetFile(), data.GetFileLength());
     return GuardedDecode([&] {
-        GetDecoder().DecodeStroke(data.GetSampleId(), input, data.GetInfo(), data.GetOutput());
+        GetDecoder().DecodeStroke(data.GetSampleId(), input, data.GetInfo(), data.GetOutput(), strokeThreads);
     });
 }
 

@@ -10,7 +10,7 @@ public:
     using CDecodeMultiThreaded::CDecodeMultiThreaded;
     ~CDecodeBundle() override;
 
-    int DoStroke(CDecodeData& data) override;
+    int DoStroke(CDecodeData& data, int32_t strokeThreads) override;
 
 protected:
     int DoHeader(CBinStream& in, SSampleFile& file) override;

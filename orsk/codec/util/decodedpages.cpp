@@ -182,6 +182,23 @@ void CDecodedPages::Finish()
     }
 }
 
+uint64_t CDecodedPages::HeldBeyond(const std::vector<SStrokeExtent>& going) const
+{
+    uint64_t held = 0;
+    for (size_t page = 0; page < m_released.size(); ++page) {
+        if (m_released[page])
+            continue;
+        const uint64_t begin = page * kHugePageBytes;
+        const uint64_t end = PageEnd(page);
+        const bool goes = std::any_of(going.begin(), going.end(), [&](const SStrokeExtent& extent) {
+            return extent.at <= begin && uint64_t(extent.at) + extent.bytes >= end;
+        });
+        if (!goes)
+            held += end - begin;
+    }
+    return held;
+}
+
 void CDecodedPages::Decoded(uint32_t at, uint32_t bytes)
 {
     if (m_payload == nullptr || bytes == 0 || at >= m_length)

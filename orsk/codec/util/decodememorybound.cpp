@@ -7,67 +7,82 @@ namespace Orsk::Codec::Util {
 namespace {
 
 // What the run may hold beyond its values, as a share of them: the goal is a tenth, of which
-// the finished run itself keeps some (its bookkeeping, the last pages of its regions).
-constexpr double kBeyondValues = 0.03;
+// the finished run itself keeps some (the decoder's code touched for the first time, the
+// last huge page of values partly filled, the bookkeeping of its samples).
+constexpr double kBeyondValues = 0.04;
 // The values of a byte of the file until a unit has been decoded: 16-bit values coded at
 // about eight bits, counted low, so that a first guess gives less room than there is.
 constexpr double kFirstValuesPerByte = 1.5;
-// A unit holds at most its values and its bytes beyond what the finished run keeps: values
-// of about twice its bytes.
-constexpr uint64_t kSlackPerByte = 3;
 
 } // namespace
 
-CDecodeMemoryBound::CDecodeMemoryBound(uint64_t payloadBytes, uint64_t slackBytes, uint64_t floorBytes)
-    : m_payloadBytes(payloadBytes), m_slackBytes(slackBytes), m_floorBytes(floorBytes), m_notStarted(payloadBytes)
+CDecodeMemoryBound::CDecodeMemoryBound(uint64_t payloadBytes, uint64_t floorBytes, THeldBeyond heldBeyond)
+    : m_payloadBytes(payloadBytes), m_floorBytes(floorBytes), m_heldBeyond(std::move(heldBeyond)),
+      m_notStarted(payloadBytes)
 {
 }
 
-uint64_t CDecodeMemoryBound::SlackOf(uint64_t payloadBytes) const
+double CDecodeMemoryBound::ValuesPerByte() const
 {
-    return std::min(m_slackBytes, payloadBytes * kSlackPerByte);
+    return m_decodedBytes > 0 ? double(m_decodedValueBytes) / double(m_decodedBytes) : kFirstValuesPerByte;
 }
 
-bool CDecodeMemoryBound::MayStart(uint64_t payloadBytes) const
+bool CDecodeMemoryBound::MayStart(const SStrokeExtent& unit) const
 {
     const std::lock_guard lock(m_mutex);
-    return MayStartLocked(payloadBytes);
+    return MayStartLocked(unit);
 }
 
-bool CDecodeMemoryBound::MayStartLocked(uint64_t payloadBytes) const
+bool CDecodeMemoryBound::MayStartLocked(const SStrokeExtent& unit) const
 {
-    if (m_underWay == 0)
+    if (m_underWay.empty())
         return true;
-    const double valuesPerByte =
-        m_decodedBytes > 0 ? double(m_decodedValueBytes) / double(m_decodedBytes) : kFirstValuesPerByte;
+    const double valuesPerByte = ValuesPerByte();
+    const double needed = valuesPerByte * double(m_bytesUnderWay + unit.bytes);
+    if (needed <= double(m_floorBytes))
+        return true;
+    std::vector<SStrokeExtent> going = m_underWay;
+    going.push_back(unit);
     const double values = double(m_decodedValueBytes) + valuesPerByte * double(m_payloadBytes - m_decodedBytes);
-    const double notStartedAfter = double(m_notStarted - std::min(m_notStarted, payloadBytes));
-    const double room = std::max(double(m_floorBytes), kBeyondValues * values +
-                                                           std::max(0.0, valuesPerByte - 1.0) * notStartedAfter);
-    return double(m_slackUnderWay + SlackOf(payloadBytes)) <= room;
+    const double held = double(m_decodedValueBytes) + needed + double(m_heldBeyond(going));
+    return held <= (1.0 + kBeyondValues) * values;
 }
 
-void CDecodeMemoryBound::Enter(uint64_t payloadBytes)
+CDecodeMemoryBound::EStart CDecodeMemoryBound::Enter(const SStrokeExtent& unit)
 {
     std::unique_lock lock(m_mutex);
-    m_left.wait(lock, [&] { return MayStartLocked(payloadBytes); });
-    m_notStarted -= std::min(m_notStarted, payloadBytes);
-    m_slackUnderWay += SlackOf(payloadBytes);
-    ++m_underWay;
+    ++m_waiting;
+    m_changed.wait(lock, [&] { return MayStartLocked(unit); });
+    --m_waiting;
+    m_notStarted -= std::min<uint64_t>(m_notStarted, unit.bytes);
+    const bool alone = m_underWay.empty() && m_notStarted == 0;
+    m_underWay.push_back(unit);
+    m_bytesUnderWay += unit.bytes;
+    return alone ? START_ALONE : START_BESIDE_OTHERS;
 }
 
-void CDecodeMemoryBound::Leave(uint64_t payloadBytes, uint64_t valueBytes)
+void CDecodeMemoryBound::Leave(const SStrokeExtent& unit, uint64_t valueBytes)
 {
     {
         const std::lock_guard lock(m_mutex);
-        --m_underWay;
-        m_slackUnderWay -= std::min(m_slackUnderWay, SlackOf(payloadBytes));
+        if (const auto found = std::find(m_underWay.begin(), m_underWay.end(), unit); found != m_underWay.end()) {
+            m_underWay.erase(found);
+            m_bytesUnderWay -= std::min<uint64_t>(m_bytesUnderWay, unit.bytes);
+        }
         if (valueBytes > 0) {
-            m_decodedBytes = std::min(m_payloadBytes, m_decodedBytes + payloadBytes);
+            m_decodedBytes = std::min(m_payloadBytes, m_decodedBytes + unit.bytes);
             m_decodedValueBytes += valueBytes;
         }
     }
-    m_left.notify_all();
+    m_changed.notify_all();
+}
+
+void CDecodeMemoryBound::PagesReleased()
+{
+    // A unit that found the pages held before they went is waiting by the time the lock is
+    // free, and hears of them.
+    { const std::lock_guard lock(m_mutex); }
+    m_changed.notify_all();
 }
 
 } // namespace Orsk::Codec::Util

@@ -38,9 +38,11 @@ constexpr uint32_t kArenaPayloadBytes = 1u << 20;
 // gets a block of its own, whose last huge page likewise keeps only the small pages it
 // fills, so that the decoded values take no memory they do not fill.
 constexpr size_t kArenaRegionBytes = size_t(16) << 20;
-// The units under way may always hold two huge pages beyond what the finished run keeps: a
-// small file's units then all run at once, and a large file's last ones two at a time.
-constexpr uint64_t kBoundFloorBytes = 2 * kHugePageBytes;
+// The units under way may always need half a huge page of values, whatever the pages of the
+// file they hold: a small file's units, and the last units of a file of short strokes, then
+// run on all the workers, while a unit of a few seconds' values is held back at a file's end
+// until the pages beside it have gone.
+constexpr uint64_t kBoundFloorBytes = kHugePageBytes / 2;
 // The bytes decoded are lent to the arena once the units not yet started hold this many a
 // thread or fewer: the last strokes' values then fill the huge pages of the payload that the
 // units still under way hold, where they would take fresh pages beside them.
@@ -184,7 +186,11 @@ EDecodeResult CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<File::SSt
     const std::vector<CDecodeData*> byPlace = JobsByPlace();
     const int threads = m_maxThreads > 0 ? m_maxThreads : wxThread::GetCPUCount();
     const uint64_t unitBytes = PlanUnits(byPlace, length, threads);
-    m_bound = std::make_unique<CDecodeMemoryBound>(unitBytes, kHugePageBytes, kBoundFloorBytes);
+    m_bound = std::make_unique<CDecodeMemoryBound>(unitBytes, kBoundFloorBytes,
+                                                   [this](const std::vector<SStrokeExtent>& going) {
+                                                       const std::lock_guard<std::mutex> lock(m_releaseLock);
+                                                       return m_pages ? m_pages->HeldBeyond(going) : 0;
+                                                   });
     m_notStarted = unitBytes;
     m_lending = false;
     const auto longest = std::max_element(byPlace.begin(), byPlace.end(), [](const CDecodeData* a,
@@ -196,8 +202,10 @@ EDecodeResult CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<File::SSt
     // A long stroke gives back the bytes it has decoded while it goes on, as a unit does
     // when it is done.
     m_decoder->SetOnConsumed([this](uint32_t at, uint32_t bytes) { OnBytesDecoded({at, bytes}); });
-    // Threads that no unit of their own would keep busy help decode the long strokes.
-    m_decoder->SetStrokeThreads(std::max(1, threads / int(std::max<size_t>(m_units.size(), 1))));
+    // Threads that no unit of their own would keep busy help decode the long strokes; all of
+    // them do for a unit that runs alone.
+    m_threads = threads;
+    m_strokeThreads = std::max(1, threads / int(std::max<size_t>(m_units.size(), 1)));
     Init(int(m_units.size()), m_maxThreads);
     // A worker that cannot be started stops the run, which then reports through the
     // listener like any other failure: the caller hears of each run exactly once.
@@ -208,9 +216,10 @@ EDecodeResult CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<File::SSt
 bool CDecodeMultiThreaded::DecodeUnit(size_t index)
 {
     const SUnit& unit = m_units[index];
-    OnUnitStarting(unit);
+    const int32_t strokeThreads =
+        OnUnitStarting(unit) == CDecodeMemoryBound::START_ALONE ? m_threads : m_strokeThreads;
     for (CDecodeData* stroke : unit.strokes) {
-        if (DoStroke(*stroke) != 0) {
+        if (DoStroke(*stroke, strokeThreads) != 0) {
             OnUnitEnded(unit, false);
             return false;
         }
@@ -219,10 +228,11 @@ bool CDecodeMultiThreaded::DecodeUnit(size_t index)
     return true;
 }
 
-void CDecodeMultiThreaded::OnUnitStarting(const SUnit& unit)
+CDecodeMemoryBound::EStart CDecodeMultiThreaded::OnUnitStarting(const SUnit& unit)
 {
-    m_bound->Enter(unit.extent.bytes);
+    const CDecodeMemoryBound::EStart start = m_bound->Enter(unit.extent);
     OnUnitStarted(unit.extent.bytes);
+    return start;
 }
 
 void CDecodeMultiThreaded::OnUnitStarted(uint64_t payloadBytes)
@@ -243,16 +253,19 @@ void CDecodeMultiThreaded::OnUnitEnded(const SUnit& unit, bool decoded)
         for (CDecodeData* stroke : unit.strokes)
             valueBytes += uint64_t(stroke->GetOutput().GetSize()) * 2;
     }
-    m_bound->Leave(unit.extent.bytes, valueBytes);
+    m_bound->Leave(unit.extent, valueBytes);
 }
 
 void CDecodeMultiThreaded::OnBytesDecoded(const SStrokeExtent& extent)
 {
     // Only the stroke's own job reads its section, and the trailer step reads none: the
     // pages inside it are no one's any more. The file lives until the run has reported.
-    const std::lock_guard<std::mutex> lock(m_releaseLock);
-    if (m_pages)
-        m_pages->Decoded(extent.at, extent.bytes);
+    {
+        const std::lock_guard<std::mutex> lock(m_releaseLock);
+        if (m_pages)
+            m_pages->Decoded(extent.at, extent.bytes);
+    }
+    m_bound->PagesReleased();
 }
 
 Thread::CThreadBase* CDecodeMultiThreaded::CreateJob(int index)

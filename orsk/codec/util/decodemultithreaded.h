@@ -13,6 +13,7 @@
 #include "orsk/codec/decoderesult.h"
 #include "orsk/codec/strokeextent.h"
 #include "orsk/codec/util/internal/decodedata.h"
+#include "orsk/codec/util/internal/decodememorybound.h"
 #include "orsk/codec/util/internal/idecodeunitrunner.h"
 #include "orsk/codec/file/strokedata.h"
 #include "orsk/thread/multithreadbase.h"
@@ -28,7 +29,6 @@ struct SSampleFile;
 namespace Orsk::Codec::Util {
 
 class CDecodedPages;
-class CDecodeMemoryBound;
 class INotifyDecode;
 
 // Decodes a whole sample file: reads its container into memory once, recognises the
@@ -66,8 +66,9 @@ public:
         SStrokeExtent extent;
     };
 
-    // One sample's stroke, on the job's worker thread: a decode result.
-    virtual int DoStroke(CDecodeData& data) = 0;
+    // One sample's stroke, on the job's worker thread, a long one on up to strokeThreads
+    // threads: a decode result.
+    virtual int DoStroke(CDecodeData& data, int32_t strokeThreads) = 0;
 
 protected:
     // Reads the file into memory, verifies it, recognises it and runs the header step: a
@@ -87,8 +88,8 @@ protected:
 private:
     bool DecodeUnit(size_t unit) override;
     // On the job's worker thread before its unit decodes: waits until the memory the unit
-    // will take fits the run's bound.
-    void OnUnitStarting(const SUnit& unit);
+    // will take fits the run's bound; answers how it starts.
+    CDecodeMemoryBound::EStart OnUnitStarting(const SUnit& unit);
     // On the job's worker thread once its unit has ended: when it decoded, the file's bytes
     // of the unit are let go; either way, units waiting for memory may start.
     void OnUnitEnded(const SUnit& unit, bool decoded);
@@ -120,6 +121,10 @@ private:
     SSampleFile* m_sampleFile = nullptr;
     std::vector<File::SStrokeData>* m_results = nullptr;
     int m_maxThreads = 0;
+    // The threads of the run, and those that help decode a long stroke of a unit that does
+    // not run alone.
+    int32_t m_threads = 1;
+    int32_t m_strokeThreads = 1;
     // One per distinct sample id, in the order of first appearance in the key map; a deque,
     // so that they stay in place as it grows and come a block of them at a time, not one
     // allocation for each of thousands of short samples.

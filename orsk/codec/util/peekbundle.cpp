@@ -23,7 +23,7 @@ int CPeekBundle::DoHeader(CBinStream& in, SSampleFile& file)
     return GuardedDecode([&] { GetDecoder().DecodeHeader(in, file); });
 }
 
-int CPeekBundle::DoStroke(CDecodeData&) { return DECODE_UNKNOWN_ERROR; }
+int CPeekBundle::DoStroke(CDecodeData&, int32_t) { return DECODE_UNKNOWN_ERROR; }
 
 int CPeekBundle::DoTrailer(CBinStream&, SSampleFile&) { return DECODE_UNKNOWN_ERROR; }
 

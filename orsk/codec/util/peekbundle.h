@@ -15,7 +15,7 @@ public:
     // Bit 0 of the file's flags; 0 when the file could not be opened or recognised.
     int GetHeaderFlag() const { return m_headerFlag; }
 
-    int DoStroke(CDecodeData&) override;
+    int DoStroke(CDecodeData&, int32_t) override;
 
 protected:
     int DoHeader(CBinStream& in, SSampleFile& file) override;

@@ -8,7 +8,7 @@ namespace Orsk::Codec::Void {
 class CDecode final : public CSmpDecode {
 public:
     int DecodeHeader(CBinStream&, SSampleFile&) override { return 0; }
-    void DecodeStroke(uint32_t, CBinStream&, SStrokeInfo&, CSmpStream&) override {}
+    void DecodeStroke(uint32_t, CBinStream&, SStrokeInfo&, CSmpStream&, int32_t) override {}
     void DecodeTrailer(CBinStream&, SSampleFile&) override {}
 };
 

@@ -118,7 +118,7 @@ SSampleSet DecodeSetInMemory(const std::vector<uint8_t>& payload, const wxString
         SStrokeData stroke;
         auto values = std::make_unique<CSmpStreamMemory>();
         CBinStreamRef strokeIn(payload.data(), uint32_t(payload.size()));
-        decoder->DecodeStroke(entry.m_sampleId, strokeIn, stroke.info, *values);
+        decoder->DecodeStroke(entry.m_sampleId, strokeIn, stroke.info, *values, 1);
         stroke.stream = std::move(values);
         set.strokes.push_back(std::move(stroke));
     }

@@ -208,3 +208,34 @@ TEST(DecodedPages, APageSplitBeforeLendsNothing)
     EXPECT_GE(block.data, payload.get() + kHuge) << "not on the page split";
     EXPECT_TRUE(Inside(block.data, payload, kLength)) << "the next page was not split";
 }
+
+// What the payload will still hold once the units under way are decoded: its pages still
+// held that none of them covers whole, the last short page counted as far as the payload
+// goes, a page given back in part counted whole.
+TEST(DecodedPages, TellsThePagesHeldBeyondTheUnitsUnderWay)
+{
+    constexpr uint32_t kHuge = uint32_t(kHugePageBytes);
+    constexpr uint32_t kLength = 4 * kHuge + 4096;
+    using TRanges = std::vector<std::pair<uint32_t, uint32_t>>;
+    const struct {
+        const char* name;
+        TRanges decoded;
+        std::vector<SStrokeExtent> going;
+        uint64_t held;
+    } cases[] = {
+        {"nothing decoded, nothing under way", {}, {}, kLength},
+        {"a unit across one page whole", {}, {{kHuge / 2, 2 * kHuge}}, kLength - kHuge},
+        {"units side by side, the page across their edge held", {}, {{0, kHuge / 2 * 3}, {kHuge / 2 * 3, kHuge}}, kLength - kHuge},
+        {"the first page gone, the second given back in part", {{0, kHuge + kHuge / 2}}, {}, kLength - kHuge},
+        {"all but the trailer decoded", {{0, 4 * kHuge}}, {}, 4096},
+        {"the trailer's page covered by the last unit", {{0, 4 * kHuge}}, {{4 * kHuge - 100, 4196}}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLargeBlock payload = MakeLargeBlock(kLength);
+        Util::CDecodedPages pages(payload.get(), kLength);
+        for (const auto& [at, bytes] : c.decoded)
+            pages.Decoded(at, bytes);
+        EXPECT_EQ(pages.HeldBeyond(c.going), c.held);
+    }
+}

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "orsk/codec/strokeextent.h"
+
 namespace Orsk::Codec {
 class CValueArena;
 }
@@ -40,6 +42,10 @@ public:
     // The run is over: everything the payload still holds goes back but the blocks cut
     // from its lent bytes, which live as long as their holders.
     void Finish();
+    // The bytes of the huge pages still held that no extent of going lies across whole:
+    // what the payload will still hold once the units of going are decoded, whatever
+    // happens to the rest. A page given back in part counts whole, as it may not be split.
+    uint64_t HeldBeyond(const std::vector<SStrokeExtent>& going) const;
 
 private:
     // Merges the range with every range it touches or joins; answers the merged range.
