@@ -8,8 +8,9 @@ namespace {
 
 // What the run may hold beyond its values, as a share of them: the goal is a tenth, of which
 // the finished run itself keeps some (the decoder's code touched for the first time, the
-// last huge page of values partly filled, the bookkeeping of its samples).
-constexpr double kBeyondValues = 0.04;
+// last huge page of values partly filled, the bookkeeping of its samples). A share of 0.04
+// held files of 16 and 48 samples to the same peaks on four threads, a few per cent slower.
+constexpr double kBeyondValues = 0.06;
 // The values of a byte of the file until a unit has been decoded: 16-bit values coded at
 // about eight bits, counted low, so that a first guess gives less room than there is.
 constexpr double kFirstValuesPerByte = 1.5;
@@ -51,13 +52,19 @@ bool CDecodeMemoryBound::MayStartLocked(const SStrokeExtent& unit) const
 CDecodeMemoryBound::EStart CDecodeMemoryBound::Enter(const SStrokeExtent& unit)
 {
     std::unique_lock lock(m_mutex);
-    ++m_waiting;
-    m_changed.wait(lock, [&] { return MayStartLocked(unit); });
-    --m_waiting;
+    // The units start in the order they came: one overtaken would keep the pages it shares
+    // with its neighbours until it has run at last.
+    const uint64_t ticket = m_nextTicket++;
+    m_waiting.push_back(ticket);
+    m_changed.wait(lock, [&] { return m_waiting.front() == ticket && MayStartLocked(unit); });
+    m_waiting.pop_front();
     m_notStarted -= std::min<uint64_t>(m_notStarted, unit.bytes);
     const bool alone = m_underWay.empty() && m_notStarted == 0;
     m_underWay.push_back(unit);
     m_bytesUnderWay += unit.bytes;
+    lock.unlock();
+    // The next in line may start beside it.
+    m_changed.notify_all();
     return alone ? START_ALONE : START_BESIDE_OTHERS;
 }
 

@@ -143,26 +143,29 @@ TEST(DecodeMemoryBound, AFailedUnitTeachesNothing)
     EXPECT_TRUE(run.bound.MayStart({uint32_t(60 * kM), uint32_t(10 * kM)}));
 }
 
-// A unit waiting for memory starts once what stood in its way is gone: a unit under way
-// that ends, or the file's pages that go back while a long stroke goes on.
+// A unit waiting for memory starts once what stood in its way is gone: the units under way
+// that end, or the file's pages that go back while they go on, as long strokes report the
+// bytes they are done with.
 TEST(DecodeMemoryBound, AWaitingUnitStartsOnceWhatStoodInItsWayGoes)
 {
     constexpr uint32_t kUnit = 3 * kHuge / 4;
     for (const bool byPages : {false, true}) {
-        SCOPED_TRACE(byPages ? "the pages went back" : "the unit under way ended");
+        SCOPED_TRACE(byPages ? "the pages went back" : "the units under way ended");
         SRun run(12 * uint64_t(kUnit), 64 * kK);
-        const uint32_t at = run.DecodeInTurn(0, 10, kUnit);
-        const SStrokeExtent underWay{at, kUnit};
-        const SStrokeExtent next{at + kUnit, kUnit};
-        run.Enter(underWay);
+        const uint32_t at = run.DecodeInTurn(0, 8, kUnit);
+        const SStrokeExtent first{at, kUnit};
+        const SStrokeExtent second{at + kUnit, kUnit};
+        const SStrokeExtent next{at + 2 * kUnit, kUnit};
+        run.Enter(first);
+        run.Enter(second);
         ASSERT_FALSE(run.bound.MayStart(next));
         std::thread waiting([&] { run.Enter(next); });
         if (byPages) {
-            // All of the file in front of the last unit decoded, the unit under way's too.
-            run.pages.Decoded(0, at + kUnit);
+            run.pages.Decoded(first.at, 2 * kUnit);
             run.bound.PagesReleased();
         } else {
-            run.Decode(underWay, 2 * uint64_t(kUnit));
+            run.Decode(first, 2 * uint64_t(kUnit));
+            run.Decode(second, 2 * uint64_t(kUnit));
         }
         waiting.join();
     }

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -22,8 +23,9 @@ namespace Orsk::Codec::Util {
 // while the pages that units under way and it would still hold leave no room, so that the
 // last ones do not each keep a page of the file at once. Units whose values are few start
 // whatever the pages: a small file decodes on its workers as before. One unit may always
-// start, so the run always goes on. The values of a unit not yet decoded are its bytes at
-// the values a byte has given so far. Safe to use from several threads.
+// start, so the run always goes on, and the units start in the order they came. The values
+// of a unit not yet decoded are its bytes at the values a byte has given so far. Safe to use
+// from several threads.
 class CDecodeMemoryBound {
 public:
     // The bytes of the file's huge pages still held that none of the extents given lies
@@ -32,10 +34,10 @@ public:
 
     // How a unit starts.
     enum EStart {
-        // Beside other units, or with units still to come that its workers will take.
+        // Beside other units, or with units still to come that the workers will take.
         START_BESIDE_OTHERS,
-        // With no other unit under way, while the rest wait for memory or none is left: the
-        // workers it leaves idle may help decode its strokes.
+        // The last unit to start, with no other under way: the workers idle from now on may
+        // help decode its strokes.
         START_ALONE,
     };
 
@@ -66,7 +68,9 @@ private:
     uint64_t m_notStarted;
     std::vector<SStrokeExtent> m_underWay;
     uint64_t m_bytesUnderWay = 0;
-    int m_waiting = 0;
+    // The units waiting, by the order they came in.
+    std::deque<uint64_t> m_waiting;
+    uint64_t m_nextTicket = 0;
     // The bytes of the units decoded so far and the values they gave.
     uint64_t m_decodedBytes = 0;
     uint64_t m_decodedValueBytes = 0;
