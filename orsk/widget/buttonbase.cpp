@@ -51,14 +51,14 @@ bool CButtonBase::Show(bool show)
 {
     if (!show) {
         m_state.Reset();
-        Refresh(false);
+        Repaint(false);
     }
     return wxControl::Show(show);
 }
 
 bool CButtonBase::Enable(bool enable)
 {
-    Refresh(false);
+    Repaint(false);
     return wxControl::Enable(enable);
 }
 
@@ -72,7 +72,26 @@ bool CButtonBase::SetBackgroundColour(const wxColour& colour)
 bool CButtonBase::SetFont(const wxFont& font)
 {
     m_font = WholePoints(font);
+    m_drawn = false;
     return wxControl::SetFont(font);
+}
+
+void CButtonBase::Refresh(bool eraseBackground, const wxRect* rect)
+{
+    m_drawn = false;
+    wxControl::Refresh(eraseBackground, rect);
+}
+
+void CButtonBase::SetColours(EDrawState state, const SColourSet& colours)
+{
+    m_colours[state] = colours;
+    m_drawn = false;
+}
+
+void CButtonBase::SetToggleState(bool on)
+{
+    m_toggleState = on;
+    m_drawn = false;
 }
 
 wxSize CButtonBase::MeasureText(const wxString& text) const
@@ -88,16 +107,28 @@ const wxBitmap& CButtonBase::Render()
 {
     const wxSize client = GetClientSize();
     const int width = std::max(client.GetWidth(), 1), height = std::max(client.GetHeight(), 1);
-    if (!m_bitmap || m_bitmap->GetWidth() != width || m_bitmap->GetHeight() != height)
+    const wxWindow* parent = GetParent();
+    const wxColour background = parent ? parent->GetBackgroundColour() : GetBackgroundColour();
+    const EDrawState state = GetDrawState();
+    if (!m_bitmap || m_bitmap->GetWidth() != width || m_bitmap->GetHeight() != height) {
         m_bitmap = std::make_unique<wxBitmap>(width, height);
+        m_drawn = false;
+    }
+    // A start paints the window whole several times before the instrument's content comes;
+    // drawing each button anew each time (its text laid out, its picture scaled) was most of
+    // what those paints cost.
+    if (m_drawn && state == m_drawnState && background == m_drawnBackground)
+        return *m_bitmap;
     {
         wxMemoryDC memory(*m_bitmap);
         wxGCDC dc(memory);
-        const wxWindow* parent = GetParent();
-        dc.SetBackground(wxBrush(parent ? parent->GetBackgroundColour() : GetBackgroundColour()));
+        dc.SetBackground(wxBrush(background));
         dc.Clear();
-        DrawButton(dc, width, height, m_colours[GetDrawState()]);
+        DrawButton(dc, width, height, m_colours[state]);
     }
+    m_drawn = true;
+    m_drawnState = state;
+    m_drawnBackground = background;
     return *m_bitmap;
 }
 
@@ -131,21 +162,21 @@ void CButtonBase::OnMouse(wxMouseEvent& event)
     const wxEventType type = event.GetEventType();
     if (type == wxEVT_ENTER_WINDOW) {
         m_state.Enter(HasCapture());
-        Refresh(false);
+        Repaint(false);
     } else if (type == wxEVT_LEAVE_WINDOW) {
         m_state.Leave();
-        Refresh(false);
+        Repaint(false);
     } else if (type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_DCLICK) {
         if (type == wxEVT_LEFT_DOWN && !HasCapture())
             CaptureMouse();
         m_state.Press(position.x, position.y);
-        Refresh(false);
+        Repaint(false);
     } else if (type == wxEVT_LEFT_UP) {
         if (HasCapture())
             ReleaseMouse();
         if (m_state.Release() && IsThisEnabled())
             SendClick();
-        Refresh(false);
+        Repaint(false);
     }
     event.Skip();
 }
@@ -153,12 +184,12 @@ void CButtonBase::OnMouse(wxMouseEvent& event)
 void CButtonBase::OnMouseCaptureLost(wxMouseCaptureLostEvent&)
 {
     m_state.Reset();
-    Refresh(false);
+    Repaint(false);
 }
 
 void CButtonBase::OnSize(wxSizeEvent& event)
 {
-    Refresh();
+    Repaint(true);
     event.Skip();
 }
 

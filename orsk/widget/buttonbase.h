@@ -16,7 +16,8 @@ namespace Orsk::Widget {
 
 // The engine of the program's drawn buttons: follows hover and press from the mouse, paints
 // through one back buffer cleared to the parent's background (the window never erases its
-// own), and turns a completed left click or the space key into a wxEVT_BUTTON event with the
+// own) and drawn again only when its look may have changed (a refresh of the button, its
+// size, state, toggle, font, colours or the parent's background), and turns a completed left click or the space key into a wxEVT_BUTTON event with the
 // window id, processed at once so that it reaches the parents; its integer is the toggle
 // state. Subclasses choose the colours and draw the content. GUI thread only.
 //
@@ -32,6 +33,10 @@ public:
     bool Enable(bool enable = true) override;
     bool SetBackgroundColour(const wxColour& colour) override;
     bool SetFont(const wxFont& font) override;
+    // Every change a subclass makes to what it draws refreshes the button, which marks the
+    // back buffer to be drawn again at the next paint; a paint of the parent alone (the
+    // window shown, uncovered or laid out) copies the buffer as it is.
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
 
     EDrawState GetDrawState() const { return m_state.GetDrawState(IsThisEnabled()); }
     const CButtonState& GetState() const { return m_state; }
@@ -42,8 +47,8 @@ public:
 
     // The extent of a text in the drawing font, measured the way it is drawn.
     wxSize MeasureText(const wxString& text) const;
-    // Draws the button as it looks now into its back buffer, of the client size (at least
-    // 1 x 1), and returns the buffer; painting copies it to the screen.
+    // The button as it looks now in its back buffer, of the client size (at least 1 x 1),
+    // drawn anew unless the buffer already holds that look; painting copies it to the screen.
     const wxBitmap& Render();
 
 protected:
@@ -55,11 +60,15 @@ protected:
     virtual bool AcceptClick() { return true; }
 
     void SetAccessibleText(const wxString& text);
-    void SetColours(EDrawState state, const SColourSet& colours) { m_colours[state] = colours; }
-    void SetToggleState(bool on) { m_toggleState = on; }
+    void SetColours(EDrawState state, const SColourSet& colours);
+    void SetToggleState(bool on);
     void SendClick();
 
 private:
+    // Repaints after a change the drawing's record already tells apart (the size and the draw
+    // state): a layout that sizes the button again, or enabling it as it was, keeps the buffer.
+    void Repaint(bool eraseBackground) { wxControl::Refresh(eraseBackground); }
+
     void OnMouse(wxMouseEvent& event);
     void OnMouseCaptureLost(wxMouseCaptureLostEvent& event);
     void OnSize(wxSizeEvent& event);
@@ -69,6 +78,11 @@ private:
     void OnSysColourChanged(wxSysColourChangedEvent& event);
 
     std::unique_ptr<wxBitmap> m_bitmap;
+    // What the back buffer was drawn for; m_drawn is false until it holds a drawing and again
+    // after any change that may alter it.
+    bool m_drawn = false;
+    EDrawState m_drawnState = DRAW_NORMAL;
+    wxColour m_drawnBackground;
     CButtonState m_state;
     std::array<SColourSet, 4> m_colours;
     wxFont m_font;

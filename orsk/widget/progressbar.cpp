@@ -57,24 +57,47 @@ const wxBitmap* CProgressBar::Render()
     const int width = client.GetWidth(), height = client.GetHeight();
     if (width <= 0 || height <= 0)
         return nullptr;
+    const wxWindow* parent = GetParent();
+    SLook look;
+    look.width = width;
+    look.height = height;
+    const CProgressModel::SGeometry bar = m_model.GetGeometry(width, height, DpiScale(15));
+    look.barY = bar.y;
+    look.barHeight = bar.height;
+    look.fillWidth = bar.fillWidth;
+    look.started = m_model.GetValue() > 0;
+    look.background = parent ? parent->GetBackgroundColour() : GetBackgroundColour();
+    look.text = GetText();
+    // The window is painted whole several times while an instrument is listed, and each text
+    // drawn on the bar is laid out three times (measured, then drawn in its two colours): a
+    // paint that changes nothing copies what was drawn.
+    if (!m_buffer || !(look == m_drawn)) {
+        Draw(look);
+        m_drawn = look;
+    }
+    return m_buffer.get();
+}
+
+void CProgressBar::Draw(const SLook& look)
+{
+    const int width = look.width, height = look.height;
     if (!m_buffer || m_buffer->GetWidth() != width || m_buffer->GetHeight() != height)
         m_buffer = std::make_unique<wxBitmap>(width, height);
     wxMemoryDC memory(*m_buffer);
     wxGCDC dc(memory);
-    const wxWindow* parent = GetParent();
-    dc.SetBackground(wxBrush(parent ? parent->GetBackgroundColour() : GetBackgroundColour()));
+    dc.SetBackground(wxBrush(look.background));
     dc.Clear();
-    const CProgressModel::SGeometry bar = m_model.GetGeometry(width, height, DpiScale(15));
-    const wxColour track = m_model.GetValue() > 0 ? wxColour(191, 191, 191) : wxColour(224, 224, 224);
+    const CProgressModel::SGeometry bar{look.barY, look.barHeight, look.fillWidth};
+    const wxColour track = look.started ? wxColour(191, 191, 191) : wxColour(224, 224, 224);
     dc.SetPen(wxPen(track, 1));
     dc.SetBrush(wxBrush(track));
     dc.DrawRectangle(0, bar.y, width, bar.height);
-    if (m_model.GetValue() > 0) {
+    if (look.started) {
         dc.SetPen(wxPen(kAccentColour, 1));
         dc.SetBrush(wxBrush(kAccentColour));
         dc.DrawRectangle(0, bar.y, bar.fillWidth, bar.height);
     }
-    const wxString text = GetText();
+    const wxString& text = look.text;
     if (!text.empty()) {
         // The text sits in the middle of the bar: white where the fill has reached it,
         // dark on the track beyond, so that it reads on both.
@@ -91,7 +114,6 @@ const wxBitmap* CProgressBar::Render()
         dc.SetTextForeground(wxColour(64, 64, 64));
         dc.DrawText(text, x, y);
     }
-    return m_buffer.get();
 }
 
 wxString CProgressBar::GetText() const

@@ -32,8 +32,8 @@ public:
     // The delay after which a full bar empties (tests fire it instead of waiting).
     wxTimer& GetEmptyTimer() { return m_timer; }
 
-    // Draws the bar as it looks now into its back buffer and returns it; null when the
-    // window has no area.
+    // The bar as it looks now in its back buffer, drawn anew only when its look changed
+    // (size, fill, text or the parent's background); null when the window has no area.
     const wxBitmap* Render();
 
 private:
@@ -43,9 +43,25 @@ private:
     void OnTimer(wxTimerEvent& event);
     void OnSysColourChanged(wxSysColourChangedEvent& event);
 
+    // What decides the bar's pixels, so that a paint with nothing changed copies the buffer.
+    struct SLook {
+        int width = 0;
+        int height = 0;
+        int barY = 0;
+        int barHeight = 0;
+        int fillWidth = 0;
+        bool started = false;
+        wxColour background;
+        wxString text;
+        bool operator==(const SLook& other) const = default;
+    };
+
+    void Draw(const SLook& look);
+
     CProgressModel m_model;
     wxString m_detail;
     std::unique_ptr<wxBitmap> m_buffer;
+    SLook m_drawn;
     wxTimer m_timer;
 
     wxDECLARE_EVENT_TABLE();

@@ -34,6 +34,12 @@ CToolBarButton::CToolBarButton(wxWindow* parent, wxWindowID id, const wxString& 
     SetMinSize(m_size);
 }
 
+void CToolBarButton::SetToggled(bool toggled)
+{
+    m_toggled = toggled;
+    Refresh(false);
+}
+
 void CToolBarButton::DrawButton(wxDC& dc, int, int, const SColourSet&)
 {
     const EToolBarPicture picture = GetPicture();

@@ -19,7 +19,7 @@ public:
     CToolBarButton(wxWindow* parent, wxWindowID id, const wxString& caption, const wxString& label,
                    const std::array<std::string, 4>& pictures);
 
-    void SetToggled(bool toggled) { m_toggled = toggled; }
+    void SetToggled(bool toggled);
     bool IsToggled() const { return m_toggled; }
     const wxString& GetCaption() const { return m_caption; }
     EToolBarPicture GetPicture() const { return ChooseToolBarPicture(GetDrawState(), m_toggled); }

@@ -1,5 +1,7 @@
 // The drawn buttons as windows: the clicks that the toolkit's events make, the texts a
 // screen reader would announce, and the pixels each state draws.
+#include <cstring>
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -67,6 +69,13 @@ protected:
         event.m_keyCode = key;
         event.SetEventObject(window);
         window->ProcessWindowEvent(event);
+    }
+    // Whether two drawings have the same size and the same pixels.
+    static bool SamePixels(const wxBitmap& one, const wxBitmap& other)
+    {
+        const wxImage first = one.ConvertToImage(), second = other.ConvertToImage();
+        return first.GetSize() == second.GetSize() &&
+               std::memcmp(first.GetData(), second.GetData(), 3u * first.GetWidth() * first.GetHeight()) == 0;
     }
     static wxColour Pixel(const wxBitmap& bitmap, int x, int y)
     {
@@ -221,6 +230,54 @@ TEST_F(ButtonsTest, TheTickIsDrawnOnlyWhenCheckedAndEnabled)
     box->Disable();
     EXPECT_EQ(Pixel(box->Render(), onTick.x, onTick.y), wxColour(200, 200, 200));
     EXPECT_EQ(Pixel(box->Render(), inBox.x, inBox.y), wxColour(200, 200, 200));
+}
+
+// A button keeps its drawing between paints; each change of its look, made after it was
+// drawn, must show as a button made with that change from the start draws it.
+TEST_F(ButtonsTest, AChangeAfterTheFirstDrawingShowsAsIfMadeWithIt)
+{
+    struct SChange {
+        const char* what;
+        std::function<void(wxWindow& parent, CButton& button)> apply;
+    };
+    const std::vector<SChange> changes{
+        {"the parent's background", [](wxWindow& parent, CButton&) { parent.SetBackgroundColour(*wxGREEN); }},
+        {"the label", [](wxWindow&, CButton& button) { button.SetLabel("Stop"); }},
+        {"the font", [](wxWindow&, CButton& button) { button.SetFont(wxFontInfo(14).Bold()); }},
+        {"the size", [](wxWindow&, CButton& button) { button.SetSize(120, 40); }},
+        {"the mouse over it", [](wxWindow&, CButton& button) { Mouse(&button, wxEVT_ENTER_WINDOW); }},
+        {"disabled", [](wxWindow&, CButton& button) { button.Disable(); }},
+    };
+    for (const SChange& change : changes) {
+        SCOPED_TRACE(change.what);
+        auto* parent = new wxPanel(m_panel);
+        parent->SetBackgroundColour(*wxWHITE);
+        auto* drawn = new CButton(parent, wxID_ANY, "Go", wxPoint(0, 0), wxSize(80, 30));
+        const wxBitmap before = drawn->Render();
+        auto* fresh = new CButton(parent, wxID_ANY, "Go", wxPoint(0, 40), wxSize(80, 30));
+        change.apply(*parent, *drawn);
+        change.apply(*parent, *fresh);
+        EXPECT_FALSE(SamePixels(drawn->Render(), before)) << "the change alters the look";
+        EXPECT_TRUE(SamePixels(drawn->Render(), fresh->Render()));
+        parent->Destroy();
+    }
+}
+
+// The subclasses' own states reach a button already drawn.
+TEST_F(ButtonsTest, TheKindsStatesReachAButtonAlreadyDrawn)
+{
+    auto* box = new CCheckboxButton(m_panel, wxID_ANY, "X");
+    const wxBitmap unchecked = box->Render();
+    box->SetChecked(true);
+    EXPECT_FALSE(SamePixels(box->Render(), unchecked));
+    Char(box, WXK_SPACE);
+    EXPECT_TRUE(SamePixels(box->Render(), unchecked)) << "a click unchecks it";
+    auto* tab = new CTabBarButton(m_panel, wxID_ANY, "Programs", wxPoint(0, 40), wxSize(130, 28));
+    const wxBitmap inactive = tab->Render();
+    tab->SetActive(true);
+    EXPECT_FALSE(SamePixels(tab->Render(), inactive));
+    tab->SetActive(false);
+    EXPECT_TRUE(SamePixels(tab->Render(), inactive));
 }
 
 TEST_F(ButtonsTest, AnEmptyButtonDrawsIntoOnePixel)

@@ -1,5 +1,9 @@
 // The progress bar as a window: the colours it draws for a value, and the full bar that
 // empties when its delay fires (fired by the test, never waited for).
+#include <cstring>
+#include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
@@ -80,4 +84,47 @@ TEST_F(ProgressBarTest, AWindowWithoutAreaDrawsNothing)
 {
     m_bar->SetSize(0, 10);
     EXPECT_EQ(m_bar->Render(), nullptr);
+}
+
+// The bar keeps its drawing between paints; each change of its look, made after it was drawn,
+// must show as a bar made with that change from the start draws it.
+TEST_F(ProgressBarTest, AChangeAfterTheFirstDrawingShowsAsIfMadeWithIt)
+{
+    struct SChange {
+        const char* what;
+        std::function<void(wxWindow& parent, CProgressBar& bar)> apply;
+    };
+    const std::vector<SChange> changes{
+        {"a value", [](wxWindow&, CProgressBar& bar) { bar.SetValue(0.4); }},
+        {"a value of the same percent", [](wxWindow&, CProgressBar& bar) { bar.SetValue(0.309); }},
+        {"the detail", [](wxWindow&, CProgressBar& bar) { bar.SetDetail("1.2 MB/s"); }},
+        {"emptied", [](wxWindow&, CProgressBar& bar) { bar.SetValue(0); }},
+        {"the size", [](wxWindow&, CProgressBar& bar) { bar.SetSize(150, 20); }},
+        {"the parent's background", [](wxWindow& parent, CProgressBar&) { parent.SetBackgroundColour(*wxGREEN); }},
+    };
+    const auto pixels = [](const wxBitmap* bitmap) { return bitmap->ConvertToImage(); };
+    const auto same = [](const wxImage& one, const wxImage& other) {
+        return one.GetSize() == other.GetSize() &&
+               std::memcmp(one.GetData(), other.GetData(), 3u * one.GetWidth() * one.GetHeight()) == 0;
+    };
+    for (const SChange& change : changes) {
+        SCOPED_TRACE(change.what);
+        auto* parent = new wxPanel(m_frame->GetChildren().front());
+        parent->SetBackgroundColour(*wxWHITE);
+        parent->SetSize(300, 60);
+        auto* drawn = new CProgressBar(parent);
+        auto* fresh = new CProgressBar(parent);
+        for (CProgressBar* bar : {drawn, fresh}) {
+            bar->SetSize(200, 25);
+            bar->SetValue(0.3);
+            bar->SetDetail("5 KB/s");
+        }
+        const wxImage before = pixels(drawn->Render());
+        change.apply(*parent, *drawn);
+        change.apply(*parent, *fresh);
+        const wxImage after = pixels(drawn->Render());
+        EXPECT_FALSE(same(after, before)) << "the change alters the look";
+        EXPECT_TRUE(same(after, pixels(fresh->Render())));
+        parent->Destroy();
+    }
 }
