@@ -44,6 +44,12 @@ CUSBMan::~CUSBMan()
     }
 }
 
+void CUSBMan::ScheduleFirstScan()
+{
+    m_rescanTimer.Stop();
+    m_rescanTimer.Start(kFirstScanDelayMs, wxTIMER_ONE_SHOT);
+}
+
 void CUSBMan::ScheduleRescan()
 {
     m_rescanTimer.Stop();

@@ -22,7 +22,8 @@ struct SUSBDeviceInfo;
 struct SUSBPort;
 
 // The USB manager: a table of ports, the device paths it knows, and the I/O on the ports,
-// over a platform backend. It rescans 250 ms after the last device change, removes every
+// over a platform backend. It scans first as soon as the event loop runs, rescans 250 ms
+// after the last device change, removes every
 // device before the computer sleeps and polls every second for ten seconds after it wakes.
 // Each new device gets the lowest free port and a record read by the capability query;
 // arrivals, removals and errors go to the factory callback.
@@ -34,6 +35,9 @@ class CUSBMan : public wxEvtHandler, private IUSBBackendListener {
 public:
     enum EMode { MODE_NORMAL = 0, MODE_RESUME_POLL = 2 };
     static constexpr int kRescanDelayMs = 250;
+    // The first scan has no burst of changes to wait out: it runs once the window's event
+    // loop turns, which the instrument's content waited a fifth of a second for.
+    static constexpr int kFirstScanDelayMs = 1;
     static constexpr int kResumePollMs = 1000;
     static constexpr int kResumeHoldMs = 10000;
     // How long WriteAsync waits for the port's previous write, and WriteSync for its write.
@@ -47,6 +51,7 @@ public:
     ~CUSBMan() override;
 
     // Discovery.
+    void ScheduleFirstScan();
     void ScheduleRescan();
     void Rescan();
     void Suspend();

@@ -17,7 +17,13 @@ class USBManTest : public Sorvel::Test::CVirtualBusTest {};
 
 TEST_F(USBManTest, ArrivalComesOnceAfterTheDebounceOfABurst)
 {
-    Rescan(); // the factory's first scan finds nothing
+    // The factory's first scan has no burst to wait out: it comes with the first turn of
+    // the event loop, and finds nothing.
+    EXPECT_TRUE(Manager().GetRescanTimer().IsRunning());
+    EXPECT_EQ(Manager().GetRescanTimer().GetInterval(), CUSBMan::kFirstScanDelayMs);
+    EXPECT_LT(CUSBMan::kFirstScanDelayMs, CUSBMan::kRescanDelayMs);
+    EXPECT_TRUE(Manager().GetRescanTimer().IsOneShot());
+    Rescan();
     EXPECT_TRUE(m_log.Take().empty());
 
     Plug();
