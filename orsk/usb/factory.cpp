@@ -25,7 +25,7 @@ CFactory::CFactory(wxEvtHandler* parent, int id, std::unique_ptr<IUSBBackend> ba
     SetDelegate(parent);
     g_instance = this;
     m_usbMan = std::make_unique<CUSBMan>(this, kPortCount, std::move(backend), timers);
-    m_usbMan->ScheduleFirstScan();
+    m_usbMan->ScheduleRescan(CUSBMan::kFirstScanDelayMs);
 }
 
 CFactory::~CFactory()

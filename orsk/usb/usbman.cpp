@@ -44,16 +44,10 @@ CUSBMan::~CUSBMan()
     }
 }
 
-void CUSBMan::ScheduleFirstScan()
+void CUSBMan::ScheduleRescan(int delayMs)
 {
     m_rescanTimer.Stop();
-    m_rescanTimer.Start(kFirstScanDelayMs, wxTIMER_ONE_SHOT);
-}
-
-void CUSBMan::ScheduleRescan()
-{
-    m_rescanTimer.Stop();
-    m_rescanTimer.Start(kRescanDelayMs, wxTIMER_ONE_SHOT);
+    m_rescanTimer.Start(delayMs, wxTIMER_ONE_SHOT);
 }
 
 void CUSBMan::OnDeviceChange()

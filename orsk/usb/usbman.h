@@ -51,8 +51,8 @@ public:
     ~CUSBMan() override;
 
     // Discovery.
-    void ScheduleFirstScan();
-    void ScheduleRescan();
+    // A rescan after the delay, which starts anew with every call.
+    void ScheduleRescan(int delayMs = kRescanDelayMs);
     void Rescan();
     void Suspend();
     void Resume();
