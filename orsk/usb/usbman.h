@@ -23,8 +23,8 @@ struct SUSBPort;
 
 // The USB manager: a table of ports, the device paths it knows, and the I/O on the ports,
 // over a platform backend. It scans first as soon as the event loop runs, rescans 250 ms
-// after the last device change, removes every
-// device before the computer sleeps and polls every second for ten seconds after it wakes.
+// after the last device change, removes every device before the computer sleeps and polls
+// every second for ten seconds after it wakes.
 // Each new device gets the lowest free port and a record read by the capability query;
 // arrivals, removals and errors go to the factory callback.
 //
