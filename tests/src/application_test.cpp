@@ -16,6 +16,7 @@
 #include "tests/support/eventpump.h"
 #include "tests/support/expectmessage.h"
 #include "tests/support/scratchfolder.h"
+#include "tests/support/startedprogram.h"
 #include "tests/support/windowtest.h"
 
 namespace {
@@ -56,8 +57,8 @@ TEST(Application, NamesAndSettingsStoreFollowTheProgram)
 TEST(Application, ASecondStartIsToldTheProgramRunsAndLeavesTheFirstAlone)
 {
     // The first start is the program itself, in the same home folder.
-    const long first = wxExecute(SORVEL_PROGRAM, wxEXEC_ASYNC);
-    ASSERT_GT(first, 0);
+    Sorvel::Test::CStartedProgram first(SORVEL_PROGRAM);
+    ASSERT_GT(first.GetPid(), 0);
     // The lock lies in the session's runtime folder, not in the home folder where the user sees it.
     wxString runtime;
     ASSERT_TRUE(wxGetEnv("XDG_RUNTIME_DIR", &runtime));
@@ -68,8 +69,8 @@ TEST(Application, ASecondStartIsToldTheProgramRunsAndLeavesTheFirstAlone)
 
     EXPECT_TRUE(Orsk::CApplication::Get()->IsAnotherInstanceRunning());
     wxTEST_DIALOG(CApp::ShowAlreadyRunning(), CExpectMessage("Sorvel is already running.", "Sorvel"));
-    EXPECT_TRUE(wxProcess::Exists(static_cast<int>(first)));
-    wxKill(first, wxSIGKILL);
+    EXPECT_TRUE(wxProcess::Exists(static_cast<int>(first.GetPid())));
+    EXPECT_TRUE(first.Kill());
 }
 
 // Without a runtime folder (a session started without one) the lock goes into the
@@ -93,18 +94,6 @@ TEST(Application, WithoutARuntimeFolderTheLockStaysOutOfTheHomeFolder)
     EXPECT_TRUE(wxFileExists(runtime + "/" + name));
 }
 
-// The program itself, started and closed as a user does, in the test's home folder.
-class CProgramRun : public wxProcess {
-public:
-    void OnTerminate(int, int status) override
-    {
-        m_ended = true;
-        m_status = status;
-    }
-    bool m_ended = false;
-    int m_status = -1;
-};
-
 TEST(Application, WhatTheSoundLibraryTaughtIsKeptWhenTheProgramEnds)
 {
     // The cached list names a piano sound: the program learns its name when it starts and
@@ -116,12 +105,12 @@ TEST(Application, WhatTheSoundLibraryTaughtIsKeptWhenTheProgramEnds)
                "<lib type='piano'><bank><instrument><item version='1.0'>"
                "<file url='https://library.invalid/p/Test_Grand_1.0.upno'/>"
                "</item></instrument></bank></lib></sound_libraries></morvane>\n");
-    CProgramRun run;
-    const long program = wxExecute(SORVEL_PROGRAM, wxEXEC_ASYNC, &run);
-    ASSERT_GT(program, 0);
-    ASSERT_TRUE(Sorvel::Test::PumpUntil([&] { return Sorvel::Test::CloseProgramWindow(program); }, 20000));
-    ASSERT_TRUE(Sorvel::Test::PumpUntil([&] { return run.m_ended; }, 20000));
-    EXPECT_EQ(run.m_status, 0);
+    // The program itself, started and closed as a user does, in the test's home folder.
+    Sorvel::Test::CStartedProgram program(SORVEL_PROGRAM);
+    ASSERT_GT(program.GetPid(), 0);
+    ASSERT_TRUE(Sorvel::Test::PumpUntil([&] { return Sorvel::Test::CloseProgramWindow(program.GetPid()); }, 20000));
+    ASSERT_TRUE(Sorvel::Test::PumpUntil([&] { return program.HasEnded(); }, 20000));
+    EXPECT_EQ(program.GetExitStatus(), 0);
     const std::string names = Sorvel::Test::ReadFile(data + "/sniffed_names.xml");
     EXPECT_NE(names.find("name=\"Test Grand 1.0\""), std::string::npos) << names;
 }

@@ -22,13 +22,14 @@ void DispatchOnce(int timeoutMs)
 
 } // namespace
 
-// The limit is read off the steady clock: the toolkit's stopwatch follows the wall clock,
-// which a machine's time service may step by minutes, and a step forward ended waits at once.
 bool PumpUntil(const std::function<bool()>& condition, int limitMs)
 {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    // The limit runs on the steady clock: the wall clock steps when the machine's time is set,
+    // forward by tens of seconds after the machine was paused, which ended a wait at once, or
+    // backward, which would make it endless.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     while (!condition()) {
-        if (std::chrono::steady_clock::now() > limit)
+        if (std::chrono::steady_clock::now() > end)
             return false;
         DispatchOnce(5);
     }

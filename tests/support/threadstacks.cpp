@@ -11,11 +11,16 @@ namespace Sorvel::Test {
 
 void PrintThreadStacks(const char* headline)
 {
-    std::fprintf(stderr, "\n%s\n", headline);
-    std::fflush(stderr);
     // Where the kernel lets only a process's ancestors trace it, the debugger is its child.
     prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
-    const std::string pid = std::to_string(getpid());
+    PrintProcessStacks(getpid(), headline);
+}
+
+void PrintProcessStacks(long process, const char* headline)
+{
+    std::fprintf(stderr, "\n%s\n", headline);
+    std::fflush(stderr);
+    const std::string pid = std::to_string(process);
     const char* const argv[] = {"gdb", "-p", pid.c_str(), "-batch", "-nx", "-ex", "thread apply all bt", nullptr};
     const pid_t child = fork();
     if (child == 0) {

@@ -6,4 +6,7 @@ namespace Sorvel::Test {
 // through the debugger while the process stands still under it.
 void PrintThreadStacks(const char* headline);
 
+// The same for another process of the user's, a program a test started.
+void PrintProcessStacks(long process, const char* headline);
+
 } // namespace Sorvel::Test
