@@ -10,13 +10,13 @@
 #include <thread>
 #include <wx/filefn.h>
 #include <wx/filename.h>
-#include <wx/stopwatch.h>
 
 #include "orsk/filesystem/atomic/tempowner.h"
 #include "orsk/soundlibrary/httptransfer.h"
 #include "orsk/soundlibrary/transferresult.h"
 #include "tests/orsk/soundlibrary/libraryfixture.h"
 #include "tests/support/scratchfolder.h"
+#include "tests/support/steadywatch.h"
 #include "tests/support/server/libraryserver.h"
 
 using namespace Orsk::SoundLibrary;
@@ -358,7 +358,7 @@ TEST_F(HttpTransfer, TheDownloadLimitCapsTheReceiveSpeed)
         if (bytes == 2000)
             m_server->Release("capped");
     };
-    wxStopWatch watch;
+    Sorvel::Test::CSteadyWatch watch;
     ASSERT_EQ(Fetch(Url("/_hold/2000/3000/capped"), Local("capped")), kFetchDone);
     EXPECT_GE(watch.Time(), 500);
     EXPECT_EQ(ReadFile(Local("capped")).size(), 3000u);

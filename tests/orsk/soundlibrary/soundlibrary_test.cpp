@@ -8,12 +8,12 @@
 #include <thread>
 #include <wx/filefn.h>
 #include <wx/init.h>
-#include <wx/stopwatch.h>
 
 #include "orsk/soundlibrary/listaddress.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "tests/orsk/soundlibrary/libraryfixture.h"
 #include "tests/support/eventpump.h"
+#include "tests/support/steadywatch.h"
 
 using namespace Orsk::SoundLibrary;
 using namespace Sorvel::Test;
@@ -79,7 +79,7 @@ TEST_F(SoundLibraryService, ATaskQueuedWhileTheWorkerSleepsStartsWithinASecond)
 {
     ASSERT_TRUE(WaitIdle(m_library));
     std::promise<void> ran;
-    wxStopWatch watch;
+    Sorvel::Test::CSteadyWatch watch;
     m_worker.Queue(Task([&] { ran.set_value(); }));
     ASSERT_EQ(ran.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
     EXPECT_LT(watch.Time(), 1000);
@@ -110,7 +110,7 @@ TEST_F(SoundLibraryService, CountsTheTasksOfABatchUntilTheQueueRunsEmpty)
 TEST_F(SoundLibraryService, StopsAtOnceWhenIdleAndASecondStopReturnsAtOnce)
 {
     ASSERT_TRUE(WaitIdle(m_library));
-    wxStopWatch watch;
+    Sorvel::Test::CSteadyWatch watch;
     m_worker.Stop();
     EXPECT_LT(watch.Time(), 1500);
     watch.Start();
