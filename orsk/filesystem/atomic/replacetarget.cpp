@@ -59,14 +59,22 @@ SReplaceTarget ResolveReplaceTarget(const std::string& native)
     return target;
 }
 
-void TakeOverModeAndOwner(const SReplaceTarget& target, int fd)
+bool TakeOverModeAndOwner(const SReplaceTarget& target, int fd)
 {
     if (!target.exists)
-        return;
+        return true;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && (info.st_uid != target.owner || info.st_gid != target.group))
-        (void)::fchown(fd, target.owner, target.group);
+    if (::fstat(fd, &info) != 0)
+        return false;
+    // Only the superuser may give a file to another user (EPERM for everyone else), and an
+    // owner the system cannot name here, as one from outside a user namespace, cannot be
+    // given either (EINVAL): the file then stays the writer's. Any other refusal is a fault.
+    if ((info.st_uid != target.owner || info.st_gid != target.group) &&
+        ::fchown(fd, target.owner, target.group) != 0 && errno != EPERM && errno != EINVAL)
+        return false;
+    // A file system without Unix modes (a FAT stick) refuses the change and keeps its own.
     ::fchmod(fd, target.mode);
+    return true;
 }
 
 } // namespace Orsk::FileSystem

@@ -27,7 +27,8 @@ struct SReplaceTarget {
 SReplaceTarget ResolveReplaceTarget(const std::string& native);
 
 // Gives a newly written file the mode and owner of the file it is to replace; nothing when
-// there is none. An owner that cannot be given (no privilege) is left as it is.
-void TakeOverModeAndOwner(const SReplaceTarget& target, int fd);
+// there is none. An owner that cannot be given (no privilege) is left as it is; false when
+// the file cannot be examined or the owner is refused for another reason.
+bool TakeOverModeAndOwner(const SReplaceTarget& target, int fd);
 
 } // namespace Orsk::FileSystem

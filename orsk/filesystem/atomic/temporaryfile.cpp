@@ -150,7 +150,7 @@ bool CTemporaryFile::Commit(const std::string& destination, bool sync, const SRe
     bool ready = fd >= 0 && (!sync || SyncFile(fd) == 0);
     if (ready) {
         if (replaced && replaced->exists)
-            TakeOverModeAndOwner(*replaced, fd);
+            ready = TakeOverModeAndOwner(*replaced, fd);
         else
             ::fchmod(fd, kNewFileMode & ~CurrentUmask());
     }

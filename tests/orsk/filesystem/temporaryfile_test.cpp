@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <fcntl.h>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -16,6 +18,8 @@ using Orsk::FileSystem::CTemporaryFile;
 using Orsk::FileSystem::CTempOwner;
 using Orsk::FileSystem::NativePath;
 using Orsk::FileSystem::ResolveReplaceTarget;
+using Orsk::FileSystem::SReplaceTarget;
+using Orsk::FileSystem::TakeOverModeAndOwner;
 using Sorvel::Test::CScratchFolder;
 using Sorvel::Test::ReadFile;
 
@@ -34,6 +38,9 @@ bool IsSymbolicLink(const std::string& path)
 }
 
 wxString Wx(const std::string& native) { return wxString(native.c_str(), *wxConvFileName); }
+
+// An unprivileged user of every system.
+constexpr uid_t kNobody = 65534;
 
 } // namespace
 
@@ -194,4 +201,60 @@ TEST(CTemporaryFile, RemovesOnlyWhatItMade)
         kept = file.Release();
     }
     EXPECT_EQ(::access(kept.c_str(), F_OK), 0);    // released: the caller's now
+}
+
+// A new file takes the replaced one's mode and owner where the writer may give it; a writer
+// who may not (no privilege) keeps the file and its own ownership of it, while a file that
+// cannot be examined fails the take-over, which fails the commit.
+TEST(CTemporaryFile, TheReplacedFilesOwnerIsTakenOverWhereItMayBeGiven)
+{
+    CScratchFolder scratch;
+    const std::string path = NativePath(scratch.Write("new", "new"));
+    const auto replacing = [&](uid_t owner) {
+        SReplaceTarget target;
+        target.path = path;
+        target.exists = true;
+        target.mode = 0640;
+        target.owner = owner;
+        target.group = ::getgid();
+        return target;
+    };
+    const auto ownerOf = [&] {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 ? info.st_uid : uid_t(-1);
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+
+    EXPECT_TRUE(TakeOverModeAndOwner(replacing(::getuid()), fd)) << "the writer's own file";
+    EXPECT_EQ(ModeOfPath(path), 0640);
+    EXPECT_EQ(ownerOf(), ::getuid());
+    if (::getuid() == 0) {
+        EXPECT_TRUE(TakeOverModeAndOwner(replacing(kNobody), fd)) << "the superuser gives it away";
+        EXPECT_EQ(ownerOf(), kNobody);
+    }
+    // The file is the writer's, and the replaced one root's: a writer without privilege keeps
+    // it (the child drops any privilege before it tries).
+    ASSERT_EQ(::fchown(fd, ::getuid() == 0 ? kNobody : ::getuid(), ::getgid()), 0);
+    ::fchmod(fd, 0600);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (::getuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+                std::_Exit(2);
+            SReplaceTarget target = replacing(0);
+            target.group = ::getgid();
+            struct stat taken {};
+            // The mode is taken over all the same.
+            std::_Exit(TakeOverModeAndOwner(target, fd) && ::fstat(fd, &taken) == 0 && (taken.st_mode & 07777) == 0640 &&
+                               taken.st_uid != 0
+                           ? 0
+                           : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    ::close(fd);
+
+    EXPECT_FALSE(TakeOverModeAndOwner(replacing(::getuid()), fd)) << "a closed file";
+    SReplaceTarget nothing;
+    EXPECT_TRUE(TakeOverModeAndOwner(nothing, fd)) << "nothing replaced, nothing to take";
 }
