@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include "orsk/filemanager/icommand.h"
@@ -44,6 +45,11 @@ public:
     virtual bool RollbackSnapshot() = 0;
     // Whether the partition accepts every file of the collection; text explains a refusal.
     virtual bool CheckDownload(int partition, const CLocalFileCollection& files, wxString& text) = 0;
+    // Whether the files at the locations may take the names (parallel to them) without a
+    // program that plays one by its name playing another file of that name, where the session
+    // cannot make it follow; text explains a refusal, in the words SetFileProps refuses them
+    // with. Checks nothing else: arguments SetFileProps refuses pass.
+    virtual bool CheckRename(const Locations& locations, const wxArrayString& names, wxString& text) = 0;
     // Replaces a bank's files (every bank's with bank -2) by the collection.
     virtual EResult DownloadBank(const CLocalFileCollection& files, int partition, int bank) = 0;
 };

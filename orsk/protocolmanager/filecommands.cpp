@@ -486,6 +486,12 @@ bool CFileCommands::CheckDownload(int partition, const CLocalFileCollection& fil
     return Files() && Files()->CheckDownload(partition, files, text);
 }
 
+// Without an instrument there is nothing a name could shift; the rename itself says so.
+bool CFileCommands::CheckRename(const Locations& locations, const wxArrayString& names, wxString& text)
+{
+    return !Files() || Files()->CheckRename(locations, names, text);
+}
+
 CFileCommands::EResult CFileCommands::DownloadBank(const CLocalFileCollection& files, int partition, int bank)
 {
     bool synchronous = false;

@@ -111,6 +111,7 @@ public:
     bool CommitSnapshot() override;
     bool RollbackSnapshot() override;
     bool CheckDownload(int partition, const FileManager::CLocalFileCollection& files, wxString& text) override;
+    bool CheckRename(const Locations& locations, const wxArrayString& names, wxString& text) override;
     EResult DownloadBank(const FileManager::CLocalFileCollection& files, int partition, int bank) override;
 
 private:

@@ -128,6 +128,7 @@ public:
     bool CommitSnapshot() override;
     bool RollbackSnapshot() override;
     bool CheckDownload(int partition, const CLocalFileCollection& files, wxString& text) override;
+    bool CheckRename(const Locations& locations, const wxArrayString& names, wxString& text) override;
     EResult DownloadBank(const CLocalFileCollection& files, int partition, int bank) override;
 
     // What the session calls besides the commands.

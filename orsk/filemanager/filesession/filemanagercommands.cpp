@@ -53,12 +53,12 @@ void PushRelinks(Queue::CEntryQueue& plan, const CLivePartitions& partitions, co
         plan.PushBack(std::make_unique<Queue::CSetDependency>(relink.program, relink.dependencies, true));
 }
 
-// Puts the lists that follow a change in the plan. A change after which programs would play
-// another file of a name that shifted, where the session cannot point them at the file's
-// place or cannot read them all, is refused instead: the text names every such name.
-std::optional<wxString> FollowOrRefuse(CFileManager& manager, const CLivePartitions& partitions,
-                                       EShiftingChange change, const std::vector<SNameShift>& shifts,
-                                       const SFollowedPlaces& followed, Queue::CEntryQueue& plan)
+// A change after which programs would play another file of a name that shifted, where the
+// session cannot point them at the file's place or cannot read them all, is refused: the text
+// names every such name.
+std::optional<wxString> ShiftRefusal(CFileManager& manager, const CLivePartitions& partitions,
+                                     EShiftingChange change, const std::vector<SNameShift>& shifts,
+                                     const SFollowedPlaces& followed)
 {
     std::vector<wxString> refused;
     if (!partitions.IsSnapshotActive())
@@ -67,8 +67,28 @@ std::optional<wxString> FollowOrRefuse(CFileManager& manager, const CLivePartiti
                 refused.push_back(shifts[s].name);
     if (!refused.empty())
         return NameShiftRefusal(change, refused);
+    return std::nullopt;
+}
+
+// Puts the lists that follow a change in the plan, or refuses the change as ShiftRefusal does.
+std::optional<wxString> FollowOrRefuse(CFileManager& manager, const CLivePartitions& partitions,
+                                       EShiftingChange change, const std::vector<SNameShift>& shifts,
+                                       const SFollowedPlaces& followed, Queue::CEntryQueue& plan)
+{
+    if (auto refusal = ShiftRefusal(manager, partitions, change, shifts, followed))
+        return refusal;
     PushRelinks(plan, partitions, followed.relinks);
     return std::nullopt;
+}
+
+// The same for the files at locations taking names; the lists are left to the caller.
+std::optional<wxString> RenameRefusal(CFileManager& manager, const CLivePartitions& partitions,
+                                      const ICommand::Locations& locations, const std::vector<wxString>& names,
+                                      SFollowedPlaces& followed)
+{
+    const std::vector<SNameShift> shifts = RenameShifts(partitions, locations, names);
+    followed = FollowRenames(partitions, locations, names, shifts, manager.EntriesByPlace());
+    return ShiftRefusal(manager, partitions, SHIFTING_RENAME, shifts, followed);
 }
 
 // The same for the files at from going to to.
@@ -323,14 +343,25 @@ ICommand::EResult CFileManager::SetFileProps(int what, const Locations& location
             plan.PushBack(std::make_unique<Queue::CRename>(locations[i], names[i]));
     }
     if (rename) {
-        const std::vector<wxString> newNames(names.begin(), names.end());
-        const std::vector<SNameShift> shifts = RenameShifts(m_partitions, locations, newNames);
-        if (const auto refusal =
-                FollowOrRefuse(*this, m_partitions, SHIFTING_RENAME, shifts,
-                               FollowRenames(m_partitions, locations, newNames, shifts, EntriesByPlace()), plan))
+        SFollowedPlaces followed;
+        if (const auto refusal = RenameRefusal(*this, m_partitions, locations,
+                                               std::vector<wxString>(names.begin(), names.end()), followed))
             return m_plans.Fail(RESULT_NOT_ALLOWED, *refusal);
+        PushRelinks(plan, m_partitions, followed.relinks);
     }
     return m_plans.Submit(plan);
+}
+
+bool CFileManager::CheckRename(const Locations& locations, const wxArrayString& names, wxString& text)
+{
+    SFollowedPlaces followed;
+    const auto refusal = locations.size() > names.size()
+                             ? std::nullopt
+                             : RenameRefusal(*this, m_partitions, locations,
+                                             std::vector<wxString>(names.begin(), names.begin() + locations.size()),
+                                             followed);
+    text = refusal.value_or(wxString());
+    return !refusal;
 }
 
 ICommand::EResult CFileManager::Convert(const Locations& locations)

@@ -264,8 +264,20 @@ void CPaneCommands::RenameSelection()
     CLookup lookup(*live);
     SNewNames chosen;
     if (AskNewNames(selection, lookup, chosen) && !chosen.locations.empty() &&
-        (!chosen.renamesAny || MayLoseUnreadUsers()))
+        (!chosen.renamesAny || (MayTakeNames(chosen) && MayLoseUnreadUsers())))
         SendNewNames(chosen);
+}
+
+// Before the question of programs that will lose the sound: a rename the session refuses
+// whatever the answer must not ask first.
+bool CPaneCommands::MayTakeNames(const SNewNames& chosen)
+{
+    wxString refusal;
+    if (m_services.manager->CheckRename(chosen.locations, chosen.names, refusal))
+        return true;
+    m_services.SetStatus("Unable to rename: " + m_services.command->GetResultText(ICommand::RESULT_NOT_ALLOWED));
+    m_services.ShowError(refusal, "Rename Failed");
+    return false;
 }
 
 // The programs the session cannot read go on naming the old name: the user decides whether

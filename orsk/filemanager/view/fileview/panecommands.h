@@ -63,6 +63,9 @@ private:
     // One dialog per file of the selection; false when one was cancelled or the instrument
     // changed meanwhile, which the status bar then says.
     bool AskNewNames(const std::vector<SFileLocation>& selection, CLookup& lookup, SNewNames& chosen);
+    // Whether the session takes the new names; a name it would shift for programs that play
+    // it, which it cannot make follow, is refused in a box (false).
+    bool MayTakeNames(const SNewNames& chosen);
     // Asks, where programs the session cannot read may name the partition's files, whether
     // a rename may lose them; false when the user said no or the instrument changed meanwhile.
     bool MayLoseUnreadUsers();

@@ -528,6 +528,61 @@ TEST_F(Librarian, RenameSendsNothingUntilEveryDialogIsConfirmed)
     EXPECT_EQ(List().GetItemText(RowOf(0, 0), COLUMN_NAME), "First New");
 }
 
+// The sample partition takes repeated names: programs that play a sample by its name play
+// the first file of that name.
+class LibrarianNamesakes : public Librarian {
+protected:
+    void AdjustProfile(Sim::SInstrumentProfile& profile) override
+    {
+        for (Sim::SPartitionProfile& partition : profile.partitions)
+            if (partition.name == "Samp Lib")
+                partition.flags[Sim::SPartitionProfile::FLAG_DUPLICATE_NAMES] = true;
+    }
+};
+
+// Programs the session cannot read may play a sample by its name. A new name that would have
+// them play another file (the sample goes behind a file of that name) is refused at once,
+// before the question whether they may lose the sample, which no answer could make worth
+// asking; a name of its own is asked about, and No sends nothing.
+TEST_F(LibrarianNamesakes, ARenameThatWouldShiftANameIsRefusedBeforeAnythingIsAsked)
+{
+    struct SCase {
+        const char* what;
+        const char* name;
+        const char* refusal;  // empty: the question comes, answered No
+    };
+    const SCase cases[] = {
+        {"behind a sample of that name", "Warm Strings",
+         "After this rename, programs that play \"Brass Section\" by its name would play another file of that "
+         "name.\n\nPlease choose another name."},
+        {"a name of its own", "Solo Brass", ""},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_window.m_errors.clear();
+        Select(0, 1);
+        if (!*c.refusal)
+            m_prompt.ExpectMessage("Rename", Orsk::Prompt::ANSWER_NO);
+        wxTEST_DIALOG(m_pane->GetCommands().RenameSelection(), CExpectRename(c.name, wxID_OK));
+        Sorvel::Test::Drain();
+        EXPECT_TRUE(m_prompt.IsDone());
+        EXPECT_FALSE(m_window.Has("BusyStart")) << "nothing was sent";
+        EXPECT_TRUE(HasFile("Brass Section"));
+        EXPECT_EQ(CountNamed("Warm Strings"), 1u);
+        EXPECT_TRUE(Differences(*m_device).empty());
+        if (!*c.refusal) {
+            EXPECT_TRUE(m_window.m_errors.empty());
+            EXPECT_EQ(Status(), "Rename cancelled.");
+            continue;
+        }
+        ASSERT_EQ(m_window.m_errors.size(), 1u);
+        EXPECT_EQ(m_window.m_errors.front().first, c.refusal);
+        EXPECT_EQ(m_window.m_errors.front().second, "Rename Failed");
+        EXPECT_TRUE(Status().StartsWith("Unable to rename: ")) << Status();
+        Sorvel::Test::SaveScreenshot(m_frame, "librarian_rename_refused_before_asking");
+    }
+}
+
 // The instrument refuses a command: the user is told in a box, and the pane shows what the
 // instrument really holds afterwards.
 TEST_F(Librarian, ARefusalReachesTheUserAndThePaneShowsTheRealState)
