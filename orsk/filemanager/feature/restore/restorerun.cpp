@@ -378,16 +378,25 @@ CRestoreRun::EResult CRestoreRun::AskLeftBehind()
     m_leftBehind = FilesWithoutPartition(m_host.TempPath(), restored);
     if (m_leftBehind.empty())
         return RESULT_STARTED;
+    const wxString unplaced = "The instrument has no place for these files of the backup: no partition the restore "
+                              "fills here takes them, so they cannot go back.\n" +
+                              ListLines(m_leftBehind);
     Prompt::IPrompt* prompt = m_host.Services().prompt;
+    if (!prompt) {
+        // Nobody can be asked whether the rest may go back without them, and nobody cancelled:
+        // the restore is refused for what it would leave behind.
+        m_host.Status("Restore failed: Files of the backup have no place on this instrument");
+        m_host.ShowError(unplaced + "\n\nNothing was changed on the instrument.", "Restore Failed");
+        m_host.ResetProgress();
+        return RESULT_REFUSED;
+    }
     Prompt::SMessage question;
     question.caption = "Restore";
-    question.text = "The instrument has no place for these files of the backup: no partition the restore fills "
-                    "here takes them, so they cannot go back.\n" +
-                    ListLines(m_leftBehind) + "\n\nRestore the rest of the backup? No leaves the instrument as it is.";
+    question.text = unplaced + "\n\nRestore the rest of the backup? No leaves the instrument as it is.";
     question.buttons = Prompt::BUTTONS_YES_NO;
     question.icon = Prompt::ICON_WARNING;
     question.noDefault = true;
-    if (!prompt || prompt->ShowMessage(question) != Prompt::ANSWER_YES || m_host.Disconnected()) {
+    if (prompt->ShowMessage(question) != Prompt::ANSWER_YES || m_host.Disconnected()) {
         m_host.Status("Restore not completed: Cancelled");
         m_host.ResetProgress();
         return RESULT_CANCELLED;

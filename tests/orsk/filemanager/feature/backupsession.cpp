@@ -104,6 +104,12 @@ void CBackupSession::UseSoundLibrary(Orsk::SoundLibrary::CSoundLibrary* library)
     m_featureMaker = m_maker.get();
 }
 
+void CBackupSession::UsePrompt(Orsk::Prompt::IPrompt* prompt)
+{
+    m_services.prompt = prompt;
+    UseSoundLibrary(m_services.library);
+}
+
 CBackupSession::~CBackupSession()
 {
     Orsk::SoundLibrary::CSoundLibrary::GetInstance()->SetManager(nullptr);

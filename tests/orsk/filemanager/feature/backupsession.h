@@ -74,6 +74,9 @@ public:
     // The features made for the next connections fetch sounds from that library; null: the
     // process-wide one.
     void UseSoundLibrary(Orsk::SoundLibrary::CSoundLibrary* library);
+    // The features of the session made next ask the user through that prompt; null: they run
+    // without anyone to ask, as a restore driven without a window does. Before Make.
+    void UsePrompt(Orsk::Prompt::IPrompt* prompt);
     // Pumps until the backup feature is idle; false when it did not end.
     bool AwaitIdle();
 

@@ -22,6 +22,7 @@
 #include "orsk/filemanager/partition.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/product/currentproduct.h"
+#include "orsk/protocolmanager/featurehandler/featurehandler.h"
 #include "orsk/protocolmanager/manager.h"
 #include "orsk/zip/izip.h"
 #include "orsk/zip/ziparchive.h"
@@ -300,7 +301,8 @@ void AddToArchive(const wxString& archive, const wxString& scratch, const wxStri
 // made (under the extension its unit gives backups) onto a unit of the older protocol, which
 // has no pedal partition: before anything is written the user reads which sounds of which
 // partition cannot go back; No leaves the unit as it was, Yes restores the rest and the end
-// names those sounds again as not restored.
+// names those sounds again as not restored. A restore with nobody to ask (no prompt) is
+// refused with those sounds named, leaving the unit as it was, rather than called cancelled.
 TEST_F(RestoreToOlderSystem, FilesOfAPartitionTheUnitLacksAreNamedAndTheUserChoosesWhetherTheRestGoesBack)
 {
     using Orsk::Prompt::SMessage;
@@ -309,10 +311,14 @@ TEST_F(RestoreToOlderSystem, FilesOfAPartitionTheUnitLacksAreNamedAndTheUserChoo
         Orsk::Prompt::EAnswer answer;
         const char* status;
         bool restored;
+        bool asked;  // false: the restore runs without a prompt
     };
     const SCase cases[] = {
-        {"No", Orsk::Prompt::ANSWER_NO, "Restore not completed: Cancelled", false},
-        {"Yes", Orsk::Prompt::ANSWER_YES, "Restore completed, but some files of the backup were not restored.", true},
+        {"No", Orsk::Prompt::ANSWER_NO, "Restore not completed: Cancelled", false, true},
+        {"Yes", Orsk::Prompt::ANSWER_YES, "Restore completed, but some files of the backup were not restored.", true,
+         true},
+        {"nobody to ask", Orsk::Prompt::ANSWER_NO, "Restore failed: Files of the backup have no place on this instrument",
+         false, false},
     };
     Make();
     Orsk::FileSystem::MakeDir(m_scratch.Path("backups"));
@@ -344,7 +350,16 @@ TEST_F(RestoreToOlderSystem, FilesOfAPartitionTheUnitLacksAreNamedAndTheUserChoo
 
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);
-        Switch(Older("brallo2-ftv6", newer, true));
+        if (c.asked) {
+            Switch(Older("brallo2-ftv6", newer, true));
+        } else {
+            // A session of its own, whose features are made without a prompt.
+            m_manager.reset();
+            UsePrompt(nullptr);
+            Make();
+            m_device = Connect(Older("brallo2-ftv6", newer, true));
+            m_window.Take();
+        }
         ASSERT_NE(Extension(), wxFileName(archive).GetExt()) << "the units name their backups alike";
         m_window.m_errors.clear();
         const SInstrumentSnapshot before = Snapshot(*m_device);
@@ -353,6 +368,20 @@ TEST_F(RestoreToOlderSystem, FilesOfAPartitionTheUnitLacksAreNamedAndTheUserChoo
             m_prompt.ExpectMessage(message.caption,
                                    message.buttons == Orsk::Prompt::BUTTONS_YES_NO ? c.answer : Orsk::Prompt::ANSWER_OK);
         };
+        if (!c.asked) {
+            EXPECT_EQ(m_manager->GetFeatureHandler().RestoreFile(archive),
+                      Orsk::FileManager::Feature::CBackup::BACKUP_STARTED);
+            ASSERT_TRUE(AwaitIdle());
+            EXPECT_EQ(m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField], c.status);
+            EXPECT_EQ(m_prompt.GetMessages().size(), shown);
+            ASSERT_EQ(m_window.m_errors.size(), 1u) << Told(shown);
+            EXPECT_EQ(m_window.m_errors.front().second, "Restore Failed");
+            const std::string reason = Latin1(m_window.m_errors.front().first);
+            EXPECT_NE(reason.find(pedal), std::string::npos) << reason;
+            EXPECT_NE(reason.find("Nothing was changed"), std::string::npos) << reason;
+            EXPECT_SAME_INSTRUMENT(before, Snapshot(*m_device));
+            continue;
+        }
         EXPECT_EQ(RunRestore(archive), c.status);
         ASSERT_GT(m_prompt.GetMessages().size(), shown) << "nothing was asked";
         const SMessage& question = m_prompt.GetMessages()[shown];
