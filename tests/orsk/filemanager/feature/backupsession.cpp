@@ -186,7 +186,7 @@ std::string CBackupSession::RunRestore(const wxString& path, const wxString& box
     const CBackup::EBackupResult started = m_manager->GetFeatureHandler().Restore();
     EXPECT_TRUE(AwaitIdle());
     EXPECT_TRUE(started == CBackup::BACKUP_STARTED || started == CBackup::BACKUP_REFUSED) << started;
-    return m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField].ToStdString();
+    return m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField].utf8_string();
 }
 
 std::set<std::string> CBackupSession::Described(Sim::CVirtualUSBDevice& device) const
@@ -275,7 +275,7 @@ std::string CBackupSession::RunBackup(const wxString& path, const wxString& box)
     const CBackup::EBackupResult started = m_manager->GetFeatureHandler().Backup();
     EXPECT_TRUE(AwaitIdle());
     EXPECT_TRUE(started == CBackup::BACKUP_STARTED || started == CBackup::BACKUP_REFUSED) << started;
-    return m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField].ToStdString();
+    return m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField].utf8_string();
 }
 
 ArchivedFiles CBackupSession::Expected(Sim::CVirtualUSBDevice& device) const

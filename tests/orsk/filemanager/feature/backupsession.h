@@ -66,10 +66,11 @@ public:
 
     // Runs a backup into the path through the session's command, answering the dialogs
     // (update: OK to the question on an existing archive, and to a box of that caption),
-    // until the feature is idle again. The last status text.
+    // until the feature is idle again. The last status text, in UTF-8.
     std::string RunBackup(const wxString& path, const wxString& box = {});
     // Runs a restore of the archive through the session's command, until the feature is
-    // idle again, answering a message box of that caption on the way. The last status text.
+    // idle again, answering a message box of that caption on the way. The last status text,
+    // in UTF-8.
     std::string RunRestore(const wxString& path, const wxString& box = {});
     // The features made for the next connections fetch sounds from that library; null: the
     // process-wide one.

@@ -27,6 +27,7 @@
 #include "sim/virtualinstrument.h"
 #include "tavik/protocol/filetransfer/filetransferdefs.h"
 #include "tests/orsk/filemanager/feature/backupsession.h"
+#include "tests/orsk/filemanager/feature/generatedbackup.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/instrumentsnapshot.h"
 #include "tests/support/seedcount.h"
@@ -121,42 +122,7 @@ std::set<std::string> BackedUpNames(Sim::CVirtualUSBDevice& device)
     return names;
 }
 
-class RestoreProperty : public testing::TestWithParam<std::tuple<std::string, uint32_t>>, public CBackupSession {
-protected:
-    void SetUp() override { Orsk::Product::AllowGenericProduct(std::get<0>(GetParam()) == "generic"); }
-    void TearDown() override { Orsk::Product::AllowGenericProduct(false); }
-
-    // Connects a generated instrument of the case's model and seed and backs it up: the
-    // archive, empty when the backup did not complete.
-    wxString BackUpGenerated()
-    {
-        ConnectGenerated();
-        return BackUp();
-    }
-    void ConnectGenerated()
-    {
-        const auto& [key, seed] = GetParam();
-        Make();
-        m_device = Connect(GeneratedProfile(key, seed));
-        EXPECT_TRUE(m_window.Has("SessionReady 0"));
-        m_window.Take();
-    }
-    wxString BackUp()
-    {
-        Orsk::FileSystem::MakeDir(m_scratch.Path("backups"));
-        const wxString archive = m_scratch.Path("backups/Generated." + Extension());
-        return RunBackup(archive) == "Backup completed successfully." ? archive : wxString();
-    }
-
-    // Waits until the session has read what the instrument reported of its own changes.
-    bool Settled()
-    {
-        return PumpUntil([&] {
-            return m_manager->GetState() == Orsk::ProtocolManager::CManager::STATE_IDLE &&
-                   m_manager->GetFileManager() && m_manager->GetFileManager()->IsIdle() && Commands().IsReady();
-        });
-    }
-};
+class RestoreProperty : public CGeneratedBackup {};
 
 TEST_P(RestoreProperty, ARestoreGivesBackTheInstrumentBackedUpWhateverChangedAndASecondKeepsIt)
 {
@@ -394,15 +360,10 @@ TEST_P(RestoreProperty, AProgramRelinkedToTheSameBytesIsTheBackupsAndOneRelinked
     }
 }
 
-// Each model key and seed in a test of its own, so that they run side by side.
 INSTANTIATE_TEST_SUITE_P(EveryModel, RestoreProperty,
                          testing::Combine(testing::ValuesIn(ModelKeys()),
                                           testing::Range(1u, static_cast<uint32_t>(SweepSeeds(kSeeds)) + 1)),
-                         [](const testing::TestParamInfo<std::tuple<std::string, uint32_t>>& info) {
-                             std::string name = std::get<0>(info.param);
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name + "_seed" + std::to_string(std::get<1>(info.param));
-                         });
+                         GeneratedCaseName);
 
 } // namespace
 
@@ -521,19 +482,12 @@ void RestorePropertyStop::StopAndRestoreAgain(const SStop& stop)
 
 namespace {
 
-std::string KeyAndSeed(const testing::TestParamInfo<std::tuple<std::string, uint32_t>>& info)
-{
-    std::string name = std::get<0>(info.param);
-    std::replace(name.begin(), name.end(), '-', '_');
-    return name + "_seed" + std::to_string(std::get<1>(info.param));
-}
-
 INSTANTIATE_TEST_SUITE_P(EveryModel, RestorePropertyStop,
                          testing::Combine(testing::ValuesIn(ModelKeys()),
                                           testing::Range(1u, static_cast<uint32_t>(SweepSeeds(kSeeds)) + 1)),
-                         KeyAndSeed);
+                         GeneratedCaseName);
 // The instrument a soak found it on: its changed file is the second the restore creates.
 INSTANTIATE_TEST_SUITE_P(Found, RestorePropertyStopFound,
-                         testing::Values(std::tuple<std::string, uint32_t>("varro4-ftv7", 17)), KeyAndSeed);
+                         testing::Values(std::tuple<std::string, uint32_t>("varro4-ftv7", 17)), GeneratedCaseName);
 
 } // namespace

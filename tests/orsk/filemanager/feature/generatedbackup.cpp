@@ -1,0 +1,60 @@
+#include "tests/orsk/filemanager/feature/generatedbackup.h"
+
+#include <algorithm>
+
+#include "orsk/filemanager/filesession/filemanager.h"
+#include "orsk/filesystem/filesystem.h"
+#include "orsk/product/currentproduct.h"
+#include "orsk/protocolmanager/manager.h"
+#include "tests/support/eventpump.h"
+#include "tests/support/storegenerator.h"
+
+namespace Sorvel::Test {
+
+void CGeneratedBackup::SetUp() { Orsk::Product::AllowGenericProduct(std::get<0>(GetParam()) == "generic"); }
+
+void CGeneratedBackup::TearDown() { Orsk::Product::AllowGenericProduct(false); }
+
+wxString CGeneratedBackup::BackUpGenerated()
+{
+    ConnectGenerated();
+    return BackUp();
+}
+
+void CGeneratedBackup::ConnectGenerated()
+{
+    const auto& [key, seed] = GetParam();
+    Make();
+    m_device = Connect(GeneratedProfile(key, seed));
+    EXPECT_TRUE(m_window.Has("SessionReady 0"));
+    m_window.Take();
+}
+
+wxString CGeneratedBackup::ArchivePath()
+{
+    Orsk::FileSystem::MakeDir(m_scratch.Path("backups"));
+    return m_scratch.Path("backups/Generated." + Extension());
+}
+
+wxString CGeneratedBackup::BackUp()
+{
+    const wxString archive = ArchivePath();
+    return RunBackup(archive) == "Backup completed successfully." ? archive : wxString();
+}
+
+bool CGeneratedBackup::Settled()
+{
+    return PumpUntil([&] {
+        return m_manager->GetState() == Orsk::ProtocolManager::CManager::STATE_IDLE && m_manager->GetFileManager() &&
+               m_manager->GetFileManager()->IsIdle() && Commands().IsReady();
+    });
+}
+
+std::string GeneratedCaseName(const testing::TestParamInfo<GeneratedCase>& info)
+{
+    std::string name = std::get<0>(info.param);
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name + "_seed" + std::to_string(std::get<1>(info.param));
+}
+
+} // namespace Sorvel::Test
