@@ -49,7 +49,7 @@ public:
     // program that plays one by its name playing another file of that name, where the session
     // cannot make it follow; text explains a refusal, in the words SetFileProps refuses them
     // with. Checks nothing else: arguments SetFileProps refuses pass.
-    virtual bool CheckRename(const Locations& locations, const wxArrayString& names, wxString& text) = 0;
+    virtual bool CheckNewNames(const Locations& locations, const wxArrayString& names, wxString& text) = 0;
     // Replaces a bank's files (every bank's with bank -2) by the collection.
     virtual EResult DownloadBank(const CLocalFileCollection& files, int partition, int bank) = 0;
 };

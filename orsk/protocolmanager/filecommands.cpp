@@ -111,8 +111,6 @@ Prompt::CSameConnection CFileCommands::SameConnection() const
     return Prompt::CSameConnection([this] { return GetConnectionSerial(); });
 }
 
-void CFileCommands::ResetErrorDetail() { m_errorDetail = kNoErrorDetail; }
-
 // --- ICommand -------------------------------------------------------------------------------
 
 CFileCommands::EResult CFileCommands::AddCallback(int partition, FileManager::ICallback* callback)
@@ -126,7 +124,7 @@ CFileCommands::EResult CFileCommands::AddCallback(int partition, FileManager::IC
 CFileCommands::EResult CFileCommands::DownloadFiles(const SDownloadTarget& target, const CLocalFileCollection& files,
                                           EReplace replace)
 {
-    ResetErrorDetail();
+    m_errorDetail = kNoErrorDetail;
     if (!Files())
         return RESULT_NOT_CONNECTED;
     SDownloadTarget where = FileManager::Util::NormalizeTarget(*this, target);
@@ -185,7 +183,7 @@ CFileCommands::EResult CFileCommands::DownloadFiles(const SDownloadTarget& targe
 CFileCommands::EResult CFileCommands::PrepareDownload(const wxString& status, const SDownloadTarget& target,
                                             const CLocalFileCollection& files, bool& synchronous)
 {
-    ResetErrorDetail();
+    m_errorDetail = kNoErrorDetail;
     if (!Files())
         return RESULT_NOT_CONNECTED;
     const Prompt::CSameConnection connection = SameConnection();
@@ -268,7 +266,7 @@ CFileCommands::EResult CFileCommands::Download(const SDownloadTarget& target, co
 
 CFileCommands::EResult CFileCommands::Upload(const Locations& locations, EBankFolder bankFolder, const wxString& folder)
 {
-    ResetErrorDetail();
+    m_errorDetail = kNoErrorDetail;
     if (locations.empty()) {
         m_errorDetail = "Internal Error: Nothing to upload.";
         return RESULT_ARGUMENT_ERROR;
@@ -292,7 +290,7 @@ CFileCommands::EResult CFileCommands::Upload(const Locations& locations, EBankFo
 
 CFileCommands::EResult CFileCommands::UploadWorkFiles(const Locations& locations, const wxString& folder)
 {
-    ResetErrorDetail();
+    m_errorDetail = kNoErrorDetail;
     if (locations.empty() || folder.empty()) {
         m_errorDetail = "Internal Error: Nothing to upload.";
         return RESULT_ARGUMENT_ERROR;
@@ -303,7 +301,7 @@ CFileCommands::EResult CFileCommands::UploadWorkFiles(const Locations& locations
 
 CFileCommands::EResult CFileCommands::UploadToSink(const Locations& locations, FileManager::IUploadSink* sink)
 {
-    ResetErrorDetail();
+    m_errorDetail = kNoErrorDetail;
     if (locations.empty() || !sink) {
         m_errorDetail = "Internal Error: Nothing to upload.";
         return RESULT_ARGUMENT_ERROR;
@@ -313,13 +311,13 @@ CFileCommands::EResult CFileCommands::UploadToSink(const Locations& locations, F
 
 CFileCommands::EResult CFileCommands::UploadStream(const SFileLocation& location, Stream::IOutput* stream)
 {
-    ResetErrorDetail();
+    m_errorDetail = kNoErrorDetail;
     return m_posting.PostQueued(std::make_unique<CFTReqUploadStream>(Files(), location, stream), true);
 }
 
 CFileCommands::EResult CFileCommands::Delete(const Locations& locations)
 {
-    ResetErrorDetail();
+    m_errorDetail = kNoErrorDetail;
     return m_posting.PostConditional(std::make_unique<CFTReqDelete>(Files(), locations));
 }
 
@@ -337,7 +335,7 @@ bool CFileCommands::MayMove(const Locations& sources, const Locations& targets)
 
 CFileCommands::EResult CFileCommands::Swap(const Locations& first, const Locations& second)
 {
-    ResetErrorDetail();
+    m_errorDetail = kNoErrorDetail;
     if (!MayMove(first, second))
         return RESULT_NOT_ALLOWED;
     return m_posting.PostConditional(std::make_unique<CFTReqSwap>(Files(), first, second));
@@ -345,7 +343,7 @@ CFileCommands::EResult CFileCommands::Swap(const Locations& first, const Locatio
 
 CFileCommands::EResult CFileCommands::Move(const Locations& sources, const Locations& destinations)
 {
-    ResetErrorDetail();
+    m_errorDetail = kNoErrorDetail;
     if (!MayMove(sources, destinations))
         return RESULT_NOT_ALLOWED;
     return m_posting.PostConditional(std::make_unique<CFTReqMove>(Files(), sources, destinations));
@@ -353,7 +351,7 @@ CFileCommands::EResult CFileCommands::Move(const Locations& sources, const Locat
 
 CFileCommands::EResult CFileCommands::Copy(const Locations& sources, const Locations& destinations)
 {
-    ResetErrorDetail();
+    m_errorDetail = kNoErrorDetail;
     // A copy in another bank would be a file of the partition outside the bank it belongs to.
     if (!MayMove(sources, destinations))
         return RESULT_NOT_ALLOWED;
@@ -369,7 +367,7 @@ CFileCommands::EResult CFileCommands::SetFileProps(int what, const Locations& lo
 
 CFileCommands::EResult CFileCommands::Convert(const Locations& locations)
 {
-    ResetErrorDetail();
+    m_errorDetail = kNoErrorDetail;
     return m_posting.PostConditional(std::make_unique<CFTReqConvert>(Files(), locations));
 }
 
@@ -385,13 +383,13 @@ CFileCommands::EResult CFileCommands::Format(int partition)
 
 CFileCommands::EResult CFileCommands::GetDependency(const Locations& locations)
 {
-    ResetErrorDetail();
+    m_errorDetail = kNoErrorDetail;
     return m_posting.PostConditional(std::make_unique<CFTReqGetDependency>(Files(), locations));
 }
 
 CFileCommands::EResult CFileCommands::SetDependency(const SFileLocation& location, const std::vector<SDepSpec>& dependencies)
 {
-    ResetErrorDetail();
+    m_errorDetail = kNoErrorDetail;
     return m_posting.PostConditional(std::make_unique<CFTReqSetDependency>(Files(), location, dependencies));
 }
 
@@ -407,13 +405,13 @@ wxString CFileCommands::GetResultText(EResult result)
 
 CFileCommands::EResult CFileCommands::SetFocus(const SFileLocation& location)
 {
-    ResetErrorDetail();
+    m_errorDetail = kNoErrorDetail;
     return m_posting.PostQueued(std::make_unique<CFTReqSetFocus>(Files(), location), true);
 }
 
 CFileCommands::EResult CFileCommands::GetFocus(int partition)
 {
-    ResetErrorDetail();
+    m_errorDetail = kNoErrorDetail;
     return m_posting.PostQueued(std::make_unique<CFTReqGetFocus>(Files(), partition), true);
 }
 
@@ -487,9 +485,9 @@ bool CFileCommands::CheckDownload(int partition, const CLocalFileCollection& fil
 }
 
 // Without an instrument there is nothing a name could shift; the rename itself says so.
-bool CFileCommands::CheckRename(const Locations& locations, const wxArrayString& names, wxString& text)
+bool CFileCommands::CheckNewNames(const Locations& locations, const wxArrayString& names, wxString& text)
 {
-    return !Files() || Files()->CheckRename(locations, names, text);
+    return !Files() || Files()->CheckNewNames(locations, names, text);
 }
 
 CFileCommands::EResult CFileCommands::DownloadBank(const CLocalFileCollection& files, int partition, int bank)

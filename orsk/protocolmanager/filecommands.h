@@ -111,14 +111,13 @@ public:
     bool CommitSnapshot() override;
     bool RollbackSnapshot() override;
     bool CheckDownload(int partition, const FileManager::CLocalFileCollection& files, wxString& text) override;
-    bool CheckRename(const Locations& locations, const wxArrayString& names, wxString& text) override;
+    bool CheckNewNames(const Locations& locations, const wxArrayString& names, wxString& text) override;
     EResult DownloadBank(const FileManager::CLocalFileCollection& files, int partition, int bank) override;
 
 private:
     FileManager::CFileManager* Files() const;
     // The connection as it is now, to be asked once the user has answered a question.
     Prompt::CSameConnection SameConnection() const;
-    void ResetErrorDetail();
     // False, with the detail, when a file may not leave its bank.
     bool MayMove(const Locations& sources, const Locations& targets);
     // The checks before a download; synchronous receives whether it runs inside the

@@ -162,12 +162,12 @@ void CManager::CreateFileManager(int version)
     settings.cacheEnabled = cache.cacheEnabled;
     settings.cacheFolder = cache.folder;
     settings.cacheMaximumMB = static_cast<int32_t>(cache.maxSizeMB);
+    settings.hook = m_router.get();
     m_fileManager = m_fileClientMaker ? std::make_unique<FileManager::CFileManager>(m_fileClientMaker(port), settings,
                                                                                     &m_fileCache.Cache())
                                       : std::make_unique<FileManager::CFileManager>(FileManager::ClientOnPort(port),
                                                                                     settings, &m_fileCache.Cache());
     ++m_connectionSerial;
-    m_fileManager->SetHook(m_router.get());
     m_fileManager->SetWorkingFolder(m_commands->GetWorkingFolder());
     m_fileManager->GetCollectionChecks().SetPrompt(&m_keptPrompt);
     if (version != CProtocolClients::kMaxFileTransferVersion)

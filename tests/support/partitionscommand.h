@@ -32,7 +32,7 @@ public:
     bool CommitSnapshot() override { return false; }
     bool RollbackSnapshot() override { return false; }
     bool CheckDownload(int, const Orsk::FileManager::CLocalFileCollection&, wxString&) override { return false; }
-    bool CheckRename(const Locations&, const wxArrayString&, wxString&) override { return true; }
+    bool CheckNewNames(const Locations&, const wxArrayString&, wxString&) override { return true; }
     EResult DownloadBank(const Orsk::FileManager::CLocalFileCollection&, int, int) override
     {
         return RESULT_NOT_IMPLEMENTED;

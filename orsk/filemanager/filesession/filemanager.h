@@ -73,14 +73,15 @@ public:
         bool cacheEnabled = false;
         wxString cacheFolder;
         int32_t cacheMaximumMB = 0;
+        // The session's hook for partition lists, change notices and the content version;
+        // not owned, it outlives the file manager.
+        ISessionReplyHook* hook = nullptr;
     };
 
     // The client comes from makeClient: ClientOnPort for the real one, any other in tests.
     CFileManager(const ClientFactory& makeClient, const SSettings& settings, CFileCache* cache);
     ~CFileManager() override;
 
-    // The session's hook for partition lists, change notices and the content version.
-    void SetHook(ISessionReplyHook* hook) { m_replies.SetHook(hook); }
     EState GetState() const { return m_runner.GetState(); }
     bool IsIdle() const { return m_runner.GetState() == STATE_IDLE; }
 
@@ -128,7 +129,7 @@ public:
     bool CommitSnapshot() override;
     bool RollbackSnapshot() override;
     bool CheckDownload(int partition, const CLocalFileCollection& files, wxString& text) override;
-    bool CheckRename(const Locations& locations, const wxArrayString& names, wxString& text) override;
+    bool CheckNewNames(const Locations& locations, const wxArrayString& names, wxString& text) override;
     EResult DownloadBank(const CLocalFileCollection& files, int partition, int bank) override;
 
     // What the session calls besides the commands.

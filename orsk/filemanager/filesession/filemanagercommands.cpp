@@ -352,7 +352,7 @@ ICommand::EResult CFileManager::SetFileProps(int what, const Locations& location
     return m_plans.Submit(plan);
 }
 
-bool CFileManager::CheckRename(const Locations& locations, const wxArrayString& names, wxString& text)
+bool CFileManager::CheckNewNames(const Locations& locations, const wxArrayString& names, wxString& text)
 {
     SFollowedPlaces followed;
     const auto refusal = locations.size() > names.size()

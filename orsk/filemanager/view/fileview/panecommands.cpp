@@ -273,7 +273,7 @@ void CPaneCommands::RenameSelection()
 bool CPaneCommands::MayTakeNames(const SNewNames& chosen)
 {
     wxString refusal;
-    if (m_services.manager->CheckRename(chosen.locations, chosen.names, refusal))
+    if (m_services.manager->CheckNewNames(chosen.locations, chosen.names, refusal))
         return true;
     m_services.SetStatus("Unable to rename: " + m_services.command->GetResultText(ICommand::RESULT_NOT_ALLOWED));
     m_services.ShowError(refusal, "Rename Failed");

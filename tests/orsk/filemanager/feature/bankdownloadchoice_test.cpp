@@ -26,7 +26,7 @@ namespace {
 class CAcceptingCommand : public Sorvel::Test::CPartitionsCommand {
 public:
     bool CheckDownload(int, const CLocalFileCollection&, wxString&) override { return true; }
-    bool CheckRename(const Locations&, const wxArrayString&, wxString&) override { return true; }
+    bool CheckNewNames(const Locations&, const wxArrayString&, wxString&) override { return true; }
 };
 
 class BankChoice : public testing::Test {

@@ -59,7 +59,7 @@ protected:
     {
         for (int l = 0; l < 4; ++l)
             f.PutFile(At(0, l), wxString::Format(wxS("P%d"), l), 1500);
-        f.Manager().SetHook(&hook);
+        CFileManagerTestAccess::SetHook(f.Manager(), &hook);
     }
 
     Strings Sent() { return f.m_client->TakeLog(); }
@@ -212,7 +212,7 @@ TEST_F(Execution, StartsTheSessionAndListsThePartitions)
 {
     CFileManagerFixture g;
     CHookRecorder recorder;
-    g.Manager().SetHook(&recorder);
+    CFileManagerTestAccess::SetHook(g.Manager(), &recorder);
     ASSERT_EQ(g.Manager().GetSessionSteps().ResetSession(), ICommand::RESULT_SUCCESS);
     EXPECT_EQ(g.Manager().GetPartitionCount(), 0);
     EXPECT_EQ(g.m_client->TakeLog(), Strings{"Reset"});
@@ -245,9 +245,10 @@ TEST_F(Execution, StartsTheSessionAndListsThePartitions)
 TEST_F(Execution, ProtocolVersionFourHasNoResetAndNoContentVersion)
 {
     CScriptedFileTransfer* client = nullptr;
-    CFileManager manager(CScriptedFileTransfer::Factory(client, 4), CFileManager::SSettings(), nullptr);
     CHookRecorder recorder;
-    manager.SetHook(&recorder);
+    CFileManager::SSettings settings;
+    settings.hook = &recorder;
+    CFileManager manager(CScriptedFileTransfer::Factory(client, 4), settings, nullptr);
     ASSERT_EQ(manager.GetSessionSteps().ResetSession(), ICommand::RESULT_SUCCESS);
     EXPECT_EQ(client->TakeLog(), Strings{"QueryPartitionList"});
     ASSERT_TRUE(client->CompletePartitionList(IFileTransfer::STATUS_DONE, std::vector<SPartitionInfo>(2)));

@@ -41,6 +41,8 @@ struct CFileManagerTestAccess {
         return manager.m_planner.GetReserved();
     }
     static Protocol::FileTransfer::IFileTransfer& Replies(CFileManager& manager) { return manager.m_replies; }
+    // A hook heard from now on, as the session's is from the start.
+    static void SetHook(CFileManager& manager, ISessionReplyHook* hook) { manager.m_replies.SetHook(hook); }
     // The local side of uploads: the names uploaded files take, the cache's copies.
     static CUploadFiles& Uploads(CFileManager& manager) { return manager.m_uploads; }
 };

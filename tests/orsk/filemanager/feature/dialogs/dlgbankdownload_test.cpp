@@ -40,7 +40,7 @@ namespace {
 class CAcceptingCommand : public Sorvel::Test::CPartitionsCommand {
 public:
     bool CheckDownload(int, const CLocalFileCollection&, wxString&) override { return true; }
-    bool CheckRename(const Locations&, const wxArrayString&, wxString&) override { return true; }
+    bool CheckNewNames(const Locations&, const wxArrayString&, wxString&) override { return true; }
     wxString GetWorkingFolder() override { return m_folder; }
     wxString m_folder;
 };

@@ -24,7 +24,7 @@ namespace {
 class CAcceptingSamplesCommand : public Sorvel::Test::CPartitionsCommand {
 public:
     bool CheckDownload(int, const CLocalFileCollection&, wxString&) override { return true; }
-    bool CheckRename(const Locations&, const wxArrayString&, wxString&) override { return true; }
+    bool CheckNewNames(const Locations&, const wxArrayString&, wxString&) override { return true; }
 };
 
 class BankDownloadSamples : public testing::Test {
