@@ -50,16 +50,6 @@ protected:
         return m_scratch.Path(wxString("backups/") + name + "." + Extension());
     }
 
-    // Every file that is not an archive in the archives' folder: temporaries left behind.
-    std::vector<std::string> Leftovers() const
-    {
-        std::vector<std::string> left;
-        for (const std::string& path : m_scratch.List())
-            if (path.starts_with("backups/") && path != "backups/" && !path.ends_with("." + Extension().ToStdString()))
-                left.push_back(path);
-        return left;
-    }
-
     // How many files the last runs fetched from the instrument.
     int Uploads() const
     {

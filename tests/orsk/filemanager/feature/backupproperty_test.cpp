@@ -133,15 +133,6 @@ protected:
         static int unpacked = 0;
         return InArchive(archive, m_scratch.Path(wxString::Format("unpacked%d", ++unpacked)));
     }
-    // Every file beside the archives that is not one: what a run left behind.
-    std::vector<std::string> Leftovers() const
-    {
-        std::vector<std::string> left;
-        for (const std::string& path : m_scratch.List())
-            if (path.starts_with("backups/") && path != "backups/" && !path.ends_with("." + Extension().ToStdString()))
-                left.push_back(path);
-        return left;
-    }
 };
 
 } // namespace
@@ -170,25 +161,14 @@ TEST_P(BackupProperty, TheArchiveHoldsEveryFileAsTheInstrumentDoesAndASecondBack
 
 namespace {
 
-// Where a backup stops: the instrument refuses the nth request of a kind, or the user
-// cancels at the nth progress report.
-struct SBackupStop {
-    const char* what;
-    int32_t code;  // the request refused; -1: a cancel
-    int nth;
+// The steps a backup goes through, one of them the stop of each model key and seed.
+const SRunStop kBackupStops[] = {
+    {"an open refused", Tavik::Protocol::FileTransfer::CODE_REQ_FILE_OPEN, 2},
+    {"a read refused", Tavik::Protocol::FileTransfer::CODE_REQ_FILE_READ, 3},
+    {"a close refused", Tavik::Protocol::FileTransfer::CODE_REQ_FILE_CLOSE, 1},
+    {"cancelled early", -1, 2},
+    {"cancelled later", -1, 6},
 };
-
-// The stop a model key and seed meet, taken in turn from the steps a backup goes through.
-SBackupStop BackupStopFor(const std::string& key, uint32_t seed)
-{
-    using namespace Tavik::Protocol::FileTransfer;
-    static const SBackupStop kStops[] = {
-        {"an open refused", CODE_REQ_FILE_OPEN, 2}, {"a read refused", CODE_REQ_FILE_READ, 3},
-        {"a close refused", CODE_REQ_FILE_CLOSE, 1}, {"cancelled early", -1, 2},
-        {"cancelled later", -1, 6},
-    };
-    return kStops[(std::hash<std::string>{}(key) + seed) % std::size(kStops)];
-}
 
 } // namespace
 
@@ -199,7 +179,7 @@ SBackupStop BackupStopFor(const std::string& key, uint32_t seed)
 TEST_P(BackupProperty, AFaultOrCancelAtAnyStepLeavesNoArchiveThatLooksWhole)
 {
     const auto& [key, seed] = GetParam();
-    const SBackupStop stop = BackupStopFor(key, seed);
+    const SRunStop stop = StopFor(kBackupStops, key, seed);
     SCOPED_TRACE(stop.what);
     ConnectGenerated();
     const SInstrumentSnapshot held = Snapshot(*m_device);
@@ -210,25 +190,13 @@ TEST_P(BackupProperty, AFaultOrCancelAtAnyStepLeavesNoArchiveThatLooksWhole)
         if (update)
             ASSERT_EQ(RunBackup(archive), "Backup completed successfully.");
         const std::string before = update ? ReadFile(archive) : std::string();
-        int reports = 0;
-        if (stop.code < 0) {
-            m_window.m_onProgress = [&] {
-                if (++reports >= stop.nth)
-                    m_window.m_progressAnswer = Orsk::Progress::PROGRESS_CANCEL;
-            };
-        } else {
-            m_device->Access([&](Sim::CVirtualInstrument& instrument) {
-                instrument.FileServer()->AnswerStatus(stop.code, 13, stop.nth);
-            });
-        }
+        Arm(stop);
         m_window.m_errors.clear();
         m_window.m_statusHistory.clear();
         const std::string status = RunBackup(archive);
         const bool reached = stop.code < 0 ? m_window.m_progressAnswer == Orsk::Progress::PROGRESS_CANCEL
                                            : status != "Backup completed successfully.";
-        m_window.m_onProgress = nullptr;
-        m_window.m_progressAnswer = Orsk::Progress::PROGRESS_CONTINUE;
-        m_device->Access([](Sim::CVirtualInstrument& instrument) { instrument.FileServer()->ForgetStatuses(); });
+        Disarm();
 
         EXPECT_TRUE(Leftovers().empty()) << testing::PrintToString(Leftovers());
         EXPECT_SAME_INSTRUMENT(held, Snapshot(*m_device));

@@ -255,6 +255,15 @@ Orsk::Protocol::FileTransfer::SFileLocation CBackupSession::Where(const std::str
 
 wxString CBackupSession::Extension() const { return Orsk::Product::GetProduct()->GetBackupExtension(); }
 
+std::vector<std::string> CBackupSession::Leftovers() const
+{
+    std::vector<std::string> left;
+    for (const std::string& path : m_scratch.List())
+        if (path.starts_with("backups/") && path != "backups/" && !path.ends_with("." + Extension().ToStdString()))
+            left.push_back(path);
+    return left;
+}
+
 bool CBackupSession::AwaitIdle()
 {
     return PumpUntil(

@@ -63,6 +63,9 @@ public:
     Orsk::Protocol::FileTransfer::SFileLocation Where(const std::string& partition, const std::string& name);
     // The model's backup extension.
     wxString Extension() const;
+    // Every file in the scratch folder's "backups" folder that is not an archive: temporaries
+    // left behind.
+    std::vector<std::string> Leftovers() const;
 
     // Runs a backup into the path through the session's command, answering the dialogs
     // (update: OK to the question on an existing archive, and to a box of that caption),

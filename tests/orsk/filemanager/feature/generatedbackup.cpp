@@ -6,6 +6,8 @@
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/protocolmanager/manager.h"
+#include "sim/fileserver.h"
+#include "sim/virtualinstrument.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/storegenerator.h"
 
@@ -48,6 +50,26 @@ bool CGeneratedBackup::Settled()
         return m_manager->GetState() == Orsk::ProtocolManager::CManager::STATE_IDLE && m_manager->GetFileManager() &&
                m_manager->GetFileManager()->IsIdle() && Commands().IsReady();
     });
+}
+
+void CGeneratedBackup::Arm(const SRunStop& stop)
+{
+    m_reports = 0;
+    if (stop.code < 0) {
+        m_window.m_onProgress = [this, nth = stop.nth] {
+            if (++m_reports >= nth)
+                m_window.m_progressAnswer = Orsk::Progress::PROGRESS_CANCEL;
+        };
+        return;
+    }
+    m_device->Access([&](Sim::CVirtualInstrument& instrument) { instrument.FileServer()->AnswerStatus(stop.code, 13, stop.nth); });
+}
+
+void CGeneratedBackup::Disarm()
+{
+    m_window.m_onProgress = nullptr;
+    m_window.m_progressAnswer = Orsk::Progress::PROGRESS_CONTINUE;
+    m_device->Access([](Sim::CVirtualInstrument& instrument) { instrument.FileServer()->ForgetStatuses(); });
 }
 
 std::string GeneratedCaseName(const testing::TestParamInfo<GeneratedCase>& info)

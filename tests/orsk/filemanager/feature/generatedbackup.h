@@ -7,6 +7,7 @@
 #include <wx/string.h>
 
 #include "tests/orsk/filemanager/feature/backupsession.h"
+#include "tests/orsk/filemanager/feature/runstop.h"
 
 namespace Sorvel::Test {
 
@@ -31,6 +32,12 @@ protected:
     wxString ArchivePath();
     // Waits until the session has read what the instrument reported of its own changes.
     bool Settled();
+    // The next run stops there; Disarm lets the runs after it go on.
+    void Arm(const SRunStop& stop);
+    void Disarm();
+
+private:
+    int m_reports = 0;
 };
 
 // Each model key and seed a test of its own, so that they run side by side.

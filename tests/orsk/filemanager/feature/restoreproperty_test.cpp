@@ -369,27 +369,18 @@ INSTANTIATE_TEST_SUITE_P(EveryModel, RestoreProperty,
 
 namespace {
 
-// Where a restore stops: the instrument refuses the nth request of a kind, or the user
-// cancels at the nth progress report.
-struct SStop {
-    const char* what;
-    int32_t code;  // the request refused; -1: a cancel
-    int nth;
+// The steps a restore goes through, one of them the stop of each model key and seed.
+const SRunStop kRestoreStops[] = {
+    {"a delete refused", Tavik::Protocol::FileTransfer::CODE_REQ_FILE_DELETE, 1},
+    {"a creation refused", Tavik::Protocol::FileTransfer::CODE_REQ_FILE_CREATE, 2},
+    {"a write refused", Tavik::Protocol::FileTransfer::CODE_REQ_FILE_WRITE, 3},
+    {"a close refused", Tavik::Protocol::FileTransfer::CODE_REQ_FILE_CLOSE, 1},
+    {"a move refused", Tavik::Protocol::FileTransfer::CODE_REQ_FILE_MOVE, 1},
+    {"a swap refused", Tavik::Protocol::FileTransfer::CODE_REQ_FILE_SWAP, 1},
+    {"a read refused", Tavik::Protocol::FileTransfer::CODE_REQ_FILE_READ, 1},
+    {"cancelled early", -1, 2},
+    {"cancelled later", -1, 6},
 };
-
-// The stop a model key and seed meet, taken in turn from the steps a restore goes through.
-SStop StopFor(const std::string& key, uint32_t seed)
-{
-    using namespace Tavik::Protocol::FileTransfer;
-    static const SStop kStops[] = {
-        {"a delete refused", CODE_REQ_FILE_DELETE, 1},  {"a creation refused", CODE_REQ_FILE_CREATE, 2},
-        {"a write refused", CODE_REQ_FILE_WRITE, 3},     {"a close refused", CODE_REQ_FILE_CLOSE, 1},
-        {"a move refused", CODE_REQ_FILE_MOVE, 1},       {"a swap refused", CODE_REQ_FILE_SWAP, 1},
-        {"a read refused", CODE_REQ_FILE_READ, 1},       {"cancelled early", -1, 2},
-        {"cancelled later", -1, 6},
-    };
-    return kStops[(std::hash<std::string>{}(key) + seed) % std::size(kStops)];
-}
 
 } // namespace
 
@@ -400,7 +391,7 @@ namespace {
 
 class RestorePropertyStop : public RestoreProperty {
 protected:
-    void StopAndRestoreAgain(const SStop& stop);
+    void StopAndRestoreAgain(const SRunStop& stop);
 };
 
 class RestorePropertyStopFound : public RestorePropertyStop {};
@@ -412,7 +403,7 @@ TEST_P(RestorePropertyStop, ARestoreStoppedAtAnyStepNamesWhatIsLostAndASecondRes
     const auto& [key, seed] = GetParam();
     if (key == "generic")
         GTEST_SKIP() << "a restore of the generic instrument's backup is refused: \"File is not of the required type\"";
-    StopAndRestoreAgain(StopFor(key, seed));
+    StopAndRestoreAgain(StopFor(kRestoreStops, key, seed));
 }
 
 // A file the user changed since the backup goes before the backup's copy of it is written;
@@ -422,7 +413,7 @@ TEST_P(RestorePropertyStopFound, AChangedFileWhoseCopyTheInstrumentRefusesIsName
     StopAndRestoreAgain({"a creation refused", Tavik::Protocol::FileTransfer::CODE_REQ_FILE_CREATE, 2});
 }
 
-void RestorePropertyStop::StopAndRestoreAgain(const SStop& stop)
+void RestorePropertyStop::StopAndRestoreAgain(const SRunStop& stop)
 {
     const auto& [key, seed] = GetParam();
     SCOPED_TRACE(stop.what);
@@ -436,20 +427,10 @@ void RestorePropertyStop::StopAndRestoreAgain(const SStop& stop)
     ChangeAtRandom(*m_device, random);
     ASSERT_TRUE(Settled());
     const std::set<std::string> before = BackedUpNames(*m_device);
-    int reports = 0;
-    if (stop.code < 0)
-        m_window.m_onProgress = [&] {
-            if (++reports >= stop.nth)
-                m_window.m_progressAnswer = Orsk::Progress::PROGRESS_CANCEL;
-        };
-    else
-        m_device->Access(
-            [&](Sim::CVirtualInstrument& instrument) { instrument.FileServer()->AnswerStatus(stop.code, 13, stop.nth); });
+    Arm(stop);
     m_window.m_errors.clear();
     const std::string status = RunRestore(archive);
-    m_window.m_onProgress = nullptr;
-    m_window.m_progressAnswer = Orsk::Progress::PROGRESS_CONTINUE;
-    m_device->Access([](Sim::CVirtualInstrument& instrument) { instrument.FileServer()->ForgetStatuses(); });
+    Disarm();
     PumpPending();
 
     EXPECT_LE(m_window.m_errors.size(), 1u) << testing::PrintToString(m_window.m_errors);
