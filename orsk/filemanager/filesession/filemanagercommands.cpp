@@ -355,11 +355,8 @@ ICommand::EResult CFileManager::SetFileProps(int what, const Locations& location
 bool CFileManager::CheckNewNames(const Locations& locations, const wxArrayString& names, wxString& text)
 {
     SFollowedPlaces followed;
-    const auto refusal = locations.size() > names.size()
-                             ? std::nullopt
-                             : RenameRefusal(*this, m_partitions, locations,
-                                             std::vector<wxString>(names.begin(), names.begin() + locations.size()),
-                                             followed);
+    const auto refusal =
+        RenameRefusal(*this, m_partitions, locations, std::vector<wxString>(names.begin(), names.end()), followed);
     text = refusal.value_or(wxString());
     return !refusal;
 }
