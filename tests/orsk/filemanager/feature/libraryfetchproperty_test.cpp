@@ -42,12 +42,12 @@ using Orsk::SoundLibrary::SDownloadStatus;
 namespace {
 
 // What goes wrong in a case, besides its clean runs.
-enum EFault {
-    FAULT_NONE,
-    FAULT_SERVER,    // the server has lost one chosen file: it answers "not found"
-    FAULT_REFUSAL,   // on a twin instrument, the instrument refuses one request of the run
-    FAULT_CANCEL,    // on a twin instrument, the user cancels after one request of the run
-    FAULT_KINDS
+enum EFetchFault {
+    FETCH_CLEAN,
+    FETCH_SERVER_LOST, // the server has lost one chosen file: it answers "not found"
+    FETCH_REFUSED,     // on a twin instrument, the instrument refuses one request of the run
+    FETCH_CANCELLED,   // on a twin instrument, the user cancels after one request of the run
+    FETCH_KINDS
 };
 constexpr const char* kFaultNames[] = {"Clean", "ServerLost", "Refused", "Cancelled"};
 
@@ -277,8 +277,9 @@ protected:
             }
             ASSERT_EQ(holding.size(), 1u) << sound.address << " (" << sound.served << ") is not on the instrument once, "
                                           << "with its bytes" << Story();
-            if (outcome != m_outcomes.end())
+            if (outcome != m_outcomes.end()) {
                 EXPECT_EQ(outcome->second.boxes, 0u) << sound.address << " arrived, and a box said it failed" << Story();
+            }
             added.insert(after.at(holding[0]).self);
             if (choice.replaces) {
                 replacedPlaces.insert(*choice.replaces);
@@ -330,7 +331,7 @@ TEST_P(LibraryFetchProperty, ChosenSoundsArriveWithTheirBytesAndProgramsPlayWhat
 {
     const auto& [key, index] = GetParam();
     const auto seed = static_cast<uint32_t>(1 + index);
-    const auto fault = static_cast<EFault>(index % FAULT_KINDS);
+    const auto fault = static_cast<EFetchFault>(index % FETCH_KINDS);
     std::mt19937 random(seed * 7919);
     Make();
     const Sim::SInstrumentProfile profile = GeneratedProfile(key, seed);
@@ -388,7 +389,7 @@ TEST_P(LibraryFetchProperty, ChosenSoundsArriveWithTheirBytesAndProgramsPlayWhat
             substitute.replaces = places[random() % places.size()];
     }
     std::optional<size_t> lost;
-    if (fault == FAULT_SERVER) {
+    if (fault == FETCH_SERVER_LOST) {
         lost = choices[random() % choices.size()].sound;
         ASSERT_TRUE(wxRemoveFile(m_served->Folder().Path(wxString::FromUTF8(m_list.sounds[*lost].served))));
     }
@@ -433,7 +434,7 @@ TEST_P(LibraryFetchProperty, ChosenSoundsArriveWithTheirBytesAndProgramsPlayWhat
     EXPECT_SAME_INSTRUMENT(fetched, Snapshot(*m_device));
     EXPECT_EQ(FileWrites(*m_device), writes) << "the second run sent files";
 
-    if (fault != FAULT_REFUSAL && fault != FAULT_CANCEL)
+    if (fault != FETCH_REFUSED && fault != FETCH_CANCELLED)
         return;
     // The sounds that arrived, fetched again on a twin of the instrument, stopped at one of
     // the requests their first run sent.
@@ -453,7 +454,7 @@ TEST_P(LibraryFetchProperty, ChosenSoundsArriveWithTheirBytesAndProgramsPlayWhat
         held.insert(file.self);
     const auto cancel = std::make_shared<std::atomic<bool>>(false);
     m_device->Access([&](Sim::CVirtualInstrument& instrument) {
-        ArmStop(instrument, step, fault == FAULT_REFUSAL ? STOP_REFUSAL : STOP_CANCEL, cancel);
+        ArmStop(instrument, step, fault == FETCH_REFUSED ? STOP_REFUSAL : STOP_CANCEL, cancel);
     });
     const size_t shown = m_prompt.GetMessages().size();
     m_window.m_errors.clear();
@@ -471,9 +472,10 @@ TEST_P(LibraryFetchProperty, ChosenSoundsArriveWithTheirBytesAndProgramsPlayWhat
     // but for the sounds the user chose to replace.
     for (const SChoice& choice : arrived) {
         const auto outcome = m_outcomes.find(choice.sound);
-        if (outcome != m_outcomes.end() && outcome->second.status.find("successfully") != std::string::npos)
+        if (outcome != m_outcomes.end() && outcome->second.status.find("successfully") != std::string::npos) {
             EXPECT_EQ(PlacesHolding(choice.partition, m_list.sounds[choice.sound].file.payload).size(), 1u)
                 << m_list.sounds[choice.sound].address << ": " << outcome->second.status << Story();
+        }
     }
     for (const std::string& file : Beyond(held, now)) {
         bool replaced = false;
@@ -510,7 +512,7 @@ INSTANTIATE_TEST_SUITE_P(EveryModel, LibraryFetchProperty,
                          [](const auto& info) {
                              const size_t index = std::get<1>(info.param);
                              return ModelTestName(std::get<0>(info.param),
-                                                  kFaultNames[index % FAULT_KINDS] + std::to_string(1 + index));
+                                                  kFaultNames[index % FETCH_KINDS] + std::to_string(1 + index));
                          });
 
 } // namespace
