@@ -267,6 +267,10 @@ ECacheResult CFileCache::CopyAsync(const SCacheKey& key, const CLocalFilePtr& ta
         RemoveCachedLocked(key.name, cached);
         return verified;
     }
+    // The lookup may have used metadata read before the file was replaced by other means;
+    // verifying has just read the file as it is now.
+    if (!SameCRC(key.crc, cached->GetMetaData()->GetCRC()))
+        return CACHE_NOT_CACHED;
     std::unique_ptr<CCopyAsync> copy = CreateCopy();
     // A worker that does not start would never report: the caller learns it here and
     // uploads the file from the instrument instead.

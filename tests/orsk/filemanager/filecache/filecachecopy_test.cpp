@@ -121,6 +121,30 @@ TEST_F(FileCacheCopy, ACorruptCachedFileIsDeleted)
     EXPECT_FALSE(cache.IsCopying());
 }
 
+// Another program sharing the folder, or the user, may put a different file of the name
+// there after the cache looked it up: the copy is of the file the key names or none.
+TEST_F(FileCacheCopy, AFileChangedSinceItsLookupIsNotHandedOutForTheOldOne)
+{
+    CFileCache cache(Folder(), 1024);
+    bool cached = false;
+    ASSERT_EQ(cache.IsCached(Key(), &cached), CACHE_OK);
+    ASSERT_TRUE(cached);
+    const SCacheKey old = Key();
+    Sound("Grand.usmp", std::string(300000, 'h'), Data("Grand.usmp"));
+    const std::string replaced = ReadFile(Data("Grand.usmp"));
+    EXPECT_EQ(cache.CopyAsync(old, Target(), &m_listener), CACHE_NOT_CACHED);
+    EXPECT_FALSE(cache.IsCopying());
+    PumpPending();
+    EXPECT_TRUE(m_listener.results.empty());
+    EXPECT_FALSE(Orsk::FileSystem::FileExists(TargetPath()));
+    // The file there now is a cache file in its own right, found by its own CRC.
+    EXPECT_EQ(ReadFile(Data("Grand.usmp")), replaced);
+    ASSERT_EQ(cache.IsCached(old, &cached), CACHE_OK);
+    EXPECT_FALSE(cached);
+    ASSERT_EQ(cache.IsCached(Key(), &cached), CACHE_OK);
+    EXPECT_TRUE(cached);
+}
+
 TEST_F(FileCacheCopy, AWorkerThatCannotStartIsReportedAtOnce)
 {
     CCacheWithoutWorkers cache(Folder(), 1024);
