@@ -182,13 +182,25 @@ std::optional<Sim::SFileKey> WhereIs(Sim::CVirtualUSBDevice& device, int32_t par
     return where;
 }
 
+namespace {
+
+size_t Requests(Sim::CVirtualUSBDevice& device, int32_t code)
+{
+    uint64_t count = 0;
+    device.Access([&](Sim::CVirtualInstrument& instrument) { count = instrument.Received(kFileTransferSlot, code); });
+    return static_cast<size_t>(count);
+}
+
+} // namespace
+
 size_t FileWrites(Sim::CVirtualUSBDevice& device)
 {
-    uint64_t writes = 0;
-    device.Access([&](Sim::CVirtualInstrument& instrument) {
-        writes = instrument.Received(kFileTransferSlot, Tavik::Protocol::FileTransfer::CODE_REQ_FILE_CREATE);
-    });
-    return static_cast<size_t>(writes);
+    return Requests(device, Tavik::Protocol::FileTransfer::CODE_REQ_FILE_CREATE);
+}
+
+size_t FileReads(Sim::CVirtualUSBDevice& device)
+{
+    return Requests(device, Tavik::Protocol::FileTransfer::CODE_REQ_FILE_OPEN);
 }
 
 std::vector<std::string> PickPlaces(const std::map<std::string, SPlayedFile>& places, const std::string& partition,

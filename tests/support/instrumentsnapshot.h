@@ -73,5 +73,8 @@ std::optional<Sim::SFileKey> WhereIs(Sim::CVirtualUSBDevice& device, int32_t par
 // How many files the instrument has been asked to create since it was plugged in: the
 // transfers runs sent to it.
 size_t FileWrites(Sim::CVirtualUSBDevice& device);
+// How many files the instrument has been asked to open for reading since it was plugged in:
+// the uploads it served itself.
+size_t FileReads(Sim::CVirtualUSBDevice& device);
 
 } // namespace Sorvel::Test
