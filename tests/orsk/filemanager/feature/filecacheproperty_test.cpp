@@ -215,17 +215,19 @@ TEST_P(FileCacheProperty, UploadsAndDownloadsThroughTheCacheKeepEveryFilesOwnByt
     std::multimap<wxString, std::string> sources = Uploaded(directA, true);
 
     // The first uploads fill the cache from the partitions whose files it can tell apart.
+    const size_t beforeFirst = FileReads(*m_device);
     UploadThroughCache("A1", directA);
+    const size_t firstReads = FileReads(*m_device) - beforeFirst;
     ExpectCachedFrom(sources);
     const CacheFiles filled = FilesIn(Cache().GetDataFolder());
 
     // The second run reads from the instrument only what the cache does not hold, and
     // changes nothing in it.
-    const size_t reads = FileReads(*m_device);
     UploadThroughCache("A2", directA);
     EXPECT_EQ(FilesIn(Cache().GetDataFolder()), filled);
     if (!filled.empty())
-        EXPECT_LT(FileReads(*m_device) - reads, reads) << "no upload was served from the cache";
+        EXPECT_LT(FileReads(*m_device) - beforeFirst - firstReads, firstReads)
+            << "no upload was served from the cache";
 
     // A restart over an index that cannot be read loses no cached file.
     {
@@ -359,7 +361,8 @@ TEST_P(FileCacheProperty, AFullCacheAndAFullDiskLoseNothingAndHandOutNothingWron
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, FileCacheProperty,
                          testing::Combine(testing::ValuesIn(ModelKeys()),
-                                          testing::Range<uint32_t>(1, 1 + static_cast<uint32_t>(SweepSeeds(kCacheSeeds)))),
+                                          testing::Range<uint32_t>(
+                                              1, 1 + static_cast<uint32_t>(SweepSeeds(kCacheSeeds)))),
                          [](const auto& info) {
                              return ModelTestName(std::get<0>(info.param),
                                                   "Seed" + std::to_string(std::get<1>(info.param)));
