@@ -9,6 +9,7 @@
 
 
 #include "orsk/codec/binstream.h"
+#include "orsk/codec/hugepages.h"
 #include "orsk/codec/internal/smpstreammemory.h"
 #include "orsk/codec/smpstream.h"
 #include "orsk/codec/splitrun.h"
@@ -665,6 +666,10 @@ CFrameDecoder::EResult CFrameDecoder::DecodeSplit(const uint8_t* data, uint32_t 
     CSplit split(data, base, cuts.front().at, channels);
     for (size_t cut = 1; cut < cuts.size(); ++cut)
         split.Cut(cuts[cut]);
+    // Only a listener gives the frames' pages back: without one they are held whatever the
+    // pieces do.
+    if (m_onConsumed)
+        split.BoundByPages(kHugePageBytes);
     EResult result = RESULT_OK;
     std::vector<int32_t> local;
     CSmpStreamMemory* memory = nullptr;
@@ -748,7 +753,7 @@ void CFrameDecoder::DecodePiece(CSplit& split, bool values, size_t piece, uint32
     split.GetSchedule().Decoded(piece, history);
     split.Stored(piece, std::move(store));
     if (m_onConsumed)
-        split.Done(at, end, m_onConsumed);
+        split.Done(piece, at, end, m_onConsumed);
 }
 
 CFrameDecoder::SOutput CFrameDecoder::Grow(CSmpStream& out, uint32_t count, std::vector<int32_t>& local)

@@ -39,7 +39,20 @@ public:
     using TCarry =
         std::function<THistories(size_t first, size_t last, const THistories& start, const TEnds& ends)>;
 
+    // Whether a piece's values may be decoded now, asked once its histories are known; a
+    // piece that may not waits for Wake, the threads finding ends meanwhile.
+    using TMayStart = std::function<bool(size_t piece)>;
+
     explicit CPieceSchedule(TCarry carry) : m_carry(std::move(carry)), m_starts(1) {}
+
+    // Before the walk is done: pieces' values start only when mayStart lets them.
+    void SetMayStart(TMayStart mayStart) { m_mayStart = std::move(mayStart); }
+    // What mayStart answers may have changed.
+    void Wake()
+    {
+        { const std::lock_guard<std::mutex> lock(m_lock); }
+        m_known.notify_all();
+    }
 
     // The frames from first up to last are walked and make the next piece; first and last
     // are the owner's marks of where they begin and end (their places in the input, say).
@@ -70,7 +83,7 @@ public:
             const size_t pieces = m_pieces.size();
             if (m_abandoned || (m_walked && m_nextValues >= pieces))
                 return {};
-            if (m_walked && m_nextValues < m_knownUpTo)
+            if (m_walked && m_nextValues < m_knownUpTo && (!m_mayStart || m_mayStart(m_nextValues)))
                 return Task(TASK_VALUES, m_nextValues++);
             // Ends are worth finding for a piece whose values no thread has taken and which
             // is in front of a piece of unknown histories; the last piece's lead nowhere.
@@ -147,6 +160,7 @@ private:
     }
 
     const TCarry m_carry;
+    TMayStart m_mayStart;
     std::mutex m_lock;
     std::condition_variable m_known;
     // Each piece's frames.

@@ -25,6 +25,15 @@ void CSplit::Walked(int16_t* narrow, int32_t* values)
     m_peaks.assign(m_cuts.size() - 1, 0);
     auto* output = narrow != nullptr ? reinterpret_cast<uint8_t*>(narrow) : reinterpret_cast<uint8_t*>(values);
     m_pages.emplace(output, size_t(m_cuts.back().first) * Width());
+    if (m_boundPageBytes > 0) {
+        std::vector<CPieceAdmission::SPiece> pieces;
+        pieces.reserve(m_cuts.size() - 1);
+        for (size_t piece = 0; piece + 1 < m_cuts.size(); ++piece)
+            pieces.push_back({uint64_t(m_base) + m_cuts[piece].at, uint64_t(m_base) + m_cuts[piece + 1].at,
+                              uint64_t(m_cuts[piece + 1].first) * Width()});
+        m_admission.emplace(std::move(pieces), m_boundPageBytes);
+        m_schedule.SetMayStart([this](size_t piece) { return m_admission->TryStart(piece); });
+    }
     m_schedule.Walked();
 }
 
@@ -61,10 +70,17 @@ void CSplit::Stored(size_t piece, SPieceStore&& store)
     }
 }
 
-void CSplit::Done(uint32_t at, uint32_t end, const std::function<void(uint32_t at, uint32_t bytes)>& onConsumed)
+void CSplit::Done(size_t piece, uint32_t at, uint32_t end,
+                  const std::function<void(uint32_t at, uint32_t bytes)>& onConsumed)
 {
-    const std::lock_guard<std::mutex> lock(m_doneLock);
-    onConsumed(m_base + at, end - at);
+    {
+        const std::lock_guard<std::mutex> lock(m_doneLock);
+        onConsumed(m_base + at, end - at);
+    }
+    if (m_admission) {
+        m_admission->Leave(piece);
+        m_schedule.Wake();
+    }
 }
 
 int32_t CSplit::Finish(CSmpStream& out)

@@ -10,6 +10,7 @@
 
 #include "orsk/codec/internal/sharedhugepages.h"
 #include "orsk/codec/ud1/frameat.h"
+#include "orsk/codec/ud1/pieceadmission.h"
 #include "orsk/codec/ud1/pieceends.h"
 #include "orsk/codec/ud1/pieceschedule.h"
 
@@ -51,6 +52,10 @@ public:
 
     // On the walking thread: the next piece ends in front of the header next.
     void Cut(const SFrameAt& next);
+    // Before the walk: the pieces' values start only while the memory they and the frames'
+    // pages of pageBytes still held take stays within bounds (CPieceAdmission), the pages
+    // going back as Done reports them.
+    void BoundByPages(uint64_t pageBytes) { m_boundPageBytes = pageBytes; }
     // On the walking thread, once every piece is cut: where the values go; the pieces'
     // values may be decoded from now on.
     void Walked(int16_t* narrow, int32_t* values);
@@ -72,7 +77,8 @@ public:
     // done behind it. A thread still finding the piece's ends or carrying histories over its
     // headers may read what has been given back: the piece's values have made that step
     // already, so what it finds is not used.
-    void Done(uint32_t at, uint32_t end, const std::function<void(uint32_t at, uint32_t bytes)>& onConsumed);
+    void Done(size_t piece, uint32_t at, uint32_t end,
+              const std::function<void(uint32_t at, uint32_t bytes)>& onConsumed);
 
     // Once every piece is stored: the stroke's peak as Decode gives it. A value beyond 16
     // bits makes the stroke go on in 32, with the true values of the pieces that held such
@@ -98,6 +104,8 @@ private:
     // Set once the walk is done, before any piece's values are decoded.
     int16_t* m_narrow = nullptr;
     int32_t* m_values = nullptr;
+    uint64_t m_boundPageBytes = 0;
+    std::optional<CPieceAdmission> m_admission;
     // The output's huge pages, each brought in by the first piece that writes it.
     std::optional<CSharedHugePages> m_pages;
     std::vector<int32_t> m_peaks;

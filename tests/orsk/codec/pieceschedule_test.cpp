@@ -51,6 +51,25 @@ TEST(PieceSchedule, StartsComeFromDecodedPiecesOrFromEndsCarriedAhead)
     EXPECT_EQ(schedule.Next().kind, TSchedule::TASK_NONE);
 }
 
+// A piece whose values may not start yet leaves the thread to find ends meanwhile, and is
+// handed out once woken with leave to start.
+TEST(PieceSchedule, APieceNotLetStartWaitsWhileEndsAreFound)
+{
+    TSchedule schedule(Carry);
+    bool mayStartSecond = false;
+    schedule.SetMayStart([&mayStartSecond](size_t piece) { return piece != 1 || mayStartSecond; });
+    schedule.Add(0, 10);
+    schedule.Add(10, 20);
+    schedule.Add(20, 30);
+    schedule.Walked();
+    ExpectTask(schedule, {TSchedule::TASK_VALUES, 0, 0});
+    schedule.Decoded(0, 7);
+    ExpectTask(schedule, {TSchedule::TASK_ENDS, 1, 0});
+    mayStartSecond = true;
+    schedule.Wake();
+    ExpectTask(schedule, {TSchedule::TASK_VALUES, 1, 7});
+}
+
 // Before the walk is done no piece's values are handed out, only ends; once abandoned, the
 // schedule hands out nothing.
 TEST(PieceSchedule, ValuesWaitForTheWalkAndAnAbandonStopsEveryone)
