@@ -88,7 +88,9 @@ public:
     void SetExpectedEnd(uint32_t at) { m_expectedEnd = at; }
     // Hears, while the frames decode, of ranges of the input (where they start and how many
     // bytes) whose bytes the stroke's values no longer need: one call at a time, front to
-    // back on one thread, in the order the pieces are done on several.
+    // back on one thread, in the order the pieces are done on several. With a listener, the
+    // pieces' values start only while the output's pages they bring in and the pages of
+    // frames still held stay within the stroke's values and a small share beyond them.
     void SetOnConsumed(std::function<void(uint32_t at, uint32_t bytes)> onConsumed)
     {
         m_onConsumed = std::move(onConsumed);
