@@ -419,6 +419,17 @@ INSTANTIATE_TEST_SUITE_P(EveryModel, BundleProperty,
                                                   SeededName(kCases, std::get<1>(info.param)));
                          });
 
+// The instruments a soak found faults on. dremo2 153: B holds a sample named "%s%n%d" that
+// the bundle brings too; the bundle spells its file "%25s%25n%25d", and the wizard let that
+// sample go for room though the bundle counted it as held, so the bundle's own copy found
+// no room.
+INSTANTIATE_TEST_SUITE_P(Found, BundleProperty,
+                         testing::Values(std::tuple<std::string, size_t>("dremo2", 152)),
+                         [](const auto& info) {
+                             return ModelTestName(std::get<0>(info.param),
+                                                  SeededName(kCases, std::get<1>(info.param)));
+                         });
+
 // The cuts of the cable that fall around a deletion, in either mode: the instrument has
 // deleted the file (one of a replaced bank, one let go for room, or a sound the bundle's
 // replaces in place, which is written next) and the cable goes before its answer arrives, or

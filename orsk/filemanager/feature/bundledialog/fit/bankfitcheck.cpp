@@ -8,6 +8,7 @@
 #include "orsk/filemanager/feature/bundle/bundlefiletree.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/util/filenames/namechecks.h"
 #include "orsk/filemanager/util/soundtransfer/restore.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
@@ -169,13 +170,13 @@ std::vector<CBankFitCheck::SBankEntry> CBankFitCheck::GetBankEntries(int& initia
     return entries;
 }
 
-std::set<wxString> CBankFitCheck::GetDependencyNames() const
+std::set<wxString> CBankFitCheck::GetDependencyNames(const CPartition& partition) const
 {
     std::set<wxString> names;
     std::vector<CBundleFileTree::CNode*> dependencies;
     if (m_setup.tree != nullptr && m_setup.tree->Collect(CBundleFileTree::COLLECT_DEPENDENCIES, dependencies) == 0)
         for (const CBundleFileTree::CNode* node : dependencies)
-            names.insert(wxFileName(node->GetName()).GetName());
+            names.insert(Util::DownloadName(wxFileName(node->GetName()).GetName(), !partition.HasUniqueNames()));
     return names;
 }
 
@@ -225,12 +226,11 @@ void CBankFitCheck::PrepareSuggestions() const
     wxString error;
     if (!SumBundleNeeds(needs, error))
         return;
-    const std::set<wxString> keep = GetDependencyNames();
     for (const auto& [name, need] : needs) {
         int index = -1;
         const CPartition* partition = CBundleNeeds::FindLive(*m_setup.command, name, index);
         if (partition != nullptr && !CBundleNeeds::IsLocationCounted(*partition) && FreeBytes(*partition) < need)
-            m_setup.restore->PrepareSuggestions(*partition, keep);
+            m_setup.restore->PrepareSuggestions(*partition, GetDependencyNames(*partition));
     }
 }
 

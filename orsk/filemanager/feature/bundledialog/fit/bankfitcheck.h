@@ -78,9 +78,10 @@ public:
     // One entry per bank of the destination, and the bank to select first: the preferred
     // bank when it exists, else the first with room, else 0. Empty without a destination.
     std::vector<SBankEntry> GetBankEntries(int& initial) const;
-    // The names (without folder and extension) of the sounds the bundle brings, which the
-    // removal suggestions must not offer.
-    std::set<wxString> GetDependencyNames() const;
+    // The names the sounds the bundle brings take in the partition, which the removal
+    // suggestions must not offer: as a download names them, not as their files are spelled
+    // on the computer ("%25" is "%" on the instrument).
+    std::set<wxString> GetDependencyNames(const CPartition& partition) const;
 
     // False with the reason when a file of the bundle cannot be sized, or names a partition
     // or a sound this instrument and library do not know.
