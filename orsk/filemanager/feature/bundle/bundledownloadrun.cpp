@@ -573,6 +573,13 @@ CBundleDownloadRun::EResult CBundleDownloadRun::IssueDownloads(const Records& re
             given.insert(record.existing);
     // Nor those that programs still play by place: their sound is owed or was let go.
     AddPlayedEmptyPlaces(Manager(), given);
+    // The sounds the bundle's copies replace in other places go before any copy is placed:
+    // two sounds that trade banks, where each bank is full and keeps its files, each need
+    // the place the other leaves.
+    for (const CBundleDownloadPlan::SRecord& record : records)
+        if (IsReplacedElsewhere(record))
+            if (const EResult deleted = DeleteReplaced(record, records, deletes))
+                return deleted;
     for (const CBundleDownloadPlan::SRecord& record : records) {
         if (!bankDeleted && record.target.partition == Location().partition) {
             if (const EResult deleted = DeleteBank(deletes))
@@ -589,21 +596,13 @@ CBundleDownloadRun::EResult CBundleDownloadRun::IssueRecord(const CBundleDownloa
                                       const Locations& deletes, bool shortageAllowed,
                                       std::set<SFileLocation>& given, CLocalFileCollection& collection)
 {
-    // A sound the user lets the bundle's copy replace takes the place of the one it
-    // replaces, as in any download that replaces, where its own bank allows: the
-    // instrument's own programs that play it still reach it. The bundle's programs go
-    // into the bank chosen for them.
     const FileStream::CMetaData* meta = record.download ? record.file->GetMetaData() : nullptr;
-    const bool inPlace = record.replace && meta != nullptr && record.target.partition != Location().partition &&
-                         (meta->GetBank() == -1 || meta->GetBank() == record.existing.bank);
-    if (record.replace)
-        NoteUsers(record, deletes, records, inPlace);
-    if (record.replace && !inPlace) {
-        const ICommand::EResult deleted = Manager().Delete({record.existing});
-        if (deleted != ICommand::RESULT_SUCCESS)
-            return RefuseDownloads("Unable to delete file: " + Manager().GetResultText(deleted));
-        m_removals.Queued({record.existing});
-    }
+    const bool inPlace = IsReplacedInPlace(record);
+    if (inPlace)
+        NoteUsers(record, deletes, records, true);
+    else if (record.replace && !IsReplacedElsewhere(record))
+        if (const EResult deleted = DeleteReplaced(record, records, deletes))
+            return deleted;
     if (!record.download)
         return CBundleFeature::DOWNLOAD_STARTED;
     collection.Add(record.file);
@@ -635,6 +634,32 @@ CBundleDownloadRun::EResult CBundleDownloadRun::IssueRecord(const CBundleDownloa
     const CPartition* live = std::as_const(Manager()).GetPartition(record.target.partition);
     m_awaited[relative] = Util::DownloadName(record.file->GetName(), live != nullptr && !live->HasUniqueNames()) +
                           " (" + (live != nullptr ? live->GetName() : wxString()) + ")";
+    return CBundleFeature::DOWNLOAD_STARTED;
+}
+
+// A sound the user lets the bundle's copy replace takes the place of the one it replaces,
+// as in any download that replaces, where its own bank allows: the instrument's own programs
+// that play it still reach it. The bundle's programs go into the bank chosen for them.
+bool CBundleDownloadRun::IsReplacedInPlace(const CBundleDownloadPlan::SRecord& record) const
+{
+    const FileStream::CMetaData* meta = record.download ? record.file->GetMetaData() : nullptr;
+    return record.replace && meta != nullptr && record.target.partition != Location().partition &&
+           (meta->GetBank() == -1 || meta->GetBank() == record.existing.bank);
+}
+
+bool CBundleDownloadRun::IsReplacedElsewhere(const CBundleDownloadPlan::SRecord& record) const
+{
+    return record.replace && record.target.partition != Location().partition && !IsReplacedInPlace(record);
+}
+
+CBundleDownloadRun::EResult CBundleDownloadRun::DeleteReplaced(const CBundleDownloadPlan::SRecord& record,
+                                                               const Records& records, const Locations& deletes)
+{
+    NoteUsers(record, deletes, records, false);
+    const ICommand::EResult deleted = Manager().Delete({record.existing});
+    if (deleted != ICommand::RESULT_SUCCESS)
+        return RefuseDownloads("Unable to delete file: " + Manager().GetResultText(deleted));
+    m_removals.Queued({record.existing});
     return CBundleFeature::DOWNLOAD_STARTED;
 }
 

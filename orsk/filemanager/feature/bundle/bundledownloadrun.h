@@ -98,6 +98,13 @@ private:
     EResult RestartSnapshot(const Records& records, const Locations& deletes, bool downloadOnly);
     // The deletion of the bank the bundle replaces.
     EResult DeleteBank(const Locations& deletes);
+    // Whether the bundle's copy of a sound the user lets it replace takes the replaced
+    // sound's place, or goes into a bank of its own while the replaced sound is deleted.
+    bool IsReplacedInPlace(const CBundleDownloadPlan::SRecord& record) const;
+    bool IsReplacedElsewhere(const CBundleDownloadPlan::SRecord& record) const;
+    // The deletion of the file a record replaces, with the files that play it noted first.
+    EResult DeleteReplaced(const CBundleDownloadPlan::SRecord& record, const Records& records,
+                           const Locations& deletes);
     // One file's download, and the deletion of the file it replaces.
     // given: the places the run's earlier downloads were given, and those its deletions leave.
     EResult IssueRecord(const CBundleDownloadPlan::SRecord& record, const Records& records, const Locations& deletes,

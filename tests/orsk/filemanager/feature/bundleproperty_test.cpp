@@ -410,14 +410,18 @@ TEST_P(BundleProperty, ARunStoppedAtAnyStepNamesWhatIsLostAndTheNextRunPutsTheBu
                     BundleStopFor(key, index));
 }
 
+using ParamInfo = testing::TestParamInfo<std::tuple<std::string, size_t>>;
+
+std::string CaseName(const ParamInfo& info)
+{
+    return ModelTestName(std::get<0>(info.param), SeededName(kCases, std::get<1>(info.param)));
+}
+
 // Each model key and case in a test of its own, so that they run side by side.
 INSTANTIATE_TEST_SUITE_P(EveryModel, BundleProperty,
                          testing::Combine(testing::ValuesIn(ModelKeys()),
                                           testing::Range<size_t>(0, std::size(kCases) * SweepSeeds(1))),
-                         [](const auto& info) {
-                             return ModelTestName(std::get<0>(info.param),
-                                                  SeededName(kCases, std::get<1>(info.param)));
-                         });
+                         CaseName);
 
 // The instruments a soak found faults on. dremo2 153: B holds a sample named "%s%n%d" that
 // the bundle brings too; the bundle spells its file "%25s%25n%25d", and the wizard let that
@@ -425,10 +429,7 @@ INSTANTIATE_TEST_SUITE_P(EveryModel, BundleProperty,
 // no room.
 INSTANTIATE_TEST_SUITE_P(Found, BundleProperty,
                          testing::Values(std::tuple<std::string, size_t>("dremo2", 152)),
-                         [](const auto& info) {
-                             return ModelTestName(std::get<0>(info.param),
-                                                  SeededName(kCases, std::get<1>(info.param)));
-                         });
+                         CaseName);
 
 // The cuts of the cable that fall around a deletion, in either mode: the instrument has
 // deleted the file (one of a replaced bank, one let go for room, or a sound the bundle's
@@ -448,6 +449,11 @@ constexpr SCut kCuts[] = {
 
 class BundleCutProperty : public BundleProperty {};
 
+std::string CutName(const ParamInfo& info)
+{
+    return ModelTestName(std::get<0>(info.param), SeededName(kCuts, std::get<1>(info.param)));
+}
+
 TEST_P(BundleCutProperty, ARunStoppedAtAnyStepNamesWhatIsLostAndTheNextRunPutsTheBundleIn)
 {
     const auto& [key, index] = GetParam();
@@ -458,8 +464,12 @@ TEST_P(BundleCutProperty, ARunStoppedAtAnyStepNamesWhatIsLostAndTheNextRunPutsTh
 INSTANTIATE_TEST_SUITE_P(EveryModel, BundleCutProperty,
                          testing::Combine(testing::ValuesIn(ModelKeys()),
                                           testing::Range<size_t>(0, std::size(kCuts) * SweepSeeds(1))),
-                         [](const auto& info) {
-                             return ModelTestName(std::get<0>(info.param), SeededName(kCuts, std::get<1>(info.param)));
-                         });
+                         CutName);
+// The instrument a soak found a fault on. ostra 16: the bundle's copies of two pianos the
+// user lets replace B's go into each other's banks, both full; each copy found its bank
+// full while the other piano still held it, and every run was refused though the wizard
+// counted the room both deletions leave.
+INSTANTIATE_TEST_SUITE_P(Found, BundleCutProperty, testing::Values(std::tuple<std::string, size_t>("ostra", 15)),
+                         CutName);
 
 } // namespace
