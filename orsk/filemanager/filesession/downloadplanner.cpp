@@ -11,6 +11,7 @@
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/queue/entries.h"
 #include "orsk/filemanager/queue/entryqueue.h"
+#include "orsk/filemanager/util/transfercheck/banklabel.h"
 #include "orsk/filemanager/util/transfercheck/downloadstart.h"
 #include "orsk/filemanager/util/transfercheck/filecompare.h"
 #include "orsk/filemanager/util/transfercheck/localfilebytes.h"
@@ -335,18 +336,14 @@ ICommand::EResult CDownloadPlanner::FindMultiLocationRun(int partition, const SS
 // files in their bank, else the partition.
 ICommand::EResult CDownloadPlanner::NoFreeLocation(const CPartition& live, int32_t startBank, wxString& text)
 {
-    const SPartitionInfo& info = live.GetInfo();
     const wxString noun = Util::ModelPartition(&live).GetItemNoun();
     if (live.IsBankBound() && startBank < 0) {
         text = wxS("The bank is full.\n\nPlease delete some ") + noun + wxS("s, and try again.");
         return RESULT_BANK_TOO_SMALL;
     }
     if (live.IsBankBound()) {
-        const wxString label = static_cast<size_t>(startBank) < info.RealBankCount()
-                                   ? info.banks[static_cast<size_t>(startBank)].GetLabel()
-                                   : wxString();
-        text = wxString::Format(wxS("The bank \"%s\" is full.\n\nPlease delete some %ss, and try again."), label,
-                                noun);
+        text = wxString::Format(wxS("The bank \"%s\" is full.\n\nPlease delete some %ss, and try again."),
+                                Util::BankLabel(&live, startBank), noun);
         return RESULT_BANK_TOO_SMALL;
     }
     text = wxString::Format(wxS("The %s partition is full.\n\nPlease delete some %ss, and try again."),
@@ -361,11 +358,7 @@ ICommand::EResult CDownloadPlanner::CheckTargetBank(const CPartition& live, cons
     const int32_t targetBank = target.location.bank;
     if (targetBank < 0 || bank == targetBank || target.anyBank != 0)
         return RESULT_SUCCESS;
-    const SPartitionInfo& info = live.GetInfo();
-    const wxString label = static_cast<size_t>(targetBank) < info.RealBankCount()
-                               ? info.banks[static_cast<size_t>(targetBank)].GetLabel()
-                               : wxString();
-    text = wxS("The bank \"") + label + wxS("\" is full.\n\nPlease delete some ") +
+    text = wxS("The bank \"") + Util::BankLabel(&live, targetBank) + wxS("\" is full.\n\nPlease delete some ") +
            Util::ModelPartition(&live).GetItemNoun() + wxS("s, or choose another bank for download.");
     return RESULT_BANK_TOO_SMALL;
 }

@@ -5,6 +5,7 @@
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/util/transfercheck/banklabel.h"
 #include "orsk/filemanager/util/transfercheck/modelpartition.h"
 #include "orsk/filestream/result.h"
 #include "orsk/filestream/ulvofileinputstreambase.h"
@@ -66,15 +67,6 @@ wxString DescribeRefusal(const wxString& what, const wxString& fileName, const w
            " partition supports files of type " + accepted + ".\n\n"
            "The file you are trying to download belongs in the " + home->GetName() +
            " partition.\n\nPlease use a file of correct type, and try again.";
-}
-
-// A file stores its bank in 16 bits and the instrument lists at most 32 banks: a bank the
-// partition does not have is named by its number, counted from 1.
-wxString BankLabel(const CPartition* partition, int bank)
-{
-    if (partition == nullptr || bank < 0 || static_cast<size_t>(bank) >= partition->GetInfo().RealBankCount())
-        return wxString::Format("%d", bank + 1);
-    return partition->GetInfo().banks[static_cast<size_t>(bank)].GetLabel();
 }
 
 // A name the instrument would store as it stands: no control characters, and no "/", which

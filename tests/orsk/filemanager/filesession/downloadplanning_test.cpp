@@ -399,6 +399,35 @@ TEST_F(DownloadPlanning, FullBanksAndPartitionsNameWhatIsFull)
     EXPECT_TRUE(f.Plan().empty());
 }
 
+// A bank without a name, or one the partition lacks (a file may record any bank), is named
+// by its number counted from 1, as the file checks name it, never by an empty quote.
+TEST_F(DownloadPlanning, AFullBankWithoutANameIsNamedByItsNumber)
+{
+    for (int b = 0; b < 8; ++b)
+        for (int l = 0; l < 16; ++l)
+            f.PutFile({program, b, l}, wxString::Format(wxS("P%d_%d"), b, l));
+    SPartitionInfo info = f.Live(program).GetInfo();
+    info.banks[1].SetLabel(wxString());
+    f.Manager().GetPartition(program)->SetInfo(info);
+    f.Manager().GetPartition(program)->SetBankBound(true);
+    const struct {
+        int bank;
+        int anyBank;
+        std::string detail;
+    } cases[] = {
+        {1, 0, "The bank \"2\" is full.\n\nPlease delete some programs, and try again."},
+        {1, 1, "The bank \"2\" is full.\n\nPlease delete some programs, and try again."},
+        {40, 0, "The bank \"41\" is full.\n\nPlease delete some programs, and try again."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Download(Target(program, c.bank, -1, c.anyBank), {f.LocalFile(wxS("New.upro"), -1, -1)}),
+                  ICommand::RESULT_BANK_TOO_SMALL)
+            << c.bank;
+        EXPECT_EQ(f.Manager().GetErrorDetail(), c.detail) << c.bank;
+    }
+    EXPECT_TRUE(f.Plan().empty());
+}
+
 TEST_F(DownloadPlanning, AFourLocationFileTakesARunOfFreeLocationsAndReservesThreeOfThem)
 {
     f.Manager().GetPlanner().SetMultiLocationPartition(piano);
