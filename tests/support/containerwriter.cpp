@@ -33,6 +33,18 @@ std::unique_ptr<Orsk::Stream::IInput> Open(const wxString& path, Orsk::FileStrea
     return owned;
 }
 
+// Pads a sound to at least size bytes and writes the byte sum its header carries at 6.
+void PadSound(std::string& usp, size_t size)
+{
+    if (usp.size() < size)
+        usp.resize(size, 'x');
+    uint32_t sum = 0;
+    for (size_t i = 22; i < usp.size(); ++i)
+        sum += static_cast<uint8_t>(usp[i]);
+    for (int i = 0; i < 4; ++i)
+        usp[6 + i] = static_cast<char>(sum >> (24 - 8 * i));
+}
+
 } // namespace
 
 void WriteContainer(const wxString& path, const SContainerFile& file)
@@ -52,7 +64,7 @@ void WriteContainer(const wxString& path, const SContainerFile& file)
         throw std::runtime_error("cannot write a test container");
 }
 
-std::string PianoPayload(int pianoType)
+std::string PianoPayload(int pianoType, size_t size)
 {
     // "MUSP", format 4.50, the byte sum of everything from offset 22 at 6, content 4.50 at
     // 22, the type at 24, a minor digit at 26 and the location plus one at 124.
@@ -67,11 +79,7 @@ std::string PianoPayload(int pianoType)
     usp[124] = 1;
     for (size_t i = 130; i < usp.size(); ++i)
         usp[i] = static_cast<char>(i * 7);
-    uint32_t sum = 0;
-    for (size_t i = 22; i < usp.size(); ++i)
-        sum += static_cast<uint8_t>(usp[i]);
-    for (int i = 0; i < 4; ++i)
-        usp[6 + i] = static_cast<char>(sum >> (24 - 8 * i));
+    PadSound(usp, size);
     return usp;
 }
 
@@ -181,13 +189,7 @@ std::string KindPayload(const std::string& type, int version, size_t size)
         usp[4] = static_cast<char>(format >> 8);
         usp[5] = static_cast<char>(format);
         usp[26] = static_cast<char>(version % 100 / 10);
-        if (usp.size() < size)
-            usp.resize(size, 'x');
-        uint32_t sum = 0;
-        for (size_t i = 22; i < usp.size(); ++i)
-            sum += static_cast<uint8_t>(usp[i]);
-        for (int i = 0; i < 4; ++i)
-            usp[6 + i] = static_cast<char>(sum >> (24 - 8 * i));
+        PadSound(usp, size);
         return usp;
     }
     std::string program(std::max<size_t>(size, 4), 'x');

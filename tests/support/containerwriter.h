@@ -22,8 +22,8 @@ struct SContainerFile {
 void WriteContainer(const wxString& path, const SContainerFile& file);
 
 // A minimal USP sound whose inner header stores pianoType in its bank position, as the
-// payload of a "upno" container.
-std::string PianoPayload(int pianoType);
+// payload of a "upno" container; padded to at least size bytes.
+std::string PianoPayload(int pianoType, size_t size = 0);
 
 // A sound file the program can read, of at least 160 bytes: "MUSP", format 4.50, the byte
 // sum of everything from offset 22 at 6, content 4.50 at 22; seed varies its data.

@@ -316,8 +316,17 @@ bool CReplace::QueueReplacement(const SReplaceInfo& info, const SFileLocation& l
     }
     CLocalFileCollection files;
     files.Add(info.localFile);
-    if (const ICommand::EResult downloaded = manager.Download(SDownloadTarget(target), files, ICommand::REPLACE_NONE);
-        downloaded != ICommand::RESULT_SUCCESS) {
+    ICommand::EResult downloaded = manager.Download(SDownloadTarget(target), files, ICommand::REPLACE_NONE);
+    // No room for the replacement beside the old sound: the instrument has it only once the
+    // old one is gone, so the old sound goes first, as it does for its own place.
+    if (downloaded == ICommand::RESULT_FILE_SYSTEM_FULL && !deleteLast.empty() &&
+        location.partition == target.partition) {
+        downloaded = manager.Delete(deleteLast);
+        deleteLast.clear();
+        if (downloaded == ICommand::RESULT_SUCCESS)
+            downloaded = manager.Download(SDownloadTarget(target), files, ICommand::REPLACE_NONE);
+    }
+    if (downloaded != ICommand::RESULT_SUCCESS) {
         Abandon(manager.GetResultText(downloaded));
         return false;
     }

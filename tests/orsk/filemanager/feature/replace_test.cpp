@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "sim/partitionfill.h"
 #include "tests/orsk/filemanager/feature/replacesession.h"
 #include "tests/support/instrumentsnapshot.h"
 
@@ -157,6 +158,74 @@ TEST_F(Replace, EachRefusedStepSaysItsReasonInTheBox)
         EXPECT_EQ(Status(), c.box) << c.name;
     }
     EXPECT_EQ(StoredNames({0, 1}), (std::vector<std::string>{"0:Grand"})) << "nothing relinked";
+}
+
+namespace {
+
+// The grand takes a mebibyte, and a filler every block left: the piano partition has no
+// free block.
+class ReplaceInAFullPartition : public Replace {
+protected:
+    void Fill(Sim::SInstrumentProfile& profile) override
+    {
+        Replace::Fill(profile);
+        for (Sim::SPartitionProfile& partition : profile.partitions) {
+            if (partition.name != "Piano")
+                continue;
+            Sim::SStoredFile& grand = partition.content.front().file;
+            grand.data = SoundData(kMebibyte, 1);
+            grand.size = kMebibyte;
+            ASSERT_TRUE(Sim::FillToLastBlock(partition, 0x75706E6F, "Filler"));
+        }
+    }
+
+    static constexpr uint32_t kMebibyte = 1048576;
+};
+
+} // namespace
+
+// A substitute gets the room the old sound leaves: in the old sound's place, and in another
+// bank, where the old sound then goes first since the instrument has no room beside it.
+// Only a replacement larger than that room is refused, with the room it would have, and
+// nothing is lost.
+TEST_F(ReplaceInAFullPartition, ASubstituteUsesTheRoomTheOldSoundLeaves)
+{
+    const std::string refusal = "Substitute failed: You tried to download 1.5 MB of files, but the Piano partition only "
+                                "has 1.0 MB of free space.\n\nPlease delete some files (at least 0.5MB) and try again.";
+    const struct {
+        const char* name;
+        SFileLocation old;
+        const char* replacement;
+        bool anotherBank;
+        size_t size;
+        std::string box;  // empty: it completes
+        std::vector<std::string> pianos;
+        Sim::SFileKey user;  // a program that plays the old sound
+        std::vector<std::string> plays;
+    } cases[] = {
+        {"in place, larger than the old sound", {piano, 0, 0}, "Concert", false, kMebibyte + kMebibyte / 2, refusal,
+         {"Grand", "Upright", "Filler"}, {0, 1}, {"0:Grand"}},
+        {"in another bank, larger than the old sound", {piano, 0, 0}, "Concert", true, kMebibyte + kMebibyte / 2,
+         refusal, {"Grand", "Upright", "Filler"}, {0, 1}, {"0:Grand"}},
+        {"in another bank, as large as the old sound", {piano, 0, 0}, "Concert", true, kMebibyte, "",
+         {"Upright", "Filler", "Concert"}, {0, 1}, {"0:Concert"}},
+        {"in place, as large as the old sound", {piano, 0, 1}, "Studio", false, 0, "",
+         {"Studio", "Filler", "Concert"}, {0, 2}, {"0:Studio", "1:Gone"}},
+    };
+    for (const auto& c : cases) {
+        m_window.m_errors.clear();
+        Feature().ReplaceWithFile(c.old, LocalPiano(c.replacement, c.anotherBank, c.size));
+        ASSERT_TRUE(AwaitIdle()) << c.name;
+        if (c.box.empty()) {
+            EXPECT_EQ(Status(), "Substitute completed successfully.")
+                << c.name << testing::PrintToString(m_window.m_errors);
+        } else {
+            ASSERT_EQ(m_window.m_errors.size(), 1u) << c.name << ": " << Status();
+            EXPECT_EQ(m_window.m_errors.front().first.utf8_string(), c.box) << c.name;
+        }
+        EXPECT_EQ(Pianos(), c.pianos) << c.name;
+        EXPECT_EQ(StoredNames(c.user), c.plays) << c.name;
+    }
 }
 
 namespace {

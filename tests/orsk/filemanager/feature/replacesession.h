@@ -185,8 +185,8 @@ protected:
 
     // A piano file of the model's kind on the computer, of a piano kind the model keeps in
     // the first bank (the piano partition is bank-locked), or with anotherBank in another of
-    // the instrument's banks.
-    Orsk::FileManager::CLocalFilePtr LocalPiano(const wxString& name, bool anotherBank = false)
+    // the instrument's banks; of at least size bytes.
+    Orsk::FileManager::CLocalFilePtr LocalPiano(const wxString& name, bool anotherBank = false, size_t size = 0)
     {
         const int banks = static_cast<int>(Commands().GetPartition(piano)->GetInfo().RealBankCount());
         const Orsk::Product::CFileSpec& spec =
@@ -196,7 +196,7 @@ protected:
         file.version = std::max(spec.GetMinVersion(), 0);
         const wxString path = m_scratch.Path("in/" + name + ".upno");
         for (int kind = 0; kind < 64; ++kind) {
-            file.payload = PianoPayload(kind);
+            file.payload = PianoPayload(kind, size);
             WriteContainer(path, file);
             const Orsk::FileManager::CLocalFilePtr local = Orsk::FileManager::CLocalFile::Create(path);
             const int bank = local->GetMetaData()->GetBank();
