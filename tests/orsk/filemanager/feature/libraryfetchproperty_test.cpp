@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 
 #include "orsk/filemanager/partition.h"
 #include "orsk/product/currentproduct.h"
@@ -201,17 +202,19 @@ protected:
             if (!m_library->GetCachedFiles().IsCached(url))
                 continue;
             const size_t errors = m_window.m_errors.size();
+            bool roomy = false;
             if (choice.replaces) {
                 const SFileLocation target = LocationOf(choice.partition, *choice.replaces);
                 if (m_library->GetMatcher().NameOnInstrument(target).ToStdString(wxConvISO8859_1) != replacedName)
                     continue;
+                roomy = HasRoomInPlaceOf(target, url);
                 ASSERT_TRUE(m_library->GetTransfers().SubstituteOnInstrument(target, url));
             } else {
                 SFileLocation target(choice.partition);
                 m_library->GetTransfers().TransferToInstrument(url, target);
             }
             ASSERT_TRUE(AwaitIdle()) << Status();
-            m_outcomes[choice.sound] = {Status(), m_window.m_errors.size() - errors};
+            m_outcomes[choice.sound] = {Status(), m_window.m_errors.size() - errors, roomy};
             if (cancelled) {
                 m_window.m_progressAnswer = Orsk::Progress::PROGRESS_CONTINUE;
                 *cancel = false;
@@ -219,6 +222,25 @@ protected:
             }
         }
         m_window.m_onProgress = nullptr;
+    }
+
+    // Whether the instrument has room for the cached file of the URL once the file at the
+    // target is gone: its free blocks, those a clean frees and the old file's. The file's
+    // size on the computer is at least what the instrument stores of it.
+    bool HasRoomInPlaceOf(const SFileLocation& target, const wxString& url)
+    {
+        const wxULongLong size = wxFileName::GetSize(m_library->GetCachedFiles().PathOf(url));
+        bool roomy = false;
+        m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+            const Sim::CInstrumentContent& content = instrument.Content();
+            const Sim::SStoredFile* old = content.Find(target.partition, {target.bank, target.location});
+            const Sim::SPartitionProfile& layout = content.Layout(target.partition);
+            roomy = old != nullptr && size != wxInvalidSize && size.GetHi() == 0 &&
+                    layout.BlocksFor(size.GetLo()) <= uint64_t{content.FreeBlocks(target.partition)} +
+                                                          content.DeletedBlocks(target.partition) +
+                                                          layout.BlocksFor(old->size);
+        });
+        return roomy;
     }
 
     // The boxes shown since the prompt had shown that many messages.
@@ -272,6 +294,9 @@ protected:
             if (holding.empty() && outcome != m_outcomes.end() && outcome->second.boxes == 1 &&
                 (outcome->second.status.find(" failed: ") != std::string::npos ||
                  outcome->second.status.rfind("Unable to download: ", 0) == 0)) {
+                EXPECT_FALSE(outcome->second.roomy && outcome->second.status.find("free space") != std::string::npos)
+                    << sound.address << " in place of " << *choice.replaces
+                    << " was refused for room the sound it replaces gives back: " << outcome->second.status;
                 m_refused.insert(choice.sound);
                 continue;
             }
@@ -323,6 +348,8 @@ protected:
     struct SOutcome {
         std::string status;
         size_t boxes = 0;
+        // A substitute the instrument has room for in the place of the sound it replaces.
+        bool roomy = false;
     };
     std::map<size_t, SOutcome> m_outcomes;
 };
