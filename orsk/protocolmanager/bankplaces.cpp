@@ -8,6 +8,7 @@
 #include "orsk/filemanager/partition.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/filemanager/util/filenames/namechecks.h"
+#include "orsk/filemanager/util/transfercheck/banklabel.h"
 
 namespace Orsk::ProtocolManager {
 
@@ -34,6 +35,11 @@ void AddReportSection(wxString& details, const wxString& heading, const std::vec
     details += heading;
     for (const wxString& line : lines)
         details += "\n" + line;
+}
+
+wxString BankLabelOf(const FileManager::CPartition& live, int bank)
+{
+    return "bank " + FileManager::Util::BankLabel(&live, bank);
 }
 
 } // namespace
@@ -99,13 +105,6 @@ void CBankPlaces::Clear()
     m_mayLose.clear();
 }
 
-wxString CBankPlaces::BankLabel(const FileManager::CPartition& live, int bank) const
-{
-    return bank >= 0 && static_cast<size_t>(bank) < live.GetInfo().RealBankCount()
-               ? "bank " + live.GetInfo().banks[static_cast<size_t>(bank)].GetLabel()
-               : wxString::Format("bank %d", bank + 1);
-}
-
 int CBankPlaces::BankOf(const FileManager::CPartition& live, const wxString& name) const
 {
     int found = kNowhere;
@@ -141,14 +140,14 @@ CBankPlaces::SReport CBankPlaces::TakeReport(const FileManager::ICommandEx& comm
         if (m_bank < 0)
             continue;
         if (now != m_bank) {
-            elsewhere.push_back(wxString::Format("\"%s\" is in %s.", named.name, BankLabel(*live, now)));
+            elsewhere.push_back(wxString::Format("\"%s\" is in %s.", named.name, BankLabelOf(*live, now)));
             continue;
         }
         const auto before = m_elsewhereBefore.find(named.name);
         if (before != m_elsewhereBefore.end())
-            takenOut.push_back(wxString::Format("\"%s\" (was in %s)", named.name, BankLabel(*live, before->second)));
+            takenOut.push_back(wxString::Format("\"%s\" (was in %s)", named.name, BankLabelOf(*live, before->second)));
     }
-    const wxString chosen = BankLabel(*live, m_bank);
+    const wxString chosen = BankLabelOf(*live, m_bank);
     const bool unique = live->HasUniqueNames();
     const wxString noun = live->GetName();
     const bool toOneBank = m_bank >= 0;

@@ -58,7 +58,6 @@ private:
         bool sent = false;
     };
 
-    wxString BankLabel(const FileManager::CPartition& live, int bank) const;
     // The bank of the file of that name the partition holds, preferring the chosen bank;
     // -3 when it holds none.
     int BankOf(const FileManager::CPartition& live, const wxString& name) const;

@@ -91,6 +91,19 @@ TEST_F(BankPlaces, TheEndNamesEveryFileNotWhereItWasSent)
     }
 }
 
+// Banks the instrument lists without a label are named by their number, not by an empty
+// quote.
+TEST_F(BankPlaces, ABankWithoutALabelIsNamedByItsNumber)
+{
+    m_command.AddPartition("Program", {}, {"", ""});
+    Hold({{"One", "0/0"}});
+    m_places.Expect(m_command, 0, 1, Files({"One"}), Files({"One"}));
+    const CBankPlaces::SReport report = m_places.TakeReport(m_command);
+    EXPECT_EQ(report.status, "Download completed. Not every file is in bank 2.");
+    EXPECT_EQ(report.details, "Not in bank 2:\n\"One\" is in bank 1.\n\n"
+                              "The Program partition keeps one file of a name, wherever it lies.");
+}
+
 // A partition that takes two files of one name: a same-named file in another bank is not
 // the one sent.
 TEST_F(BankPlaces, APartitionOfRepeatedNamesLooksInTheChosenBankFirst)
