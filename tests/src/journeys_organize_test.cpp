@@ -243,8 +243,9 @@ TEST_F(OrganizeJourney, ASoundDraggedAwayOrOntoAnotherIsStillPlayedByItsPrograms
         ASSERT_TRUE(Idle()) << step;
         const std::map<std::string, Sorvel::Test::SPlayedFile> now = Sorvel::Test::WhatPlacesPlay(*device);
         for (const auto& [place, played] : before)
-            if (place.rfind(chosen->partition + "/", 0) != 0)
+            if (place.rfind(chosen->partition + "/", 0) != 0) {
                 EXPECT_EQ(now.at(place), played) << step << ": " << place;
+            }
         Step(step);
     };
     Drag(page, chosen->sound, chosen->empty, wxDragMove);

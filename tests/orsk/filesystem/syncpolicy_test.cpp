@@ -64,8 +64,9 @@ TEST_F(SyncPolicy, SyncsThroughTheKernelUnlessSkipped)
         for (int (*sync)(int) : {SyncFile, SyncFileSystem}) {
             errno = 0;
             EXPECT_EQ(sync(fd), c.result);
-            if (c.result != 0)
+            if (c.result != 0) {
                 EXPECT_EQ(errno, c.error);
+            }
         }
         if (fd >= 0)
             ::close(fd);

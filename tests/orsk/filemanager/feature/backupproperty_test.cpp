@@ -187,8 +187,9 @@ TEST_P(BackupProperty, AFaultOrCancelAtAnyStepLeavesNoArchiveThatLooksWhole)
     const wxString archive = ArchivePath();
     for (const bool update : {false, true}) {
         SCOPED_TRACE(update ? "an update" : "a new archive");
-        if (update)
+        if (update) {
             ASSERT_EQ(RunBackup(archive), "Backup completed successfully.");
+        }
         const std::string before = update ? ReadFile(archive) : std::string();
         Arm(stop);
         m_window.m_errors.clear();

@@ -174,8 +174,9 @@ protected:
                 const wxString folder = m_scratch.Path(root + "/" + std::to_string(p) + "-" + std::to_string(bank));
                 ASSERT_TRUE(Orsk::FileSystem::MakeDir(folder));
                 if (Commands().Upload(locations, Orsk::FileManager::ICommand::BANK_FOLDER_NONE, folder) ==
-                    Orsk::FileManager::ICommand::RESULT_SUCCESS)
+                    Orsk::FileManager::ICommand::RESULT_SUCCESS) {
                     EXPECT_NE(AwaitEnd(), -1) << "the upload did not end";
+                }
             }
         }
     }
@@ -225,9 +226,10 @@ TEST_P(FileCacheProperty, UploadsAndDownloadsThroughTheCacheKeepEveryFilesOwnByt
     // changes nothing in it.
     UploadThroughCache("A2", directA);
     EXPECT_EQ(FilesIn(Cache().GetDataFolder()), filled);
-    if (!filled.empty())
+    if (!filled.empty()) {
         EXPECT_LT(FileReads(*m_device) - beforeFirst - firstReads, firstReads)
             << "no upload was served from the cache";
+    }
 
     // A restart over an index that cannot be read loses no cached file.
     {

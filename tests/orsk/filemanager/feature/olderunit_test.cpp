@@ -183,8 +183,9 @@ TEST_P(RestoreToOlderSystem, EveryProgramPlaysWhatItPlayedOrTheRunIsRefusedWithT
     m_window.m_errors.clear();
     // The units of one product share the content of their archives, whatever their names end
     // in: a user may rename one for the other.
-    if (const wxString own = m_scratch.Path("backups/Generated." + Extension()); own != archive)
+    if (const wxString own = m_scratch.Path("backups/Generated." + Extension()); own != archive) {
         ASSERT_TRUE(wxCopyFile(archive, own));
+    }
     const wxString restored = m_scratch.Path("backups/Generated." + Extension());
     const SInstrumentSnapshot before = Snapshot(*m_device);
     const size_t shown = m_prompt.GetMessages().size();
@@ -261,8 +262,9 @@ TEST_F(RestoreToOlderSystem, AProgramThatCannotPlayTheSameSoundsThereIsRefusedAn
         m_window.m_errors.clear();
         const wxString restored =
             wxFileName(archive).GetPathWithSep() + wxFileName(archive).GetName() + "." + Extension();
-        if (restored != archive)
+        if (restored != archive) {
             ASSERT_TRUE(wxCopyFile(archive, restored));
+        }
         const SInstrumentSnapshot before = Snapshot(*m_device);
         const size_t shown = m_prompt.GetMessages().size();
         AnswerYes();

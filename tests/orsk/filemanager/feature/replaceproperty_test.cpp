@@ -210,8 +210,9 @@ TEST_P(ReplaceProperty, EveryProgramPlaysWhatItPlayedOrTheReplacement)
     for (const auto& [place, file] : before) {
         const bool chosen = c.kind != RELINK && c.kind != SUBSTITUTE_NAMED_NO &&
                             (file.self == replaced.self || (c.kind == SUBSTITUTE_NAMED_YES && file.self == another.self));
-        if (!chosen)
+        if (!chosen) {
             EXPECT_TRUE(kept.count(file.self)) << place << " \"" << file.name << "\" is gone";
+        }
     }
 }
 

@@ -358,8 +358,9 @@ TEST_F(RestoreTest, ARefusalBeforeTheCommitChangesNothing)
         const std::set<std::string> before = Described(*m_device);
         m_confirm = c.confirm;
         EXPECT_EQ(RunRestore(c.archive, c.box ? c.box : ""), c.status);
-        if (c.says)
+        if (c.says) {
             EXPECT_THAT(m_prompt.GetMessages().back().text.ToStdString(), HasSubstr(c.says));
+        }
         EXPECT_EQ(Described(*m_device), before);
         m_confirm = true;
     }

@@ -439,16 +439,18 @@ void RestorePropertyStop::StopAndRestoreAgain(const SRunStop& stop)
     const std::string box(latin1.data(), latin1.length());
     const std::set<std::string> after = BackedUpNames(*m_device);
     for (const std::string& name : before)
-        if (inBackup.count(name) && !after.count(name))
+        if (inBackup.count(name) && !after.count(name)) {
             EXPECT_THAT(box, testing::HasSubstr(name)) << status << ": a file of the backup lost and not named";
+        }
     for (const char* words : {"Bulk pipe", "Unable to execute", "status 13"})
         EXPECT_THAT(box, testing::Not(testing::HasSubstr(words)));
     // Files are named as the user named them, not as the archive spells them.
     for (const std::string& name : before) {
         const std::string file = name.substr(name.find(": ") + 2);
         const wxString spelled = Orsk::FileManager::Util::LocalFileName(wxString::From8BitData(file.c_str()));
-        if (spelled != wxString::From8BitData(file.c_str()))
+        if (spelled != wxString::From8BitData(file.c_str())) {
             EXPECT_THAT(box, testing::Not(testing::HasSubstr("\"" + std::string(spelled.To8BitData()) + "\"")));
+        }
     }
 
     m_window.m_errors.clear();

@@ -110,7 +110,8 @@ std::vector<SUploadedBank> CTransferSession::UploadEveryBank(const std::string& 
                                    model.GetFlags().soundPartition,
                                    live->HasUniqueNames() || checksums,
                                    checksums,
-                                   live->HasUniqueNames()};
+                                   live->HasUniqueNames(),
+                                   {}};
             EXPECT_TRUE(Orsk::FileSystem::MakeDir(uploaded.folder));
             EXPECT_EQ(Commands().Upload(locations, ICommand::BANK_FOLDER_NONE, uploaded.folder),
                       ICommand::RESULT_SUCCESS);

@@ -265,8 +265,9 @@ TEST_P(StaleListing, TheNextRunPlansOnWhatTheInstrumentHolds)
     const size_t failures = e.Failures().size();
     ASSERT_EQ(instrument.Start(refused.run), ICommand::RESULT_SUCCESS);
     e.Settle();
-    if (refused.fails)
+    if (refused.fails) {
         ASSERT_GT(e.Failures().size(), failures) << "the run never sent the request";
+    }
     ASSERT_TRUE(e.Manager().IsIdle()) << Tail(e);
     EXPECT_THAT(e.Session().Differences(), testing::IsEmpty()) << "the picture after the stopped run";
     // The session takes a bracket for open where the instrument holds one, and nowhere else.

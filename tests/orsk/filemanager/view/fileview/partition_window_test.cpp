@@ -252,10 +252,12 @@ TEST_F(PartitionPage, TheNoticeShowsItsKindTextAndButtons)
         EXPECT_EQ(m_page->GetStrip().GetButton1().IsShown(), c.button1);
         EXPECT_EQ(m_page->GetStrip().GetButton2().IsShown(), c.button2);
         // A shown button has the label given with it, also after it was hidden.
-        if (c.button1)
+        if (c.button1) {
             EXPECT_EQ(m_page->GetStrip().GetButton1().GetLabel(), "Convert");
-        if (c.button2)
+        }
+        if (c.button2) {
             EXPECT_EQ(m_page->GetStrip().GetButton2().GetLabel(), "Later");
+        }
         if (*c.shot != '\0')
             Sorvel::Test::SaveScreenshot(m_frame, c.shot);
     }

@@ -146,8 +146,9 @@ TEST_F(BankFit, ProgramsAgainstTheBlocksOfTheirPartition)
         const SFitResult result = Check().Check(0, c.replace, error);
         EXPECT_EQ(result.Ok(), c.text == nullptr);
         EXPECT_EQ(result.destinationFits, c.text == nullptr);
-        if (c.text != nullptr)
+        if (c.text != nullptr) {
             EXPECT_EQ(result.text, c.text);
+        }
         EXPECT_TRUE(error.empty());
     }
 }
