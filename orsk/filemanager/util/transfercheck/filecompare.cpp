@@ -220,11 +220,12 @@ int CmpFile(const CPartition& partition, const CLocalFilePtr& file, SCmpFileRes*
         result->flags |= SCmpFileRes::CONTENT_DIFFERS;
     if (crcCompared)
         return 0;
-    // Equal times the model compares vouch for the content, as they always have, unless what
-    // the instrument reports of the file says otherwise. Where nothing vouches for it but the
-    // instrument reports a checksum, a file of that name with other content is not taken
-    // for the local file.
-    if (crcReported && !sameTime) {
+    // A checksum the instrument reports outweighs equal times: two files of one name, kind and
+    // size on two instruments can carry the same second and differ, and taking the
+    // instrument's for the local file would leave the user's file behind under a note that
+    // it is already there. Without a checksum, equal times the model compares vouch for the
+    // content unless what the instrument reports of the file says otherwise.
+    if (crcReported) {
         int32_t crc = -1;
         if (!GetLocalCrc(file, &crc, result))
             return 2;

@@ -119,8 +119,15 @@ TEST_F(FileCompare, TimesDecideWhereThePartitionComparesThem)
          SCmpFileRes::ON_INSTRUMENT | SCmpFileRes::CONTENT_DIFFERS | SCmpFileRes::LOCAL_OLDER},
         {"no CRC: the time alone", kInstrumentTime - 60, wxDateTime(kInstrumentTime), true, false,
          SCmpFileRes::ON_INSTRUMENT | SCmpFileRes::LOCAL_OLDER},
-        {"within the same second", kInstrumentTime, wxDateTime(kInstrumentTime) + wxTimeSpan::Milliseconds(900), false,
-         true, SCmpFileRes::ON_INSTRUMENT},
+        {"within the same second", kInstrumentTime, wxDateTime(kInstrumentTime) + wxTimeSpan::Milliseconds(900), true,
+         false, SCmpFileRes::ON_INSTRUMENT},
+        // Two instruments' files of one name, kind and size can carry the same second: the
+        // checksum says whether the content is the same, else the user's file is skipped as
+        // already there while another is.
+        {"the same second, other content", kInstrumentTime, wxDateTime(kInstrumentTime), false, true,
+         SCmpFileRes::ON_INSTRUMENT | SCmpFileRes::CONTENT_DIFFERS},
+        {"the same second, same content", kInstrumentTime, wxDateTime(kInstrumentTime), true, true,
+         SCmpFileRes::ON_INSTRUMENT},
         {"an unreadable instrument time", kInstrumentTime, wxDateTime(), false, false,
          SCmpFileRes::ON_INSTRUMENT | SCmpFileRes::LOCAL_NEWER | SCmpFileRes::TIME_UNKNOWN},
     };
