@@ -180,8 +180,10 @@ CBundleDownloadRun::EResult CBundleDownloadRun::StartDownloads(int bank, bool do
         NoteOwedUsers(records, deletes);
     if (started == CBundleFeature::DOWNLOAD_STARTED)
         started = IssueDownloads(records, deletes, downloadOnly, collection);
-    if (started == CBundleFeature::DOWNLOAD_UP_TO_DATE && deletes.empty() &&
-        (m_relink.HasReplaced() || m_relink.NeedsRepair(*m_tree)))
+    // A bank to replace does not hold the mending back: with every file in place, nothing of
+    // the bank is deleted either way, and a run that stopped before the end would otherwise
+    // leave a program of the bundle playing another sound while this one said up to date.
+    if (started == CBundleFeature::DOWNLOAD_UP_TO_DATE && (m_relink.HasReplaced() || m_relink.NeedsRepair(*m_tree)))
         return RepairLinks(dialogs);
     if (started != CBundleFeature::DOWNLOAD_STARTED)
         return EndUnstarted(started);

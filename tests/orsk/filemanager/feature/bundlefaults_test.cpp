@@ -4,6 +4,7 @@
 // and the next run of the same bundle completes.
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
@@ -29,6 +30,7 @@
 #include "tests/orsk/filemanager/feature/replyfault.h"
 #include "tests/orsk/filemanager/feature/backupsession.h"
 #include "tests/support/eventpump.h"
+#include "tests/support/instrumentsnapshot.h"
 
 using namespace Sorvel::Test;
 using namespace Tavik::Protocol::FileTransfer;
@@ -120,6 +122,16 @@ protected:
         files.Add(Orsk::FileManager::CLocalFile::Create(m_bundle));
         return Commands().DownloadFiles(Orsk::FileManager::SDownloadTarget(SFileLocation{Partition("Program"), bank, -1}),
                                         files, Orsk::FileManager::ICommand::REPLACE_ASK);
+    }
+
+    // Whether the bundle's program that plays a sample plays it on the connected instrument.
+    bool StringsPadPlaysItsSample()
+    {
+        const std::multimap<std::string, std::string> plays = WhatFilesPlay(*m_device, "Program");
+        const auto [first, end] = plays.equal_range("Strings Pad");
+        return std::any_of(first, end, [](const auto& entry) {
+            return entry.second.find("\"Warm Strings\"") != std::string::npos;
+        });
     }
 
     // Every file's name on the connected instrument.
@@ -218,8 +230,11 @@ TEST_P(BundleFaults, TheRunEndsOnceAndTheNextRunCompletes)
         ASSERT_EQ(StartUpload(), CBundle::UPLOAD_STARTED);
     } else {
         m_bank = 1;
+        // Every file in place and linked: nothing to do. A run that stopped after its last
+        // file but before it pointed the program at its sample leaves it playing nothing,
+        // which the next run mends.
         const bool complete = after.contains("Grand Hall") && after.contains("Strings Pad") &&
-                              after.contains("Warm Strings");
+                              after.contains("Warm Strings") && StringsPadPlaysItsSample();
         ASSERT_EQ(StartDownload(1, complete), Orsk::FileManager::ICommand::RESULT_SUCCESS);
         if (complete)
             success = "Instrument is up to date.";
@@ -230,6 +245,7 @@ TEST_P(BundleFaults, TheRunEndsOnceAndTheNextRunCompletes)
     if (!step.upload) {
         const std::set<std::string> done = Names();
         EXPECT_TRUE(done.contains("Grand Hall") && done.contains("Strings Pad") && done.contains("Warm Strings"));
+        EXPECT_TRUE(StringsPadPlaysItsSample());
     }
 }
 

@@ -465,11 +465,16 @@ INSTANTIATE_TEST_SUITE_P(EveryModel, BundleCutProperty,
                          testing::Combine(testing::ValuesIn(ModelKeys()),
                                           testing::Range<size_t>(0, std::size(kCuts) * SweepSeeds(1))),
                          CutName);
-// The instrument a soak found a fault on. ostra 16: the bundle's copies of two pianos the
+// The instruments a soak found faults on. ostra 16: the bundle's copies of two pianos the
 // user lets replace B's go into each other's banks, both full; each copy found its bank
 // full while the other piano still held it, and every run was refused though the wizard
-// counted the room both deletions leave.
-INSTANTIATE_TEST_SUITE_P(Found, BundleCutProperty, testing::Values(std::tuple<std::string, size_t>("ostra", 15)),
+// counted the room both deletions leave. ostra2 144: B holds the bundle's program "Twin#1",
+// playing another sample; the cable went before it was pointed at the bundle's, and the
+// next run, which found every file in place, said the instrument was up to date because it
+// also had a bank to replace.
+INSTANTIATE_TEST_SUITE_P(Found, BundleCutProperty,
+                         testing::Values(std::tuple<std::string, size_t>("ostra", 15),
+                                         std::tuple<std::string, size_t>("ostra2", 143)),
                          CutName);
 
 } // namespace
