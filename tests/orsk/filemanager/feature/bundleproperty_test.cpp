@@ -471,10 +471,13 @@ INSTANTIATE_TEST_SUITE_P(EveryModel, BundleCutProperty,
 // counted the room both deletions leave. ostra2 144: B holds the bundle's program "Twin#1",
 // playing another sample; the cable went before it was pointed at the bundle's, and the
 // next run, which found every file in place, said the instrument was up to date because it
-// also had a bank to replace.
+// also had a bank to replace. brallo4 97: B holds a sample "Vibes #3" of the size and time
+// of the bundle's, with other content; the equal time, which came from A, was taken for the
+// same sample, and the bundle's program played B's without a question.
 INSTANTIATE_TEST_SUITE_P(Found, BundleCutProperty,
                          testing::Values(std::tuple<std::string, size_t>("ostra", 15),
-                                         std::tuple<std::string, size_t>("ostra2", 143)),
+                                         std::tuple<std::string, size_t>("ostra2", 143),
+                                         std::tuple<std::string, size_t>("brallo4", 96)),
                          CutName);
 
 } // namespace
