@@ -376,8 +376,9 @@ void BundleProperty::StopAndRunAgain(const std::string& key, bool replace, uint3
     const bool completed = !unplugged && (ended == "Bundle downloaded successfully." || ended == "Instrument is up to date.");
     const std::multiset<std::string> after = FilesOf(*m_device, true);
     for (const std::string& file : before)
-        if (!completed && after.count(file) < before.count(file))
+        if (!completed && after.count(file) < before.count(file)) {
             EXPECT_NE(box.find(file), std::string::npos) << file << " lost without a word" << Story();
+        }
     for (const char* words : {"Unable to execute", "Bulk pipe", "status 13"})
         EXPECT_EQ(box.find(words), std::string::npos) << Story();
 

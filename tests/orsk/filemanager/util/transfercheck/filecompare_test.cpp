@@ -266,8 +266,9 @@ TEST_F(FileCompare, ADownloadAsksAboutAFileTheInstrumentCannotVouchFor)
         EXPECT_EQ(download.Size(), c.downloaded ? 1u : 0u);
         EXPECT_TRUE(prompt.IsDone());
         EXPECT_EQ(summary.asked, c.answer.has_value());
-        if (c.answer && !prompt.GetMessages().empty())
+        if (c.answer && !prompt.GetMessages().empty()) {
             EXPECT_TRUE(prompt.GetMessages().back().text.EndsWith(c.question)) << prompt.GetMessages().back().text;
+        }
     }
 }
 
