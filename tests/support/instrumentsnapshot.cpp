@@ -158,6 +158,27 @@ std::map<std::string, SPlayedFile> WhatPlacesPlay(Sim::CVirtualUSBDevice& device
     return places;
 }
 
+std::map<std::string, std::vector<size_t>> EntriesFinding(Sim::CVirtualUSBDevice& device, const std::string& place)
+{
+    std::map<std::string, std::vector<size_t>> finding;
+    device.Access([&](Sim::CVirtualInstrument& instrument) {
+        const Sim::CInstrumentContent& content = instrument.Content();
+        const Sim::SStoredFile* target = nullptr;
+        for (int32_t index = 0; index < content.PartitionCount() && !target; ++index)
+            for (const auto& [key, file] : content.Files(index))
+                if (Place(content, index, key.bank, key.location) == place)
+                    target = &file;
+        if (!target)
+            return;
+        for (int32_t index = 0; index < content.PartitionCount(); ++index)
+            for (const auto& [key, file] : content.Files(index))
+                for (size_t entry = 0; entry < file.dependencies.size(); ++entry)
+                    if (Resolve(content, file.dependencies[entry]) == target)
+                        finding[Place(content, index, key.bank, key.location)].push_back(entry);
+    });
+    return finding;
+}
+
 std::map<std::string, std::multimap<std::string, std::string>> EveryFilePlays(Sim::CVirtualUSBDevice& device)
 {
     std::vector<std::string> partitions;

@@ -64,6 +64,10 @@ std::vector<std::string> PickPlaces(const std::map<std::string, SPlayedFile>& pl
                                     std::mt19937& random);
 // The bank and the location of a place WhatPlacesPlay names.
 std::pair<int32_t, int32_t> BankAndLocation(const std::string& place);
+// For each file that plays the file at the place (a place WhatPlacesPlay names), the indexes
+// of its entries that find it: the file itself, not another alike, as two copies of a sound
+// under one name are.
+std::map<std::string, std::vector<size_t>> EntriesFinding(Sim::CVirtualUSBDevice& device, const std::string& place);
 // WhatFilesPlay of every partition, by the partition's name.
 std::map<std::string, std::multimap<std::string, std::string>> EveryFilePlays(Sim::CVirtualUSBDevice& device);
 

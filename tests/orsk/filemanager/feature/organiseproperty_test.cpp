@@ -331,7 +331,7 @@ protected:
     SRun Organise(std::mt19937& random, const SFileLocation& file, const PlacesPlayed& before, bool anyBank)
     {
         const std::string place = PlaceOf(file);
-        SRun run{ICommand::RESULT_SUCCESS, std::nullopt, {Held(*m_device), before}, {}};
+        SRun run{ICommand::RESULT_SUCCESS, std::nullopt, {Held(*m_device), before}, {}, false, {}};
         SOrganised& expected = run.expected;
         switch (Case().operation) {
         case ORGANISE_MOVE:
@@ -339,7 +339,7 @@ protected:
         case ORGANISE_COPY: {
             run.other = FreeFor(random, file, anyBank);
             if (!run.other)
-                return {ICommand::RESULT_SUCCESS, std::nullopt, {}, "no room in the bank"};
+                return {ICommand::RESULT_SUCCESS, std::nullopt, {}, "no room in the bank", false, {}};
             run.result = Commands().Copy({file}, {*run.other});
             expected.held[PlaceOf(*run.other)] = expected.held.at(place);
             expected.plays[PlaceOf(*run.other)] = before.at(place);
@@ -556,17 +556,20 @@ protected:
         // finds now. Every other program follows the sound.
         const bool asked = Orsk::FileManager::Util::HasUnreadUsers(Commands(), file.partition);
         const std::string lost = WhatTheNameFinds(run.expected.plays, place);
+        // Only the entries that find this file follow it: a copy of the sound under the same
+        // name elsewhere, found first by name, goes on playing as it did.
+        const std::map<std::string, std::vector<size_t>> finding = EntriesFinding(*m_device, place);
         wxArrayString names;
         names.Add(wxString::From8BitData(name.c_str()));
         run.result = Commands().SetFileProps(ICommand::PROPS_RENAME, {file}, names, {});
         SPlayedFile& renamed = run.expected.plays.at(place);
-        const std::string self = renamed.self;
         const std::string oldName = "\"" + renamed.name + "\"";
         renamed.name = name;
         renamed.self.replace(renamed.self.find(oldName), oldName.size(), "\"" + name + "\"");
-        for (auto& [where, played] : run.expected.plays)
-            std::replace(played.sounds.begin(), played.sounds.end(), self,
-                         asked && !ListsRead(where.substr(0, where.find('/'))) ? lost : renamed.self);
+        for (const auto& [where, entries] : finding)
+            for (const size_t entry : entries)
+                run.expected.plays.at(where).sounds.at(entry) =
+                    asked && !ListsRead(where.substr(0, where.find('/'))) ? lost : renamed.self;
         std::string& held = run.expected.held.at(place);
         held.replace(held.find(oldName), oldName.size(), "\"" + name + "\"");
     }
@@ -786,22 +789,25 @@ TEST_P(OrganiseProperty, AStopWhileTheProgramsFollowNamesEachProgramLeftBehind)
         GTEST_SKIP() << "refused before anything was sent: " << refusal;
     // The lost link is told first; the session's own report that it could not read the
     // instrument again may follow it.
-    if (!unplugged)
+    if (!unplugged) {
         EXPECT_LE(boxes.size(), 1u) << testing::PrintToString(boxes);
+    }
     const std::string box = boxes.empty() ? std::string() : boxes.front();
     EXPECT_EQ(Unlike(run.expected.held, Held(*m_device)), "");
     const PlacesPlayed after = WhatPlacesPlay(*m_device);
     for (const auto& [place, played] : run.expected.plays) {
         const auto now = after.find(place);
-        if (now != after.end() && now->second.sounds != played.sounds)
+        if (now != after.end() && now->second.sounds != played.sounds) {
             EXPECT_THAT(box, testing::HasSubstr("\"" + played.name + "\"")) << place << " left behind without a word";
+        }
     }
     for (const char* words : {"Unable to execute", "successfully", "status 13"})
         EXPECT_THAT(box, testing::Not(testing::HasSubstr(words)));
     EXPECT_THAT(m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField].utf8_string(),
                 testing::Not(testing::HasSubstr("successfully")));
-    if (!unplugged)
+    if (!unplugged) {
         EXPECT_TRUE(SessionAgrees());
+    }
 }
 
 // Each model key and each case on its seeds in a test of its own.
