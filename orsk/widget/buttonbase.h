@@ -17,9 +17,10 @@ namespace Orsk::Widget {
 // The engine of the program's drawn buttons: follows hover and press from the mouse, paints
 // through one back buffer cleared to the parent's background (the window never erases its
 // own) and drawn again only when its look may have changed (a refresh of the button, its
-// size, state, toggle, font, colours or the parent's background), and turns a completed left click or the space key into a wxEVT_BUTTON event with the
-// window id, processed at once so that it reaches the parents; its integer is the toggle
-// state. Subclasses choose the colours and draw the content. GUI thread only.
+// size, state, toggle, font, colours or the parent's background), and turns a completed
+// left click or the space key into a wxEVT_BUTTON event with the window id, processed at
+// once so that it reaches the parents; its integer is the toggle state. Subclasses choose
+// the colours and draw the content. GUI thread only.
 //
 // The toolkit build here has no accessibility interface: the text a screen reader would
 // announce is kept as the window text, the help text and GetAccessibleText.

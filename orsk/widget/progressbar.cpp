@@ -61,10 +61,7 @@ const wxBitmap* CProgressBar::Render()
     SLook look;
     look.width = width;
     look.height = height;
-    const CProgressModel::SGeometry bar = m_model.GetGeometry(width, height, DpiScale(15));
-    look.barY = bar.y;
-    look.barHeight = bar.height;
-    look.fillWidth = bar.fillWidth;
+    look.bar = m_model.GetGeometry(width, height, DpiScale(15));
     look.started = m_model.GetValue() > 0;
     look.background = parent ? parent->GetBackgroundColour() : GetBackgroundColour();
     look.text = GetText();
@@ -87,7 +84,7 @@ void CProgressBar::Draw(const SLook& look)
     wxGCDC dc(memory);
     dc.SetBackground(wxBrush(look.background));
     dc.Clear();
-    const CProgressModel::SGeometry bar{look.barY, look.barHeight, look.fillWidth};
+    const CProgressModel::SGeometry& bar = look.bar;
     const wxColour track = look.started ? wxColour(191, 191, 191) : wxColour(224, 224, 224);
     dc.SetPen(wxPen(track, 1));
     dc.SetBrush(wxBrush(track));

@@ -47,9 +47,7 @@ private:
     struct SLook {
         int width = 0;
         int height = 0;
-        int barY = 0;
-        int barHeight = 0;
-        int fillWidth = 0;
+        CProgressModel::SGeometry bar{};
         bool started = false;
         wxColour background;
         wxString text;

@@ -22,6 +22,7 @@ public:
         int y;
         int height;
         int fillWidth;
+        bool operator==(const SGeometry&) const = default;
     };
     SGeometry GetGeometry(int width, int height, int barHeight) const;
 
