@@ -143,4 +143,72 @@ inline SRestoreCase MakeRestoreCase(uint32_t seed)
     return c;
 }
 
+// Random restores of one partition that files its sounds by category, from a seed: each file
+// of the archive was held in its category's bank or, at times, in another (it records that
+// place as held, and is sent into its category's bank); the instrument is empty, as a new one
+// is, or holds any of the files at any place, in any bank, the held ones on each other's
+// places too, and files of its own. Banks fill up at times. The partition moves files within
+// their bank only and reports CRCs; room in blocks is plenty.
+inline SRestoreCase MakeHeldOutCase(uint32_t seed)
+{
+    using SFile = CPartitionModel::SFile;
+    std::mt19937 random(seed);
+    const auto chance = [&](uint32_t in) { return random() % in == 0; };
+    SRestoreCase c;
+    const int banks = 2 + static_cast<int>(random() % 3);
+    for (int b = 0; b < banks; ++b)
+        c.layout.banks.push_back(1 + static_cast<int32_t>(random() % 5));
+    c.layout.moves = CPartitionModel::CRestorePlan::MOVES_IN_BANK;
+    std::vector<CPartitionModel::Place> places;
+    for (int b = 0; b < banks; ++b)
+        for (int32_t l = 0; l < c.layout.banks[static_cast<size_t>(b)]; ++l)
+            places.push_back({b, l});
+    std::shuffle(places.begin(), places.end(), random);
+    const size_t count = random() % (places.size() + 1);
+    uint64_t blocks = 0;
+    for (size_t i = 0; i < count; ++i) {
+        SFile file;
+        file.name = "f" + std::to_string(i);
+        file.crc = 100 + static_cast<int64_t>(i);
+        file.size = 1000 + static_cast<int64_t>(i);
+        file.blocks = BlocksOfSize(file.size);
+        file.entry = i;
+        file.location = {3, places[i].first, places[i].second};
+        if (chance(3)) {
+            file.held = file.location;
+            file.location = {3, static_cast<int32_t>(random() % static_cast<uint32_t>(banks)), -1};
+        }
+        blocks += file.blocks;
+        c.archive.push_back(file);
+    }
+    if (!chance(3)) {
+        std::shuffle(places.begin(), places.end(), random);
+        size_t next = 0;
+        for (const SFile& archived : c.archive) {
+            if (chance(5))
+                continue;
+            SFile now = archived;
+            now.location = {3, places[next].first, places[next].second};
+            now.held = {};
+            ++next;
+            if (chance(8)) {
+                now.crc += 7000;
+                now.size += 1;
+            }
+            c.instrument.push_back(now);
+        }
+        for (size_t k = 0; next < places.size() && chance(2); ++k, ++next) {
+            SFile extra;
+            extra.name = "extra" + std::to_string(k);
+            extra.crc = 9000 + static_cast<int64_t>(k);
+            extra.size = 500;
+            extra.blocks = 1;
+            extra.location = {3, places[next].first, places[next].second};
+            c.instrument.push_back(extra);
+        }
+    }
+    c.freeBlocks = blocks + 10;
+    return c;
+}
+
 } // namespace Sorvel::Test

@@ -6,8 +6,10 @@
 // not have, a name taken where names are unique, a download without room. Header-only, so
 // that the tests, the benchmarks and the fuzz targets share it.
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -44,7 +46,25 @@ public:
     uint64_t FreeBlocks() const { return m_free; }
 
     // The partition as the plan is told it.
-    CRestorePlan::SPartition PlanPartition() const { return {m_layout.moves, m_layout.uniqueNames, m_free}; }
+    CRestorePlan::SPartition PlanPartition() const
+    {
+        return {m_layout.moves, m_layout.uniqueNames, m_free, m_layout.banks};
+    }
+
+    // The files of the bank.
+    size_t CountIn(int32_t bank) const
+    {
+        return static_cast<size_t>(std::count_if(m_files.begin(), m_files.end(),
+                                                 [&](const auto& held) { return held.first.first == bank; }));
+    }
+    // Where the partition holds a file of that name and content; none where it holds none.
+    std::optional<Place> Find(const SFile& file) const
+    {
+        for (const auto& [place, held] : m_files)
+            if (Same(held, file))
+                return place;
+        return std::nullopt;
+    }
 
     // The files as the instrument lists them: without a CRC where it reports none, without a
     // time where the partition does not compare times.

@@ -37,7 +37,7 @@ bool SameContent(const SFile& instrument, const SFile& archived)
 
 // A file that records no bank or location goes wherever the instrument finds room: it is
 // sent, never swapped or moved to a place.
-bool IsWholePlace(const SFileLocation& place) { return place.bank >= 0 && place.location >= 0; }
+bool IsWholePlace(const CRestorePlan::SFileLocation& place) { return place.bank >= 0 && place.location >= 0; }
 
 bool HasWholePlace(const SFile& file) { return IsWholePlace(file.location); }
 
@@ -102,7 +102,10 @@ struct SState {
 
 // A file of the archive without a place of its own that the instrument already holds, in its
 // bank, at a place no archive file records, stays there: a restore run again finds it where
-// the first run put it.
+// the first run put it. The place another file was held at does not count as recorded:
+// that file keeps it only where it is still found there (settled before); else the
+// instrument may have given the place to a file sent into that bank, as two files held
+// outside their banks, each sent into the bank of the other's place, take each other's.
 void SettleWithoutPlace(SState& state, const std::set<Place>& recorded)
 {
     for (size_t a = 0; a < state.archive.size(); ++a) {
@@ -335,15 +338,68 @@ SState Settle(const std::vector<SFile>& instrument, const std::vector<SFile>& ar
         state.places.push_back(file.location);
         if (HasWholePlace(file))
             recorded.insert(PlaceOf(file.location));
-        else if (IsWholePlace(file.held))
-            recorded.insert(PlaceOf(file.held));
     }
     for (size_t i = 0; i < instrument.size(); ++i)
         state.occupant[PlaceOf(instrument[i].location)] = i;
-    SettleWithoutPlace(state, recorded);
     SettleInPlace(state);
+    // A file still where it was held keeps that place before a file without one may take it.
     SettleWhereHeld(state);
+    SettleWithoutPlace(state, recorded);
     return state;
+}
+
+// Files without a place of their own go into their bank (or any bank) where the archive's
+// other files leave a place; the others cannot go back and are left out, unless the
+// instrument already holds one elsewhere, at a place no archive file records: it stays
+// there, taking that place, and the files are counted again. bankPlaces empty: the
+// instrument's to find.
+void LeaveOutWhereBanksAreFull(SState& state, const std::vector<int32_t>& bankPlaces, std::vector<SFile>& leftOut)
+{
+    if (bankPlaces.empty())
+        return;
+    std::set<Place> recorded;
+    for (const SFile& file : state.archive)
+        if (HasWholePlace(file))
+            recorded.insert(PlaceOf(file.location));
+    // The first file without a place that finds no room, else the archive's size.
+    const auto firstWithoutRoom = [&] {
+        std::vector<int64_t> room(bankPlaces.begin(), bankPlaces.end());
+        const auto take = [&](int32_t bank) {
+            if (bank >= 0 && static_cast<size_t>(bank) < room.size())
+                --room[static_cast<size_t>(bank)];
+        };
+        for (size_t a = 0; a < state.archive.size(); ++a)
+            if (IsWholePlace(state.places[a]))
+                take(state.places[a].bank);
+        for (size_t a = 0; a < state.archive.size(); ++a) {
+            const SFile& file = state.archive[a];
+            if (state.done[a] || HasWholePlace(file))
+                continue;
+            int32_t bank = file.location.bank;
+            if (bank < 0) {
+                const auto free = std::find_if(room.begin(), room.end(), [](int64_t places) { return places > 0; });
+                bank = free == room.end() ? -1 : static_cast<int32_t>(free - room.begin());
+            } else if (static_cast<size_t>(bank) >= room.size()) {
+                continue;  // a bank the plan is not told of
+            }
+            if (bank < 0 || room[static_cast<size_t>(bank)] <= 0)
+                return a;
+            take(bank);
+        }
+        return state.archive.size();
+    };
+    for (size_t a = firstWithoutRoom(); a < state.archive.size(); a = firstWithoutRoom()) {
+        state.done[a] = true;
+        for (size_t i = 0; i < state.instrument.size(); ++i)
+            if (!state.settled[i] && SameContent(state.instrument[i], state.archive[a]) &&
+                !recorded.count(PlaceOf(state.instrument[i].location))) {
+                state.settled[i] = true;
+                state.places[a] = state.instrument[i].location;
+                break;
+            }
+        if (!IsWholePlace(state.places[a]))
+            leftOut.push_back(state.archive[a]);
+    }
 }
 
 // Whether what the partition holds in the end, the files that stay and the downloads, fits
@@ -418,8 +474,11 @@ CRestorePlan::EResult CRestorePlan::AddPartition(const std::vector<SFile>& instr
         return repeats;
     SState state = Settle(instrument, archive);
     const std::vector<Pair> pairs = PairMoves(state, partition.moves);
+    std::vector<SFile> leftOut;
+    LeaveOutWhereBanksAreFull(state, partition.bankPlaces, leftOut);
     if (!FitsInTheEnd(state, partition.freeBlocks))
         return TOO_BIG;
+    m_leftOut.insert(m_leftOut.end(), leftOut.begin(), leftOut.end());
 
     // Every instrument file that does not stay goes.
     SLeaving leaving = Leaving(state, pairs, partition);

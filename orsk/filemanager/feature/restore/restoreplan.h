@@ -77,6 +77,10 @@ public:
         // What downloads may take now: free blocks, and deleted ones the instrument erases
         // on its own before a download.
         uint64_t freeBlocks = 0;
+        // The places of each bank; where given, a file without a place of its own that
+        // finds its bank full once the plan has run is left out (GetLeftOut) rather than
+        // refused by the instrument after the deletes.
+        std::vector<int32_t> bankPlaces;
     };
 
     // One command, in the order the commands must run.
@@ -94,8 +98,8 @@ public:
     // of the partition with the places they record. places, when given, receives for each
     // archive file the place it has once the plan has run: the one it records, the one it
     // was held at or the one of the instrument file that already holds it, or no location
-    // where the instrument will choose one. A refusal adds nothing and names the archive
-    // files concerned.
+    // where the instrument will choose one (or the file is left out). A refusal adds nothing
+    // and names the archive files concerned.
     EResult AddPartition(const std::vector<SFile>& instrument, const std::vector<SFile>& archive,
                          const SPartition& partition, Locations* places = nullptr);
 
@@ -105,10 +109,15 @@ public:
     size_t CountDownloads() const;
     // The names of the archive files the last refusal concerns.
     const std::vector<wxString>& GetRefusedNames() const { return m_refusedNames; }
+    // The archive files of every partition planned that cannot go back: each would be sent
+    // into its bank (location -1), which the archive's other files fill, and the instrument
+    // holds no copy of it to keep. Nothing of the plan touches them.
+    const std::vector<SFile>& GetLeftOut() const { return m_leftOut; }
 
 private:
     std::vector<SCommand> m_commands;
     std::vector<wxString> m_refusedNames;
+    std::vector<SFile> m_leftOut;
 };
 
 } // namespace Orsk::FileManager::Feature

@@ -1,6 +1,7 @@
 // The plan that turns a partition's contents into an archive's: carried out on a model of the
 // partition that refuses what the instrument refuses, for hand-made cases and thousands of
 // random ones.
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -309,6 +310,10 @@ TEST(RestorePlan, AFileStillWhereItWasHeldStaysThere)
         {"moved within the bank it is held in", {File("a", 0, 4)}, {sound}, {1, 1, 0, 0}, {{2, -1}}},
         {"a twin without a place is sent, the held one stays", {File("a", 0, 3)}, {sound, File("a", 0, -1)},
          {1, 0, 0, 0}, {{0, 3}, {0, -1}}, false},
+        // Each was sent into its bank by an earlier restore and given the place the other was
+        // held at, which the other, not there, does not keep.
+        {"two held out, each on the place the other was held at", {File("a", 2, 0, 1), File("b", 0, 3, 2)},
+         {sound, heldAt(File("b", 0, -1, 2), 2, 0)}, {}, {{2, 0}, {0, 3}}},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -320,6 +325,85 @@ TEST(RestorePlan, AFileStillWhereItWasHeldStaysThere)
         ASSERT_EQ(places.size(), c.places.size());
         for (size_t i = 0; i < places.size(); ++i)
             EXPECT_EQ(std::make_pair(places[i].bank, places[i].location), c.places[i]) << i;
+    }
+}
+
+// A file sent into its bank, which the archive's other files fill: it cannot go back, and is
+// left out with nothing deleted or sent for it, unless the instrument holds it elsewhere at a
+// place no other file needs: it stays there.
+TEST(RestorePlan, AFileWhoseBankTheOthersFillIsLeftOut)
+{
+    CRestorePlan::SFile held = File("a", 1, -1, 5);
+    held.held = {3, 0, 0};
+    const Files archive = {File("x", 1, 0, 1), File("y", 1, 1, 2), held};
+    struct SCase {
+        const char* name;
+        Files instrument;
+        SCount count;
+        bool leftOut;
+        std::pair<int32_t, int32_t> place;  // where "a" ends
+    };
+    const SCase cases[] = {
+        {"into a new instrument", {}, {2, 0, 0, 0}, true, {1, -1}},
+        {"held in another bank than it was", {File("a", 0, 1, 5)}, {2, 0, 0, 0}, false, {0, 1}},
+        {"on the place another file goes", {File("a", 1, 0, 5)}, {2, 1, 0, 0}, true, {1, -1}},
+        {"changed", {File("a", 0, 1, 9)}, {2, 1, 0, 0}, true, {1, -1}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPartitionModel::SLayout layout = Layout(kInBank);
+        layout.banks = {2, 2};
+        CPartitionModel model(layout, c.instrument, 10);
+        CRestorePlan plan;
+        CRestorePlan::Locations places;
+        ASSERT_EQ(plan.AddPartition(model.Listing(), model.ArchiveListing(archive), model.PlanPartition(), &places),
+                  CRestorePlan::PLANNED);
+        EXPECT_EQ(Count(plan), c.count);
+        EXPECT_EQ(model.Run(plan), "");
+        ASSERT_EQ(plan.GetLeftOut().size(), c.leftOut ? 1u : 0u);
+        if (c.leftOut) {
+            EXPECT_EQ(plan.GetLeftOut().front().name, "a");
+        }
+        EXPECT_EQ(std::make_pair(places[2].bank, places[2].location), c.place);
+    }
+}
+
+// Sounds held outside their category's banks, over random placements (restorecases.h): every
+// plan is carried out without a refusal; every file it does not leave out is on the
+// instrument, at its place where it records one; one is left out only where its bank is full
+// in the end; and a second plan has nothing to do, cycles and swaps across banks included.
+TEST(RestorePlan, HeldOutFilesSettleInOneRestore)
+{
+    for (uint32_t seed = 1; seed <= 4000; ++seed) {
+        const SRestoreCase c = Sorvel::Test::MakeHeldOutCase(seed);
+        CPartitionModel model(c.layout, c.instrument, c.freeBlocks);
+        CRestorePlan plan;
+        ASSERT_EQ(plan.AddPartition(model.Listing(), model.ArchiveListing(c.archive), model.PlanPartition()),
+                  CRestorePlan::PLANNED)
+            << "seed " << seed;
+        const std::string refused = model.Run(plan);
+        ASSERT_EQ(refused, "") << "seed " << seed;
+        for (const CRestorePlan::SFile& file : c.archive) {
+            const bool out = std::any_of(plan.GetLeftOut().begin(), plan.GetLeftOut().end(),
+                                         [&](const CRestorePlan::SFile& left) { return left.entry == file.entry; });
+            const auto where = model.Find(file);
+            const auto bank = static_cast<size_t>(file.location.bank);
+            if (out) {
+                ASSERT_FALSE(where) << "seed " << seed << ": " << CPartitionModel::Describe(file);
+                ASSERT_EQ(model.CountIn(file.location.bank), static_cast<size_t>(c.layout.banks[bank]))
+                    << "seed " << seed << ": " << CPartitionModel::Describe(file) << " left out of a bank with room";
+            } else {
+                ASSERT_TRUE(where) << "seed " << seed << ": " << CPartitionModel::Describe(file) << " is not there";
+                if (file.location.location >= 0) {
+                    ASSERT_EQ(*where, std::make_pair(file.location.bank, file.location.location)) << "seed " << seed;
+                }
+            }
+        }
+        CRestorePlan again;
+        ASSERT_EQ(again.AddPartition(model.Listing(), model.ArchiveListing(c.archive), model.PlanPartition()),
+                  CRestorePlan::PLANNED);
+        ASSERT_TRUE(again.IsEmpty()) << "seed " << seed << ": a second restore: " << Count(again);
+        ASSERT_EQ(again.GetLeftOut().size(), plan.GetLeftOut().size()) << "seed " << seed;
     }
 }
 
