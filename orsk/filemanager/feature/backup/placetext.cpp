@@ -19,8 +19,11 @@ wxString PlaceText(const CPartition* live, const SFileLocation& place)
     const wxString bank = static_cast<size_t>(place.bank) < info.RealBankCount()
                               ? info.banks[static_cast<size_t>(place.bank)].GetLabel()
                               : wxString::Format("%d", place.bank + 1);
-    const wxString location = Util::ModelPartition(live).FormatLocation(static_cast<uint32_t>(place.location));
-    return bank.empty() ? location : bank + " " + location;
+    // A location may read as a letter ("G"): set beside the bank's label alone it would read
+    // as part of the label.
+    const wxString location =
+        "location " + Util::ModelPartition(live).FormatLocation(static_cast<uint32_t>(place.location));
+    return bank.empty() ? location : bank + ", " + location;
 }
 
 } // namespace Orsk::FileManager::Feature

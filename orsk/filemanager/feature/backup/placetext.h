@@ -10,8 +10,8 @@ class CPartition;
 
 namespace Orsk::FileManager::Feature {
 
-// The place as the user reads it in the file list: the bank's label and the location's; "?"
-// for a place not known.
+// The place as the user finds it in the file list, the bank's label and the location as its
+// column shows it: "Bank D, location G"; "?" for a place not known.
 wxString PlaceText(const CPartition* live, const Protocol::FileTransfer::SFileLocation& place);
 
 } // namespace Orsk::FileManager::Feature

@@ -68,12 +68,6 @@ int64_t SecondsOf(const wxDateTime& time)
     return time.IsValid() ? time.GetValue().GetValue() / 1000 : CRestorePlan::kUnknown;
 }
 
-// Reading a file back costs about what sending it would. Programs, sets and settings are
-// small and edited on the instrument: they are read to be sure. A larger file is a sound,
-// which the instrument does not change by itself: it counts as the archive's where its kind,
-// version and size are.
-constexpr int32_t kMostBytesReadBack = 256 * 1024;
-
 bool ReportsCrcs(const CPartition& live) { return live.GetInfo().HasFlag(SPartitionInfo::FLAG_CRC_VALID); }
 
 void ShowBox(Prompt::IPrompt* prompt, const wxString& caption, const wxString& text)
@@ -100,7 +94,27 @@ CRestorePlan::SPartition PlanningOf(const CPartition& live, bool fullRestore)
     planned.freeBlocks = info.usage[SPartitionInfo::USAGE_FREE_BLOCKS];
     if (info.HasFlag(SPartitionInfo::FLAG_DELETED_AWAITS_CLEAN))
         planned.freeBlocks += info.usage[SPartitionInfo::USAGE_DELETED_BLOCKS];
+    for (size_t bank = 0; bank < info.RealBankCount(); ++bank)
+        planned.bankPlaces.push_back(info.banks[bank].size);
     return planned;
+}
+
+// The line of the end box for an archive file whose bank the archive's other files fill:
+// the file, the bank and what makes room there.
+wxString LeftOutLine(const CPartition& live, const CRestorePlan::SFile& file, const wxString& name)
+{
+    const SPartitionInfo& info = live.GetInfo();
+    const auto bank = static_cast<size_t>(file.location.bank);
+    wxString noun = Util::ModelPartition(&live).GetItemNoun();
+    if (noun.empty())
+        noun = "file";
+    const wxString room =
+        file.location.bank >= 0 && bank < info.RealBankCount() && !info.banks[bank].GetLabel().empty()
+            ? wxString::Format("%s is full: delete or move a %s out of %s", info.banks[bank].GetLabel(), noun,
+                               info.banks[bank].GetLabel())
+            : wxString::Format("every bank is full: delete a %s", noun);
+    return wxString::Format("%s: \"%s\" (%s, then run the restore again)", live.GetName(),
+                            name.empty() ? wxString("Unnamed") : name, room);
 }
 
 // Where an archive file was held, where it is sent, and where it stays when the instrument
@@ -128,6 +142,20 @@ SArchivedPlace PlaceOfArchived(const CPartition& live, int partition, const wxSt
         place.sent = PlaceIn(live, SFileLocation(partition, read.bank, -1));
     }
     return place;
+}
+
+// Why the instrument would refuse a file of the name in the partition; empty where it takes
+// it. It stores names as 8-bit text of its own length, without control characters.
+wxString NameRefusal(const CPartition& live, const wxString& name)
+{
+    const uint32_t longest = live.GetInfo().maxNameLength;
+    if (longest > 0 && name.length() > longest)
+        return wxString::Format("is longer than the %u characters the instrument takes", longest);
+    if (std::any_of(name.begin(), name.end(), [](wxUniChar c) { return c.GetValue() < 0x20 || c.GetValue() == 0x7F; }))
+        return "holds a control character, which the instrument does not take";
+    if (std::any_of(name.begin(), name.end(), [](wxUniChar c) { return c.GetValue() > 0xFF; }))
+        return "holds a letter the instrument cannot store";
+    return wxString();
 }
 
 bool IsTimed(const CPartition& live)
@@ -416,7 +444,7 @@ CRestoreRun::Locations CRestoreRun::FilesToReadBack() const
         const bool relinkable = live->GetInfo().HasFlag(SPartitionInfo::FLAG_DEPENDENCIES);
         for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it) {
             const CFile& file = *it->second;
-            if (file.GetSize() < 0 || file.GetSize() > kMostBytesReadBack)
+            if (file.GetSize() < 0)
                 continue;
             if (std::any_of(archived.files.begin(), archived.files.end(), [&](const CRestorePlan::SFile& kept) {
                     return kept.name == file.GetName() && (relinkable || kept.size == file.GetSize());
@@ -593,11 +621,19 @@ CRestoreRun::EResult CRestoreRun::PlanPartitionRestore(const SArchivedPartition&
         return RESULT_REFUSED;
     }
     // Files the partition cannot give the place the archive records go where the plan, or
-    // the instrument, puts them; one still held there stays and has not moved.
-    for (size_t i = 0; i < archived.size(); ++i)
-        if (!HasPlace(archived[i].location) && HasPlace(recorded[i]) &&
-            (places[i].bank != recorded[i].bank || places[i].location != recorded[i].location))
+    // the instrument, puts them; one still held there stays and has not moved. One left out
+    // goes nowhere, and the end says why.
+    const std::vector<CRestorePlan::SFile>& leftOut = plan.GetLeftOut();
+    for (size_t i = 0; i < archived.size(); ++i) {
+        const bool out = std::any_of(leftOut.begin(), leftOut.end(), [&](const CRestorePlan::SFile& file) {
+            return file.entry == archived[i].entry;
+        });
+        if (out)
+            m_leftBehind.Add(LeftOutLine(*live, archived[i], m_restoreFiles[archived[i].entry].name));
+        else if (!HasPlace(archived[i].location) && HasPlace(recorded[i]) &&
+                 (places[i].bank != recorded[i].bank || places[i].location != recorded[i].location))
             m_relocations.Note(recorded[i], places[i], archived[i].name, archived[i].entry);
+    }
     return RESULT_STARTED;
 }
 
@@ -631,6 +667,15 @@ CRestoreRun::EResult CRestoreRun::ReadArchivedFiles(const CPartition& live, int 
         }
         // Compared in the form the download gives the instrument.
         const wxString name = Util::DownloadName(wxFileName(path).GetName(), !live.HasUniqueNames());
+        // The instrument would refuse the name only once the deletes before its file ran.
+        if (const wxString refused = NameRefusal(live, name); !refused.empty()) {
+            m_host.Status("Restore failed: A file of the backup has a name the instrument does not take");
+            ShowBox(m_host.Services().prompt, "Restore Failed",
+                    wxString::Format("The backup archive %s cannot be restored: its %s file \"%s\" %s.\n\n"
+                                     "Nothing was changed on the instrument.",
+                                     m_host.ArchiveName(), live.GetName(), name, refused));
+            return RESULT_REFUSED;
+        }
         if (!fullRestore && !names.insert(name).second) {
             ShowArchiveNotValid(m_host, "duplicates of the " + live.GetName() + " file:\n\n" + name);
             return RESULT_REFUSED;

@@ -131,9 +131,10 @@ private:
     // The archive's files of each backed-up partition it has a folder for, into
     // m_archivedPartitions; RESULT_STARTED, or the refusal already shown.
     EResult ReadArchivedPartitions();
-    // The instrument files worth reading back to tell whether they hold the archive's
-    // content: small ones of partitions that report no CRC, of a name and size the archive
-    // has.
+    // The instrument files read back to tell whether they hold the archive's content: those
+    // of partitions that report no CRC, of a name and size the archive has, whatever their
+    // size. Kind, version and size say nothing of a sound's bytes, and a read costs less
+    // than the send it may spare.
     Locations FilesToReadBack() const;
     // Adds what restores the partition from the unpacked archive to the plan.
     EResult PlanPartitionRestore(const SArchivedPartition& archived, CRestorePlan& plan);

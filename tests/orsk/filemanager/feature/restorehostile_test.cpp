@@ -134,4 +134,36 @@ TEST_F(RestoreHostileArchive, WithMetaDataItCannotReadIsRefusedNamingTheArchiveA
     ExpectRefused({std::begin(cases), std::end(cases)});
 }
 
+// An archive whose program bears a name longer than the instrument takes, in place of the
+// instrument's program at that place: the restore refuses it before the program it would
+// replace is deleted, naming the file, and the instrument keeps what it held.
+TEST_F(RestoreHostileArchive, WithANameTheInstrumentDoesNotTakeIsRefusedBeforeAnyDelete)
+{
+    Start("brallo4");
+    Orsk::FileSystem::MakeDir(m_scratch.Path("backups"));
+    const wxString archive = m_scratch.Path("backups/A." + Extension());
+    ASSERT_EQ(RunBackup(archive), "Backup completed successfully.");
+    const std::string longName = "A Name Far Longer Than Any Program Takes";
+    const wxString hostile = m_scratch.Path("backups/LongName." + Extension());
+    const SShellRun made = RunShell(
+        "python3 -c 'import sys, zipfile\n"
+        "src = zipfile.ZipFile(sys.argv[1]); out = zipfile.ZipFile(sys.argv[2], \"w\"); done = False\n"
+        "for i in src.infolist():\n"
+        "    n = i.filename\n"
+        "    if not done and n.startswith(\"Program/\") and not n.endswith(\"/\"):\n"
+        "        n = n.rsplit(\"/\", 1)[0] + \"/" + longName + ".\" + n.rsplit(\".\", 1)[1]; done = True\n"
+        "    out.writestr(zipfile.ZipInfo(n, i.date_time), src.read(i))\n"
+        "out.close()' " + Quoted(archive) + " " + Quoted(hostile));
+    ASSERT_EQ(made.status, 0) << made.output;
+    const std::set<std::string> instrument = Described(*m_device);
+    const size_t boxes = m_prompt.GetMessages().size();
+    EXPECT_EQ(RunRestore(hostile, "Restore Failed"),
+              "Restore failed: A file of the backup has a name the instrument does not take");
+    ASSERT_EQ(m_prompt.GetMessages().size(), boxes + 1);
+    const std::string box = m_prompt.GetMessages().back().text.ToStdString();
+    EXPECT_THAT(box, HasSubstr("\"" + longName + "\" is longer than the 16 characters"));
+    EXPECT_THAT(box, HasSubstr("Nothing was changed on the instrument."));
+    EXPECT_EQ(Described(*m_device), instrument);
+}
+
 } // namespace

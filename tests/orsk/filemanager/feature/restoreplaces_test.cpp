@@ -2,6 +2,7 @@
 // through the real session: where each file goes, what the programs play afterwards and
 // what the user reads, checked on the instrument's side.
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -15,6 +16,7 @@
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/spartition.h"
 #include "orsk/protocolmanager/filecommands.h"
+#include "sim/contentdependencies.h"
 #include "sim/fileserver.h"
 #include "sim/instrumentcontent.h"
 #include "sim/modelprofiles.h"
@@ -75,6 +77,28 @@ std::optional<Sim::SFileKey> MovePianoAcrossBanks(Sim::SInstrumentProfile& profi
                     dependency.location = to->location;
                 }
     return to;
+}
+
+// Points every entry that plays a sound of the partition by its place at the place the map
+// gives it; the block in the program's data follows.
+void FollowPlaces(Sim::SInstrumentProfile& profile, int32_t partition,
+                  const std::map<Sim::SFileKey, Sim::SFileKey>& moved)
+{
+    for (Sim::SPartitionProfile& other : profile.partitions)
+        for (Sim::SPlacedFile& placed : other.content) {
+            bool changed = false;
+            for (SDepSpec& dependency : placed.file.dependencies) {
+                const auto to = moved.find({dependency.bank, dependency.location});
+                if (dependency.depType == SDepSpec::DEP_BY_LOCATION && dependency.partition == partition &&
+                    to != moved.end()) {
+                    dependency.bank = to->second.bank;
+                    dependency.location = to->second.location;
+                    changed = true;
+                }
+            }
+            if (changed && Sim::ReplaceDependenciesInData(placed.file.data, placed.file.dependencies))
+                placed.file.size = static_cast<uint32_t>(placed.file.data.size());
+        }
 }
 
 // A piano a program plays, by its place where one does; else the first piano.
@@ -178,6 +202,153 @@ TEST_F(RestorePlacesTest, APianoFiledByCategoryGoesToItsBankAndItsProgramsFollow
         m_window.m_errors.clear();
         Discard();
     }
+}
+
+// Two pianos of other categories that exchanged places across their banks, each held outside
+// its category's bank: restored into an empty instrument, each goes into its own bank, where
+// the instrument gives it the place the other was held at; the box names both places as the
+// file list shows them, every program plays what it played, and every later restore finds
+// the instrument up to date.
+TEST_F(RestorePlacesTest, TwoPianosHeldOnEachOthersBanksSettleInOneRestore)
+{
+    for (const char* model : kStagePianos) {
+        SCOPED_TRACE(model);
+        Sim::SInstrumentProfile profile = DemoProfile(model, true);
+        const int32_t pianos = IndexOf(profile, "Piano");
+        ASSERT_GE(pianos, 0);
+        std::vector<Sim::SPlacedFile>& content = profile.partitions[static_cast<size_t>(pianos)].content;
+        const auto other = std::find_if(content.begin(), content.end(), [&](const Sim::SPlacedFile& piano) {
+            return piano.key.bank != content.front().key.bank && piano.file.locationCount == 1;
+        });
+        ASSERT_NE(other, content.end()) << "the demo holds pianos in one bank only";
+        const Sim::SFileKey a = content.front().key;
+        const Sim::SFileKey b = other->key;
+        std::swap(content.front().key, other->key);
+        FollowPlaces(profile, pianos, {{a, b}, {b, a}});
+        Begin(profile);
+        const auto played = WhatFilesPlay(*m_device, "Program");
+        const wxString archive = BackUp(std::string(model) + "-swapped");
+
+        Switch(DemoProfile(model, false));
+        const size_t boxes = m_prompt.GetMessages().size();
+        EXPECT_EQ(RunRestore(archive, "Restore"), "Restore completed successfully.");
+        EXPECT_EQ(WhatFilesPlay(*m_device, "Program"), played);
+        ASSERT_GT(m_prompt.GetMessages().size(), boxes);
+        const std::string box = m_prompt.GetMessages().back().text.ToStdString();
+        EXPECT_THAT(box, HasSubstr(", location ")) << "a place reads as the bank's label and the location's";
+        const SInstrumentSnapshot restored = Snapshot(*m_device);
+        for (int run = 2; run <= 3; ++run) {
+            SCOPED_TRACE(run);
+            const size_t writes = FileWrites(*m_device);
+            EXPECT_EQ(RunRestore(archive), "Restore completed: Instrument is up to date.");
+            EXPECT_EQ(FileWrites(*m_device), writes) << "the restore sent files again";
+            EXPECT_SAME_INSTRUMENT(restored, Snapshot(*m_device));
+        }
+        EXPECT_TRUE(m_window.m_errors.empty()) << m_window.m_errors.front().first;
+        m_window.m_errors.clear();
+        Discard();
+    }
+}
+
+// A piano held outside its category's bank, which the backup's other pianos fill: it cannot
+// go back, even into an empty instrument. Everything else is restored, and the end names the
+// piano, the bank that is full and what would make room; a second restore sends nothing.
+TEST_F(RestorePlacesTest, APianoWhoseBankTheBackupFillsIsNamedAndTheRestIsRestored)
+{
+    for (const char* model : kStagePianos) {
+        SCOPED_TRACE(model);
+        Sim::SInstrumentProfile profile = DemoProfile(model, true);
+        const std::optional<Sim::SPlacedFile> piano = PlayedPiano(profile);
+        ASSERT_TRUE(piano);
+        const int32_t pianos = IndexOf(profile, "Piano");
+        Sim::SPartitionProfile& partition = profile.partitions[static_cast<size_t>(pianos)];
+        const std::optional<Sim::SFileKey> held = MovePianoAcrossBanks(profile, piano->key);
+        ASSERT_TRUE(held);
+        // Copies of the piano, of its category, under names of their own, fill its bank.
+        const int32_t bank = piano->key.bank;
+        const Sim::SPlacedFile copied = *std::find_if(partition.content.begin(), partition.content.end(),
+                                                      [&](const Sim::SPlacedFile& placed) { return placed.key == *held; });
+        for (int32_t location = 0; location < static_cast<int32_t>(partition.banks[static_cast<size_t>(bank)].size);
+             ++location) {
+            if (std::any_of(partition.content.begin(), partition.content.end(),
+                            [&](const Sim::SPlacedFile& placed) { return placed.key == Sim::SFileKey{bank, location}; }))
+                continue;
+            Sim::SPlacedFile copy = copied;
+            copy.key = {bank, location};
+            copy.file.name = "Filler " + std::to_string(location);
+            partition.content.push_back(copy);
+        }
+        Begin(profile);
+        const SInstrumentSnapshot backedUp = Snapshot(*m_device);
+        const wxString archive = BackUp(std::string(model) + "-full");
+
+        Switch(DemoProfile(model, false));
+        m_window.m_errors.clear();
+        const size_t boxes = m_prompt.GetMessages().size();
+        EXPECT_EQ(RunRestore(archive, "Restore"), "Restore completed, but some files of the backup were not restored.");
+        ASSERT_GT(m_prompt.GetMessages().size(), boxes);
+        const std::string box = m_prompt.GetMessages().back().text.ToStdString();
+        EXPECT_THAT(box, HasSubstr("\"" + piano->file.name + "\""));
+        EXPECT_THAT(box, HasSubstr(partition.banks[static_cast<size_t>(bank)].name + " is full"));
+        EXPECT_THAT(box, HasSubstr("delete or move a piano out of"));
+        for (const auto& [text, title] : m_window.m_errors)
+            ADD_FAILURE() << title << ": " << text;
+        // Every other file is back where the backup has it; what the programs of the piano
+        // play is left aside.
+        const auto others = [&](const SInstrumentSnapshot& snapshot) {
+            SInstrumentSnapshot files;
+            for (const std::string& line : snapshot.files)
+                if (line.rfind("Piano/", 0) != 0 || line.find("\"" + piano->file.name + "\"") == std::string::npos)
+                    files.files.insert(line.substr(0, line.find(" | plays")));
+            return files;
+        };
+        EXPECT_SAME_INSTRUMENT(others(backedUp), others(Snapshot(*m_device)));
+
+        const size_t writes = FileWrites(*m_device);
+        EXPECT_EQ(RunRestore(archive, "Restore"), "Restore completed, but some files of the backup were not restored.");
+        EXPECT_EQ(FileWrites(*m_device), writes) << "the restore sent files again";
+        Discard();
+    }
+}
+
+// An instrument that reports no CRCs: a sound of the backup's name and size whose bytes
+// changed, larger than a program by far, is read back, found to differ and sent again; an
+// unchanged one is read back and left.
+TEST_F(RestorePlacesTest, WithoutCRCsASoundOfTheBackupsSizeButOtherBytesIsSentAgain)
+{
+    // A piano's bytes after its header are summed into it: a changed one is still whole.
+    const auto summed = [](std::vector<uint8_t>& data) {
+        constexpr size_t kSummedFrom = 22;
+        uint32_t sum = 0;
+        for (size_t i = kSummedFrom; i < data.size(); ++i)
+            sum += data[i];
+        for (int b = 0; b < 4; ++b)
+            data[6 + static_cast<size_t>(b)] = static_cast<uint8_t>(sum >> (24 - 8 * b));
+    };
+    Sim::SInstrumentProfile profile = DemoProfile("lunder4", true);
+    const int32_t pianos = IndexOf(profile, "Piano");
+    ASSERT_GE(pianos, 0);
+    Sim::SPlacedFile& large = profile.partitions[static_cast<size_t>(pianos)].content.front();
+    const size_t demoSize = large.file.data.size();
+    large.file.data.resize(300 * 1024);
+    for (size_t i = demoSize; i < large.file.data.size(); ++i)
+        large.file.data[i] = static_cast<uint8_t>(i * 31 + i / 977);
+    summed(large.file.data);
+    large.file.size = static_cast<uint32_t>(large.file.data.size());
+    Begin(profile);
+    const SInstrumentSnapshot backedUp = Snapshot(*m_device);
+    const wxString archive = BackUp("bytes");
+    m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+        instrument.Content().Change(pianos, large.key, [&](Sim::SStoredFile& file) {
+            file.data[file.data.size() / 2] ^= 0x5A;
+            summed(file.data);
+        });
+    });
+    ASSERT_NE(Snapshot(*m_device), backedUp);
+    EXPECT_EQ(RunRestore(archive), "Restore completed successfully.");
+    EXPECT_SAME_INSTRUMENT(backedUp, Snapshot(*m_device));
+    EXPECT_EQ(RunRestore(archive), "Restore completed: Instrument is up to date.");
+    EXPECT_TRUE(m_window.m_errors.empty()) << m_window.m_errors.front().first;
 }
 
 // Every program of the instrument differs from the backup's, so that each is deleted just
