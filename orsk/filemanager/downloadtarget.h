@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include <wx/string.h>
 
 #include "orsk/protocol/filetransfer/filelocation.h"
 
@@ -17,6 +20,10 @@ struct SDownloadTarget {
     // The files' names are ones an instrument gave them (a backup's files going back): the
     // warning about letters beyond ASCII, advice for files got from elsewhere, is not asked.
     bool namesFromInstrument = false;
+    // The partitions the programs' entries name, by their numbers on the instrument the files
+    // were taken from (a backup's); the entries are renumbered to this instrument's partitions
+    // of those names. Empty: as the model's programs number them.
+    std::vector<wxString> numberedPartitions;
 
     SDownloadTarget() = default;
     explicit SDownloadTarget(const Protocol::FileTransfer::SFileLocation& where, int32_t anyBank_ = 0)

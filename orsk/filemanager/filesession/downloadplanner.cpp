@@ -47,15 +47,17 @@ std::optional<std::vector<Tavik::Protocol::FileTransfer::SDepSpec>> ListedDepend
     return Tavik::Protocol::FileTransfer::DependenciesInData(*data);
 }
 
-// A program for a unit that numbers its partitions otherwise than the family's programs do
-// gets its entries renumbered once written; one that plays a sound of a partition the unit
-// lacks is refused before anything is sent.
+// A program for a unit that numbers its partitions otherwise than the programs it comes with
+// (the family's, or those of the unit a backup was taken from: numbered) gets its entries
+// renumbered once written; one that plays a sound of a partition the unit lacks is refused
+// before anything is sent.
 ICommand::EResult RenumberProgram(const ICommandEx& partitions, const CPartition& live, bool entriesByPlace,
-                                  const Queue::CDownload& download, Queue::CEntryQueue& relinks, wxString& text)
+                                  const std::vector<wxString>& numbered, const Queue::CDownload& download,
+                                  Queue::CEntryQueue& relinks, wxString& text)
 {
     if (!live.GetInfo().HasFlag(SPartitionInfo::FLAG_DEPENDENCIES))
         return RESULT_SUCCESS;
-    const std::vector<wxString> order = Product::GetProduct()->GetProgramPartitionOrder();
+    const std::vector<wxString> order = numbered.empty() ? Product::GetProduct()->GetProgramPartitionOrder() : numbered;
     if (order.empty())
         return RESULT_SUCCESS;
     std::optional<std::vector<Tavik::Protocol::FileTransfer::SDepSpec>> listed =
@@ -66,7 +68,8 @@ ICommand::EResult RenumberProgram(const ICommandEx& partitions, const CPartition
     std::vector<bool> playsFrom;
     for (int p = 0; const CPartition* partition = partitions.GetPartition(p); ++p) {
         names.push_back(partition->GetName());
-        playsFrom.push_back(Util::ModelPartition(partition).GetFlags().soundPartition);
+        // Known numbers leave no program to be taken for one written here already.
+        playsFrom.push_back(numbered.empty() && Util::ModelPartition(partition).GetFlags().soundPartition);
     }
     int unreachable = -1;
     const ERenumbered renumbered =
@@ -500,7 +503,8 @@ ICommand::EResult CDownloadPlanner::PlanFile(const SDownloadTarget& target, cons
     const EResult result = PlanOneDownload(place, file, entry, replacing, text, draft.downloads, draft.deletes);
     if (result != RESULT_SUCCESS)
         return result;
-    if (const EResult renumbered = RenumberProgram(m_partitions, *live, m_entriesByPlace, *entry, draft.relinks, text))
+    if (const EResult renumbered = RenumberProgram(m_partitions, *live, m_entriesByPlace, target.numberedPartitions, *entry,
+                                                   draft.relinks, text))
         return renumbered;
     draft.needed += static_cast<uint32_t>(entry->GetBlocks());
     draft.downloads.PushBack(std::move(entry));

@@ -28,7 +28,16 @@ bool WriteBackupMetaData(const wxString& folder, const SBackupOrigin& origin)
     document.Set(CBackupMetaData::PRODUCT_CONTENT_VERSION, origin.contentVersion);
     document.Set(CBackupMetaData::MANAGER_VERSION, origin.managerVersion);
     document.Set(CBackupMetaData::MANAGER_BUILD, origin.managerBuild);
+    document.SetPartitions(origin.partitions);
     return document.Save();
+}
+
+std::vector<wxString> BackedUpPartitions(const wxString& folder)
+{
+    CBackupMetaData document(CBackupMetaData::PathIn(folder));
+    if (!FileSystem::FileExists(document.GetPath()) || !document.Load())
+        return {};
+    return document.GetPartitions();
 }
 
 EBackupMetaResult ReadBackupMetaData(const wxString& folder, int* contentVersion, int* productId, wxString* reason)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <wx/string.h>
 
 // The layout of an unpacked backup archive: "meta.xml" at the root, one folder per partition
@@ -15,6 +17,7 @@ struct SBackupOrigin {
     int contentVersion = 0;
     int managerVersion = 0;
     int managerBuild = 0;
+    std::vector<wxString> partitions;  // the instrument's, by their numbers
 };
 
 // The results of reading a backup's meta document; the numbers are those of the file
@@ -35,6 +38,10 @@ bool WriteBackupMetaData(const wxString& folder, const SBackupOrigin& origin);
 // for the user.
 EBackupMetaResult ReadBackupMetaData(const wxString& folder, int* contentVersion, int* productId = nullptr,
                                      wxString* reason = nullptr);
+
+// The partitions of the instrument an unpacked backup was taken from, by their numbers, as
+// its programs number them; empty where the backup does not say (older archives).
+std::vector<wxString> BackedUpPartitions(const wxString& folder);
 
 // Where an uploaded instrument file goes in a backup folder: folder/partition/bank/name.ext,
 // each name made one safe path component, a file without a name called "Unnamed". In a

@@ -294,6 +294,10 @@ void CBackupRun::FinishBackup()
     }
     origin.managerVersion = m_host.Services().managerVersion;
     origin.managerBuild = m_host.Services().managerBuild;
+    for (int partition = 0; partition < m_host.Manager().GetPartitionCount(); ++partition) {
+        const CPartition* live = m_host.Manager().GetPartition(partition);
+        origin.partitions.push_back(live ? live->GetName() : wxString());
+    }
     if (WriteBackupMetaData(m_host.TempPath(), origin))
         result = WriteArchive();
 

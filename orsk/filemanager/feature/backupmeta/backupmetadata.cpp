@@ -11,6 +11,8 @@ namespace {
 
 const char* const kFileName = "meta.xml";
 const char* const kBackupRoot = "backup";
+const char* const kPartition = "partition";
+const char* const kPartitionName = "name";
 
 const char* const kAttributeNames[CBackupMetaData::VALUE_COUNT] = {
     "file_version",           "backup_format_version",   "product_id",
@@ -61,9 +63,28 @@ int CBackupMetaData::Get(int index) const
     return IsIndex(index) ? m_values[index] : kUnset;
 }
 
+void CBackupMetaData::SetPartitions(const std::vector<wxString>& names)
+{
+    if (GetRoot() == nullptr)
+        return;
+    m_partitions = names;
+    // Children are appended after the last: the partitions keep their order.
+    wxXmlNode* last = nullptr;
+    for (const wxString& name : names) {
+        auto* child = new wxXmlNode(wxXML_ELEMENT_NODE, kPartition);
+        child->AddAttribute(kPartitionName, name);
+        if (last)
+            last->SetNext(child);
+        else
+            GetRoot()->AddChild(child);
+        last = child;
+    }
+}
+
 bool CBackupMetaData::Load()
 {
     m_values.fill(kUnset);
+    m_partitions.clear();
     m_error.clear();
     Util::CXmlLoader loader;
     if (loader.Load(m_path, *this) != Util::XML_LOADED) {
@@ -85,6 +106,18 @@ bool CBackupMetaData::Load()
     if (m_values[FILE_VERSION] != kFileVersion) {
         m_error = wxString::Format("The file version %d is not supported.", m_values[FILE_VERSION]);
         return false;
+    }
+    // A list with a partition unnamed says no number for sure: the archive counts as one
+    // that names none, as the earlier ones.
+    for (const wxXmlNode* child = root->GetChildren(); child; child = child->GetNext()) {
+        if (child->GetType() != wxXML_ELEMENT_NODE || child->GetName() != kPartition)
+            continue;
+        wxString name;
+        if (!child->GetAttribute(kPartitionName, &name)) {
+            m_partitions.clear();
+            break;
+        }
+        m_partitions.push_back(name);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include <wx/string.h>
 #include <wx/xml/xml.h>
@@ -9,7 +10,10 @@ namespace Orsk::FileManager::Feature {
 
 // The "meta.xml" document at the root of a backup archive: a root "backup" with eight
 // integer attributes that say which instrument, OS and content version the backup came
-// from and which program wrote it.
+// from and which program wrote it, and one child "partition" for each partition of that
+// instrument in its order, named: the programs of the archive name their sounds' partitions
+// by those numbers, which the units of one model number otherwise across their systems.
+// Archives of earlier versions have no children; readers that know none ignore them.
 class CBackupMetaData : public wxXmlDocument {
 public:
     enum EValue : int {
@@ -40,6 +44,11 @@ public:
     void Set(int index, int value);
     // The value, kUnset when it was never set or loaded (or the index is out of range).
     int Get(int index) const;
+    // Appends a child "partition" for each name, in order; once per document.
+    void SetPartitions(const std::vector<wxString>& names);
+    // The names of the instrument's partitions by their numbers; empty where the document
+    // names none, or leaves one unnamed.
+    const std::vector<wxString>& GetPartitions() const { return m_partitions; }
 
     // True when the file is UTF-8 XML whose root is "backup" with all eight attributes, each
     // a decimal integer, and a "file_version" of 1. Attribute order does not matter. The
@@ -61,6 +70,7 @@ private:
     wxString m_path;
     wxString m_error;
     std::array<int, VALUE_COUNT> m_values;
+    std::vector<wxString> m_partitions;
 };
 
 } // namespace Orsk::FileManager::Feature

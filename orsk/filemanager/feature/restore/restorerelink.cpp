@@ -65,11 +65,11 @@ bool CRestoreRun::PlaysAsArchived(const CPartition& live, const CFile& program, 
     const int64_t held = HeldCrc(live, program);
     if (archived.crc == CRestorePlan::kUnknownCrc || held == CRestorePlan::kUnknownCrc)
         return false;
-    const auto own =
-        Util::RelinkedFrom(live, program, m_restoreFiles[archived.entry].file, static_cast<uint32_t>(held));
+    auto own = Util::RelinkedFrom(live, program, m_restoreFiles[archived.entry].file, static_cast<uint32_t>(held));
     const std::vector<SDepSpec>& now = program.GetDependencies();
     if (!own || own->size() != now.size())
         return false;
+    Renumber(*own);
     for (size_t i = 0; i < now.size(); ++i) {
         const SDepSpec& was = (*own)[i];
         if (was.depType == now[i].depType && was.partition == now[i].partition && was.bank == now[i].bank &&
@@ -82,6 +82,23 @@ bool CRestoreRun::PlaysAsArchived(const CPartition& live, const CFile& program, 
             return false;
     }
     return true;
+}
+
+void CRestoreRun::Renumber(std::vector<SDepSpec>& entries) const
+{
+    if (m_numberedPartitions.empty())
+        return;
+    // A partition this instrument lacks keeps no number: the entry finds nothing here.
+    for (SDepSpec& entry : entries) {
+        if (entry.partition < 0 || static_cast<size_t>(entry.partition) >= m_numberedPartitions.size())
+            continue;
+        const wxString& name = m_numberedPartitions[static_cast<size_t>(entry.partition)];
+        int here = -1;
+        for (int partition = 0; here < 0 && partition < Manager().GetPartitionCount(); ++partition)
+            if (const CPartition* live = Manager().GetPartition(partition); live && live->GetName() == name)
+                here = partition;
+        entry.partition = here;
+    }
 }
 
 const CRestoreRun::SArchivedEnd* CRestoreRun::NamedByArchive(const SDepSpec& entry, const SArchivedEnds& ends)

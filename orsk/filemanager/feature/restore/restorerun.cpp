@@ -9,6 +9,7 @@
 #include <wx/filename.h>
 
 #include "orsk/filemanager/feature/backup/archivefolder.h"
+#include "orsk/filemanager/feature/backup/backuparchive.h"
 #include "orsk/filemanager/feature/backup/backupservices.h"
 #include "orsk/filemanager/feature/backup/backupsettings.h"
 #include "orsk/filemanager/feature/backup/ibackupcontents.h"
@@ -329,6 +330,7 @@ CRestoreRun::EResult CRestoreRun::StartRestore()
     if (const EResult unpacked = UnpackAndConfirm())
         return unpacked;
     m_host.Status("Preparing restore...");
+    m_numberedPartitions = BackedUpPartitions(m_host.TempPath());
     if (const EResult read = ReadArchivedPartitions())
         return read;
     if (const EResult asked = AskLeftBehind())
@@ -733,6 +735,7 @@ ICommand::EResult CRestoreRun::IssueDownload(const CRestorePlan::SFile& file)
     // The archive's names are the ones the instrument held when it was backed up.
     SDownloadTarget target(file.location);
     target.namesFromInstrument = true;
+    target.numberedPartitions = m_numberedPartitions;
     const ICommand::EResult result = Manager().Download(target, one, ICommand::REPLACE_NONE);
     if (result == ICommand::RESULT_SUCCESS)
         NoteQueuedPlace(file);

@@ -168,6 +168,9 @@ private:
     SArchivedEnds ArchivedEndsOfPlan() const;
     bool PlaysAsArchived(const CPartition& live, const Protocol::FileTransfer::CFile& program, const CRestorePlan::SFile& archived,
                          const SArchivedEnds& ends) const;
+    // The archive program's entries with this instrument's numbers for their partitions, as
+    // its download renumbers them.
+    void Renumber(std::vector<ICommand::SDepSpec>& entries) const;
     // The archive's sound the archived program's entry names; null where it names none or
     // several.
     static const SArchivedEnd* NamedByArchive(const ICommand::SDepSpec& entry, const SArchivedEnds& ends);
@@ -203,6 +206,9 @@ private:
     std::map<Protocol::FileTransfer::SFileLocation, int64_t> m_relinkedHere;
     // "Partition: name" of each archive file the restore has no place for on the instrument.
     wxArrayString m_leftBehind;
+    // The partitions of the instrument the archive was taken from, by the numbers its
+    // programs name them by; empty where the archive does not say.
+    std::vector<wxString> m_numberedPartitions;
     bool m_restoreSent = false;  // the restore issued transfers (it was not up to date)
 };
 

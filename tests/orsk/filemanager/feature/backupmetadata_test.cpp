@@ -43,6 +43,41 @@ TEST(BackupMetaData, WritesAllEightAttributesInOrder)
         EXPECT_EQ(loaded.Get(i), expected[i]) << CBackupMetaData::GetAttributeName(i);
 }
 
+// The partitions of the instrument, by their numbers, go with the backup: its programs name
+// their sounds' partitions by those numbers. An archive of an earlier version names none, and
+// one with an unnamed partition none either.
+TEST(BackupMetaData, ThePartitionsKeepTheirNumbers)
+{
+    CScratchFolder folder;
+    SBackupOrigin origin{38, 254, 1020, 5, 914, 77};
+    origin.partitions = {"Piano (Native)", "Piano", "Samp Lib", "", "Program"};
+    ASSERT_TRUE(WriteBackupMetaData(folder.GetPath(), origin));
+    EXPECT_EQ(BackedUpPartitions(folder.GetPath()), origin.partitions);
+    CBackupMetaData loaded(folder.Path("meta.xml"));
+    ASSERT_TRUE(loaded.Load());
+    EXPECT_EQ(loaded.Get(CBackupMetaData::MANAGER_BUILD), 77);
+
+    struct SCase {
+        const char* name;
+        std::string text;
+    };
+    const SCase cases[] = {
+        {"an earlier archive", kComplete},
+        {"a partition without a name",
+         std::string(kComplete).replace(std::string(kComplete).find("/>"), 2,
+                                        "><partition name=\"Piano\"/><partition/></backup>")},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.Write("meta.xml", c.text);
+        CBackupMetaData document(folder.Path("meta.xml"));
+        EXPECT_TRUE(document.Load()) << document.GetError();
+        EXPECT_TRUE(document.GetPartitions().empty());
+        EXPECT_TRUE(BackedUpPartitions(folder.GetPath()).empty());
+    }
+    EXPECT_TRUE(BackedUpPartitions(folder.Path("nowhere")).empty());
+}
+
 TEST(BackupMetaData, NothingIsSetBeforeLoading)
 {
     CBackupMetaData document("/nowhere/meta.xml");
