@@ -4,6 +4,7 @@
 #include "orsk/filemanager/feature/restore/restorerun.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include <wx/filename.h>
@@ -34,7 +35,10 @@
 #include "orsk/protocol/filetransfer/bankinfo.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
+#include "orsk/filemanager/util/transfercheck/localfilebytes.h"
 #include "orsk/filemanager/util/transfercheck/modelpartition.h"
+#include "orsk/protocol/instrumenttext.h"
+#include "tavik/protocol/filetransfer/dependencyblock.h"
 
 namespace Orsk::FileManager::Feature {
 
@@ -333,6 +337,8 @@ CRestoreRun::EResult CRestoreRun::StartRestore()
     m_numberedPartitions = BackedUpPartitions(m_host.TempPath());
     if (const EResult read = ReadArchivedPartitions())
         return read;
+    if (m_numberedPartitions.empty())
+        m_numberedPartitions = NumberingOfProgramsPlayed();
     if (const EResult asked = AskLeftBehind())
         return asked;
     m_readBack.Clear();
@@ -398,6 +404,67 @@ CRestoreRun::EResult CRestoreRun::ReadArchivedPartitions()
         m_archivedPartitions.push_back(std::move(archived));
     }
     return RESULT_STARTED;
+}
+
+// An archive of an earlier version does not say how its unit numbered its partitions. A unit
+// of an older system may lack one of this instrument's partitions, and number those after it
+// one less: the archive has no folder of it then (nor of a partition left empty, or not
+// backed up). The numbering under which more of the programs' entries find their sounds in
+// the archive is taken, this instrument's own where none finds more.
+std::vector<wxString> CRestoreRun::NumberingOfProgramsPlayed() const
+{
+    std::vector<wxString> own;
+    for (int partition = 0; partition < Manager().GetPartitionCount(); ++partition) {
+        const CPartition* live = Manager().GetPartition(partition);
+        own.push_back(live ? live->GetName() : wxString());
+    }
+    size_t best = EntriesFound(own);
+    std::vector<wxString> numbering;
+    for (size_t lacked = 0; lacked < own.size(); ++lacked) {
+        if (FileSystem::DirExists(m_folder.PartitionFolder(static_cast<int>(lacked))))
+            continue;
+        std::vector<wxString> without = own;
+        without.erase(without.begin() + static_cast<std::ptrdiff_t>(lacked));
+        if (const size_t found = EntriesFound(without); found > best) {
+            best = found;
+            numbering = std::move(without);
+        }
+    }
+    return numbering;
+}
+
+size_t CRestoreRun::EntriesFound(const std::vector<wxString>& numbering) const
+{
+    size_t found = 0;
+    for (const SArchivedPartition& programs : m_archivedPartitions) {
+        const CPartition* live = Manager().GetPartition(programs.partition);
+        if (!live || !live->GetInfo().HasFlag(SPartitionInfo::FLAG_DEPENDENCIES))
+            continue;
+        for (const CRestorePlan::SFile& program : programs.files) {
+            const std::optional<std::vector<uint8_t>> data = Util::ReadLocalFileBytes(m_restoreFiles[program.entry].file);
+            const auto entries = data ? Tavik::Protocol::FileTransfer::DependenciesInData(*data) : std::nullopt;
+            for (const ICommand::SDepSpec& entry : entries.value_or(std::vector<ICommand::SDepSpec>())) {
+                if (entry.partition < 0 || static_cast<size_t>(entry.partition) >= numbering.size())
+                    continue;
+                const wxString& name = numbering[static_cast<size_t>(entry.partition)];
+                const wxString sound = Protocol::FromInstrumentText(entry.GetName());
+                for (const SArchivedPartition& sounds : m_archivedPartitions) {
+                    const CPartition* held = Manager().GetPartition(sounds.partition);
+                    if (!held || held->GetName() != name)
+                        continue;
+                    for (size_t i = 0; i < sounds.files.size(); ++i) {
+                        const bool byPlace = entry.depType == ICommand::SDepSpec::DEP_BY_LOCATION;
+                        if (byPlace ? sounds.recorded[i].bank == entry.bank && sounds.recorded[i].location == entry.location
+                                    : sounds.files[i].name == sound) {
+                            ++found;
+                            break;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return found;
 }
 
 CRestoreRun::EResult CRestoreRun::AskLeftBehind()
@@ -832,3 +899,4 @@ void CRestoreRun::NoteDownloaded(const SProgressInfo& info)
 }
 
 } // namespace Orsk::FileManager::Feature
+

@@ -131,6 +131,12 @@ private:
     // The archive's files of each backed-up partition it has a folder for, into
     // m_archivedPartitions; RESULT_STARTED, or the refusal already shown.
     EResult ReadArchivedPartitions();
+    // How the unit an archive of an earlier version was taken from numbered its partitions,
+    // as its programs tell; empty where they number them as this instrument does.
+    std::vector<wxString> NumberingOfProgramsPlayed() const;
+    // How many entries of the archive's programs find their sound in the archive where the
+    // programs number the partitions so.
+    size_t EntriesFound(const std::vector<wxString>& numbering) const;
     // The instrument files read back to tell whether they hold the archive's content: those
     // of partitions that report no CRC, of a name and size the archive has, whatever their
     // size. Kind, version and size say nothing of a sound's bytes, and a read costs less

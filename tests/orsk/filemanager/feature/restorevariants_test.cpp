@@ -19,6 +19,7 @@
 #include "sim/modelprofiles.h"
 #include "tests/orsk/filemanager/feature/backupsession.h"
 #include "tests/support/instrumentsnapshot.h"
+#include "tests/support/shellcommand.h"
 #include "tests/support/seedcount.h"
 #include "tests/support/storegenerator.h"
 
@@ -125,6 +126,51 @@ TEST_P(RestoreVariant, EveryProgramPlaysWhatItPlayedOrTheArchiveIsRefusedWithThe
 }
 
 INSTANTIATE_TEST_SUITE_P(SameModel, RestoreVariant, testing::ValuesIn(VariantCases()), VariantCaseName);
+
+class RestoreEarlierArchive : public testing::Test, public CBackupSession {};
+
+// Archives of an earlier version do not say how their unit numbered its partitions: what their
+// programs play tells. A second Brallo's backup from before its firmware update (one partition
+// fewer) is renumbered into the updated unit; a backup of the updated unit keeps its numbers,
+// though it has no folder of several of its partitions (not backed up, or empty) either.
+TEST_F(RestoreEarlierArchive, IsNumberedAsItsProgramsPlay)
+{
+    Make();
+    Orsk::FileSystem::MakeDir(m_scratch.Path("backups"));
+    for (const char* from : {"brallo2-ftv6", "brallo2"}) {
+        SCOPED_TRACE(from);
+        const Sim::SInstrumentProfile profile = GeneratedProfile(from, 1);
+        if (m_device)
+            Switch(profile);
+        else
+            m_device = Connect(profile);
+        m_window.Take();
+        const wxString archive = m_scratch.Path(std::string("backups/") + from + "." + Extension().ToStdString());
+        ASSERT_EQ(RunBackup(archive), "Backup completed successfully.");
+        // As the program wrote backups before they named the partitions.
+        const SShellRun stripped = RunShell(
+            "python3 -c 'import re, sys, zipfile\n"
+            "src = zipfile.ZipFile(sys.argv[1]); out = zipfile.ZipFile(sys.argv[2], \"w\")\n"
+            "for i in src.infolist():\n"
+            "    d = src.read(i)\n"
+            "    if i.filename == \"meta.xml\": d, n = re.subn(rb\"\\s*<partition [^>]*/>\", b\"\", d); assert n > 0\n"
+            "    out.writestr(i, d)\n"
+            "out.close()' " + Quoted(archive) + " " + Quoted(archive + ".earlier"));
+        ASSERT_EQ(stripped.status, 0) << stripped.output;
+        const std::vector<std::string> partitions = {"Piano", "Samp Lib", "Program", "Synth", "Live", "Settings"};
+        const auto played = Playing(*m_device, partitions);
+
+        Switch(Sim::GetModelProfile("brallo2"));
+        m_window.m_errors.clear();
+        const wxString earlier = m_scratch.Path("backups/Earlier." + Extension());
+        ASSERT_TRUE(wxCopyFile(archive + ".earlier", earlier, true));
+        EXPECT_EQ(RunRestore(earlier), "Restore completed successfully.");
+        for (const auto& [text, title] : m_window.m_errors)
+            ADD_FAILURE() << title << ": " << text;
+        EXPECT_EQ(Playing(*m_device, partitions), played);
+        EXPECT_EQ(RunRestore(earlier), "Restore completed: Instrument is up to date.");
+    }
+}
 
 } // namespace
 } // namespace Sorvel::Test
