@@ -23,12 +23,13 @@ namespace {
 
 // What a run that crashed or was killed left behind (work folders, partial archives, reserved
 // upload files, downloads in progress) goes before this run makes anything of its own; from
-// then on every folder this run makes temporaries in is written down for the next start.
+// then on every temporary this run makes is written down for the next start.
 void SweepWhatEarlierRunsLeft()
 {
     using namespace Orsk::FileSystem;
+    // In the data folder, whose single instance the lock guards.
     const std::string journals = NativePath(GetUserLocalDataDir() + "/Temporaries");
-    for (const std::string& path : SweepAfterCrash(journals, {NativePath(GetTempDir())}).leftOver)
+    for (const std::string& path : SweepAfterCrash(journals).leftOver)
         wxLogDebug("An earlier run left %s behind, which cannot be removed.", wxString(path.c_str(), *wxConvFileName));
     if (!CTempJournal::Get().Open(journals))
         wxLogDebug("The folders of this run's temporary files cannot be written down in %s.",
@@ -66,7 +67,11 @@ int CApp::OnExit()
     // The library's worker has ended with the window; the framework's exit hooks then save
     // what the library taught (the learned sound names).
     Orsk::SoundLibrary::CSoundLibrary::DestroyInstance();
-    return Orsk::CApplication::OnExit();
+    const int status = Orsk::CApplication::OnExit();
+    // After the exit hooks removed the work folders: a run that ends with nothing under way
+    // leaves no journal.
+    Orsk::FileSystem::CTempJournal::Get().Close();
+    return status;
 }
 
 void CApp::ShowAlreadyRunning()

@@ -1,6 +1,8 @@
 #include "orsk/filesystem/exithook.h"
 
 #include "orsk/filesystem/filesystem.h"
+#include "orsk/filesystem/nativepath.h"
+#include "orsk/filesystem/atomic/tempjournal.h"
 
 namespace Orsk::FileSystem {
 
@@ -24,8 +26,8 @@ void CExitHook::OnAppExit()
         folders = m_folders;
     }
     for (const wxString& folder : folders)
-        if (DirExists(folder))
-            RemoveTree(folder);
+        if (!DirExists(folder) || RemoveTree(folder))
+            CTempJournal::Get().Forget(NativePath(folder));
 }
 
 } // namespace Orsk::FileSystem

@@ -1,16 +1,24 @@
 #include "orsk/filesystem/tempfolder.h"
 
-#include <cstdlib>
-#include <vector>
+#include <cerrno>
+#include <sys/stat.h>
 #include <wx/filename.h>
 
 #include "orsk/filesystem/exithook.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/filesystem/nativepath.h"
+#include "orsk/filesystem/atomic/randomname.h"
 #include "orsk/filesystem/atomic/tempjournal.h"
 #include "orsk/filesystem/atomic/tempowner.h"
 
 namespace Orsk::FileSystem {
+
+namespace {
+
+constexpr int kAttempts = 100;
+constexpr std::size_t kRandomCharacters = 16;
+
+} // namespace
 
 CTempFolder::CTempFolder(EMode mode)
     : m_mode(mode)
@@ -20,28 +28,40 @@ CTempFolder::CTempFolder(EMode mode)
 
 CTempFolder::~CTempFolder()
 {
-    if (m_mode == Mode_RemoveWithOwner && IsOk())
-        RemoveTree(m_path);
+    if (m_mode == Mode_RemoveWithOwner && IsOk() && RemoveTree(m_path))
+        CTempJournal::Get().Forget(NativePath(m_path));
 }
 
 bool CTempFolder::MakeUniquePath()
 {
     m_path.clear();
-    // Named after its owner, so that the start after a crash can tell it was left behind.
-    const wxString folder = GetTempDir();
-    const std::string pattern =
-        NativePath(wxFileName(folder, CTempOwner::Self().Prefix(false) + "XXXXXX").GetFullPath());
-    if (pattern.empty())
+    // Named after its owner, so that the program tells its own work folders from others there.
+    const std::string prefix =
+        NativePath(wxFileName(GetTempDir(), CTempOwner::Self().Prefix(false)).GetFullPath());
+    if (prefix.empty())
         return false;
-    CTempJournal::Get().Note(NativePath(folder));
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (!::mkdtemp(name.data()))
-        return false;
-    m_path = wxString(name.data(), *wxConvFileName);
-    if (m_mode == Mode_KeepUntilExit)
-        CExitHook::Get().Add(m_path);
-    return true;
+    CTempJournal& journal = CTempJournal::Get();
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const std::string random = RandomName(kRandomCharacters);
+        if (random.empty())
+            return false;
+        const std::string path = prefix + random;
+        journal.Record(path);
+        // mkdir makes a new folder or fails: nobody else's folder or link is taken for ours.
+        const bool made = ::mkdir(path.c_str(), 0700) == 0;
+        const int error = errno;
+        if (!made)
+            journal.Forget(path);
+        if (!made && error == EEXIST)
+            continue;
+        if (!made)
+            return false;
+        m_path = wxString(path.c_str(), *wxConvFileName);
+        if (m_mode == Mode_KeepUntilExit)
+            CExitHook::Get().Add(m_path);
+        return true;
+    }
+    return false;
 }
 
 bool CTempFolder::Holds(const wxString& path)
@@ -63,6 +83,8 @@ int CTempFolder::Clear()
 {
     if (IsOk() && DirExists(m_path))
         return EmptyDir(m_path) ? 0 : 1;
+    if (IsOk())
+        CTempJournal::Get().Forget(NativePath(m_path));
     return MakeUniquePath() ? 0 : 1;
 }
 

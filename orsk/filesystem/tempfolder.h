@@ -6,7 +6,9 @@ namespace Orsk::FileSystem {
 
 // A new, uniquely named work folder under the system temporary folder, created atomically
 // (nobody else can have made or replaced it), its name beginning with its owner's prefix
-// (CTempOwner) so that the start after a crash removes it when this process has gone. IsOk
+// (CTempOwner) and ending in a random part. Its path is in the CTempJournal from before it is
+// made until it is removed, so that the start after a crash removes it when this process has
+// gone. IsOk
 // tells whether that succeeded; when it did not, the path is empty and nothing may be written.
 class CTempFolder {
 public:

@@ -1,8 +1,7 @@
 #include "orsk/filesystem/tempsweep.h"
 
+#include <cerrno>
 #include <dirent.h>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
@@ -10,6 +9,7 @@
 #include <wx/string.h>
 
 #include "orsk/filesystem/filesystem.h"
+#include "orsk/filesystem/atomic/machine.h"
 #include "orsk/filesystem/atomic/tempjournal.h"
 #include "orsk/filesystem/atomic/tempowner.h"
 
@@ -32,93 +32,69 @@ std::vector<std::string> ListNames(const std::string& folder)
     return names;
 }
 
-enum EKind { KIND_OTHER, KIND_FILE, KIND_FOLDER };
+enum EKind { KIND_MISSING, KIND_OTHER, KIND_FILE, KIND_FOLDER };
 
-// What is at path, when it is this user's plain file or folder (a link is neither).
+// What is at path: this user's plain file or folder (a link is neither), something else, or
+// nothing.
 EKind OwnKind(const std::string& path)
 {
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || info.st_uid != ::geteuid())
+    if (::lstat(path.c_str(), &info) != 0)
+        return errno == ENOENT ? KIND_MISSING : KIND_OTHER;
+    if (info.st_uid != ::geteuid())
         return KIND_OTHER;
     if (S_ISREG(info.st_mode))
         return KIND_FILE;
     return S_ISDIR(info.st_mode) ? KIND_FOLDER : KIND_OTHER;
 }
 
-bool IsLeftBehind(const std::string& name)
+// Whether the process that wrote a journal is known to have gone: of this machine, and of an
+// earlier boot or no longer in the process table. A journal of an older build names no
+// machine; it lists folders rather than temporaries and is only removed.
+bool HasGone(const std::string& name, const CTempJournal::SContents& journal)
 {
+    const SMachine& here = SMachine::Current();
+    if (journal.readable && !journal.machine.IsSameMachine(here))
+        return false;
+    if (journal.readable && !journal.machine.IsSameBoot(here))
+        return true;
     const std::optional<CTempOwner> owner = CTempOwner::FromName(name);
     return owner && !owner->IsRunning();
 }
 
-bool Remove(const std::string& path, EKind kind)
+// Removes one recorded temporary, when it is still there and still a plain file or folder of
+// this user's.
+void RemoveRecorded(const std::string& path, STempSweep& sweep)
 {
-    if (kind == KIND_FILE)
-        return ::unlink(path.c_str()) == 0;
-    return RemoveTree(wxString(path.c_str(), *wxConvFileName));
-}
-
-void Append(STempSweep& into, const STempSweep& from)
-{
-    into.removed.insert(into.removed.end(), from.removed.begin(), from.removed.end());
-    into.leftOver.insert(into.leftOver.end(), from.leftOver.begin(), from.leftOver.end());
-}
-
-// The folders a journal lists.
-std::vector<std::string> ReadJournal(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::vector<std::string> folders;
-    std::size_t begin = 0;
-    for (std::size_t end = text.find('\0'); end != std::string::npos; end = text.find('\0', begin)) {
-        if (end > begin)
-            folders.push_back(text.substr(begin, end - begin));
-        begin = end + 1;
-    }
-    return folders;
+    const EKind kind = OwnKind(path);
+    if (kind == KIND_MISSING || kind == KIND_OTHER)
+        return;
+    const bool removed = kind == KIND_FILE ? ::unlink(path.c_str()) == 0 : RemoveTree(wxString(path.c_str(), *wxConvFileName));
+    (removed ? sweep.removed : sweep.leftOver).push_back(path);
 }
 
 } // namespace
 
-STempSweep SweepTemporaries(const std::string& folder)
+STempSweep SweepAfterCrash(const std::string& journalFolder)
 {
     STempSweep sweep;
-    if (folder.empty() || !CTempOwner::Self().IsKnown())
-        return sweep;
-    const std::string base = folder.back() == '/' ? folder : folder + "/";
-    for (const std::string& name : ListNames(folder)) {
-        if (CTempJournal::IsJournalName(name) || !IsLeftBehind(name))
-            continue;
-        const std::string path = base + name;
-        const EKind kind = OwnKind(path);
-        if (kind == KIND_OTHER)
-            continue;
-        (Remove(path, kind) ? sweep.removed : sweep.leftOver).push_back(path);
-    }
-    return sweep;
-}
-
-STempSweep SweepAfterCrash(const std::string& journalFolder, const std::vector<std::string>& folders)
-{
-    STempSweep sweep;
-    if (!CTempOwner::Self().IsKnown())
-        return sweep;
-    for (const std::string& folder : folders)
-        Append(sweep, SweepTemporaries(folder));
-    if (journalFolder.empty())
+    if (journalFolder.empty() || !CTempOwner::Self().IsKnown())
         return sweep;
     for (const std::string& name : ListNames(journalFolder)) {
         const std::string path = journalFolder + "/" + name;
-        if (!CTempJournal::IsJournalName(name) || !IsLeftBehind(name) || OwnKind(path) != KIND_FILE)
+        if (!CTempJournal::IsJournalName(name) || OwnKind(path) != KIND_FILE)
+            continue;
+        const CTempJournal::SContents journal = CTempJournal::Read(path);
+        if (!HasGone(name, journal))
             continue;
         STempSweep listed;
-        for (const std::string& folder : ReadJournal(path))
-            Append(listed, SweepTemporaries(folder));
-        // Kept while anything it led to is left, so that the next start tries again.
+        for (const std::string& recorded : journal.paths)
+            RemoveRecorded(recorded, listed);
+        // Kept while anything it holds is left, so that the next start tries again.
         if (listed.leftOver.empty())
             (::unlink(path.c_str()) == 0 ? listed.removed : listed.leftOver).push_back(path);
-        Append(sweep, listed);
+        sweep.removed.insert(sweep.removed.end(), listed.removed.begin(), listed.removed.end());
+        sweep.leftOver.insert(sweep.leftOver.end(), listed.leftOver.begin(), listed.leftOver.end());
     }
     return sweep;
 }

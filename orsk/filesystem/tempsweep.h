@@ -12,17 +12,14 @@ struct STempSweep {
     std::vector<std::string> leftOver;
 };
 
-// Removes from folder (not below it) the temporaries of processes that no longer run: the
-// entries whose name carries an owner (CTempOwner) that is gone, that belong to this user and
-// are plain files or folders (a folder with everything in it). Links are neither followed nor
-// removed; the user's own files and the temporaries of a process that still runs (another
-// instance of the program) stay. Nothing is removed when the system does not show whether a
-// process runs.
-STempSweep SweepTemporaries(const std::string& folder);
-
-// The sweep at start-up: the given folders, then every folder written down in a journal
-// (CTempJournal) of a process that no longer runs, in journalFolder; such a journal is
-// removed once its folders were swept.
-STempSweep SweepAfterCrash(const std::string& journalFolder, const std::vector<std::string>& folders);
+// The sweep at start-up: removes what processes that no longer run left of their temporaries,
+// exactly the paths their journals (CTempJournal) in journalFolder still hold, and then each
+// such journal. A recorded file goes when it is this user's plain file, a recorded folder
+// with everything in it; a link or anything else at a recorded path stays, and so does every
+// file that is not recorded, whatever its name. The journals of processes that still run (a
+// running instance, a tool) stay, and so do those another machine wrote into a shared home
+// folder, whose processes this one cannot see: that machine's next start sweeps them. Nothing
+// is removed when the system does not show whether a process runs.
+STempSweep SweepAfterCrash(const std::string& journalFolder);
 
 } // namespace Orsk::FileSystem

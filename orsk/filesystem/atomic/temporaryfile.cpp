@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "orsk/filesystem/atomic/randomname.h"
 #include "orsk/filesystem/atomic/replacetarget.h"
 #include "orsk/filesystem/atomic/syncpolicy.h"
 #include "orsk/filesystem/atomic/tempjournal.h"
@@ -23,26 +23,6 @@ constexpr std::size_t kRandomCharacters = 16;   // 80 bits
 constexpr std::size_t kLongestName = NAME_MAX;
 constexpr mode_t kNewFileMode = 0666;
 constexpr mode_t kUsualUmask = 022;
-
-// 16 characters from the kernel's random source, 5 bits each; empty when it gives none.
-std::string RandomPart()
-{
-    static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz234567";
-    unsigned char bytes[kRandomCharacters];
-    std::size_t got = 0;
-    while (got < sizeof bytes) {
-        const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return {};
-        got += static_cast<std::size_t>(n);
-    }
-    std::string part(kRandomCharacters, ' ');
-    for (std::size_t i = 0; i < kRandomCharacters; ++i)
-        part[i] = kAlphabet[bytes[i] & 31];
-    return part;
-}
 
 // The process's umask, read without changing it (umask() would, for every thread at once).
 mode_t CurrentUmask()
@@ -69,15 +49,19 @@ CTemporaryFile::CTemporaryFile(const std::string& target, const std::string& suf
     if (name.size() > kLongestName - fixed)
         name.resize(kLongestName - fixed);
 
-    CTempJournal::Get().Note(folder);
+    CTempJournal& journal = CTempJournal::Get();
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        const std::string random = RandomPart();
+        const std::string random = RandomName(kRandomCharacters);
         if (random.empty())
             return;
         const std::string path = folder + owner + name + "." + random + suffix;
+        journal.Record(path);
         // O_EXCL with O_CREAT already refuses a link at the name; O_NOFOLLOW says so twice.
         const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && errno == EEXIST)
+        const int error = errno;
+        if (fd < 0)
+            journal.Forget(path);
+        if (fd < 0 && error == EEXIST)
             continue;
         if (fd < 0)
             return;
@@ -85,6 +69,7 @@ CTemporaryFile::CTemporaryFile(const std::string& target, const std::string& suf
         if (::fstat(fd, &info) != 0) {
             ::close(fd);
             ::unlink(path.c_str());
+            journal.Forget(path);
             return;
         }
         m_path = path;
@@ -161,6 +146,7 @@ bool CTemporaryFile::Commit(const std::string& destination, bool sync, const SRe
         Remove();
         return false;
     }
+    CTempJournal::Get().Forget(m_path);
     m_path.clear();
     return true;
 }
@@ -175,6 +161,8 @@ void CTemporaryFile::Remove()
     struct stat info {};
     if (::lstat(m_path.c_str(), &info) == 0 && info.st_dev == m_device && info.st_ino == m_inode)
         ::unlink(m_path.c_str());
+    // Whatever else may be at the name now is not this process's to remove after a crash.
+    CTempJournal::Get().Forget(m_path);
     m_path.clear();
 }
 

@@ -10,10 +10,11 @@ struct SReplaceTarget;
 
 // A new file in the folder of the file it is to become, for writing it whole before it takes
 // that name. It is made exclusively, never through a link and never over anything already
-// there, under a name nobody can foresee: its owner's hidden prefix (CTempOwner, so that the
-// start after a crash removes it when this process has gone; the folder is written down in
-// the CTempJournal first) + the target's name + "." + 16 characters drawn from the system's
-// random source + suffix. It has mode 0600 until Commit gives it its final mode. Removing it
+// there, under a name nobody can foresee: its owner's hidden prefix (CTempOwner) + the
+// target's name + "." + 16 characters drawn from the system's random source + suffix. Its
+// path is written down in the CTempJournal before it is made, and taken off once it is
+// committed or removed, so that the start after a crash removes it when this process has
+// gone. It has mode 0600 until Commit gives it its final mode. Removing it
 // (Remove, the destructor) removes only the file made here: whatever someone else has put at
 // its name meanwhile is left alone. Native paths throughout; not for use from more than one
 // thread at a time.
@@ -46,7 +47,8 @@ public:
     bool Commit(const std::string& destination, bool sync, const SReplaceTarget* replaced = nullptr);
     // Closes and removes the file, when the entry at its name is still the file made here.
     void Remove();
-    // Closes the file and leaves it where it is, from now on the caller's; its path.
+    // Closes the file and leaves it where it is, from now on the caller's; its path. It stays
+    // in the journal: a crash before the caller put it in place removes it.
     std::string Release();
 
 private:

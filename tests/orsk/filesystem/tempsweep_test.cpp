@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -75,17 +76,26 @@ TEST(CTempOwner, OnlyARunningProcessOfTheSameStartIsRunning)
     EXPECT_FALSE(CTempOwner::FromName(name(gone, self.GetStart()))->IsRunning());
 }
 
-// A scratch folder laid out as the program's places are: the system temporary folder, the
-// user's folder with their own files, and the folder of the journals.
+// Files of the user's whose names look like the program's temporaries, or like its own.
+const char* const kLookAlikes[] = {"sorvel-2024-12-17.uf4db", ".sorvel-77-1-mine.tmp", "sorvel-1-2-x",
+                                   "sorvel-notes.txt"};
+
+// A scratch folder laid out as the program's places are: the system temporary folder and the
+// user's folder, each with files of the user's named like temporaries, and the folder of the
+// journals.
 class CSweepTest : public testing::Test {
 protected:
     CSweepTest()
     {
-        MakeDir(m_scratch.Path("tmp"));
-        MakeDir(m_scratch.Path("user"));
+        MakeDir(m_scratch.Path("journals"));
         m_userFile = m_scratch.Write("user/Backup.ub3b", "the user's archive");
-        m_scratch.Write("user/sorvel-notes.txt", "the user's notes");
         m_scratch.Write("user/.hidden", "the user's hidden file");
+        for (const char* name : kLookAlikes) {
+            m_scratch.Write(wxString("user/") + name, "the user's");
+            m_scratch.Write(wxString("tmp/") + name, "the user's");
+        }
+        m_scratch.Write("tmp/sorvel-3-4-folder/inside", "the user's");
+        m_users = Left();
     }
 
     std::string Native(const wxString& relative) const { return NativePath(m_scratch.Path(relative)); }
@@ -104,12 +114,35 @@ protected:
     }
 
     // The start after the crash.
-    STempSweep StartAgain() const { return SweepAfterCrash(Native("journals"), {Native("tmp")}); }
+    STempSweep StartAgain() const { return SweepAfterCrash(Native("journals")); }
 
     std::vector<std::string> Left() const { return m_scratch.List(); }
 
+    // The journal files, relative.
+    std::vector<std::string> Journals() const
+    {
+        std::vector<std::string> journals = Left();
+        std::erase_if(journals, [](const std::string& path) { return path.rfind("journals/sorvel-", 0) != 0; });
+        return journals;
+    }
+
+    // Replaces a record of the one journal there, as another machine or boot would have written it.
+    void RewriteJournal(const std::string& record, const std::string& by) const
+    {
+        const std::vector<std::string> journals = Journals();
+        ASSERT_EQ(journals.size(), 1u);
+        const wxString path = m_scratch.Path(journals.front());
+        std::string text = ReadFile(path);
+        const std::size_t at = text.find(std::string(1, '\0') + record);
+        ASSERT_NE(at, std::string::npos) << record;
+        const std::size_t end = text.find('\0', at + 1);
+        text.replace(at + 1, end - at - 1, record + by);
+        m_scratch.Write(journals.front(), text);
+    }
+
     CScratchFolder m_scratch;
     wxString m_userFile;
+    std::vector<std::string> m_users;  // what the user has, before any run
 };
 
 // What the program has made when it is killed: a work folder with an unpacked archive, a
@@ -153,6 +186,15 @@ TEST_F(CSweepTest, StartAfterAKillRemovesWhatTheKilledProcessMadeAndNothingElse)
              download.Write("partial", 7);
              stop();
          }},
+        {"files put in place and a folder removed before the kill",
+         [](const CScratchFolder& scratch, const std::function<void()>& stop) {
+             CAtomicFileOutputStream notes(scratch.Path("user/Notes.txt"));
+             notes.Write("kept", 4);
+             notes.Commit(false);
+             { CTempFolder gone(CTempFolder::Mode_RemoveWithOwner); }
+             CTemporaryFile partial(NativePath(scratch.Path("user/Notes.txt")), std::string());
+             stop();
+         }},
     };
     for (const SKillPoint& point : points) {
         const std::vector<std::string> before = Left();
@@ -165,14 +207,16 @@ TEST_F(CSweepTest, StartAfterAKillRemovesWhatTheKilledProcessMadeAndNothingElse)
         EXPECT_THAT(sweep.leftOver, IsEmpty()) << point.what;
         EXPECT_FALSE(sweep.removed.empty()) << point.what;
         std::vector<std::string> after = Left();
-        // Folders the work made for its files are the user's now, as any other folder.
-        std::erase_if(after, [](const std::string& path) { return path.back() == '/' && path != "tmp/" && path != "user/"; });
-        EXPECT_EQ(after, (std::vector<std::string>{"tmp/", "user/", "user/.hidden", "user/Backup.ub3b",
-                                                   "user/sorvel-notes.txt"}))
-            << point.what;
+        // Folders the work made for its files are the user's now, as any other folder, and so
+        // is a file put in place.
+        std::erase_if(after, [&](const std::string& path) {
+            return (path.back() == '/' && !std::count(m_users.begin(), m_users.end(), path)) || path == "user/Notes.txt";
+        });
+        EXPECT_EQ(after, m_users) << point.what;
         EXPECT_EQ(ReadFile(m_userFile), "the user's archive") << point.what;
         EXPECT_TRUE(StartAgain().removed.empty()) << point.what << ": a second start found more";
     }
+    EXPECT_EQ(ReadFile(m_scratch.Path("user/Notes.txt")), "kept");
 }
 
 // Another instance of the program that still runs keeps its temporaries, until it is gone.
@@ -190,32 +234,105 @@ TEST_F(CSweepTest, TemporariesOfARunningInstanceStay)
 
     child->Kill();
     EXPECT_EQ(StartAgain().removed.size(), 3u);  // the folder, the partial file, the journal
-    EXPECT_EQ(Left(), (std::vector<std::string>{"journals/", "tmp/", "user/", "user/.hidden", "user/Backup.ub3b",
-                                                "user/sorvel-notes.txt"}));
+    EXPECT_EQ(Left(), m_users);
 }
 
-// Only this user's plain files and folders whose owner has gone: a link of such a name is
-// neither followed nor removed, and this process's own temporaries stay.
-TEST_F(CSweepTest, SweepLeavesLinksAndLiveOwnersAlone)
+// A journal written on another machine into a shared home folder names processes this one
+// cannot see: it stays, with what it holds, for that machine's next start. One of an earlier
+// boot of this machine names processes that have ended, whatever now runs under their ids.
+TEST_F(CSweepTest, JournalsOfAnotherMachineStayAndThoseOfAnEarlierBootGo)
 {
+    struct SCase {
+        const char* record;
+        bool swept;
+    };
+    for (const SCase c : {SCase{"host=", false}, SCase{"machine=", false}, SCase{"boot=", true}}) {
+        auto child = Child([&](const std::function<void()>& stop) {
+            CTemporaryFile partial(NativePath(m_userFile), std::string());
+            stop();
+        });
+        ASSERT_TRUE(child->IsStopped()) << c.record;
+        RewriteJournal(c.record, "elsewhere");
+        const std::vector<std::string> written = Left();
+        EXPECT_EQ(StartAgain().removed.size(), c.swept ? 2u : 0u) << c.record;
+        EXPECT_EQ(Left(), c.swept ? m_users : written) << c.record;
+        child->Kill();
+        EXPECT_EQ(StartAgain().removed.size(), 0u) << c.record;
+        for (const std::string& journal : Journals())
+            ASSERT_TRUE(RemoveFile(m_scratch.Path(journal)));
+        ASSERT_TRUE(RemoveTree(m_scratch.Path("user")));
+        ASSERT_TRUE(RemoveTree(m_scratch.Path("tmp")));
+        for (const std::string& path : m_users)
+            if (path.back() != '/' && path.rfind("journals/", 0) != 0)
+                m_scratch.Write(path, path == "user/Backup.ub3b" ? "the user's archive" : "the user's");
+    }
+}
+
+// Only this user's plain files and folders at the recorded paths: a link put at one is
+// neither followed nor removed, and a journal of an older build, which lists folders, leads
+// to nothing in them.
+TEST_F(CSweepTest, SweepLeavesLinksAndFoldersOfOlderJournalsAlone)
+{
+    std::string recorded;
+    {
+        const auto child = Child([&](const std::function<void()>& stop) {
+            CTemporaryFile partial(NativePath(m_userFile), std::string());
+            stop();
+        });
+        ASSERT_TRUE(child->IsStopped());
+        const std::vector<std::string> now = Left();
+        for (const std::string& path : now)
+            if (!std::count(m_users.begin(), m_users.end(), path) && path.rfind("journals/", 0) != 0)
+                recorded = Native(path);
+        ASSERT_FALSE(recorded.empty());
+        ASSERT_EQ(::unlink(recorded.c_str()), 0);
+        ASSERT_EQ(::symlink(Native("user").c_str(), recorded.c_str()), 0);
+    }
     pid_t gone = -1;
     {
         CKilledChild child([](const std::function<void()>& stop) { stop(); });
         gone = child.GetPid();
     }
-    const std::string deadPrefix = "sorvel-" + std::to_string(gone) + "-1-";
-    m_scratch.Write(wxString("tmp/") + deadPrefix + "abcdef/Pianos/Grand.ub3f", "unpacked");
-    m_scratch.Write(wxString("tmp/.") + deadPrefix + "Backup.ub3b.abcdefghijklmnop", "partial");
-    ASSERT_EQ(::symlink(NativePath(m_scratch.Path("user")).c_str(), Native("tmp/" + deadPrefix + "link").c_str()), 0);
-    CTemporaryFile mine(Native("tmp/Song.bin"), ".tmp");
-    ASSERT_TRUE(mine.IsOk());
+    const std::string older = "journals/sorvel-" + std::to_string(gone) + "-1-journal";
+    m_scratch.Write(older, Native("tmp") + '\0' + Native("user") + '\0');
 
-    const STempSweep sweep = SweepTemporaries(Native("tmp"));
-    EXPECT_EQ(sweep.removed.size(), 2u);
+    const STempSweep sweep = StartAgain();
+    EXPECT_EQ(sweep.removed.size(), 2u);  // the two journals
     EXPECT_THAT(sweep.leftOver, IsEmpty());
-    EXPECT_TRUE(wxFileName::Exists(m_scratch.Path("tmp/" + deadPrefix + "link"), wxFILE_EXISTS_SYMLINK | wxFILE_EXISTS_NO_FOLLOW));
-    EXPECT_TRUE(FileExists(wxString(mine.GetPath().c_str(), *wxConvFileName)));
-    EXPECT_EQ(ReadFile(m_userFile), "the user's archive");
+    EXPECT_TRUE(wxFileName::Exists(wxString(recorded.c_str(), *wxConvFileName), wxFILE_EXISTS_SYMLINK | wxFILE_EXISTS_NO_FOLLOW));
+    ASSERT_EQ(::unlink(recorded.c_str()), 0);
+    EXPECT_EQ(Left(), m_users);
+}
+
+// A run that put everything in place or removed it leaves a journal of nothing, and one that
+// ends as it should leaves none.
+TEST_F(CSweepTest, AJournalHoldsOnlyWhatIsUnderWay)
+{
+    const auto child = Child([&](const std::function<void()>& stop) {
+        for (int i = 0; i < 50; ++i) {
+            CAtomicFileOutputStream out(m_scratch.Path("user/Settings.conf"));
+            out.Write("new", 3);
+            if (!out.Commit(false))
+                std::_Exit(4);
+        }
+        { CTempFolder folder(CTempFolder::Mode_RemoveWithOwner); }
+        { CTemporaryFile dropped(NativePath(m_userFile), ".tmp"); }
+        stop();
+    });
+    ASSERT_TRUE(child->IsStopped());
+    const std::vector<std::string> journals = Journals();
+    ASSERT_EQ(journals.size(), 1u);
+    const CTempJournal::SContents contents = CTempJournal::Read(Native(journals.front()));
+    EXPECT_TRUE(contents.readable);
+    EXPECT_THAT(contents.paths, IsEmpty());
+    EXPECT_LT(ReadFile(m_scratch.Path(journals.front())).size(), 200u) << "the journal kept what went";
+
+    const auto ended = Child([&](const std::function<void()>&) {
+        CTemporaryFile partial(NativePath(m_userFile), std::string());
+        partial.Remove();
+        CTempJournal::Get().Close();
+    });
+    EXPECT_EQ(Journals().size(), 1u) << "the ended run left its journal";
 }
 
 } // namespace

@@ -296,8 +296,12 @@ TEST(CZipArchive, WhatAKilledArchiveRunLeavesIsGoneAtTheNextStart)
         CScratchFolder scratch;
         const wxArrayString files = MakeTree(scratch);
         const wxString archivePath = scratch.Path("user/Backup.ub3b");
-        MakeDir(scratch.Path("user"));
-        MakeDir(scratch.Path("tmp"));
+        // Files of the user's beside the archive and in the temporary folder, named like the
+        // program's temporaries.
+        for (const char* name : {"sorvel-2024-12-17.uf4db", ".sorvel-77-1-mine.tmp", "sorvel-1-2-x"}) {
+            scratch.Write(wxString("user/") + name, "the user's");
+            scratch.Write(wxString("tmp/") + name, "the user's");
+        }
         CZipProgress quiet;
         ASSERT_EQ(CZipArchive(archivePath, &quiet).Create(files, scratch.Path("src")), CZipArchive::Result_Done);
         const std::string archived = ReadFile(archivePath);
@@ -319,14 +323,17 @@ TEST(CZipArchive, WhatAKilledArchiveRunLeavesIsGoneAtTheNextStart)
             ASSERT_TRUE(child.IsStopped());
             EXPECT_GT(scratch.List().size(), 0u);
         }
-        const STempSweep sweep = SweepAfterCrash(journals, {tmp});
+        const STempSweep sweep = SweepAfterCrash(journals);
         EXPECT_FALSE(sweep.removed.empty());
         EXPECT_TRUE(sweep.leftOver.empty());
         std::vector<std::string> left;
         for (const std::string& path : scratch.List())
             if (path.rfind("src/", 0) != 0)
                 left.push_back(path);
-        EXPECT_EQ(left, (std::vector<std::string>{"journals/", "tmp/", "user/", "user/Backup.ub3b"}));
+        EXPECT_EQ(left, (std::vector<std::string>{"journals/", "tmp/", "tmp/.sorvel-77-1-mine.tmp", "tmp/sorvel-1-2-x",
+                                                  "tmp/sorvel-2024-12-17.uf4db", "user/", "user/.sorvel-77-1-mine.tmp",
+                                                  "user/Backup.ub3b", "user/sorvel-1-2-x",
+                                                  "user/sorvel-2024-12-17.uf4db"}));
         EXPECT_EQ(ReadFile(archivePath), archived);
     }
 }
