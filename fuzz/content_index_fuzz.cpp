@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string before = Describe(content);
 
     // Each file's data: as many bytes as its location's number modulo 7.
-    Sim::CContentIndexReader reader(content, [](int32_t, Sim::SFileKey key, Sim::Bytes& bytes) {
+    Sim::CContentIndexReader reader(content, [](int32_t, Sim::SFileKey key, bool, Sim::Bytes& bytes) {
         bytes.assign(static_cast<size_t>(key.location) % 7, 0x5A);
         return true;
     });

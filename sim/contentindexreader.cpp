@@ -137,7 +137,14 @@ bool CContentIndexReader::ReadFile(std::istringstream& fields, std::string& why)
         why = "a file on a location another file takes";
         return false;
     }
-    if (!m_readData(p, key, file.data) || file.data.size() > file.size) {
+    // The name of the data file follows when it is the second of its two.
+    std::string dataName;
+    const bool alternate = static_cast<bool>(fields >> dataName);
+    if (alternate && dataName != kAlternateData) {
+        why = "a data file of an unknown name";
+        return false;
+    }
+    if (!m_readData(p, key, alternate, file.data) || file.data.size() > file.size) {
         why = "the data of a file is missing or too long";
         return false;
     }

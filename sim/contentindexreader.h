@@ -19,8 +19,12 @@ namespace Sim {
 // partition found, so an index that fails leaves the content as it was.
 class CContentIndexReader {
 public:
-    // Reads the data of the file at the key whole; false when it cannot.
-    using CReadData = std::function<bool(int32_t partition, SFileKey key, Bytes& data)>;
+    // Reads the data of the file at the key whole, from the second of its data file's two
+    // names when alternate (the index says so); false when it cannot.
+    using CReadData = std::function<bool(int32_t partition, SFileKey key, bool alternate, Bytes& data)>;
+
+    // What ends a file's record when its data file has the second of its two names.
+    static constexpr char kAlternateData[] = "alt";
 
     CContentIndexReader(const CInstrumentContent& content, CReadData readData);
 

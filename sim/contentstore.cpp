@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+#include <set>
 #include <sstream>
 
 #include <wx/arrstr.h>
@@ -65,20 +66,34 @@ bool ReadWhole(const wxString& path, Bytes& data)
 
 } // namespace
 
-wxString CContentStore::DataPath(int32_t partition, SFileKey key) const
+wxString CContentStore::DataPath(int32_t partition, SFileKey key, bool alternate) const
 {
-    return wxFileName(m_folder, wxString::Format("p%d-b%d-l%d.bin", partition, key.bank, key.location)).GetFullPath();
+    return wxFileName(m_folder, wxString::Format(alternate ? "p%d-b%d-l%d.%s.bin" : "p%d-b%d-l%d.bin", partition,
+                                                 key.bank, key.location, CContentIndexReader::kAlternateData))
+        .GetFullPath();
 }
 
-bool CContentStore::SaveFile(const CInstrumentContent& content, int32_t partition, SFileKey key, bool sync) const
+bool CContentStore::SStored::IsSame(const SStored& other) const
 {
-    const SStoredFile* file = content.Find(partition, key);
-    if (!file)
-        return !wxFileExists(DataPath(partition, key)) || Orsk::FileSystem::RemoveFile(DataPath(partition, key));
-    return WriteAtomically(DataPath(partition, key), file->data.data(), file->data.size(), sync);
+    return records == other.records && data == other.data && size == other.size;
 }
 
-std::string CContentStore::IndexOf(const CInstrumentContent& content)
+CContentStore::SStored CContentStore::Describe(int32_t partition, SFileKey key, const SStoredFile& file, bool alternate)
+{
+    std::ostringstream out;
+    out << "file " << partition << ' ' << key.bank << ' ' << key.location << ' ' << file.size << ' ' << file.typeCode
+        << ' ' << file.fileVersion << ' ' << file.time << ' ' << file.category << ' ' << file.locationCount << ' '
+        << file.fileStatus << ' ' << IndexText(file.name);
+    if (alternate)
+        out << ' ' << CContentIndexReader::kAlternateData;
+    out << '\n';
+    for (const auto& dep : file.dependencies)
+        out << "dep " << (dep.flag ? 1 : 0) << ' ' << dep.status << ' ' << dep.partition << ' ' << dep.nameHash << ' '
+            << dep.depType << ' ' << dep.bank << ' ' << dep.location << ' ' << IndexText(dep.GetName()) << '\n';
+    return {out.str(), file.data.data(), file.data.size(), alternate};
+}
+
+std::string CContentStore::IndexOf(const CInstrumentContent& content) const
 {
     std::ostringstream out;
     out << Header() << '\n';
@@ -88,26 +103,17 @@ std::string CContentStore::IndexOf(const CInstrumentContent& content)
         for (size_t b = 0; b < layout.banks.size(); ++b)
             out << "bank " << p << ' ' << b << ' ' << IndexText(layout.banks[b].name) << '\n';
         for (const auto& [key, file] : content.Files(p)) {
-            out << "file " << p << ' ' << key.bank << ' ' << key.location << ' ' << file.size << ' ' << file.typeCode
-                << ' ' << file.fileVersion << ' ' << file.time << ' ' << file.category << ' ' << file.locationCount << ' '
-                << file.fileStatus << ' ' << IndexText(file.name) << '\n';
-            for (const auto& dep : file.dependencies)
-                out << "dep " << (dep.flag ? 1 : 0) << ' ' << dep.status << ' ' << dep.partition << ' ' << dep.nameHash
-                    << ' ' << dep.depType << ' ' << dep.bank << ' ' << dep.location << ' ' << IndexText(dep.GetName()) << '\n';
+            const auto stored = m_stored.find({p, key});
+            out << Describe(p, key, file, stored != m_stored.end() && stored->second.alternate).records;
         }
     }
     return out.str();
 }
 
-bool CContentStore::SaveIndex(const CInstrumentContent& content) const { return WriteIndex(m_folder, IndexOf(content)); }
-
-bool CContentStore::Prune(const CInstrumentContent& content, int32_t partition) const
+void CContentStore::Reached(EStep step) const
 {
-    bool ok = true;
-    for (const SDataFile& data : DataFiles())
-        if (data.partition == partition && !content.Find(partition, data.key))
-            ok = Orsk::FileSystem::RemoveFile(data.path) && ok;
-    return ok;
+    if (m_stepHook)
+        m_stepHook(step);
 }
 
 std::vector<CContentStore::SDataFile> CContentStore::DataFiles() const
@@ -119,9 +125,14 @@ std::vector<CContentStore::SDataFile> CContentStore::DataFiles() const
     for (const wxString& path : files) {
         const wxFileName name(path);
         SDataFile data;
-        if (name.GetPath() == wxFileName::DirName(m_folder).GetPath() &&
-            std::sscanf(name.GetFullName().utf8_str(), "p%d-b%d-l%d.bin", &data.partition, &data.key.bank,
-                        &data.key.location) == 3) {
+        const std::string full = name.GetFullName().utf8_string();
+        int end = 0;
+        if (name.GetPath() != wxFileName::DirName(m_folder).GetPath() ||
+            std::sscanf(full.c_str(), "p%d-b%d-l%d%n", &data.partition, &data.key.bank, &data.key.location, &end) != 3)
+            continue;
+        const std::string rest = full.substr(static_cast<size_t>(end));
+        data.alternate = rest == std::string(".") + CContentIndexReader::kAlternateData + ".bin";
+        if (rest == ".bin" || data.alternate) {
             data.path = path;
             found.push_back(data);
         }
@@ -149,13 +160,17 @@ bool CContentStore::SaveAll(const CInstrumentContent& content)
         return false;
     bool ok = true;
     // What the folder held before is listed once for every partition: listing it again for
-    // each, with every file just written in it, took a part of a first start.
+    // each, with every file just written in it, took a part of a first start. Every file is
+    // written under the first of its names; whatever has the second is left over.
     for (const SDataFile& data : DataFiles())
-        if (content.IsPartition(data.partition) && !content.Find(data.partition, data.key))
+        if (content.IsPartition(data.partition) && (data.alternate || !content.Find(data.partition, data.key)))
             ok = Orsk::FileSystem::RemoveFile(data.path) && ok;
+    m_stored.clear();
     for (int32_t p = 0; p < content.PartitionCount(); ++p)
-        for (const auto& [key, file] : content.Files(p))
-            ok = SaveFile(content, p, key, false) && ok;
+        for (const auto& [key, file] : content.Files(p)) {
+            ok = WriteAtomically(DataPath(p, key, false), file.data.data(), file.data.size(), false) && ok;
+            m_stored.emplace(CStoredKey{p, key}, Describe(p, key, file, false));
+        }
     if (!ok)
         return false;
     // The index goes last and only after the data it names is on the disk: a crash before
@@ -171,14 +186,45 @@ bool CContentStore::SaveAll(const CInstrumentContent& content)
 bool CContentStore::Save(const CInstrumentContent& content, const CInstrumentContent::SChange& change)
 {
     bool ok = FinishFirstStore();
-    if (change.bank < 0)
-        ok = Prune(content, change.partition) && ok;
-    else if (change.location >= 0)
-        ok = SaveFile(content, change.partition, {change.bank, change.location}) && ok;
-    return SaveIndex(content) && ok;
+    // Every file the index on the disk does not describe as it is now (the changed one; both
+    // of a move or swap, whose first change already finds the second done) is written under
+    // the other of its two names, which that index does not name; then the new index names
+    // them; only then go the data files it no longer names. A crash at any point leaves the
+    // old index with the data it names, or the new one with its.
+    std::map<CStoredKey, SStored> stored;
+    std::vector<wxString> unnamed;
+    for (int32_t p = 0; p < content.PartitionCount(); ++p)
+        for (const auto& [key, file] : content.Files(p)) {
+            SStored now = Describe(p, key, file, false);
+            const auto before = m_stored.find({p, key});
+            const bool changed = p == change.partition && key.bank == change.bank && key.location == change.location;
+            if (before != m_stored.end() && !changed && before->second.IsSame(now)) {
+                stored.insert(*before);
+                continue;
+            }
+            now.alternate = before != m_stored.end() && !before->second.alternate;
+            if (!WriteAtomically(DataPath(p, key, now.alternate), file.data.data(), file.data.size()))
+                return false;
+            if (before != m_stored.end())
+                unnamed.push_back(DataPath(p, key, before->second.alternate));
+            stored.emplace(CStoredKey{p, key}, std::move(now));
+        }
+    for (const auto& [where, before] : m_stored)
+        if (!stored.count(where))
+            unnamed.push_back(DataPath(where.first, where.second, before.alternate));
+    Reached(STEP_DATA_WRITTEN);
+    std::swap(m_stored, stored);
+    if (!WriteIndex(m_folder, IndexOf(content))) {
+        std::swap(m_stored, stored);
+        return false;
+    }
+    Reached(STEP_INDEX_WRITTEN);
+    for (const wxString& path : unnamed)
+        ok = (!wxFileExists(path) || Orsk::FileSystem::RemoveFile(path)) && ok;
+    return ok;
 }
 
-CContentStore::ELoad CContentStore::Load(CInstrumentContent& content, std::string& error) const
+CContentStore::ELoad CContentStore::Load(CInstrumentContent& content, std::string& error)
 {
     const wxString indexPath = wxFileName(m_folder, kIndex).GetFullPath();
     if (!wxFileExists(indexPath))
@@ -200,12 +246,19 @@ CContentStore::ELoad CContentStore::Load(CInstrumentContent& content, std::strin
         error = "the content an older build left cannot be removed";
         return LOAD_REFUSED;
     }
-    CContentIndexReader reader(content, [this](int32_t partition, SFileKey key, Bytes& data) {
-        return ReadWhole(DataPath(partition, key), data);
+    std::set<CStoredKey> alternates;
+    CContentIndexReader reader(content, [&](int32_t partition, SFileKey key, bool alternate, Bytes& data) {
+        if (alternate)
+            alternates.insert({partition, key});
+        return ReadWhole(DataPath(partition, key, alternate), data);
     });
     if (!reader.Read(in, error))
         return LOAD_REFUSED;
     reader.GiveTo(content);
+    m_stored.clear();
+    for (int32_t p = 0; p < content.PartitionCount(); ++p)
+        for (const auto& [key, file] : content.Files(p))
+            m_stored.emplace(CStoredKey{p, key}, Describe(p, key, file, alternates.count({p, key}) > 0));
     return LOAD_RESTORED;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <future>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,8 +14,11 @@ namespace Sim {
 
 // Keeps an instrument's content in a folder, so that a demo instrument holds its files
 // between runs: an index of every partition, bank and file ("content.txt") and one data
-// file per stored file. Each file is written whole under a temporary name and renamed into
-// place, the index last, so a crash leaves the previous state or the new one. A first store
+// file per stored file, under one of two names ("p1-b0-l3.bin", "p1-b0-l3.alt.bin"; the index
+// says which). Each file is written whole under a temporary name and renamed into place. A
+// change writes the data under the name the index on the disk does not use, then the index,
+// then removes what the index no longer names, so a crash at any point leaves the previous
+// state whole or the new one. A first store
 // finishes on a thread of its own: its data reaches the disk and its index is written there,
 // while the instrument goes on; whatever the store does next waits for it.
 class CContentStore {
@@ -39,7 +44,7 @@ public:
     // generation: its files are removed, to make way for the content the instrument has.
     // Refused, with the reason and the content untouched, when the folder's content is
     // unreadable, is no virtual instrument's or belongs to other partitions.
-    ELoad Load(CInstrumentContent& content, std::string& error) const;
+    ELoad Load(CInstrumentContent& content, std::string& error);
     // Writes everything: what a new store starts with. The data files are written before it
     // returns, false when one cannot be; the sync of the file system and the index follow on
     // a thread of their own (a crash before leaves a folder without an index, which the next
@@ -49,31 +54,52 @@ public:
     // false also when that one failed.
     bool Save(const CInstrumentContent& content, const CInstrumentContent::SChange& change);
 
+    // The points of a Save between which a crash leaves the folder in another state, for
+    // tests that stop the process there.
+    enum EStep {
+        STEP_DATA_WRITTEN,   // the new data is there, under names the index does not use
+        STEP_INDEX_WRITTEN,  // the new index is in place; the data it no longer names is not yet gone
+    };
+    void SetStepHook(std::function<void(EStep)> hook) { m_stepHook = std::move(hook); }
+
 private:
     // A data file of the folder, by the partition and key its name gives.
     struct SDataFile {
         wxString path;
         int32_t partition = -1;
         SFileKey key;
+        bool alternate = false;
     };
+    // A file as the index on the disk describes it: its records, the data it was written
+    // from, and which of its two names its data file has.
+    struct SStored {
+        std::string records;
+        const uint8_t* data = nullptr;
+        size_t size = 0;
+        bool alternate = false;
 
-    wxString DataPath(int32_t partition, SFileKey key) const;
+        // Written from the same file: the same records and data.
+        bool IsSame(const SStored& other) const;
+    };
+    using CStoredKey = std::pair<int32_t, SFileKey>;
+
+    wxString DataPath(int32_t partition, SFileKey key, bool alternate) const;
     std::vector<SDataFile> DataFiles() const;
-    // sync false: the caller syncs once for many files before the index names them.
-    bool SaveFile(const CInstrumentContent& content, int32_t partition, SFileKey key, bool sync = true) const;
-    bool SaveIndex(const CInstrumentContent& content) const;
+    static SStored Describe(int32_t partition, SFileKey key, const SStoredFile& file, bool alternate);
     // The index that names the content, as written.
-    static std::string IndexOf(const CInstrumentContent& content);
+    std::string IndexOf(const CInstrumentContent& content) const;
+    void Reached(EStep step) const;
     // Whether the first store's sync and index, when one is under way, went well.
     bool FinishFirstStore();
-    // Removes the partition's data files that hold no file of the content.
-    bool Prune(const CInstrumentContent& content, int32_t partition) const;
     // Removes the index and every data file: what an older generation left.
     bool Clear() const;
 
     wxString m_folder;
     // The sync and index of a first store; none once finished.
     std::future<bool> m_firstStore;
+    // Every file the index on the disk names.
+    std::map<CStoredKey, SStored> m_stored;
+    std::function<void(EStep)> m_stepHook;
 };
 
 } // namespace Sim

@@ -1,6 +1,7 @@
 // A virtual instrument that keeps its content in a folder.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include "sim/modelchoice.h"
 #include "sim/modelpartitions.h"
 #include "sim/virtualinstrument.h"
+#include "tests/support/killedchild.h"
 #include "tests/support/scratchfolder.h"
 
 namespace {
@@ -119,6 +121,91 @@ TEST(Persistence, AFirstStoreRemovesDataNoFileHolds)
     const Sim::SStoredFile* kept = restarted.Content().Find(kProgramPartition, {0, 1});
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->data, (Sim::Bytes{1, 2, 3}));
+}
+
+// What a partition holds, by place: each file's name and data.
+using CHeld = std::map<Sim::SFileKey, std::pair<std::string, Sim::Bytes>>;
+
+CHeld Held(const Sim::CInstrumentContent& content)
+{
+    CHeld held;
+    for (const auto& [key, file] : content.Files(kProgramPartition))
+        held[key] = {file.name, file.data};
+    return held;
+}
+
+void AddKeptFiles(Sim::CInstrumentContent& content)
+{
+    content.Add(kProgramPartition, {0, 1}, File("Grand", {1, 1, 1}));
+    content.Add(kProgramPartition, {0, 2}, File("Strings", {2, 2}));
+    content.Add(kProgramPartition, {0, 3}, File("Organ", {3}));
+}
+
+// A change killed at any point of its save leaves the folder whole: the next start finds the
+// content from before the change or from after it, never a mix, never a folder it refuses (a
+// refused folder would be replaced by the demo), and keeps what changes later.
+TEST(Persistence, AChangeKilledWhileSavedLeavesTheOldContentOrTheNew)
+{
+    using Change = std::function<void(Sim::CInstrumentContent&)>;
+    const struct {
+        const char* what;
+        Change change;
+    } changes[] = {
+        {"a new file", [](auto& content) { content.Add(kProgramPartition, {0, 5}, File("New", {5, 5})); }},
+        {"a file written again", [](auto& content) { content.Add(kProgramPartition, {0, 1}, File("Grand 2", {9, 9, 9, 9})); }},
+        {"a deleted file", [](auto& content) { content.Remove(kProgramPartition, {0, 2}); }},
+        {"a moved file", [](auto& content) { content.Move(kProgramPartition, {0, 1}, {0, 6}); }},
+        {"two swapped files", [](auto& content) { content.Swap(kProgramPartition, {0, 1}, {0, 2}); }},
+        {"an emptied partition", [](auto& content) { content.RemoveAll(kProgramPartition); }},
+    };
+    const struct {
+        Sim::CContentStore::EStep step;
+        bool changed;  // what the next start finds
+    } steps[] = {{Sim::CContentStore::STEP_DATA_WRITTEN, false}, {Sim::CContentStore::STEP_INDEX_WRITTEN, true}};
+    for (const auto& [what, change] : changes) {
+        Sim::CVirtualInstrument model;
+        AddKeptFiles(model.Content());
+        const CHeld before = Held(model.Content());
+        change(model.Content());
+        const CHeld after = Held(model.Content());
+        for (const auto& [step, changed] : steps) {
+            SCOPED_TRACE(std::string(what) + (changed ? ", killed once the index was written" : ", killed before the index"));
+            Sorvel::Test::CScratchFolder folder;
+            {
+                Sim::CVirtualInstrument first;
+                ASSERT_EQ(first.PersistTo(folder.GetPath()), "");
+                AddKeptFiles(first.Content());
+            }
+            {
+                Sorvel::Test::CKilledChild child([&](const std::function<void()>& stop) {
+                    Sim::CVirtualInstrument instrument;
+                    Sim::CContentStore store(folder.GetPath());
+                    std::string error;
+                    if (store.Load(instrument.Content(), error) != Sim::CContentStore::LOAD_RESTORED)
+                        std::_Exit(4);
+                    store.SetStepHook([&](Sim::CContentStore::EStep reached) {
+                        if (reached == step)
+                            stop();
+                    });
+                    instrument.Content().AddListener(
+                        [&](const Sim::CInstrumentContent::SChange& done) { store.Save(instrument.Content(), done); });
+                    change(instrument.Content());
+                });
+                ASSERT_TRUE(child.IsStopped());
+            }
+            {
+                Sim::CVirtualInstrument restarted;
+                ASSERT_EQ(restarted.PersistTo(folder.GetPath()), "");
+                EXPECT_EQ(Held(restarted.Content()), changed ? after : before);
+                restarted.FrontPanelAdd(kProgramPartition, {1, 0}, File("Later", {7}));
+            }
+            Sim::CVirtualInstrument third;
+            ASSERT_EQ(third.PersistTo(folder.GetPath()), "");
+            CHeld expected = changed ? after : before;
+            expected[{1, 0}] = {"Later", {7}};
+            EXPECT_EQ(Held(third.Content()), expected);
+        }
+    }
 }
 
 const std::string kHeader = "sorvel-virtual-instrument " + std::to_string(Sim::CContentStore::kGeneration) + "\n";
