@@ -1,7 +1,6 @@
 #include "orsk/application/application.h"
 
 #include <wx/config.h>
-#include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/stdpaths.h>
@@ -10,6 +9,7 @@
 
 #include "orsk/appexit/appexit.h"
 #include "orsk/application/instancelock.h"
+#include "orsk/application/settingsfile.h"
 #include "orsk/filesystem/filesystem.h"
 
 namespace Orsk {
@@ -79,8 +79,7 @@ bool CApplication::OnInit()
         // The settings file follows the XDG layout: $XDG_CONFIG_HOME/Sorvel/Sorvel.conf.
         const wxString folder = FileSystem::GetStandardPaths().GetUserConfigDir() + "/" + m_name;
         wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-        m_config = new wxFileConfig(m_name, GetVendorName(), folder + "/" + m_name + ".conf", wxEmptyString,
-                                    wxCONFIG_USE_LOCAL_FILE);
+        m_config = new CSettingsFile(m_name, GetVendorName(), folder + "/" + m_name + ".conf");
         wxConfigBase::Set(m_config);
     }
     AddImageHandler<wxXPMHandler>(wxBITMAP_TYPE_XPM);
