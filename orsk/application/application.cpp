@@ -25,14 +25,12 @@ void AddImageHandler(wxBitmapType type)
         wxImage::AddHandler(new THandler);
 }
 
-// The single-instance lock is a file in a folder: the session's runtime folder, which the
-// system empties at log-out, else the program's own data folder; never the home folder
-// itself, where the user would see it.
+// The single-instance lock lies beside what it guards, in the program's data folder (the
+// file cache, the journals of temporaries, the virtual instrument's store), so that every
+// start on that folder sees it whatever its environment, and a home folder shared by two
+// machines is guarded on both; never in the home folder itself, where the user would see it.
 wxString LockFolder()
 {
-    wxString runtime;
-    if (wxGetEnv("XDG_RUNTIME_DIR", &runtime) && wxIsAbsolutePath(runtime) && wxDirExists(runtime))
-        return runtime;
     const wxString data = FileSystem::GetUserDataDir();
     wxFileName::Mkdir(data, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     return data;

@@ -60,8 +60,8 @@ public:
     // Where the displays are; the system's unless a test gives others.
     void SetDisplayLookup(CDisplayLookup displays) { m_displays = std::move(displays); }
 
-    // Whether the program already runs for this user. Takes the single-instance name, which
-    // is held until exit, in $XDG_RUNTIME_DIR, or in the program's data folder without one.
+    // Whether the program already runs on this user's data folder. Takes the single-instance
+    // lock, which is held until exit, in the program's data folder whatever the environment.
     // A lock that cannot be taken never blocks a start.
     bool IsAnotherInstanceRunning();
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <wx/config.h>
+#include <wx/dir.h>
 #include <wx/msgdlg.h>
 #include <wx/file.h>
 #include <wx/filename.h>
@@ -54,44 +55,67 @@ TEST(Application, NamesAndSettingsStoreFollowTheProgram)
     config->DeleteEntry("/Window/Probe");
 }
 
+// One instance per data folder, whatever the environment of each start: the lock lies in
+// the data folder, never in the session's runtime folder (which a start without one does not
+// see) nor in the home folder where the user sees it.
 TEST(Application, ASecondStartIsToldTheProgramRunsAndLeavesTheFirstAlone)
 {
-    // The first start is the program itself, in the same home folder.
-    Sorvel::Test::CStartedProgram first(SORVEL_PROGRAM);
-    ASSERT_GT(first.GetPid(), 0);
-    // The lock lies in the session's runtime folder, not in the home folder where the user sees it.
     wxString runtime;
     ASSERT_TRUE(wxGetEnv("XDG_RUNTIME_DIR", &runtime));
     const wxString name = "Sorvel-" + wxGetUserId();
-    const wxString lock = runtime + "/" + name;
-    ASSERT_TRUE(Sorvel::Test::PumpUntil([&] { return wxFileExists(lock) && wxFileName::GetSize(lock) > 0; }, 20000));
-    EXPECT_FALSE(wxFileExists(Sorvel::Test::GetTestHome() + "/" + name));
+    const wxString lock = Orsk::FileSystem::GetUserDataDir() + "/" + name;
+    const struct {
+        bool firstHasRuntime, secondHasRuntime;
+    } cases[] = {{true, true}, {false, true}, {true, false}};
+    for (const auto& [firstHasRuntime, secondHasRuntime] : cases) {
+        SCOPED_TRACE(wxString::Format("first %s, second %s a runtime folder", firstHasRuntime ? "with" : "without",
+                                      secondHasRuntime ? "with" : "without"));
+        // The first start is the program itself, in the same home folder.
+        if (!firstHasRuntime)
+            wxUnsetEnv("XDG_RUNTIME_DIR");
+        Sorvel::Test::CStartedProgram first(SORVEL_PROGRAM);
+        wxSetEnv("XDG_RUNTIME_DIR", runtime);
+        ASSERT_GT(first.GetPid(), 0);
+        const std::string holder = std::to_string(first.GetPid()) + "\n";
+        ASSERT_TRUE(Sorvel::Test::PumpUntil([&] { return Sorvel::Test::ReadFile(lock) == holder; }, 20000));
+        EXPECT_FALSE(wxFileExists(runtime + "/" + name));
+        EXPECT_FALSE(wxFileExists(Sorvel::Test::GetTestHome() + "/" + name));
 
-    EXPECT_TRUE(Orsk::CApplication::Get()->IsAnotherInstanceRunning());
-    wxTEST_DIALOG(CApp::ShowAlreadyRunning(), CExpectMessage("Sorvel is already running.", "Sorvel"));
-    EXPECT_TRUE(wxProcess::Exists(static_cast<int>(first.GetPid())));
-    EXPECT_TRUE(first.Kill());
+        if (!secondHasRuntime)
+            wxUnsetEnv("XDG_RUNTIME_DIR");
+        EXPECT_TRUE(Orsk::CApplication::Get()->IsAnotherInstanceRunning());
+        wxSetEnv("XDG_RUNTIME_DIR", runtime);
+        wxTEST_DIALOG(CApp::ShowAlreadyRunning(), CExpectMessage("Sorvel is already running.", "Sorvel"));
+        EXPECT_TRUE(wxProcess::Exists(static_cast<int>(first.GetPid())));
+        EXPECT_TRUE(first.Kill());
+    }
 }
 
-// Without a runtime folder (a session started without one) the lock goes into the
-// program's own data folder, still not into the home folder.
-TEST(Application, WithoutARuntimeFolderTheLockStaysOutOfTheHomeFolder)
+// A killed run leaves the journal of its temporaries, which the next start sweeps; a run that
+// ends as it should leaves none of its own.
+TEST(Application, AKilledRunsJournalGoesAtTheNextStartAndAnEndedRunLeavesNone)
 {
-    wxString runtime;
-    ASSERT_TRUE(wxGetEnv("XDG_RUNTIME_DIR", &runtime));
-    const wxString name = "Sorvel-" + wxGetUserId();
-    for (const bool set : {false, true}) {
-        if (set)
-            wxSetEnv("XDG_RUNTIME_DIR", runtime + "/missing");
-        else
-            wxUnsetEnv("XDG_RUNTIME_DIR");
-        EXPECT_FALSE(Orsk::CApplication::Get()->IsAnotherInstanceRunning());
-        EXPECT_TRUE(wxFileExists(Orsk::FileSystem::GetUserDataDir() + "/" + name)) << set;
-        EXPECT_FALSE(wxFileExists(Sorvel::Test::GetTestHome() + "/" + name)) << set;
+    const wxString journals = Orsk::FileSystem::GetUserDataDir() + "/Temporaries";
+    const auto journalCount = [&](const wxString& pattern) {
+        wxArrayString files;
+        if (wxDirExists(journals))
+            wxDir::GetAllFiles(journals, &files, pattern, wxDIR_FILES | wxDIR_HIDDEN);
+        return files.size();
+    };
+    {
+        Sorvel::Test::CStartedProgram killed(SORVEL_PROGRAM);
+        ASSERT_GT(killed.GetPid(), 0);
+        const wxString own = wxString::Format("sorvel-%ld-*journal", killed.GetPid());
+        ASSERT_TRUE(Sorvel::Test::PumpUntil([&] { return journalCount(own) == 1; }, 20000));
+        EXPECT_TRUE(killed.Kill());
+        EXPECT_EQ(journalCount(own), 1u);
     }
-    wxSetEnv("XDG_RUNTIME_DIR", runtime);
-    EXPECT_FALSE(Orsk::CApplication::Get()->IsAnotherInstanceRunning());
-    EXPECT_TRUE(wxFileExists(runtime + "/" + name));
+    Sorvel::Test::CStartedProgram program(SORVEL_PROGRAM);
+    ASSERT_GT(program.GetPid(), 0);
+    ASSERT_TRUE(Sorvel::Test::PumpUntil([&] { return Sorvel::Test::CloseProgramWindow(program.GetPid()); }, 20000));
+    ASSERT_TRUE(Sorvel::Test::PumpUntil([&] { return program.HasEnded(); }, 20000));
+    EXPECT_EQ(program.GetExitStatus(), 0);
+    EXPECT_EQ(journalCount("sorvel-*journal"), 0u);
 }
 
 TEST(Application, WhatTheSoundLibraryTaughtIsKeptWhenTheProgramEnds)
