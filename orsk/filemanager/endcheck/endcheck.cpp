@@ -1,0 +1,183 @@
+#include "orsk/filemanager/endcheck/endcheck.h"
+
+#include <set>
+
+#include "orsk/filemanager/endcheck/endcheckwords.h"
+
+namespace Orsk::FileManager::EndCheck {
+
+using Protocol::FileTransfer::SFileLocation;
+
+namespace {
+
+bool Known(int32_t value) { return value != -1; }
+
+// What tells the actual file from the one it must be, in words; empty when nothing does.
+wxString OtherContent(const SListedFile& expected, const SListedFile& actual)
+{
+    if (!actual.whole)
+        return wxS("it is broken");
+    if (expected.kind.code[0] != 0 && actual.kind.code[0] != 0 && !(expected.kind == actual.kind))
+        return wxS("it is of kind ") + actual.kind.ToString() + wxS(" instead of ") + expected.kind.ToString();
+    if (Known(expected.version) && Known(actual.version) && expected.version != actual.version)
+        return wxString::Format(wxS("it is version %d instead of %d"), actual.version, expected.version);
+    if (Known(expected.crc) && Known(actual.crc)) {
+        if (expected.crc != actual.crc)
+            return wxS("its checksum differs");
+    } else if (Known(expected.size) && Known(actual.size) && expected.size != actual.size) {
+        return wxString::Format(wxS("it has %d bytes instead of %d"), actual.size, expected.size);
+    }
+    return {};
+}
+
+bool SameFile(const SListedFile& expected, const SListedFile& actual)
+{
+    return expected.name == actual.name && OtherContent(expected, actual).empty();
+}
+
+class CComparison {
+public:
+    CComparison(const CExpectedEnd& expected, const CInstrumentState& actual)
+        : m_expected(expected), m_actual(actual), m_words(actual), m_expectedWords(expected.Before())
+    {
+    }
+
+    CEndCheckResult Run()
+    {
+        const std::vector<SExpectedFile> files = m_expected.Files();
+        for (const SExpectedFile& file : files)
+            m_expectedPlaces.insert(file.file.place);
+        for (const SExpectedFile& file : files)
+            CompareFile(file);
+        for (const auto& [place, file] : m_actual.GetFiles())
+            if (m_expected.Before().IsListed(place.partition) && !m_expectedPlaces.count(place) &&
+                !m_explained.count(place))
+                m_result.Add({DIFFERENCE_FILE_UNEXPECTED, place,
+                              wxS("The instrument holds ") + m_words.File(place, file.name) +
+                                  wxS(", which must not be there.")});
+        return m_result;
+    }
+
+private:
+    void CompareFile(const SExpectedFile& expected)
+    {
+        const SFileLocation& place = expected.file.place;
+        if (!m_actual.IsListed(place.partition)) {
+            NotListed(place.partition);
+            return;
+        }
+        const wxString what = m_words.File(place, expected.file.name);
+        const SListedFile* actual = m_actual.At(place);
+        if (actual && actual->name == expected.file.name) {
+            if (const wxString other = OtherContent(expected.file, *actual); !other.empty())
+                m_result.Add({DIFFERENCE_FILE_CHANGED, place, CEndCheckWords::Capital(what) + wxS(" is not the file it must be: ") +
+                                                                  other + wxS(".")});
+            ComparePlays(expected, *actual);
+            return;
+        }
+        if (actual && OtherContent(expected.file, *actual).empty() && Known(expected.file.crc)) {
+            m_result.Add({DIFFERENCE_FILE_RENAMED, place, CEndCheckWords::Capital(what) + wxS(" is called \"") + actual->name +
+                                                              wxS("\" instead.")});
+            ComparePlays(expected, *actual);
+            return;
+        }
+        for (const auto& [elsewhere, file] : m_actual.GetFiles())
+            if (elsewhere.partition == place.partition && !m_expectedPlaces.count(elsewhere) &&
+                !m_explained.count(elsewhere) && SameFile(expected.file, file)) {
+                m_explained.insert(elsewhere);
+                m_result.Add({DIFFERENCE_FILE_MOVED, place,
+                              CEndCheckWords::Capital(what) + wxS(" is in ") + m_words.Place(elsewhere) + wxS(" instead.")});
+                return;
+            }
+        m_result.Add({DIFFERENCE_FILE_MISSING, place,
+                      CEndCheckWords::Capital(what) + (actual ? wxS(" is not there: \"") + actual->name + wxS("\" is in its place.")
+                                              : wxString(wxS(" is not there.")))});
+    }
+
+    void ComparePlays(const SExpectedFile& expected, const SListedFile& actual)
+    {
+        if (expected.plays.empty())
+            return;
+        const SFileLocation& place = expected.file.place;
+        if (!actual.entriesReported) {
+            m_result.AddNote(wxS("The instrument does not tell what the ") + m_words.Noun(place.partition) +
+                             wxS("s of ") + m_words.Place(SFileLocation(place.partition)) +
+                             wxS(" play: that was not checked."));
+            return;
+        }
+        const wxString who = m_words.CapitalNoun(place.partition) + wxS(" \"") + expected.file.name + wxS("\"");
+        for (size_t index = 0; index < expected.plays.size(); ++index) {
+            const SExpectedPlay& play = expected.plays[index];
+            if (play.play == SExpectedPlay::PLAY_UNCHECKED)
+                continue;
+            if (play.play == SExpectedPlay::PLAY_FILE && !m_actual.IsListed(play.place.partition)) {
+                NotListed(play.place.partition);
+                continue;
+            }
+            const std::optional<SFileLocation> found =
+                index < actual.entries.size() ? m_actual.Find(actual.entries[index]) : std::nullopt;
+            if (play.play == SExpectedPlay::PLAY_NOTHING) {
+                if (found)
+                    m_result.Add({DIFFERENCE_PLAYS_OTHER, place,
+                                  who + wxS(" now plays ") + m_words.File(*found, m_actual.At(*found)->name) +
+                                      wxS(", where it must play nothing.")});
+                continue;
+            }
+            if (!found) {
+                m_result.Add({DIFFERENCE_PLAYS_NOTHING, place, who + wxS(" now plays nothing: ") + MustPlay(play)});
+                continue;
+            }
+            if (*found == play.place)
+                continue;
+            // Another copy of the same sound plays as well as the one it must find.
+            const SListedFile* must = m_actual.At(play.place);
+            if (must && SameFile(*must, *m_actual.At(*found)) && Known(must->crc))
+                continue;
+            m_result.Add({DIFFERENCE_PLAYS_OTHER, place,
+                          who + wxS(" now plays ") + m_words.File(*found, m_actual.At(*found)->name) +
+                              wxS(" instead of \"") + play.name + wxS("\" in ") + m_expectedWords.Place(play.place) +
+                              wxS(".")});
+        }
+    }
+
+    // Why the entry finds nothing: "its piano "Grand" is not in Bank B.", or, where the
+    // sound is there and the entry misses it, "it does not find the piano "Grand" in Bank B 3."
+    wxString MustPlay(const SExpectedPlay& play) const
+    {
+        const SListedFile* there = m_actual.At(play.place);
+        if (play.place.bank < 0 || (there && there->name == play.name))
+            return wxS("it does not find ") + m_expectedWords.File(play.place, play.name) + wxS(".");
+        return wxS("its ") + m_expectedWords.Noun(play.place.partition) + wxS(" \"") + play.name + wxS("\" is not in ") +
+               m_expectedWords.Place(play.place) + wxS(".");
+    }
+
+    void NotListed(int32_t partition)
+    {
+        m_result.AddNote(wxS("The ") + m_expectedWords.Noun(partition) + wxS("s of ") +
+                         m_expectedWords.Place(SFileLocation(partition)) +
+                         wxS(" were not listed again: they were not checked."));
+    }
+
+    const CExpectedEnd& m_expected;
+    const CInstrumentState& m_actual;
+    CEndCheckWords m_words;
+    CEndCheckWords m_expectedWords;
+    std::set<SFileLocation> m_expectedPlaces;
+    // Places of the files found moved, which are no files beyond the end.
+    std::set<SFileLocation> m_explained;
+    CEndCheckResult m_result;
+};
+
+} // namespace
+
+CEndCheckResult CEndCheck::Compare(const CExpectedEnd& expected, const CInstrumentState& actual)
+{
+    return CComparison(expected, actual).Run();
+}
+
+CEndCheckResult CEndCheck::Check(ICommandEx& manager, const CExpectedEnd& expected)
+{
+    return Compare(expected, CInstrumentState::Read(manager));
+}
+
+} // namespace Orsk::FileManager::EndCheck

@@ -1,0 +1,268 @@
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "orsk/filemanager/endcheck/endcheck.h"
+#include "orsk/filemanager/endcheck/expectedend.h"
+#include "orsk/filemanager/endcheck/instrumentstate.h"
+
+namespace {
+
+using namespace Orsk::FileManager::EndCheck;
+using Orsk::Protocol::FileTransfer::SFileLocation;
+using Tavik::Protocol::FileTransfer::SDepSpec;
+
+constexpr int32_t kPiano = 0;
+constexpr int32_t kProgram = 1;
+constexpr int32_t kA = 0;
+constexpr int32_t kB = 1;
+
+using Files = std::map<SFileLocation, SListedFile>;
+
+SListedFile Sound(int32_t bank, int32_t location, const char* name, int32_t crc)
+{
+    SListedFile file;
+    file.place = {kPiano, bank, location};
+    file.name = name;
+    file.kind = Orsk::FileStream::STypeCode("upno");
+    file.version = 1;
+    file.crc = crc;
+    file.size = 1000 + crc;
+    file.entriesReported = true;
+    return file;
+}
+
+SDepSpec ByName(const char* name)
+{
+    SDepSpec entry;
+    entry.status = SDepSpec::STATUS_PRESENT;
+    entry.partition = kPiano;
+    entry.SetName(name);
+    return entry;
+}
+
+SDepSpec ByPlace(int32_t bank, int32_t location)
+{
+    SDepSpec entry(kPiano, bank, location);
+    entry.depType = SDepSpec::DEP_BY_LOCATION;
+    entry.status = SDepSpec::STATUS_PRESENT;
+    return entry;
+}
+
+SListedFile Program(int32_t location, const char* name, std::vector<SDepSpec> entries)
+{
+    SListedFile file;
+    file.place = {kProgram, kA, location};
+    file.name = name;
+    file.kind = Orsk::FileStream::STypeCode("ul6p");
+    file.version = 1;
+    file.crc = 100 + location;
+    file.size = 10;
+    file.entriesReported = true;
+    file.entries = std::move(entries);
+    return file;
+}
+
+// Two pianos named "Grand" (the first one found by name in Bank A), an upright, and three
+// programs: Jazz plays "Grand" by name, Rock the Grand of Bank B by its place, Pop "Upright"
+// and a piano that is not there.
+Files Before()
+{
+    Files files;
+    for (const SListedFile& file :
+         {Sound(kA, 0, "Grand", 1), Sound(kA, 1, "Upright", 2), Sound(kB, 0, "Grand", 3),
+          Program(0, "Jazz", {ByName("Grand")}), Program(1, "Rock", {ByPlace(kB, 0)}),
+          Program(2, "Pop", {ByName("Upright"), ByName("Gone")})})
+        files[file.place] = file;
+    return files;
+}
+
+CInstrumentState State(const Files& files)
+{
+    CInstrumentState state;
+    state.AddPartition(kPiano, SListedPartition{"Piano", "piano", {"A", "B"}, nullptr});
+    state.AddPartition(kProgram, SListedPartition{"Program", "program", {"A"}, nullptr});
+    for (const auto& [place, file] : files)
+        state.AddFile(file);
+    return state;
+}
+
+// Moves the file in the listing as the instrument would.
+void MoveFile(Files& files, const SFileLocation& from, const SFileLocation& to)
+{
+    SListedFile file = files.at(from);
+    files.erase(from);
+    file.place = to;
+    files[to] = file;
+}
+
+struct SCase {
+    const char* name;
+    // What the run declares it does.
+    std::function<void(CExpectedEnd&)> declare;
+    // What the instrument holds after it.
+    std::function<void(Files&)> run;
+    std::vector<EDifference> kinds;
+    std::string text;  // a part of the box's text; empty when nothing differs
+};
+
+const SFileLocation kGrandA{kPiano, kA, 0};
+const SFileLocation kUpright{kPiano, kA, 1};
+const SFileLocation kGrandB{kPiano, kB, 0};
+const SFileLocation kFreeB{kPiano, kB, 2};
+const SFileLocation kJazz{kProgram, kA, 0};
+const SFileLocation kRock{kProgram, kA, 1};
+
+const SCase kCases[] = {
+    {"nothing changes", [](CExpectedEnd&) {}, [](Files&) {}, {}, ""},
+    {"a move whose program follows it", [](CExpectedEnd& end) { end.Move(kGrandB, kFreeB); },
+     [](Files& files) {
+         MoveFile(files, kGrandB, kFreeB);
+         files.at(kRock).entries = {ByPlace(kB, 2)};
+     },
+     {}, ""},
+    {"a move whose program does not follow", [](CExpectedEnd& end) { end.Move(kGrandB, kFreeB); },
+     [](Files& files) { MoveFile(files, kGrandB, kFreeB); }, {DIFFERENCE_PLAYS_NOTHING},
+     "Program \"Rock\" now plays nothing: it does not find the piano \"Grand\" in Bank B 3."},
+    {"a move that never ran", [](CExpectedEnd& end) { end.Move(kGrandB, kFreeB); },
+     [](Files& files) { files.at(kRock).entries = {ByPlace(kB, 2)}; },
+     {DIFFERENCE_FILE_MOVED, DIFFERENCE_PLAYS_NOTHING},
+     "The piano \"Grand\" in Bank B 3 is in Bank B 1 instead."},
+    {"a file lost", [](CExpectedEnd&) {}, [](Files& files) { files.erase(kGrandB); },
+     {DIFFERENCE_FILE_MISSING, DIFFERENCE_PLAYS_NOTHING},
+     "Program \"Rock\" now plays nothing: its piano \"Grand\" is not in Bank B 1."},
+    {"a file renamed that must not be", [](CExpectedEnd&) {},
+     [](Files& files) { files.at(kUpright).name = "Uptight"; },
+     {DIFFERENCE_FILE_RENAMED, DIFFERENCE_PLAYS_NOTHING},
+     "The piano \"Upright\" in Bank A 2 is called \"Uptight\" instead."},
+    {"a file with other bytes", [](CExpectedEnd&) {}, [](Files& files) { files.at(kUpright).crc = 77; },
+     {DIFFERENCE_FILE_CHANGED}, "The piano \"Upright\" in Bank A 2 is not the file it must be: its checksum differs."},
+    {"a file left broken", [](CExpectedEnd&) {}, [](Files& files) { files.at(kUpright).whole = false; },
+     {DIFFERENCE_FILE_CHANGED}, "it is broken"},
+    {"a file nobody asked for", [](CExpectedEnd&) {}, [](Files& files) { files[kFreeB] = Sound(kB, 2, "Stray", 9); },
+     {DIFFERENCE_FILE_UNEXPECTED}, "The instrument holds the piano \"Stray\" in Bank B 3, which must not be there."},
+    {"a rename whose program by name follows", [](CExpectedEnd& end) { end.Rename(kGrandA, "Concert"); },
+     [](Files& files) {
+         files.at(kGrandA).name = "Concert";
+         files.at(kJazz).entries = {ByName("Concert")};
+     },
+     {}, ""},
+    {"a rename whose program by name finds the namesake", [](CExpectedEnd& end) { end.Rename(kGrandA, "Concert"); },
+     [](Files& files) { files.at(kGrandA).name = "Concert"; }, {DIFFERENCE_PLAYS_OTHER},
+     "Program \"Jazz\" now plays the piano \"Grand\" in Bank B 1 instead of \"Concert\" in Bank A 1."},
+    {"a move behind a namesake that leaves the program by name", [](CExpectedEnd& end) { end.Move(kGrandA, kFreeB); },
+     [](Files& files) { MoveFile(files, kGrandA, kFreeB); }, {DIFFERENCE_PLAYS_OTHER},
+     "Program \"Jazz\" now plays the piano \"Grand\" in Bank B 1 instead of \"Grand\" in Bank B 3."},
+    {"a delete: the program by name plays the namesake", [](CExpectedEnd& end) { end.Delete(kGrandA); },
+     [](Files& files) { files.erase(kGrandA); }, {}, ""},
+    {"a delete that never ran", [](CExpectedEnd& end) { end.Delete(kGrandA); }, [](Files&) {},
+     {DIFFERENCE_PLAYS_OTHER, DIFFERENCE_FILE_UNEXPECTED}, "The instrument holds the piano \"Grand\" in Bank A 1"},
+    {"a swap whose program follows", [](CExpectedEnd& end) { end.Swap(kUpright, kGrandB); },
+     [](Files& files) {
+         SListedFile upright = files.at(kUpright);
+         SListedFile grand = files.at(kGrandB);
+         upright.place = kGrandB;
+         grand.place = kUpright;
+         files[kGrandB] = upright;
+         files[kUpright] = grand;
+         files.at(kRock).entries = {ByPlace(kA, 1)};
+     },
+     {}, ""},
+    {"a replace: the program must play the other sound", [](CExpectedEnd& end) { end.Redirect(kGrandA, kUpright); },
+     [](Files&) {}, {DIFFERENCE_PLAYS_OTHER},
+     "Program \"Jazz\" now plays the piano \"Grand\" in Bank A 1 instead of \"Upright\" in Bank A 2."},
+    {"a missing sound downloaded: the program plays it", [](CExpectedEnd& end) { end.Add(Sound(kB, 2, "Gone", 5)); },
+     [](Files& files) { files[kFreeB] = Sound(kB, 2, "Gone", 5); }, {}, ""},
+    {"a missing sound not downloaded", [](CExpectedEnd& end) { end.Add(Sound(kB, 2, "Gone", 5)); }, [](Files&) {},
+     {DIFFERENCE_FILE_MISSING, DIFFERENCE_PLAYS_NOTHING}, "The piano \"Gone\" in Bank B 3 is not there."},
+    {"a program that must play nothing now plays", [](CExpectedEnd& end) { end.SetPlays(kJazz, 0, std::nullopt); },
+     [](Files&) {}, {DIFFERENCE_PLAYS_OTHER}, "where it must play nothing"},
+    {"a copy of a program plays what the program plays",
+     [](CExpectedEnd& end) { end.Copy(kJazz, {kProgram, kA, 5}); },
+     [](Files& files) {
+         SListedFile copy = files.at(kJazz);
+         copy.place = {kProgram, kA, 5};
+         files[copy.place] = copy;
+     },
+     {}, ""},
+};
+
+class EndCheckCases : public testing::TestWithParam<SCase> {};
+
+TEST_P(EndCheckCases, NamesEachDifference)
+{
+    const SCase& test = GetParam();
+    CExpectedEnd expected(State(Before()));
+    test.declare(expected);
+    Files after = Before();
+    test.run(after);
+    const CEndCheckResult result = CEndCheck::Compare(expected, State(after));
+    std::vector<EDifference> kinds;
+    for (const SDifference& difference : result.GetDifferences())
+        kinds.push_back(difference.kind);
+    EXPECT_EQ(test.kinds, kinds) << result.Text();
+    EXPECT_EQ(test.kinds.empty(), result.IsEqual());
+    if (!test.text.empty()) {
+        EXPECT_NE(std::string(result.Text().utf8_str()).find(test.text), std::string::npos) << result.Text();
+    }
+    EXPECT_TRUE(result.GetNotes().empty()) << result.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, EndCheckCases, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<SCase>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
+
+// A model that does not tell what its programs play: the check says so instead of
+// pretending they play what they must.
+TEST(EndCheck, SaysWhatItCouldNotCheck)
+{
+    CExpectedEnd expected(State(Before()));
+    expected.Move(kGrandB, kFreeB);
+    Files after = Before();
+    MoveFile(after, kGrandB, kFreeB);
+    for (auto& [place, file] : after)
+        file.entriesReported = false;
+    const CEndCheckResult result = CEndCheck::Compare(expected, State(after));
+    EXPECT_TRUE(result.IsEqual()) << result.Text();
+    ASSERT_EQ(1u, result.GetNotes().size());
+    EXPECT_EQ(wxString("The instrument does not tell what the programs of Program play: that was not checked."),
+              result.GetNotes()[0]);
+}
+
+// A partition not listed again is not taken for an empty one.
+TEST(EndCheck, APartitionNotListedIsNotEmpty)
+{
+    CExpectedEnd expected(State(Before()));
+    CInstrumentState after;
+    after.AddPartition(kProgram, SListedPartition{"Program", "program", {"A"}, nullptr});
+    for (const auto& [place, file] : Before())
+        if (place.partition == kProgram)
+            after.AddFile(file);
+    const CEndCheckResult result = CEndCheck::Compare(expected, after);
+    EXPECT_TRUE(result.IsEqual()) << result.Text();
+    EXPECT_EQ(1u, result.GetNotes().size()) << result.Text();
+}
+
+// An entry by name finds the first file of the name in bank and location order, also after
+// the first one is replaced.
+TEST(EndCheck, AnEntryByNameFindsTheFirstOfTheName)
+{
+    CInstrumentState state = State(Before());
+    EXPECT_EQ(kGrandA, state.Find(ByName("Grand")));
+    SListedFile other = Sound(kA, 0, "Other", 8);
+    state.AddFile(other);
+    EXPECT_EQ(kGrandB, state.Find(ByName("Grand")));
+    EXPECT_EQ(std::nullopt, state.Find(ByName("Gone")));
+    SDepSpec none = ByName("Grand");
+    none.status = SDepSpec::STATUS_NONE;
+    EXPECT_EQ(std::nullopt, state.Find(none));
+}
+
+} // namespace
