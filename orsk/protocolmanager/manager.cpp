@@ -163,6 +163,7 @@ void CManager::CreateFileManager(int version)
     settings.cacheFolder = cache.folder;
     settings.cacheMaximumMB = static_cast<int32_t>(cache.maxSizeMB);
     settings.hook = m_router.get();
+    settings.endCheck = true;
     m_fileManager = m_fileClientMaker ? std::make_unique<FileManager::CFileManager>(m_fileClientMaker(port), settings,
                                                                                     &m_fileCache.Cache())
                                       : std::make_unique<FileManager::CFileManager>(FileManager::ClientOnPort(port),

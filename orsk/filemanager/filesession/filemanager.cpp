@@ -35,6 +35,7 @@ CFileManager::CFileManager(const ClientFactory& makeClient, const SSettings& set
       m_uploadPlanner(m_partitions, m_plans)
 {
     m_replies.SetHook(settings.hook);
+    m_runner.SetEndCheck(settings.endCheck);
     m_replies.SetClock([] {
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count();

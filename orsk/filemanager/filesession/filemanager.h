@@ -76,6 +76,8 @@ public:
         // The session's hook for partition lists, change notices and the content version;
         // not owned, it outlives the file manager.
         ISessionReplyHook* hook = nullptr;
+        // Each file command's queue is compared with the end it must reach (CStepRunner).
+        bool endCheck = false;
     };
 
     // The client comes from makeClient: ClientOnPort for the real one, any other in tests.

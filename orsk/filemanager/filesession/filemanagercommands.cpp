@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "orsk/filemanager/endcheck/expectedend.h"
 #include "orsk/filemanager/filesession/nameshiftrefusal.h"
 #include "orsk/filemanager/filesession/programrelinks.h"
 #include "orsk/filemanager/icallback.h"
@@ -225,7 +226,11 @@ ICommand::EResult CFileManager::Delete(const Locations& locations)
     }
     if (cancelled)
         m_partitions.ReportChanged(m_runner.GetRegisteredListener());
-    return m_plans.Submit(plan);
+    return m_plans.Submit(plan, [&plan](EndCheck::CExpectedEnd& end) {
+        for (size_t i = 0; const Queue::CEntry* entry = plan.At(i); ++i)
+            if (entry->GetType() == Queue::TYPE_DELETE)
+                end.Delete(entry->GetLocation());
+    });
 }
 
 ICommand::EResult CFileManager::Swap(const Locations& first, const Locations& second)
@@ -255,7 +260,10 @@ ICommand::EResult CFileManager::Swap(const Locations& first, const Locations& se
     if (const auto refusal =
             FollowOrRefuse(*this, m_partitions, SHIFTING_SWAP, from, to, plan))
         return m_plans.Fail(RESULT_NOT_ALLOWED, *refusal);
-    return m_plans.Submit(plan);
+    return m_plans.Submit(plan, [&](EndCheck::CExpectedEnd& end) {
+        for (size_t i = 0; i < first.size(); ++i)
+            end.Swap(first[i], second[i]);
+    });
 }
 
 ICommand::EResult CFileManager::Move(const Locations& sources, const Locations& destinations)
@@ -275,7 +283,7 @@ ICommand::EResult CFileManager::Move(const Locations& sources, const Locations& 
     }
     if (const auto refusal = FollowOrRefuse(*this, m_partitions, SHIFTING_MOVE, sources, destinations, plan))
         return m_plans.Fail(RESULT_NOT_ALLOWED, *refusal);
-    return m_plans.Submit(plan);
+    return m_plans.Submit(plan, [&](EndCheck::CExpectedEnd& end) { end.Move(sources, destinations); });
 }
 
 // A copy without a given destination takes the first free location from the one given,
@@ -305,7 +313,11 @@ ICommand::EResult CFileManager::Copy(const Locations& sources, const Locations& 
         }
         plan.PushBack(std::make_unique<Queue::CCopy>(sources[i], destination));
     }
-    return m_plans.Submit(plan);
+    return m_plans.Submit(plan, [&plan](EndCheck::CExpectedEnd& end) {
+        for (size_t i = 0; const Queue::CEntry* entry = plan.At(i); ++i)
+            if (entry->GetType() == Queue::TYPE_COPY)
+                end.Copy(entry->GetLocation(), static_cast<const Queue::CCopy*>(entry)->GetDestination());
+    });
 }
 
 ICommand::EResult CFileManager::SetFileProps(int what, const Locations& locations, const wxArrayString& names,
@@ -349,7 +361,11 @@ ICommand::EResult CFileManager::SetFileProps(int what, const Locations& location
             return m_plans.Fail(RESULT_NOT_ALLOWED, *refusal);
         PushRelinks(plan, m_partitions, followed.relinks);
     }
-    return m_plans.Submit(plan);
+    // A category is no part of what the check compares.
+    return m_plans.Submit(plan, [&](EndCheck::CExpectedEnd& end) {
+        for (size_t i = 0; rename && i < locations.size(); ++i)
+            end.Rename(locations[i], names[i]);
+    });
 }
 
 bool CFileManager::CheckNewNames(const Locations& locations, const wxArrayString& names, wxString& text)

@@ -68,6 +68,15 @@ wxString CLivePartitions::GetSubFolderName(ICommand::EBankFolder bankFolder, int
            SBankInfo::ToPathComponent(bankPart);
 }
 
+EndCheck::CInstrumentState CLivePartitions::Listed() const
+{
+    EndCheck::CInstrumentState state;
+    for (int index = 0; index < m_count && index < kCount; ++index)
+        if (const CPartition& live = *m_partitions[static_cast<size_t>(index)]; live.HasListener())
+            state.AddPartition(index, live);
+    return state;
+}
+
 void CLivePartitions::BeginSnapshot()
 {
     for (int index = 0; index < m_count && index < kCount; ++index)

@@ -6,6 +6,7 @@
 
 #include <wx/string.h>
 
+#include "orsk/filemanager/endcheck/instrumentstate.h"
 #include "orsk/filemanager/icommand.h"
 
 namespace Orsk::FileManager {
@@ -39,6 +40,9 @@ public:
     // it for BANK_FOLDER_NAME, else its label.
     wxString GetSubFolderName(ICommand::EBankFolder bankFolder, int partition, int bank) const;
     int32_t GetCount() const { return m_count; }
+    // The listed partitions with a listener as the picture holds them, for the end check:
+    // right after a listing of them they are the instrument's.
+    EndCheck::CInstrumentState Listed() const;
     void SetCount(int32_t count) { m_count = count; }
 
     bool IsSnapshotActive() const { return m_snapshotActive; }

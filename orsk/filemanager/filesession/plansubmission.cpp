@@ -1,5 +1,8 @@
 #include "orsk/filemanager/filesession/plansubmission.h"
 
+#include <optional>
+
+#include "orsk/filemanager/endcheck/expectedend.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/util/filenames/namechecks.h"
@@ -66,10 +69,19 @@ ICommand::EResult CPlanSubmission::Admit()
     return ICommand::RESULT_SUCCESS;
 }
 
-ICommand::EResult CPlanSubmission::Submit(Queue::CEntryQueue& plan)
+ICommand::EResult CPlanSubmission::Submit(Queue::CEntryQueue& plan, const Declaration& declare)
 {
     if (plan.IsEmpty())
         return ICommand::RESULT_SUCCESS;
+    if (m_runner.IsEndCheckOn()) {
+        std::optional<EndCheck::CExpectedEnd>& end = m_runner.ExpectedEnd();
+        if (!m_runner.IsBusy() && !m_partitions.IsSnapshotActive() && declare)
+            end.emplace(m_partitions.Listed());
+        else if (!declare || m_partitions.IsSnapshotActive())
+            end.reset();
+        if (end)
+            declare(*end);
+    }
     ApplyPlannedEffects(plan);
     Join(plan);
     return ICommand::RESULT_SUCCESS;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <wx/string.h>
 
 #include "orsk/filemanager/icommand.h"
@@ -8,6 +10,9 @@ namespace Orsk::FileManager {
 
 namespace Queue {
 class CEntryQueue;
+}
+namespace EndCheck {
+class CExpectedEnd;
 }
 
 class CLivePartitions;
@@ -27,8 +32,14 @@ public:
     EResult Fail(EResult result, const wxString& detail);
     // A planned command comes while idle, or joins the plan that runs.
     EResult Admit();
-    // Applies and submits a plan; an empty plan submits nothing.
-    EResult Submit(Queue::CEntryQueue& plan);
+    // What a command declares its plan changes on the instrument, for the end check.
+    using Declaration = std::function<void(EndCheck::CExpectedEnd&)>;
+
+    // Applies and submits a plan; an empty plan submits nothing. With the end check on, a
+    // plan that starts a queue outside a snapshot and declares its changes gives the queue
+    // the end it must reach, and each declared plan that joins it adds its changes; a plan
+    // that declares nothing leaves the queue unchecked, as its end is not known.
+    EResult Submit(Queue::CEntryQueue& plan, const Declaration& declare = {});
     // The views show a plan's outcome at once: each entry's expected effect is written into
     // the live partitions before anything is sent.
     void ApplyPlannedEffects(const Queue::CEntryQueue& plan);

@@ -1,8 +1,10 @@
 #include "orsk/filemanager/filesession/steprunner.h"
 
 #include <optional>
+#include <utility>
 
 #include "orsk/filemanager/cancelsummary.h"
+#include "orsk/filemanager/endcheck/endcheck.h"
 #include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/partition.h"
@@ -162,6 +164,8 @@ void CStepRunner::StartDirect(std::vector<std::unique_ptr<Queue::CEntry>> entrie
 
 void CStepRunner::Abandon()
 {
+    m_expectedEnd.reset();
+    m_endListing = false;
     if (m_state == STATE_CACHE_COPY)
         m_uploads.CancelCopy();
     m_current.reset();
@@ -185,6 +189,8 @@ Queue::CEntry* CStepRunner::FindQueuedDownload(const SFileLocation& location) co
 
 void CStepRunner::EndCancelledQueue(int last)
 {
+    m_expectedEnd.reset();
+    m_endListing = false;
     m_errorDetail = wxS("Operation was cancelled by user");
     const wxString summary = CancelledDownloadsText(false);
     GetListener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_FAILED, wxS("Cancelled"));
@@ -211,7 +217,12 @@ void CStepRunner::EndFinishedQueue(int last)
         GetListener().OnProgress(last, OPERATION_QUEUE, done);
     }
     const bool reread = m_queue->GetRecoveryAttempt() >= CRecoveryPlan::kRereadAttempt;
+    const bool listedForCheck = std::exchange(m_endListing, false);
     DiscardWorkingQueue();
+    if (!reread && m_client->IsConnected() && m_expectedEnd && StartEndListing())
+        return;
+    if (listedForCheck)
+        CompareEnd();
     if (!reread && m_client->IsConnected()) {
         Queue::CEntryQueue& queue = NewWorkingQueue();
         if (CRecoveryPlan(m_partitions).FillReread(queue)) {
@@ -223,6 +234,43 @@ void CStepRunner::EndFinishedQueue(int last)
         DiscardWorkingQueue();
     }
     GetListener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_READY, wxS("Ready"));
+}
+
+// One listing of every listened partition, which also reads again what FillReread would.
+bool CStepRunner::StartEndListing()
+{
+    Queue::CEntryQueue& queue = NewWorkingQueue();
+    for (int index = 0; index < m_partitions.GetCount(); ++index) {
+        if (!m_partitions.Get(index)->HasListener())
+            continue;
+        const SFileLocation where{index, -1, -1};
+        queue.PushBack(std::make_unique<Queue::CBegin>(where));
+        queue.PushBack(std::make_unique<Queue::CPartStateAndFileList>(where));
+        queue.PushBack(std::make_unique<Queue::CEnd>(where));
+    }
+    if (queue.IsEmpty()) {
+        DiscardWorkingQueue();
+        m_expectedEnd.reset();
+        return false;
+    }
+    // Its failures are the recovery's, told as such, and nothing is read again after it.
+    queue.SetRecovery(true);
+    queue.SetRecoveryAttempt(CRecoveryPlan::kRereadAttempt);
+    m_endListing = true;
+    ExecuteQueue();
+    return true;
+}
+
+void CStepRunner::CompareEnd()
+{
+    const std::optional<EndCheck::CExpectedEnd> end = std::exchange(m_expectedEnd, std::nullopt);
+    if (!end)
+        return;
+    const EndCheck::CEndCheckResult result = EndCheck::CEndCheck::Compare(*end, m_partitions.Listed());
+    if (result.IsEqual())
+        return;
+    m_errorDetail = wxS("The instrument does not hold what the command was to leave:\n\n") + result.Text();
+    GetListener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_FAILED, m_errorDetail);
 }
 
 void CStepRunner::ExecuteQueue()
@@ -427,6 +475,8 @@ void CStepRunner::SetTransferFlag(int partition, const SFileLocation& location, 
 // reconnect.
 void CStepRunner::Recover()
 {
+    m_expectedEnd.reset();
+    m_endListing = false;
     if (m_state == STATE_CACHE_COPY)
         m_uploads.CancelCopy();
     if (!m_queue) {

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <wx/string.h>
 
+#include "orsk/filemanager/endcheck/expectedend.h"
 #include "orsk/filemanager/fileoperation.h"
 #include "orsk/filemanager/queue/ientrycontext.h"
 #include "orsk/filemanager/queue/state.h"
@@ -81,6 +83,14 @@ public:
     // Drops what runs, without recovery: the session ends or starts again.
     void Abandon();
 
+    // The end check: a queue that ran to its end with the end it must reach lists every
+    // listened partition once more and compares; each difference is told as a failure, in the
+    // user's words, before the session is ready again. A stopped queue is not compared.
+    void SetEndCheck(bool on) { m_endCheckOn = on; }
+    bool IsEndCheckOn() const { return m_endCheckOn; }
+    // The end the working queue must reach; none while no declared plan started it.
+    std::optional<EndCheck::CExpectedEnd>& ExpectedEnd() { return m_expectedEnd; }
+
     // The current entry when the runner waits in that state; null otherwise.
     Queue::CEntry* Awaiting(EState state) const override;
     // The planned download at a location that has not started yet; null when none.
@@ -134,6 +144,10 @@ private:
     wxString CancelledDownloadsText(bool currentRemoved);
     // The steps of the recovery.
     void ReleaseAfterSessionStep();
+    // Queues the listing of the end check; false when there is nothing to list.
+    bool StartEndListing();
+    // Compares the instrument just listed with the end and tells each difference.
+    void CompareEnd();
     int NoteWhatTheFailedStepLeft();
 
     CLivePartitions& m_partitions;
@@ -157,6 +171,10 @@ private:
         std::vector<SFileLocation> deleted;
     };
     SDone m_done;
+    bool m_endCheckOn = false;
+    std::optional<EndCheck::CExpectedEnd> m_expectedEnd;
+    // The working queue is the end check's listing.
+    bool m_endListing = false;
 };
 
 } // namespace Orsk::FileManager

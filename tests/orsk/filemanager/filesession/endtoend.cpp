@@ -28,13 +28,21 @@ Sim::SInstrumentProfile Adjusted(const std::string& model, const std::function<v
     return profile;
 }
 
+// The file commands run as in the session: each compared with the end it must reach.
+Orsk::FileManager::CFileManager::SSettings Checked()
+{
+    Orsk::FileManager::CFileManager::SSettings settings;
+    settings.endCheck = true;
+    return settings;
+}
+
 } // namespace
 
 CEndToEnd::CEndToEnd(const std::string& link, const std::string& model,
                      const std::function<void(Sim::SInstrumentProfile&)>& adjust)
     : m_profile(Adjusted(model, adjust)),
       m_link(link == "usb" ? MakeUSBLink(m_profile) : MakeLoopbackLink(m_profile)),
-      m_session(*m_link, m_profile, m_listener)
+      m_session(*m_link, m_profile, m_listener, Checked())
 {
 }
 

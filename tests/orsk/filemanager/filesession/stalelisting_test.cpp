@@ -15,6 +15,7 @@
 #include <wx/dir.h>
 
 #include "orsk/filemanager/localfile.h"
+#include "orsk/filemanager/partition.h"
 #include "orsk/prompt/iprompt.h"
 #include "orsk/prompt/smessage.h"
 #include "sim/fileserver.h"
