@@ -19,7 +19,7 @@ wxString CEndCheckWords::Bank(const SFileLocation& place) const
     const SListedPartition* listed = m_state.Partition(place.partition);
     if (listed && place.bank >= 0 && static_cast<size_t>(place.bank) < listed->bankLabels.size() &&
         !listed->bankLabels[static_cast<size_t>(place.bank)].empty())
-        return wxS("Bank ") + listed->bankLabels[static_cast<size_t>(place.bank)];
+        return listed->bankLabels[static_cast<size_t>(place.bank)];
     return wxString::Format(wxS("Bank %d"), place.bank + 1);
 }
 

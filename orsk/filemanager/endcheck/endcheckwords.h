@@ -18,7 +18,8 @@ public:
     wxString Noun(int32_t partition) const;
     // "Program": the noun that starts a sentence.
     wxString CapitalNoun(int32_t partition) const;
-    // "Bank B" (the bank's label, or its number from 1 when it has none).
+    // "Bank B": the bank's label as the file lists show it, or "Bank" and its number from 1
+    // when it has none.
     wxString Bank(const SFileLocation& place) const;
     // "Bank B 3"; the partition's name for a place without a bank.
     wxString Place(const SFileLocation& place) const;

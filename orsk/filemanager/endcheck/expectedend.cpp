@@ -155,6 +155,8 @@ void CExpectedEnd::Change(const SListedFile& file)
         Add(file);
         return;
     }
+    // Programs that play it may be told its new name.
+    FollowersMayBeRewritten(m_byPlace.at(file.place));
     std::vector<SReach> plays = std::move(followed->plays);
     if (file.entriesReported) {
         plays.clear();
@@ -199,8 +201,15 @@ void CExpectedEnd::SetPlays(const SFileLocation& program, size_t entry, const st
         reach.entry = SDepSpec(target->partition, target->bank, target->location);
         reach.entry.status = SDepSpec::STATUS_PRESENT;
     }
-    followed->file.crc = -1;
-    followed->file.size = -1;
+    Rewritten(program);
+}
+
+void CExpectedEnd::Rewritten(const SFileLocation& program)
+{
+    if (SFollowed* followed = At(program)) {
+        followed->file.crc = -1;
+        followed->file.size = -1;
+    }
 }
 
 void CExpectedEnd::Unchecked(const SFileLocation& program)

@@ -50,6 +50,9 @@ public:
     void SetPlays(const SFileLocation& program, size_t entry, const std::optional<SFileLocation>& target);
     // What the program at the place plays is not promised (a model's run that cannot say).
     void Unchecked(const SFileLocation& program);
+    // The run writes the entries of the program at the place: its bytes, which hold them,
+    // are not known.
+    void Rewritten(const SFileLocation& program);
 
     // The files at the end, in place order, with what each entry must find.
     std::vector<SExpectedFile> Files() const;

@@ -1,5 +1,6 @@
 #include "orsk/filemanager/feature/featurebase.h"
 
+#include "orsk/filemanager/endcheck/endcheck.h"
 #include "orsk/filemanager/feature/ifeature.h"
 #include "orsk/filemanager/icommandex.h"
 
@@ -20,6 +21,20 @@ ICommand::EResult CFeatureBase::Synchronise()
     if (!begun)
         m_handler->Begin(this);
     return ICommand::RESULT_SUCCESS;
+}
+
+EndCheck::CInstrumentState CFeatureBase::ReadInstrument() const { return EndCheck::CInstrumentState::Read(*m_manager); }
+
+ICommand::EResult CFeatureBase::ListForEndCheck() { return m_manager->RefreshAllPartitions(); }
+
+EndCheck::CEndCheckResult CFeatureBase::CompareEnd(const EndCheck::CExpectedEnd& end) const
+{
+    return EndCheck::CEndCheck::Check(*m_manager, end);
+}
+
+wxString CFeatureBase::EndDiffers(const EndCheck::CEndCheckResult& result)
+{
+    return wxS("The instrument does not hold what the run was to leave:\n\n") + result.Text();
 }
 
 } // namespace Orsk::FileManager::Feature

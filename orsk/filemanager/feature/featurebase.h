@@ -2,6 +2,9 @@
 
 #include <wx/string.h>
 
+#include "orsk/filemanager/endcheck/endcheckresult.h"
+#include "orsk/filemanager/endcheck/expectedend.h"
+#include "orsk/filemanager/endcheck/instrumentstate.h"
 #include "orsk/filemanager/feature/progresssteps.h"
 #include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/icommand.h"
@@ -67,6 +70,17 @@ protected:
     bool IsWaitingForSync() const { return m_syncWaiting; }
     // The run has ended while it waited.
     void StopWaitingForSync() { m_syncWaiting = false; }
+
+    // The end check of a run. The instrument as the session holds it, taken before the run
+    // plans (the state its expected end starts from).
+    EndCheck::CInstrumentState ReadInstrument() const;
+    // Lists every partition again, so that CompareEnd sees the instrument as it is once
+    // OnReady comes. RESULT_SUCCESS while the listing runs; else the session's refusal.
+    ICommand::EResult ListForEndCheck();
+    // The partitions as just listed against the end the run had to reach.
+    EndCheck::CEndCheckResult CompareEnd(const EndCheck::CExpectedEnd& end) const;
+    // The words that open a run's failure when the instrument differs from its end.
+    static wxString EndDiffers(const EndCheck::CEndCheckResult& result);
 
 private:
     ICommandEx* m_manager;

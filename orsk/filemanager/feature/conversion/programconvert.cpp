@@ -20,6 +20,7 @@ void CProgramConvert::Clear()
     m_failure.clear();
     m_converted.clear();
     m_partitions.clear();
+    m_end.reset();
     GetSteps().Reset();
     StopWaitingForSync();
 }
@@ -107,10 +108,22 @@ void CProgramConvert::OnReady()
         }
         break;
     case STATE_CONVERTED:
-        if (m_failure.empty())
+        if (!m_failure.empty()) {
+            Fail(m_failure);
+        } else if (m_end) {
+            m_state = STATE_CHECKING;
+            if (const ICommand::EResult refused = ListForEndCheck())
+                Fail("The instrument could not be listed again to check the conversion: " +
+                     GetManager()->GetResultText(refused));
+        } else {
+            Done("Conversion completed successfully.");
+        }
+        break;
+    case STATE_CHECKING:
+        if (const EndCheck::CEndCheckResult result = CompareEnd(*m_end); result.IsEqual())
             Done("Conversion completed successfully.");
         else
-            Fail(m_failure);
+            Fail("Conversion failed: " + EndDiffers(result));
         break;
     case STATE_CANCELLED:
         Done("Conversion cancelled.");
@@ -124,12 +137,24 @@ void CProgramConvert::Run()
 {
     GetSteps().NextStep();
     ICommandEx& manager = *GetManager();
+    const EndCheck::CInstrumentState before = ReadInstrument();
     if (!manager.BeginSnapshot()) {
         manager.RollbackSnapshot();
         Fail("Unable to lock queue.");
         return;
     }
     const Util::SConversionPlan plan = Util::SConversionPlan::Make(manager, m_partitions);
+    // A converted program is of the new kind and version, with bytes of its own: only its
+    // place, its name and what it plays are known.
+    m_end.emplace(before);
+    for (const auto& programs : plan.programs)
+        for (const auto& program : programs)
+            if (const EndCheck::SListedFile* listed = before.At(program)) {
+                EndCheck::SListedFile converted;
+                converted.place = program;
+                converted.name = listed->name;
+                m_end->Change(converted);
+            }
     for (const auto& programs : plan.programs) {
         if (programs.empty())
             continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <wx/string.h>
@@ -26,6 +27,7 @@ public:
         STATE_CONVERTING = 2,
         STATE_CONVERTED = 3,   // every requested program has reported
         STATE_CANCELLED = 4,
+        STATE_CHECKING = 5,    // the instrument is listed again for the end check
     };
 
     // Up to this many converted programs are re-read one by one; more, and the views read
@@ -62,6 +64,8 @@ private:
     wxString m_failure;  // the first failed conversion's text
     std::vector<Protocol::FileTransfer::SFileLocation> m_converted;
     std::vector<uint32_t> m_partitions;
+    // Each converted program keeps its place and name and plays what it played.
+    std::optional<EndCheck::CExpectedEnd> m_end;
 };
 
 } // namespace Orsk::FileManager::Feature

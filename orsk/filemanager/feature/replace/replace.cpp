@@ -254,6 +254,7 @@ CReplace::EReplaceResult CReplace::QueueReplace(const SReplaceInfo& info, const 
         Status(m_operation + " failed: Unable to get references to this sound.");
         return REPLACE_NOT_STARTED;
     }
+    const EndCheck::CInstrumentState before = ReadInstrument();
     if (!manager.BeginSnapshot()) {
         Finish(ICommand::BoxText(manager.GetErrorDetail(), ICommand::ResultText(ICommand::RESULT_NOT_READY)));
         return REPLACE_NOT_STARTED;
@@ -283,6 +284,13 @@ CReplace::EReplaceResult CReplace::QueueReplace(const SReplaceInfo& info, const 
         manager.RollbackSnapshot();
         return REPLACE_NOT_STARTED;
     }
+    // Programs the instrument does not report cannot be promised anything.
+    if (unfollowed)
+        m_end.reset();
+    else
+        ExpectReplaceEnd(before, info, location);
+    for (size_t i = 0; m_end && i < m_record.users.size(); ++i)
+        m_end->Rewritten(m_record.users[i]);
     manager.CommitSnapshot();
     m_state = STATE_QUEUED;
     // The session runs each partition's steps together, deletes before the other
@@ -397,6 +405,46 @@ bool CReplace::QueueRelinks(const Locations& users, const Locations& sameNamedUs
         ++m_pendingRelinks;
     }
     return true;
+}
+
+void CReplace::ExpectReplaceEnd(const EndCheck::CInstrumentState& before, const SReplaceInfo& info,
+                                const SFileLocation& location)
+{
+    m_end.emplace(before);
+    EndCheck::CExpectedEnd& end = *m_end;
+    if (!info.download) {
+        if (info.kept)
+            end.Redirect(location, *info.kept);
+        return;
+    }
+    const CFile* planned = QueuedDownload(*GetManager(), info.partition, info.newName);
+    if (planned == nullptr) {
+        m_end.reset();
+        return;
+    }
+    const SFileLocation place = planned->GetFileLocation();
+    EndCheck::SListedFile replacement;
+    replacement.place = place;
+    replacement.name = info.newName;
+    FileStream::EResult status = FileStream::FS_SUCCESS;
+    if (const FileStream::CMetaData* meta = info.localFile->GetMetaData(&status);
+        meta != nullptr && status == FileStream::FS_SUCCESS) {
+        replacement.kind = meta->GetType();
+        replacement.crc = meta->GetCRC();
+    }
+    // The replacement takes the place of a doomed sound (the old one, or a copy of its name)
+    // or a free one; what played either plays the replacement.
+    if (before.At(place) != nullptr)
+        end.Change(replacement);
+    else
+        end.Add(replacement);
+    end.Redirect(location, place);
+    if (info.sameNamed)
+        end.Redirect(*info.sameNamed, place);
+    if (info.deleteFirst)
+        for (const SFileLocation& doomed : info.deleteList)
+            if (doomed != place)
+                end.Delete(doomed);
 }
 
 void CReplace::RecordDeletes(const Locations& locations)
@@ -580,6 +628,7 @@ CReplace::EReplaceResult CReplace::Relink(const Locations& programs, unsigned ro
     if (!chosen)
         return REPLACE_NOT_STARTED;
     ICommandEx& manager = *GetManager();
+    const EndCheck::CInstrumentState before = ReadInstrument();
     if (!manager.BeginSnapshot()) {
         Finish(ICommand::BoxText(manager.GetErrorDetail(), ICommand::ResultText(ICommand::RESULT_NOT_READY)));
         return REPLACE_NOT_STARTED;
@@ -593,6 +642,10 @@ CReplace::EReplaceResult CReplace::Relink(const Locations& programs, unsigned ro
     }
     if (!QueueRowRelinks(programs, row, *replacement))
         return REPLACE_NOT_STARTED;
+    // The chosen programs play the chosen sound in that row; every other program what it played.
+    m_end.emplace(before);
+    for (const SFileLocation& program : m_record.users)
+        m_end->SetPlays(program, row, selection.location);
     if (!m_record.lacking.empty())
         m_record.lackingNote = wxString::Format(
             "%zu of the %zu selected %s %s no such dependency.", m_record.lacking.size(), programs.size(),
@@ -732,6 +785,18 @@ void CReplace::OnReady()
         ReportNotCompleted(m_record.lackingNote + "\n\n" + RelinkOutcome());
         return;
     }
+    if (m_end && m_state == STATE_QUEUED) {
+        StartEndCheck();
+        return;
+    }
+    if (m_end) {
+        const EndCheck::CEndCheckResult result = CompareEnd(*m_end);
+        m_end.reset();
+        if (!result.IsEqual()) {
+            Report(" failed: ", " Failed", EndDiffers(result));
+            return;
+        }
+    }
     m_state = STATE_IDLE;
     EndRun();
     SQueueProgress done;
@@ -758,6 +823,21 @@ void CReplace::DeleteReplacedSound()
         FailWhenReady(ICommand::BoxText(GetManager()->GetErrorDetail(), GetManager()->GetResultText(queued)), false);
         ReportFailure();
     }
+}
+
+void CReplace::StartEndCheck()
+{
+    m_state = STATE_CHECKING;
+    m_queueingOwnStep = true;
+    const ICommand::EResult listed = ListForEndCheck();
+    m_queueingOwnStep = false;
+    if (listed == ICommand::RESULT_SUCCESS || !m_running)
+        return;
+    m_end.reset();
+    FailWhenReady(wxS("The instrument could not be listed again to check what the run left: ") +
+                      GetManager()->GetResultText(listed),
+                  false);
+    ReportFailure();
 }
 
 // Another queue takes the session: the run cannot hear its own end any more.
@@ -791,6 +871,7 @@ void CReplace::BeginRun()
 
 void CReplace::EndRun()
 {
+    m_end.reset();
     if (!m_running)
         return;
     m_running = false;

@@ -33,6 +33,7 @@ public:
         STATE_DIALOG = 1,
         STATE_QUEUED = 2,             // the run's steps are queued; each result is counted
         STATE_FAILING = 7,            // a step failed; the run ends once the session is idle
+        STATE_CHECKING = 8,           // the steps are done; the instrument is listed for the end check
     };
 
     CReplace(ICommandEx* manager, IFeature* handler, Prompt::IPrompt& prompt, IReplaceDialogs& dialogs);
@@ -150,6 +151,12 @@ private:
     void DeleteReplacedSound();
     // Notes the names of the sounds at the locations, which the run deletes.
     void RecordDeletes(const Locations& locations);
+    // The end of a substitute or relink of a sound: what played the old sound plays the
+    // replacement, the doomed sounds are gone, a downloaded replacement is where it was planned.
+    void ExpectReplaceEnd(const EndCheck::CInstrumentState& before, const SReplaceInfo& info,
+                          const Protocol::FileTransfer::SFileLocation& location);
+    // Lists the instrument for the end check (STATE_CHECKING); a refusal ends the run failed.
+    void StartEndCheck();
     // Which sounds the run deleted that the instrument no longer holds, and which programs
     // play nothing in their place; empty when nothing was lost.
     wxString LostSounds() const;
@@ -170,6 +177,8 @@ private:
     Locations m_downloaded;
     Locations m_deleteLast;       // deleted once the programs play the replacement
     bool m_queueingOwnStep = false;
+    // The end the run must leave; none where it cannot be known (programs not reported).
+    std::optional<EndCheck::CExpectedEnd> m_end;
     SRunRecord m_record;
     wxString m_failure;
     bool m_failureCancelled = false;

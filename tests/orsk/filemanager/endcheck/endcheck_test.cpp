@@ -83,8 +83,8 @@ Files Before()
 CInstrumentState State(const Files& files)
 {
     CInstrumentState state;
-    state.AddPartition(kPiano, SListedPartition{"Piano", "piano", {"A", "B"}, nullptr});
-    state.AddPartition(kProgram, SListedPartition{"Program", "program", {"A"}, nullptr});
+    state.AddPartition(kPiano, SListedPartition{"Piano", "piano", {"Bank A", "Bank B"}, nullptr});
+    state.AddPartition(kProgram, SListedPartition{"Program", "program", {"Bank A"}, nullptr});
     for (const auto& [place, file] : files)
         state.AddFile(file);
     return state;
@@ -131,6 +131,15 @@ const SCase kCases[] = {
      [](Files& files) { files.at(kRock).entries = {ByPlace(kB, 2)}; },
      {DIFFERENCE_FILE_MOVED, DIFFERENCE_PLAYS_NOTHING},
      "The piano \"Grand\" in Bank B 3 is in Bank B 1 instead."},
+    {"a shift: each file takes the place the one before it left",
+     [](CExpectedEnd& end) {
+         end.Move(std::vector<SFileLocation>{kGrandA, kUpright}, std::vector<SFileLocation>{kUpright, kFreeB});
+     },
+     [](Files& files) {
+         MoveFile(files, kUpright, kFreeB);
+         MoveFile(files, kGrandA, kUpright);
+     },
+     {}, ""},
     {"a file lost", [](CExpectedEnd&) {}, [](Files& files) { files.erase(kGrandB); },
      {DIFFERENCE_FILE_MISSING, DIFFERENCE_PLAYS_NOTHING},
      "Program \"Rock\" now plays nothing: its piano \"Grand\" is not in Bank B 1."},
@@ -169,6 +178,14 @@ const SCase kCases[] = {
          files[kGrandB] = upright;
          files[kUpright] = grand;
          files.at(kRock).entries = {ByPlace(kA, 1)};
+     },
+     {}, ""},
+    {"a replace whose program follows, its bytes with its entries",
+     [](CExpectedEnd& end) { end.Redirect(kGrandA, kUpright); },
+     [](Files& files) {
+         files.at(kJazz).entries = {ByName("Upright")};
+         files.at(kJazz).crc = 555;
+         files.at(kJazz).size = 12;
      },
      {}, ""},
     {"a replace: the program must play the other sound", [](CExpectedEnd& end) { end.Redirect(kGrandA, kUpright); },
@@ -241,7 +258,7 @@ TEST(EndCheck, APartitionNotListedIsNotEmpty)
 {
     CExpectedEnd expected(State(Before()));
     CInstrumentState after;
-    after.AddPartition(kProgram, SListedPartition{"Program", "program", {"A"}, nullptr});
+    after.AddPartition(kProgram, SListedPartition{"Program", "program", {"Bank A"}, nullptr});
     for (const auto& [place, file] : Before())
         if (place.partition == kProgram)
             after.AddFile(file);

@@ -8,7 +8,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "sim/fileserver.h"
 #include "sim/partitionfill.h"
+#include "sim/virtualusbdevice.h"
+#include "tavik/protocol/filetransfer/filetransferdefs.h"
+#include "tavik/protocol/filetransfer/status.h"
 #include "tests/orsk/filemanager/feature/replacesession.h"
 #include "tests/support/instrumentsnapshot.h"
 
@@ -31,6 +35,24 @@ TEST_F(Replace, ASubstituteReplacesTheSoundAndRenamesItWhereverItIsPlayed)
     EXPECT_EQ(StoredNames({0, 0}), (std::vector<std::string>{"0:Concert", "3:"}));
     EXPECT_EQ(StoredNames({0, 1}), (std::vector<std::string>{"0:Concert"}));
     EXPECT_EQ(StoredNames({0, 2}), (std::vector<std::string>{"0:Upright", "0:Gone"})) << "not a user of the grand";
+}
+
+// An instrument that says it changed a program's list but did not: the end check lists the
+// instrument again and the run ends failed, naming the program that now plays nothing.
+TEST_F(Replace, AProgramTheRunDidNotRelinkIsNamedAtTheEnd)
+{
+    m_device->Access([](Sim::CVirtualInstrument& instrument) {
+        instrument.FileServer()->AnswerStatus(Tavik::Protocol::FileTransfer::CODE_REQ_FILE_SET_DEPENDENCY,
+                                              Tavik::Protocol::FileTransfer::STATUS_SUCCESS);
+    });
+    Feature().ReplaceWithFile({piano, 0, 0}, LocalPiano("Concert"));
+    ASSERT_TRUE(AwaitIdle()) << Status();
+    EXPECT_THAT(Status(), testing::StartsWith("Substitute failed: The instrument does not hold what the run was to leave"));
+    EXPECT_THAT(Status(), testing::EndsWith("\n\nProgram \"Jazz\" now plays nothing: it does not find the piano "
+                                            "\"Concert\" in Bank A 1."));
+    ASSERT_EQ(m_window.m_errors.size(), 1u) << testing::PrintToString(m_window.m_errors);
+    EXPECT_EQ(m_window.m_errors[0].second, "Substitute Failed");
+    EXPECT_EQ(m_window.m_errors[0].first, Status());
 }
 
 // A file whose name spells a character no file name holds ("Str%2FPad" for "Str/Pad")
