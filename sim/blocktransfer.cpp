@@ -108,7 +108,8 @@ int32_t CBlockTransfer::Read(const CReqFileRead& request, CAckFileRead& reply, B
     const SStoredFile& file = *m_content.Find(m_file->partition, m_file->key);
     // The reply must fit one frame: 38 bytes of header, fields and trailer around the block.
     constexpr uint32_t kReplyOverhead = 38;
-    if (uint64_t{request.m_offset} + request.m_length > file.data.size() ||
+    // A broken file fails the instrument's own checksum: it reads none of it, as it plays none.
+    if (file.fileStatus == SStoredFile::kBroken || uint64_t{request.m_offset} + request.m_length > file.data.size() ||
         uint64_t{request.m_length} + kReplyOverhead > m_maxMessageSize)
         return STATUS_FILE_READ_ERROR;
     const uint32_t length = request.m_length;

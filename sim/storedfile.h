@@ -22,6 +22,7 @@ struct SFileKey {
 // A file exists from its creation on; until every declared byte has been written it is
 // incomplete.
 struct SStoredFile {
+    static constexpr uint32_t kBroken = 2;
     static constexpr uint32_t kUnsupportedVersion = 3;
     static constexpr uint32_t kUnsupportedFormat = 5;
 
@@ -31,8 +32,9 @@ struct SStoredFile {
     uint32_t time = 0xFFFFFFFF;  // seconds since 1970 UTC; all bits set: none
     int32_t category = -1;
     uint32_t locationCount = 1;
-    uint32_t fileStatus = 0;  // 0 ok, 2 broken, 3 a version the partition does not take,
-                              // 5 data the instrument cannot read
+    uint32_t fileStatus = 0;  // 0 ok, 2 broken (its checksum fails: the instrument cannot read
+                              // it), 3 a version the partition does not take, 5 data the
+                              // instrument cannot read
     uint32_t size = 0;        // declared at creation
     Bytes data;               // size bytes once complete
     std::vector<Tavik::Protocol::FileTransfer::SDepSpec> dependencies;

@@ -207,6 +207,19 @@ TEST_F(FileServerScript, FormatRemovesEveryFileAndCanBeCancelled)
     m_script.Expect(PartState(kSamples), {Usage({0, 2046, 0, 0, 2})}, "its block erased with the first quarter");
 }
 
+// A file whose checksum fails is listed as broken and opens, but the instrument reads none of
+// it; the file stays as it was.
+TEST_F(FileServerScript, RefusesToReadABrokenFile)
+{
+    const Bytes data = Pattern(100);
+    Store(kSamples, 2, 0, data, 1024);
+    Content().Change(kSamples, {2, 0}, [](Sim::SStoredFile& file) { file.fileStatus = Sim::SStoredFile::kBroken; });
+    m_script.Expect(AtFile<CReqFileOpen>(2, 0), {FileReply<CAckFileOpen>(0, 2, 0)}, "open");
+    m_script.Expect(Read(2, 0, 0, 100), {FileReply<CAckFileRead>(STATUS_FILE_READ_ERROR, 2, 0)}, "read");
+    m_script.Expect(AtFile<CReqFileClose>(2, 0), {FileReply<CAckFileClose>(0, 2, 0)}, "close");
+    EXPECT_EQ(Content().Find(kSamples, {2, 0})->data, data);
+}
+
 TEST_F(FileServerScript, WrittenContentRoundTripsAtTheBlockSizeEdges)
 {
     for (const uint32_t size : {0u, 1u, 511u, 512u, 513u, 65536u + 512u}) {
