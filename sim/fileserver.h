@@ -32,6 +32,8 @@ public:
     void AnswerStatus(int32_t code, int32_t status, int nth = 1) { m_statusFaults.Add(code, status, nth); }
     // Drops the statuses not answered yet.
     void ForgetStatuses() { m_statusFaults = CStatusFaults(); }
+    // Whether a status asked for is not answered yet: the run never sent its request.
+    bool StatusesPending() const { return m_statusFaults.Pending(); }
     // The next reply that carries names (file information, partition or bank list) sends
     // every name with this many bytes.
     void StretchNextNames(uint32_t length) { m_stretched.StretchNextNames(length); }

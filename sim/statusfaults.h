@@ -29,6 +29,15 @@ public:
         return status;
     }
 
+    // Whether a status added is still to be answered.
+    bool Pending() const
+    {
+        for (const auto& [code, statuses] : m_statuses)
+            if (!statuses.empty())
+                return true;
+        return false;
+    }
+
 private:
     std::map<int32_t, std::deque<std::optional<int32_t>>> m_statuses;
 };

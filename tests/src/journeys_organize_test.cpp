@@ -228,7 +228,8 @@ TEST_F(OrganizeJourney, ASoundDraggedAwayOrOntoAnotherIsStillPlayedByItsPrograms
     std::optional<SSoundToOrganise> chosen;
     for (const char* key : {"ostra2", "lunder6", "fennik6"})
         for (uint32_t seed = 1; seed <= 4 && !chosen; ++seed) {
-            profile = Sorvel::Test::GeneratedProfile(key, seed);
+            // Without the generator's faults, which the journeys do not check.
+            profile = Sorvel::Test::GeneratedProfile(key, seed, Sorvel::Test::SStoreFaults::None());
             chosen = FindSoundToOrganise(Sim::CInstrumentContent(profile.partitions, profile.contentVersion));
             if (chosen)
                 break;
@@ -267,7 +268,7 @@ TEST_F(OrganizeJourney, ARenameThatProgramsCannotFollowIsAskedFirst)
     Sim::SInstrumentProfile profile;
     std::string place;
     for (uint32_t seed = 1; seed <= 8 && place.empty(); ++seed) {
-        profile = Sorvel::Test::GeneratedProfile("fennik3-preupnov5", seed);
+        profile = Sorvel::Test::GeneratedProfile("fennik3-preupnov5", seed, Sorvel::Test::SStoreFaults::None());
         Sim::CInstrumentContent content(profile.partitions, profile.contentVersion);
         for (int32_t p = 0; p < content.PartitionCount() && place.empty(); ++p)
             for (const auto& [key, program] : content.Files(p))

@@ -54,7 +54,9 @@ TEST_P(GeneratedRestoreJourney, TheRestoredInstrumentPlaysWhatTheBackedUpOnePlay
     const uint32_t seed = SeedOf(key, round);
     const std::string journey = "generated-" + key + (round == 0 ? "" : "-" + std::to_string(seed));
     m_journey = journey.c_str();
-    const Sim::SInstrumentProfile profile = Sorvel::Test::BackedUpOnly(GeneratedProfile(key, seed));
+    // Without the generator's faults: a backup fails on a file the instrument cannot read.
+    const Sim::SInstrumentProfile profile =
+        Sorvel::Test::BackedUpOnly(GeneratedProfile(key, seed, Sorvel::Test::SStoreFaults::None()));
     Open();
     auto first = Connect(profile);
     const SInstrumentSnapshot backedUp = Snapshot(*first);

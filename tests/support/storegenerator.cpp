@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <tuple>
 
 #include "orsk/product/check/check.h"
 #include "orsk/product/factory.h"
@@ -14,9 +15,11 @@
 #include "orsk/protocol/filetransfer/filemap.h"
 #include "sim/contentdependencies.h"
 #include "sim/demo/democontent.h"
+#include "sim/demo/demosounds.h"
 #include "sim/demo/profilecaps.h"
 #include "sim/modelprofiles.h"
 #include "sim/partitionfill.h"
+#include "tavik/protocol/filetransfer/filetransferdefs.h"
 
 namespace Sorvel::Test {
 
@@ -242,15 +245,6 @@ private:
 
 } // namespace
 
-Sim::SInstrumentProfile GeneratedProfile(std::string_view modelKey, uint32_t seed)
-{
-    Sim::SInstrumentProfile profile = Sim::GetModelProfile(modelKey);
-    CGenerator generator(modelKey, seed, profile);
-    Sim::AddContent(profile, modelKey, generator.Choices());
-    generator.FillBlocks(profile);
-    return profile;
-}
-
 namespace {
 
 // Points every file of the profile that plays the partition's sound at from by its place at
@@ -273,7 +267,211 @@ void FollowSound(Sim::SInstrumentProfile& profile, int32_t partition, const Sim:
         }
 }
 
+// Whether the model files the partition's sounds in category banks, of which it has more
+// than one, and backs them up.
+bool FilesByCategory(const Orsk::Product::CProductBase& model, const Sim::SPartitionProfile& partition)
+{
+    const Orsk::Product::SPartitionFlags& flags =
+        model.GetPartition(wxString::From8BitData(partition.name.c_str())).GetFlags();
+    return flags.categoryBanks && flags.soundPartition && flags.backedUp && partition.banks.size() >= 2;
+}
+
+
+// Every location of the partition its files take.
+std::set<std::pair<int32_t, int32_t>> Taken(const Sim::SPartitionProfile& partition)
+{
+    std::set<std::pair<int32_t, int32_t>> taken;
+    for (const Sim::SPlacedFile& placed : partition.content)
+        for (uint32_t l = 0; l < placed.file.locationCount; ++l)
+            taken.insert({placed.key.bank, placed.key.location + static_cast<int32_t>(l)});
+    return taken;
+}
+
+bool IsPiano(const Sim::SStoredFile& file)
+{
+    return file.data.size() > 124 && file.data[0] == 'M' && file.data[1] == 'U' && file.data[2] == 'S' &&
+           file.data[3] == 'P';
+}
+
+// The demo piano whose data the file holds, with another seed: its format, bank byte and
+// location are the file's.
+Sim::Demo::SDemoPiano PianoLike(const Sim::SStoredFile& file, uint32_t seed)
+{
+    Sim::Demo::SDemoPiano piano;
+    piano.major = static_cast<int>(file.fileVersion / 100);
+    piano.minor = static_cast<int>(file.fileVersion % 100 / 10);
+    piano.bank = file.data[24];
+    piano.location = static_cast<uint8_t>(file.data[124] - 1);
+    piano.seed = seed;
+    return piano;
+}
+
+void SetPianoData(Sim::SStoredFile& file, const Sim::Demo::SDemoPiano& piano)
+{
+    file.data = Sim::Demo::PianoData(piano);
+    file.size = static_cast<uint32_t>(file.data.size());
+    file.fileVersion = Sim::Demo::PianoVersion(piano);
+}
+
+// A file the instrument cannot read, of any partition.
+void BreakAFile(Sim::SInstrumentProfile& profile, CChoices& choose)
+{
+    std::vector<Sim::SPlacedFile*> files;
+    for (Sim::SPartitionProfile& partition : profile.partitions)
+        for (Sim::SPlacedFile& placed : partition.content)
+            files.push_back(&placed);
+    if (!files.empty())
+        files[choose.Below(files.size())]->file.fileStatus = Sim::SStoredFile::kBroken;
+}
+
+// One entry of a program points where no sound is: a free place of its partition, or a name
+// none of its files has.
+void LoseASound(Sim::SInstrumentProfile& profile, CChoices& choose)
+{
+    using Tavik::Protocol::FileTransfer::SDepSpec;
+    std::vector<std::pair<Sim::SPlacedFile*, size_t>> entries;
+    for (Sim::SPartitionProfile& partition : profile.partitions)
+        for (Sim::SPlacedFile& placed : partition.content)
+            for (size_t e = 0; e < placed.file.dependencies.size(); ++e)
+                if (placed.file.dependencies[e].partition >= 0 &&
+                    placed.file.dependencies[e].partition < static_cast<int32_t>(profile.partitions.size()))
+                    entries.emplace_back(&placed, e);
+    if (entries.empty())
+        return;
+    const auto [program, e] = entries[choose.Below(entries.size())];
+    SDepSpec& entry = program->file.dependencies[e];
+    const Sim::SPartitionProfile& sounds = profile.partitions[static_cast<size_t>(entry.partition)];
+    if (entry.depType == SDepSpec::DEP_BY_NAME) {
+        std::set<std::string> names;
+        for (const Sim::SPlacedFile& placed : sounds.content)
+            names.insert(placed.file.name);
+        std::string name = "Lost";
+        for (int n = 2; names.count(name); ++n)
+            name = "Lost " + std::to_string(n);
+        entry.SetName(name.c_str());
+    } else {
+        const auto taken = Taken(sounds);
+        std::vector<std::pair<int32_t, int32_t>> free;
+        for (size_t b = 0; b < sounds.banks.size(); ++b)
+            for (uint32_t l = 0; l < sounds.banks[b].size; ++l)
+                if (!taken.count({static_cast<int32_t>(b), static_cast<int32_t>(l)}))
+                    free.emplace_back(static_cast<int32_t>(b), static_cast<int32_t>(l));
+        if (free.empty())
+            return;
+        std::tie(entry.bank, entry.location) = free[choose.Below(free.size())];
+    }
+    if (Sim::ReplaceDependenciesInData(program->file.data, program->file.dependencies))
+        program->file.size = static_cast<uint32_t>(program->file.data.size());
+}
+
+// A piano of a partition that files pianos by category goes to a free place of another bank
+// (the programs that play it by place follow), and new pianos of its category fill the bank
+// it left to its last location; nothing where no bank has room or the blocks do not take them.
+void HoldAPianoOutsideItsFullBank(Sim::SInstrumentProfile& profile, const Orsk::Product::CProductBase& model,
+                                  CChoices& choose)
+{
+    for (size_t p = 0; p < profile.partitions.size(); ++p) {
+        Sim::SPartitionProfile& partition = profile.partitions[p];
+        if (!FilesByCategory(model, partition))
+            continue;
+        std::vector<size_t> pianos;
+        for (size_t i = 0; i < partition.content.size(); ++i)
+            if (IsPiano(partition.content[i].file) && partition.content[i].file.locationCount == 1)
+                pianos.push_back(i);
+        if (pianos.empty())
+            continue;
+        Sim::SPartitionProfile changed = partition;
+        Sim::SPlacedFile& piano = changed.content[pianos[choose.Below(pianos.size())]];
+        const Sim::SFileKey from = piano.key;
+        auto taken = Taken(changed);
+        std::vector<Sim::SFileKey> elsewhere;
+        for (size_t b = 0; b < changed.banks.size(); ++b)
+            for (uint32_t l = 0; static_cast<int32_t>(b) != from.bank && l < changed.banks[b].size; ++l)
+                if (!taken.count({static_cast<int32_t>(b), static_cast<int32_t>(l)}))
+                    elsewhere.push_back({static_cast<int32_t>(b), static_cast<int32_t>(l)});
+        if (elsewhere.empty())
+            continue;
+        piano.key = elsewhere[choose.Below(elsewhere.size())];
+        // The fillers below grow the content the piano lies in.
+        const Sim::SFileKey to = piano.key;
+        const Sim::SStoredFile original = piano.file;
+        taken = Taken(changed);
+        bool full = true;
+        for (uint32_t l = 0; full && l < changed.banks[static_cast<size_t>(from.bank)].size; ++l) {
+            if (taken.count({from.bank, static_cast<int32_t>(l)}))
+                continue;
+            Sim::SStoredFile filler = original;
+            Sim::Demo::SDemoPiano like = PianoLike(original, choose.Below(1000000));
+            like.location = static_cast<uint8_t>(l);
+            SetPianoData(filler, like);
+            filler.name = "Full " + std::to_string(l);
+            if (changed.maxNameLength > 0)
+                filler.name.resize(std::min<size_t>(filler.name.size(), changed.maxNameLength));
+            full = Sim::FreeBlocks(changed) >= changed.BlocksFor(filler.size);
+            if (full)
+                changed.content.push_back({{from.bank, static_cast<int32_t>(l)}, std::move(filler)});
+        }
+        if (!full)
+            continue;
+        partition = std::move(changed);
+        FollowSound(profile, static_cast<int32_t>(p), from, to);
+        return;
+    }
+}
+
+// Some pianos in the oldest format the partition still takes, as an older firmware of the
+// model wrote them.
+void WriteOlderPianos(Sim::SInstrumentProfile& profile, CChoices& choose)
+{
+    for (Sim::SPartitionProfile& partition : profile.partitions)
+        for (Sim::SPlacedFile& placed : partition.content) {
+            Sim::SStoredFile& file = placed.file;
+            if (!IsPiano(file) || choose.OneIn(2))
+                continue;
+            for (int major = 4; major < static_cast<int>(file.fileVersion / 100); ++major)
+                if (partition.TakesVersion(file.typeCode, static_cast<uint32_t>(major * 100))) {
+                    Sim::Demo::SDemoPiano older = PianoLike(file, choose.Below(1000000));
+                    older.major = major;
+                    older.minor = 0;
+                    const uint32_t blocks = partition.BlocksFor(file.size);
+                    Sim::SStoredFile written = file;
+                    SetPianoData(written, older);
+                    if (partition.BlocksFor(written.size) <= blocks + Sim::FreeBlocks(partition))
+                        file = std::move(written);
+                    break;
+                }
+        }
+}
+
 } // namespace
+
+Sim::SInstrumentProfile GeneratedProfile(std::string_view modelKey, uint32_t seed, const SStoreFaults& faults)
+{
+    Sim::SInstrumentProfile profile = Sim::GetModelProfile(modelKey);
+    CGenerator generator(modelKey, seed, profile);
+    Sim::AddContent(profile, modelKey, generator.Choices());
+    generator.FillBlocks(profile);
+    // A stream of its own, so that the content besides the faults is the same without them.
+    CChoices choose(modelKey, seed ^ 0xFA0175u);
+    const auto model = ModelOf(profile);
+    if (faults.olderFirmwareFiles && choose.OneIn(3))
+        WriteOlderPianos(profile, choose);
+    if (faults.pianoOutsideFullBank && model && choose.OneIn(3))
+        HoldAPianoOutsideItsFullBank(profile, *model, choose);
+    if (faults.missingSound && choose.OneIn(3))
+        LoseASound(profile, choose);
+    if (faults.unreadableFile && choose.OneIn(3))
+        BreakAFile(profile, choose);
+    return profile;
+}
+
+bool FilesSoundsByCategory(std::string_view modelKey)
+{
+    const Sim::SInstrumentProfile& profile = Sim::GetModelProfile(modelKey);
+    const auto model = ModelOf(profile);
+    return model && std::any_of(profile.partitions.begin(), profile.partitions.end(),
+                                [&](const Sim::SPartitionProfile& partition) { return FilesByCategory(*model, partition); });
+}
 
 std::optional<std::string> HoldASoundOutsideItsBank(Sim::SInstrumentProfile& profile, std::string_view modelKey,
                                                     uint32_t seed)
@@ -282,18 +480,12 @@ std::optional<std::string> HoldASoundOutsideItsBank(Sim::SInstrumentProfile& pro
     CChoices choose(modelKey, seed + 0x5EED);
     for (size_t p = 0; model && p < profile.partitions.size(); ++p) {
         Sim::SPartitionProfile& partition = profile.partitions[p];
-        const Orsk::Product::SPartitionFlags& flags =
-            model->GetPartition(wxString::From8BitData(partition.name.c_str())).GetFlags();
-        if (!flags.categoryBanks || !flags.soundPartition || !flags.backedUp || partition.content.empty() ||
-            partition.banks.size() < 2)
+        if (!FilesByCategory(*model, partition) || partition.content.empty())
             continue;
         Sim::SPlacedFile& sound = partition.content[choose.Below(partition.content.size())];
         if (sound.file.locationCount != 1)
             continue;
-        std::set<std::pair<int32_t, int32_t>> taken;
-        for (const Sim::SPlacedFile& placed : partition.content)
-            for (uint32_t l = 0; l < placed.file.locationCount; ++l)
-                taken.insert({placed.key.bank, placed.key.location + static_cast<int32_t>(l)});
+        const auto taken = Taken(partition);
         std::vector<Sim::SFileKey> free;
         for (size_t b = 0; b < partition.banks.size(); ++b)
             for (uint32_t l = 0; static_cast<int32_t>(b) != sound.key.bank && l < partition.banks[b].size; ++l)
@@ -331,11 +523,18 @@ std::optional<std::string> GiveASoundANamesake(Sim::SInstrumentProfile& profile,
                             return true;
             return false;
         };
+        // Pairs within one bank first, where a swap, which keeps to its bank, finds them.
         std::vector<std::pair<Sim::SPlacedFile*, Sim::SPlacedFile*>> pairs;
+        std::vector<std::pair<Sim::SPlacedFile*, Sim::SPlacedFile*>> inBank;
         for (Sim::SPlacedFile& sound : partition.content)
             for (Sim::SPlacedFile& other : partition.content)
-                if (sound.key < other.key && played(sound) && !played(other))
+                if (sound.key < other.key && played(sound) && !played(other)) {
                     pairs.emplace_back(&sound, &other);
+                    if (sound.key.bank == other.key.bank && sound.file.locationCount == other.file.locationCount)
+                        inBank.emplace_back(&sound, &other);
+                }
+        if (!inBank.empty())
+            pairs = std::move(inBank);
         if (pairs.empty())
             continue;
         const auto [sound, other] = pairs[choose.Below(pairs.size())];
@@ -352,6 +551,79 @@ std::vector<std::string> ModelKeys()
     for (const Sim::SModelProfile& model : Sim::GetModelProfiles())
         keys.emplace_back(model.key);
     return keys;
+}
+
+std::vector<std::string> KeysListingPrograms(const std::vector<std::string>& keys)
+{
+    std::vector<std::string> listing;
+    for (const std::string& key : keys) {
+        // The protocol carries the lists from its version 6 on.
+        const Sim::SInstrumentProfile& profile = Sim::GetModelProfile(key);
+        if (profile.FileTransferVersion() >= Tavik::Protocol::FileTransfer::kVersionDependencies &&
+            std::any_of(profile.partitions.begin(), profile.partitions.end(), [](const Sim::SPartitionProfile& partition) {
+                return partition.Flag(Sim::SPartitionProfile::FLAG_DEPENDENCIES);
+            }))
+            listing.push_back(key);
+    }
+    return listing;
+}
+
+namespace {
+
+// Whether files of the model play files of a partition as the filler makes them: a file plays
+// a sound of each partition its model's bank layout names, else, where its partition's files
+// carry lists, any sound partition's. Only of backed-up partitions whose lists the protocol
+// carries, and of partitions of sounds, as asked.
+bool FilesPlay(std::string_view key, bool listedAndBackedUp, bool ofSoundPartitions)
+{
+    const Sim::SInstrumentProfile& profile = Sim::GetModelProfile(key);
+    const auto model = ModelOf(profile);
+    if (!model)
+        return false;
+    const auto partitionOf = [&](const Sim::SPartitionProfile& partition) -> const Orsk::Product::SPartition& {
+        return model->GetPartition(wxString::From8BitData(partition.name.c_str()));
+    };
+    for (const Sim::SPartitionProfile& programs : profile.partitions) {
+        const bool lists = programs.Flag(Sim::SPartitionProfile::FLAG_DEPENDENCIES);
+        if (listedAndBackedUp && (!lists || !partitionOf(programs).GetFlags().backedUp ||
+                                  profile.FileTransferVersion() < Tavik::Protocol::FileTransfer::kVersionDependencies))
+            continue;
+        std::set<wxString> named;
+        const auto& layout = partitionOf(programs).GetBankLayout();
+        for (uint32_t e = 0; e < layout.entryCount; ++e)
+            for (const wxString& name : layout.entries[e].names)
+                named.insert(name);
+        if (named.empty() && !lists)
+            continue;
+        for (const Sim::SPartitionProfile& sounds : profile.partitions) {
+            const Orsk::Product::SPartitionFlags& flags = partitionOf(sounds).GetFlags();
+            const bool source =
+                named.empty() ? flags.soundPartition : named.count(wxString::From8BitData(sounds.name.c_str())) > 0;
+            if (source && (!listedAndBackedUp || flags.backedUp) && (!ofSoundPartitions || flags.soundPartition))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::vector<std::string> KeysWhoseProgramsPlayBackedUpFiles(const std::vector<std::string>& keys)
+{
+    std::vector<std::string> playing;
+    for (const std::string& key : KeysListingPrograms(keys))
+        if (FilesPlay(key, true, false))
+            playing.push_back(key);
+    return playing;
+}
+
+std::vector<std::string> KeysWhoseFilesPlaySounds(const std::vector<std::string>& keys)
+{
+    std::vector<std::string> playing;
+    for (const std::string& key : keys)
+        if (FilesPlay(key, false, true))
+            playing.push_back(key);
+    return playing;
 }
 
 std::string ModelTestName(std::string modelKey, const std::string& caseName)

@@ -10,6 +10,27 @@
 
 namespace Sorvel::Test {
 
+// Faults of instruments in use that generated instruments hold, each on about one seed in
+// three where the model can hold it. All are on unless a sweep switches one off by name,
+// where it finds the program failing on it.
+struct SStoreFaults {
+    // A file whose checksum fails: the instrument lists it as broken and refuses to read it.
+    bool unreadableFile = true;
+    // A program naming a sound that is not there: by a place without a file, or a name no
+    // file of the partition has.
+    bool missingSound = true;
+    // A piano held outside the bank its category is filed in, where that bank is full, as an
+    // instrument whose OS, since updated, put it there keeps it.
+    bool pianoOutsideFullBank = true;
+    // Pianos an older firmware of the model wrote, in an older format this one still takes.
+    bool olderFirmwareFiles = true;
+
+    static SStoreFaults None() { return {false, false, false, false}; }
+    // For runs that need every file read, as a backup does: it fails on a file the
+    // instrument cannot read, naming it.
+    static SStoreFaults Readable() { return {false, true, true, true}; }
+};
+
 // A model's virtual instrument holding content that varies with the seed, for tests that
 // run over many instruments rather than the demo alone. Every file is valid for its
 // partition and placed where the model files it, its metadata what its data says, and
@@ -20,8 +41,9 @@ namespace Sorvel::Test {
 // that play nothing; partitions without a free location or a free block beside nearly
 // empty ones; names with "#", "_", "/", "%", blanks, letters beyond ASCII, "." and "..",
 // and one as long as the partition takes. The same key and seed always give the same
-// content.
-Sim::SInstrumentProfile GeneratedProfile(std::string_view modelKey, uint32_t seed);
+// content. Then the faults asked for, on the seeds they fall on; the content besides them
+// is the same with or without them.
+Sim::SInstrumentProfile GeneratedProfile(std::string_view modelKey, uint32_t seed, const SStoreFaults& faults = {});
 
 // Moves one sound of a generated profile, of a partition the model files by category, to a
 // free place of another bank, and points the programs that play it by place there: an
@@ -31,6 +53,10 @@ Sim::SInstrumentProfile GeneratedProfile(std::string_view modelKey, uint32_t see
 // profile, key and seed always move the same sound.
 std::optional<std::string> HoldASoundOutsideItsBank(Sim::SInstrumentProfile& profile, std::string_view modelKey,
                                                     uint32_t seed);
+
+// Whether the model files the sounds of a backed-up partition in category banks, of which it
+// has more than one: where HoldASoundOutsideItsBank has a sound to move, given room.
+bool FilesSoundsByCategory(std::string_view modelKey);
 
 // Gives a sound of a generated profile that programs play a namesake: a sound after it in
 // its partition that no program plays takes its name, and the partition takes repeated
@@ -43,6 +69,15 @@ std::optional<std::string> GiveASoundANamesake(Sim::SInstrumentProfile& profile,
 
 // Every model key a virtual instrument can be.
 std::vector<std::string> ModelKeys();
+// The model keys whose instruments tell what their programs play (a partition whose files
+// carry dependency lists), of the keys given.
+std::vector<std::string> KeysListingPrograms(const std::vector<std::string>& keys);
+// Of those, the keys where files of a backed-up partition play files of a backed-up
+// partition: where a backup and a restore carry programs and what they play alike.
+std::vector<std::string> KeysWhoseProgramsPlayBackedUpFiles(const std::vector<std::string>& keys);
+// The keys of the keys given whose generated files play sounds of a partition of sounds:
+// where GiveASoundANamesake has a sound to give one.
+std::vector<std::string> KeysWhoseFilesPlaySounds(const std::vector<std::string>& keys);
 
 // The name of a test of a model key and a case of it: the key as a test name takes it
 // ("fennik4_sw"), then the case.

@@ -55,6 +55,29 @@ std::string Dependency(const SDepSpec& dependency)
            std::to_string(dependency.location) + ":" + dependency.GetName();
 }
 
+// Whether the entry finds a file in the profile: by its place, or by its name.
+bool Finds(const Sim::SInstrumentProfile& profile, const SDepSpec& entry)
+{
+    if (entry.partition < 0 || entry.partition >= static_cast<int32_t>(profile.partitions.size()))
+        return true;
+    for (const Sim::SPlacedFile& placed : profile.partitions[static_cast<size_t>(entry.partition)].content)
+        if (entry.depType == SDepSpec::DEP_BY_NAME ? placed.file.name == entry.GetName()
+                                                   : placed.key.bank == entry.bank && placed.key.location == entry.location)
+            return true;
+    return false;
+}
+
+// The files of the partition with an entry that finds no sound, by name.
+std::set<std::string> Missing(const Sim::SInstrumentProfile& profile, const Sim::SPartitionProfile& partition)
+{
+    std::set<std::string> missing;
+    for (const Sim::SPlacedFile& placed : partition.content)
+        for (const SDepSpec& entry : placed.file.dependencies)
+            if (!Finds(profile, entry))
+                missing.insert(placed.file.name);
+    return missing;
+}
+
 // What the seeds of one model have shown so far.
 struct SVariety {
     std::set<std::string> seen;
@@ -70,6 +93,20 @@ void NoteVariety(const Sim::SInstrumentProfile& profile, const Orsk::Product::CP
 {
     std::map<std::string, int> played;
     for (const Sim::SPartitionProfile& partition : profile.partitions) {
+        variety.Note(!Missing(profile, partition).empty(), "a program naming a missing sound");
+        const Orsk::Product::SPartitionFlags& flags =
+            model.GetPartition(wxString::From8BitData(partition.name.c_str())).GetFlags();
+        std::map<int32_t, std::set<uint8_t>> pianoBanks;  // the bank bytes of the pianos of each bank
+        for (const Sim::SPlacedFile& placed : partition.content)
+            if (placed.file.data.size() > 24 && std::equal(placed.file.data.begin(), placed.file.data.begin() + 4, "MUSP")) {
+                variety.Note(flags.categoryBanks && partition.banks.size() > 1, "a piano");
+                pianoBanks[placed.key.bank].insert(placed.file.data[24]);
+                const uint32_t major = placed.file.fileVersion / 100;
+                variety.Note(major > 4 && partition.TakesVersion(placed.file.typeCode, (major - 1) * 100),
+                             "a piano in the newest format beside an older one taken");
+                variety.Note(major < 6 && partition.TakesVersion(placed.file.typeCode, (major + 1) * 100),
+                             "a piano an older firmware wrote");
+            }
         const Orsk::Product::SPartition& kinds = model.GetPartition(wxString::From8BitData(partition.name.c_str()));
         const size_t longest = std::min<size_t>(partition.maxNameLength, kinds.GetNameLimit());
         size_t room = 0;
@@ -79,6 +116,21 @@ void NoteVariety(const Sim::SInstrumentProfile& profile, const Orsk::Product::CP
         std::map<std::pair<std::string, int32_t>, int> inBank;
         bool anyPlays = false;
         bool anySilent = false;
+        // A piano whose bank byte is that of every piano of another bank, which is full.
+        if (flags.categoryBanks)
+            for (const Sim::SPlacedFile& placed : partition.content) {
+                if (placed.file.data.size() <= 24 || !std::equal(placed.file.data.begin(), placed.file.data.begin() + 4, "MUSP"))
+                    continue;
+                for (const auto& [bank, bytes] : pianoBanks) {
+                    size_t held = 0;
+                    for (const Sim::SPlacedFile& other : partition.content)
+                        held += other.key.bank == bank;
+                    variety.Note(bank != placed.key.bank && bytes == std::set<uint8_t>{placed.file.data[24]} &&
+                                     bank < static_cast<int32_t>(partition.banks.size()) &&
+                                     held == partition.banks[static_cast<size_t>(bank)].size,
+                                 "a piano outside its full category bank");
+                }
+            }
         for (const Sim::SPlacedFile& placed : partition.content) {
             const std::string& name = placed.file.name;
             banksOfName[name].insert(placed.key.bank);
@@ -107,6 +159,8 @@ void NoteVariety(const Sim::SInstrumentProfile& profile, const Orsk::Product::CP
                                     [&](const Sim::SPlacedFile& placed) { return placed.file.name.size() == longest; }))
                 << partition.name << ": no name as long as the partition takes";
         }
+        for (const Sim::SPlacedFile& placed : partition.content)
+            variety.Note(placed.file.fileStatus == Sim::SStoredFile::kBroken, "a file the instrument cannot read");
         variety.Note(partition.content.size() == room, "a partition without a free location");
         variety.Note(partition.content.size() < room && Sim::FreeBlocks(partition) == 0,
                      "a partition without a free block");
@@ -161,8 +215,16 @@ TEST_P(GeneratedStore, EverySeedIsListedWithoutComplaintAndEveryProgramPlaysASou
         ASSERT_TRUE(m_window.Has("SessionReady 0")) << testing::PrintToString(m_window.m_lines);
         for (const auto& [text, title] : m_window.m_errors)
             ADD_FAILURE() << title << ": " << text;
-        for (const auto& [partition, check] : m_window.m_checks)
-            EXPECT_EQ(check.first, ICallback::CHECK_PASSED) << "partition " << partition << ": " << check.second;
+        // A broken file is all the model's checks may warn of, where a partition checks its
+        // files' status.
+        for (const auto& [partition, check] : m_window.m_checks) {
+            const auto& content = profile.partitions.at(static_cast<size_t>(partition)).content;
+            const bool broken = std::any_of(content.begin(), content.end(), [](const Sim::SPlacedFile& placed) {
+                return placed.file.fileStatus == Sim::SStoredFile::kBroken;
+            });
+            EXPECT_TRUE(check.first == ICallback::CHECK_PASSED || (broken && check.second.Contains("broken")))
+                << "partition " << partition << ": " << check.second;
+        }
         EXPECT_TRUE(Differences(*device).empty()) << testing::PrintToString(Differences(*device));
         ExpectValidFiles(profile);
         const Sim::SInstrumentProfile& model = Sim::GetModelProfile(GetParam());
@@ -174,10 +236,16 @@ TEST_P(GeneratedStore, EverySeedIsListedWithoutComplaintAndEveryProgramPlaysASou
             for (const Sim::SPlacedFile& placed : partition.content)
                 used += partition.BlocksFor(placed.file.size);
             EXPECT_LE(used, partition.blockCount) << partition.name << " holds more blocks than it has";
+            // Only the program whose sound the generator lost plays nothing.
+            const std::set<std::string> missing = Missing(profile, partition);
+            EXPECT_LE(missing.size(), 1u);
+            std::set<std::string> playingNothing;
             for (const auto& [file, plays] : Sorvel::Test::WhatFilesPlay(*device, partition.name)) {
-                EXPECT_EQ(plays.find("nothing"), std::string::npos) << partition.name << " \"" << file << "\"" << plays;
+                if (plays.find("nothing") != std::string::npos)
+                    playingNothing.insert(file);
                 programsPlay |= !plays.empty();
             }
+            EXPECT_EQ(playingNothing, missing) << partition.name;
             uint64_t locations = 0;
             for (const Sim::SBankProfile& bank : partition.banks)
                 locations += bank.size;
@@ -203,9 +271,14 @@ TEST_P(GeneratedStore, EverySeedIsListedWithoutComplaintAndEveryProgramPlaysASou
     if (duplicatesAllowed) {
         promised.push_back("two files of one name in one bank");
     }
+    promised.push_back("a file the instrument cannot read");
+    if (Sorvel::Test::FilesSoundsByCategory(GetParam()) && variety.seen.count("a piano"))
+        promised.push_back("a piano outside its full category bank");
+    if (variety.seen.count("a piano in the newest format beside an older one taken"))
+        promised.push_back("a piano an older firmware wrote");
     if (programsPlay) {
         promised.insert(promised.end(), {"a program playing one sound twice", "two programs playing one sound",
-                                         "a program that plays nothing",
+                                         "a program that plays nothing", "a program naming a missing sound",
                                          GeneratedProfile(GetParam(), 1).FileTransferVersion() < 9
                                              ? "a sound played by name"
                                              : "a sound played by place"});

@@ -28,6 +28,7 @@
 #include "tests/support/seedcount.h"
 #include "tests/support/shellcommand.h"
 #include "tests/support/storegenerator.h"
+#include "tests/support/sweeptally.h"
 
 using namespace Sorvel::Test;
 
@@ -118,6 +119,10 @@ std::string Unlike(const FileLines& instrument, const FileLines& archive)
 
 class BackupProperty : public CGeneratedBackup {
 protected:
+    // Without the generator's faults: a backup fails, naming it, on a file the instrument
+    // cannot read, which this sweep does not check yet.
+    BackupProperty() { m_faults = SStoreFaults::None(); }
+
     // The status texts and boxes of the last run, one a line.
     std::string Told() const
     {
@@ -157,6 +162,7 @@ TEST_P(BackupProperty, TheArchiveHoldsEveryFileAsTheInstrumentDoesAndASecondBack
     }
     EXPECT_TRUE(Leftovers().empty()) << testing::PrintToString(Leftovers());
     EXPECT_SAME_INSTRUMENT(backedUp, Snapshot(*m_device));
+    CSweepTally::Of("backup").Checked(std::get<0>(GetParam()), "whole");
 }
 
 namespace {
@@ -202,10 +208,13 @@ TEST_P(BackupProperty, AFaultOrCancelAtAnyStepLeavesNoArchiveThatLooksWhole)
         EXPECT_TRUE(Leftovers().empty()) << testing::PrintToString(Leftovers());
         EXPECT_SAME_INSTRUMENT(held, Snapshot(*m_device));
         EXPECT_LE(m_window.m_errors.size(), 1u) << testing::PrintToString(m_window.m_errors);
+        CSweepTally::Of("backup").Checked(key, update ? "stopped updating" : "stopped");
         if (!reached || status == "Backup completed successfully.") {
             EXPECT_EQ(Unlike(files, Read(archive)), "") << status;
             continue;
         }
+        // The line says how often the stop itself was met.
+        CSweepTally::Of("backup").Checked(key, update ? "stopped updating, at the stop" : "stopped, at the stop");
         EXPECT_THAT(status, testing::StartsWith("Backup not completed"))
             << Told();
         if (update) {

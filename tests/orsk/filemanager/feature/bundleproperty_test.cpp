@@ -149,7 +149,8 @@ TEST_P(BundleProperty, EveryProgramPlaysWhatItPlayedOrWhatTheUserChoseAndASecond
     const std::set<std::string>& carried = m_carried;
 
     // B: another instrument of the model, with content of its own.
-    const Sim::SInstrumentProfile profileB = GeneratedProfile(key, seed + 1000);
+    // Without the generator's faults, which the bundle sweeps do not check.
+    const Sim::SInstrumentProfile profileB = GeneratedProfile(key, seed + 1000, SStoreFaults::None());
     m_checksums = profileB.FileTransferVersion() >= kFirstVersionWithCrcs;
     SwitchTo(profileB);
     const Places before = WhatPlacesPlay(*m_device);
@@ -292,7 +293,7 @@ void BundleProperty::StopAndRunAgain(const std::string& key, bool replace, uint3
     if (!MakeBundle(key, seed, random, "Generated"))
         GTEST_SKIP() << "the model makes no bundles, or A has no program";
 
-    SwitchTo(GeneratedProfile(key, seed + 1000));
+    SwitchTo(GeneratedProfile(key, seed + 1000, SStoreFaults::None()));
     const std::multiset<std::string> before = FilesOf(*m_device, true);
     const int banks = static_cast<int>(Commands().GetPartition(m_partition)->GetInfo().RealBankCount());
     const int bank = static_cast<int>(random() % std::max(banks, 1));

@@ -236,7 +236,8 @@ void BundleSteps::DownloadWhole(size_t index, std::vector<Request>& requests)
     std::mt19937 random(seed);
     if (!MakeBundle(key, seed, random, "Steps"))
         GTEST_SKIP() << "the model makes no bundles, or A has no program";
-    m_profileB = GeneratedProfile(key, seed + 1000);
+    // Without the generator's faults, which this sweep does not check.
+    m_profileB = GeneratedProfile(key, seed + 1000, SStoreFaults::None());
     ConnectB();
     AnswerYes();
     m_wholeBefore = FilesOf(*m_device, true);

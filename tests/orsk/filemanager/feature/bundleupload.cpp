@@ -83,7 +83,8 @@ void CBundleUpload::AnswerYes()
 
 bool CBundleUpload::MakeBundle(const std::string& key, uint32_t seed, std::mt19937& random, const std::string& name)
 {
-    return MakeBundle(GeneratedProfile(key, seed), random, name);
+    // Without the generator's faults, which the bundle sweeps do not check.
+    return MakeBundle(GeneratedProfile(key, seed, SStoreFaults::None()), random, name);
 }
 
 bool CBundleUpload::MakeBundle(const Sim::SInstrumentProfile& profile, std::mt19937& random, const std::string& name)

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -36,6 +37,7 @@
 #include "tests/support/scratchfolder.h"
 #include "tests/support/seedcount.h"
 #include "tests/support/storegenerator.h"
+#include "tests/support/sweeptally.h"
 
 using namespace Sorvel::Test;
 using Orsk::FileManager::CFileCache;
@@ -181,6 +183,26 @@ protected:
         }
     }
 
+    static CSweepTally& Tally() { return CSweepTally::Of("file cache"); }
+    static constexpr const char* kMoved = "a file the user moves on A";
+
+    // A session through the cache in the scratch folder over the instrument of the profile (a
+    // session of a seed drawn before discarded), and what the uploads of its banks hold
+    // without the cache.
+    std::vector<SUploadedBank> UploadDrawn(const Sim::SInstrumentProfile& profile, const std::string& root)
+    {
+        if (m_manager) {
+            m_device.reset();
+            Discard();
+        }
+        Make();
+        UseCache(true, m_scratch.Path("cache"));
+        m_device = Connect(profile);
+        m_window.Take();
+        AnswerYes();
+        return UploadDirect(root);
+    }
+
     // Ends the session and starts another over the same cache folder, as the program's next
     // start does, with the instrument of the profile plugged in.
     void Restart(const Sim::SInstrumentProfile& profile, const wxString& folder)
@@ -196,22 +218,22 @@ protected:
 
 TEST_P(FileCacheProperty, UploadsAndDownloadsThroughTheCacheKeepEveryFilesOwnBytes)
 {
-    const auto& [key, seed] = GetParam();
-    Make();
-    // Every other instrument holds a sound filed outside its category's bank, the others a
-    // sound with a namesake in its partition.
-    Sim::SInstrumentProfile profileA = GeneratedProfile(key, seed);
-    if (seed % 2 == 0)
-        HoldASoundOutsideItsBank(profileA, key, seed);
-    else
-        GiveASoundANamesake(profileA, key, seed);
-    UseCache(true, m_scratch.Path("cache"));
-    m_device = Connect(profileA);
-    m_window.Take();
-    AnswerYes();
-    const std::vector<SUploadedBank> directA = UploadDirect("directA");
-    if (directA.empty())
-        GTEST_SKIP() << "A holds no file the user moves";
+    const auto& [key, first] = GetParam();
+    Sim::SInstrumentProfile profileA;
+    std::vector<SUploadedBank> directA;
+    const std::optional<uint32_t> seed = Tally().Draw(key, "uploads and downloads", first, kMoved, [&](uint32_t drawn) {
+        // Every other instrument holds a sound filed outside its category's bank, the others a
+        // sound with a namesake in its partition.
+        // The uploads read every file: none the instrument cannot read.
+        profileA = GeneratedProfile(key, drawn, SStoreFaults::Readable());
+        if (drawn % 2 == 0)
+            HoldASoundOutsideItsBank(profileA, key, drawn);
+        else
+            GiveASoundANamesake(profileA, key, drawn);
+        directA = UploadDrawn(profileA, "directA");
+        return !directA.empty();
+    });
+    ASSERT_TRUE(seed);
     EXPECT_EQ(Cache().GetEntryCount(), 0u) << "the cache took files while it was off";
     std::multimap<wxString, std::string> sources = Uploaded(directA, true);
 
@@ -271,7 +293,7 @@ TEST_P(FileCacheProperty, UploadsAndDownloadsThroughTheCacheKeepEveryFilesOwnByt
 
     // Another instrument of the model, whose files share names with A's but not always
     // bytes: its uploads hold its own files, never A's of the same name.
-    Switch(GeneratedProfile(key, seed + 100));
+    Switch(GeneratedProfile(key, *seed + 100, SStoreFaults::Readable()));
     m_window.Take();
     const std::vector<SUploadedBank> directB = UploadDirect("directB");
     const std::multimap<wxString, std::string> fromB = Uploaded(directB, true);
@@ -286,6 +308,7 @@ TEST_P(FileCacheProperty, UploadsAndDownloadsThroughTheCacheKeepEveryFilesOwnByt
     const std::vector<SUploadedBank> directAfter = UploadDirect("directB2");
     UploadThroughCache("B2", directAfter);
     UploadThroughCache("B3", directAfter);
+    Tally().Checked(key, "uploads and downloads");
 }
 
 // A cache at its maximum evicts files while it is used, and a disk that fills up stops
@@ -293,15 +316,12 @@ TEST_P(FileCacheProperty, UploadsAndDownloadsThroughTheCacheKeepEveryFilesOwnByt
 // apart, and the next run restores what was evicted.
 TEST_P(FileCacheProperty, AFullCacheAndAFullDiskLoseNothingAndHandOutNothingWrong)
 {
-    const auto& [key, seed] = GetParam();
-    Make();
-    UseCache(true, m_scratch.Path("cache"));
-    m_device = Connect(GeneratedProfile(key, seed));
-    m_window.Take();
-    AnswerYes();
-    const std::vector<SUploadedBank> direct = UploadDirect("direct");
-    if (direct.empty())
-        GTEST_SKIP() << "A holds no file the user moves";
+    const auto& [key, first] = GetParam();
+    std::vector<SUploadedBank> direct;
+    ASSERT_TRUE(Tally().Draw(key, "full cache and disk", first, kMoved, [&](uint32_t drawn) {
+        direct = UploadDrawn(GeneratedProfile(key, drawn, SStoreFaults::Readable()), "direct");
+        return !direct.empty();
+    }));
     UploadThroughCache("filled", direct);
     const CacheFiles filled = FilesIn(Cache().GetDataFolder());
 
@@ -326,6 +346,7 @@ TEST_P(FileCacheProperty, AFullCacheAndAFullDiskLoseNothingAndHandOutNothingWron
     // empty cache, or out of a full one into the upload's folder. Whatever an upload leaves in
     // its folder is the instrument's file, and the cache holds whole files only, every one it
     // held before the disk filled.
+    Tally().Checked(key, "full cache and disk");
     if (filled.empty())
         return;
     size_t largest = 0;
@@ -359,6 +380,8 @@ TEST_P(FileCacheProperty, AFullCacheAndAFullDiskLoseNothingAndHandOutNothingWron
     }
     UploadThroughCache("afterFull", direct);
     EXPECT_EQ(FilesIn(Cache().GetDataFolder()), filled);
+    // The line says how often the cache held files to fill the disk with.
+    Tally().Checked(key, "full cache and disk, the disk filled");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, FileCacheProperty,

@@ -17,17 +17,24 @@ void CGeneratedBackup::SetUp() { Orsk::Product::AllowGenericProduct(std::get<0>(
 
 void CGeneratedBackup::TearDown() { Orsk::Product::AllowGenericProduct(false); }
 
-wxString CGeneratedBackup::BackUpGenerated()
+wxString CGeneratedBackup::BackUpGenerated() { return BackUpGenerated(std::get<1>(GetParam())); }
+
+wxString CGeneratedBackup::BackUpGenerated(uint32_t seed)
 {
-    ConnectGenerated();
+    ConnectGenerated(seed);
     return BackUp();
 }
 
-void CGeneratedBackup::ConnectGenerated()
+void CGeneratedBackup::ConnectGenerated() { ConnectGenerated(std::get<1>(GetParam())); }
+
+void CGeneratedBackup::ConnectGenerated(uint32_t seed)
 {
-    const auto& [key, seed] = GetParam();
+    if (m_manager) {
+        m_device.reset();
+        Discard();
+    }
     Make();
-    m_device = Connect(GeneratedProfile(key, seed));
+    m_device = Connect(GeneratedProfile(std::get<0>(GetParam()), seed, m_faults));
     EXPECT_TRUE(m_window.Has("SessionReady 0"));
     m_window.Take();
 }
@@ -41,7 +48,8 @@ wxString CGeneratedBackup::ArchivePath()
 wxString CGeneratedBackup::BackUp()
 {
     const wxString archive = ArchivePath();
-    return RunBackup(archive) == "Backup completed successfully." ? archive : wxString();
+    m_backupStatus = RunBackup(archive);
+    return m_backupStatus == "Backup completed successfully." ? archive : wxString();
 }
 
 bool CGeneratedBackup::Settled()
@@ -63,6 +71,15 @@ void CGeneratedBackup::Arm(const SRunStop& stop)
         return;
     }
     m_device->Access([&](Sim::CVirtualInstrument& instrument) { instrument.FileServer()->AnswerStatus(stop.code, 13, stop.nth); });
+}
+
+bool CGeneratedBackup::Reached(const SRunStop& stop)
+{
+    if (stop.code < 0)
+        return m_reports >= stop.nth;
+    bool pending = false;
+    m_device->Access([&](Sim::CVirtualInstrument& instrument) { pending = instrument.FileServer()->StatusesPending(); });
+    return !pending;
 }
 
 void CGeneratedBackup::Disarm()

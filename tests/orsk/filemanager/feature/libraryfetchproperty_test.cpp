@@ -361,7 +361,8 @@ TEST_P(LibraryFetchProperty, ChosenSoundsArriveWithTheirBytesAndProgramsPlayWhat
     const auto fault = static_cast<EFetchFault>(index % FETCH_KINDS);
     std::mt19937 random(seed * 7919);
     Make();
-    const Sim::SInstrumentProfile profile = GeneratedProfile(key, seed);
+    // Without the generator's faults, which this sweep does not check.
+    const Sim::SInstrumentProfile profile = GeneratedProfile(key, seed, SStoreFaults::None());
     m_device = Connect(profile);
     m_window.Take();
     ASSERT_TRUE(AwaitIdle());

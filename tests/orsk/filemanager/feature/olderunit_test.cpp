@@ -135,7 +135,8 @@ TEST_P(BundleToOlderSystem, EveryProgramPlaysWhatItPlayedOrTheRunIsRefusedWithTh
 {
     const auto& [source, target, seed, formats] = GetParam();
     std::mt19937 random(seed);
-    const Sim::SInstrumentProfile newer = GeneratedProfile(source, seed);
+    // Without the generator's faults, which the sweeps to older systems do not check.
+    const Sim::SInstrumentProfile newer = GeneratedProfile(source, seed, SStoreFaults::None());
     if (!MakeBundle(newer, random, "Generated"))
         GTEST_SKIP() << "the model makes no bundles, or A has no program";
     SwitchTo(Older(target, newer, formats));
@@ -168,7 +169,7 @@ class RestoreToOlderSystem : public OlderSystem {};
 TEST_P(RestoreToOlderSystem, EveryProgramPlaysWhatItPlayedOrTheRunIsRefusedWithTheReasonAndSendsNothing)
 {
     const auto& [source, target, seed, formats] = GetParam();
-    const Sim::SInstrumentProfile newer = GeneratedProfile(source, seed);
+    const Sim::SInstrumentProfile newer = GeneratedProfile(source, seed, SStoreFaults::None());
     Make();
     m_device = Connect(newer);
     m_window.Take();
@@ -230,7 +231,7 @@ TEST_F(RestoreToOlderSystem, AProgramThatCannotPlayTheSameSoundsThereIsRefusedAn
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);
-        Sim::SInstrumentProfile newer = GeneratedProfile("brallo2", 1);
+        Sim::SInstrumentProfile newer = GeneratedProfile("brallo2", 1, SStoreFaults::None());
         const auto partition = [&](const std::string& name) {
             return std::find_if(newer.partitions.begin(), newer.partitions.end(),
                                 [&](const Sim::SPartitionProfile& p) { return p.name == name; });
@@ -324,7 +325,7 @@ TEST_F(RestoreToOlderSystem, FilesOfAPartitionTheUnitLacksAreNamedAndTheUserChoo
     };
     Make();
     Orsk::FileSystem::MakeDir(m_scratch.Path("backups"));
-    Sim::SInstrumentProfile newer = GeneratedProfile("brallo2", 1);
+    Sim::SInstrumentProfile newer = GeneratedProfile("brallo2", 1, SStoreFaults::None());
     // No program plays a sound: what reaches the unit is the files alone.
     for (Sim::SPartitionProfile& partition : newer.partitions)
         for (Sim::SPlacedFile& placed : partition.content)

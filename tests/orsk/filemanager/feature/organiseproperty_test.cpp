@@ -4,7 +4,9 @@
 // lies, or nothing where the user deleted it; every other file is where it was with its
 // name, kind, version and bytes; a refusal says so and changes nothing.
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <set>
@@ -35,6 +37,7 @@
 #include "tests/support/instrumentsnapshot.h"
 #include "tests/support/seedcount.h"
 #include "tests/support/storegenerator.h"
+#include "tests/support/sweeptally.h"
 
 using namespace Sorvel::Test;
 using Orsk::FileManager::ICommand;
@@ -178,19 +181,71 @@ protected:
     void TearDown() override { Orsk::Product::AllowGenericProduct(false); }
 
     const SOrganiseCase& Case() const { return CaseOf(std::get<1>(GetParam())); }
+    const std::string& Key() const { return std::get<0>(GetParam()); }
     uint32_t Seed() const { return static_cast<uint32_t>(1 + std::get<1>(GetParam())); }
+    static CSweepTally& Tally() { return CSweepTally::Of("organise"); }
 
-    void ConnectGenerated()
+    // Connects the generated instrument of the seed, the session of a seed drawn before
+    // discarded.
+    void ConnectGenerated(uint32_t seed)
     {
+        if (m_manager) {
+            m_device.reset();
+            Discard();
+        }
         Make();
-        Sim::SInstrumentProfile profile = GeneratedProfile(std::get<0>(GetParam()), Seed());
+        Sim::SInstrumentProfile profile = GeneratedProfile(Key(), seed);
         if (Case().pastANamesake)
-            GiveASoundANamesake(profile, std::get<0>(GetParam()), Seed());
+            GiveASoundANamesake(profile, Key(), seed);
         m_device = Connect(profile);
         ASSERT_TRUE(m_window.Has("SessionReady 0"));
         m_window.Take();
         ASSERT_TRUE(Settled());
     }
+
+    // What a case drew: the instrument before the operation, the file organised and the run.
+    struct SDrawn {
+        SInstrumentSnapshot snapshot;
+        PlacesPlayed before;
+        SFileLocation file;
+        // The file's place and name, told while the session still lists it.
+        std::string described;
+        SRun run;
+        // The boxes shown before the operation, and before its command returned.
+        size_t errors = 0;
+        size_t messages = 0;
+        size_t errorsAfterCommand = 0;
+        size_t messagesAfterCommand = 0;
+    };
+
+    // Sets the case up on the seed's instrument and organises a file chosen at random (the
+    // random stream salted, arm setting up the instrument's answers first); false where the
+    // instrument holds no file to organise or no place or name to take it to.
+    bool Organised(uint32_t seed, uint32_t salt, bool anyBank, const std::function<void()>& arm, SDrawn& drawn)
+    {
+        std::mt19937 random(seed + salt);
+        ConnectGenerated(seed);
+        if (testing::Test::HasFatalFailure())
+            return false;
+        drawn.snapshot = Snapshot(*m_device);
+        drawn.before = WhatPlacesPlay(*m_device);
+        const std::optional<SFileLocation> file = Choose(random, drawn.before);
+        if (!file)
+            return false;
+        drawn.file = *file;
+        drawn.described = PlaceOf(*file) + " \"" + drawn.before.at(PlaceOf(*file)).name + "\"";
+        if (arm)
+            arm();
+        drawn.errors = m_window.m_errors.size();
+        drawn.messages = m_prompt.GetMessages().size();
+        drawn.run = Organise(random, *file, drawn.before, anyBank);
+        drawn.errorsAfterCommand = m_window.m_errors.size();
+        drawn.messagesAfterCommand = m_prompt.GetMessages().size();
+        return drawn.run.skip.empty();
+    }
+
+    // The precondition every case draws seeds for.
+    static constexpr const char* kOrganisable = "a file to organise and a place or name to take it to";
 
     // Whether the session has carried out what it was asked and read what changed.
     bool IsSettled()
@@ -626,24 +681,26 @@ protected:
 TEST_P(OrganiseProperty, EveryProgramPlaysWhatItPlayedAndNothingElseChanges)
 {
     const SOrganiseCase& c = Case();
-    std::mt19937 random(Seed());
-    ConnectGenerated();
-    const SInstrumentSnapshot snapshot = Snapshot(*m_device);
-    const PlacesPlayed before = WhatPlacesPlay(*m_device);
-    const std::optional<SFileLocation> file = Choose(random, before);
-    if (!file)
-        GTEST_SKIP() << "the instrument holds no file";
-    SCOPED_TRACE(std::string(c.name) + " " + PlaceOf(*file) + " \"" + before.at(PlaceOf(*file)).name + "\"");
-    const SRun run = Organise(random, *file, before, true);
-    if (!run.skip.empty())
-        GTEST_SKIP() << run.skip;
+    SDrawn drawn;
+    ASSERT_TRUE(Tally().Draw(Key(), c.name, Seed(), kOrganisable,
+                             [&](uint32_t seed) { return Organised(seed, 0, true, {}, drawn); }));
+    // Counted once the case has come to its end, whichever way the operation went.
+    struct SCounted {
+        const std::string& key;
+        const char* feature;
+        ~SCounted() { Tally().Checked(key, feature); }
+    } counted{Key(), c.name};
+    const SInstrumentSnapshot& snapshot = drawn.snapshot;
+    const std::optional<SFileLocation> file = drawn.file;
+    const SRun& run = drawn.run;
+    SCOPED_TRACE(std::string(c.name) + " " + drawn.described);
     SCOPED_TRACE(run.other ? "with " + PlaceOf(*run.other) : std::string());
     const ICommand::EResult result = run.result;
     const std::optional<SFileLocation>& other = run.other;
     const SOrganised& expected = run.expected;
     const std::string detail = Commands().GetErrorDetail().utf8_string();
-    const size_t errors = m_window.m_errors.size();
-    const size_t messages = m_prompt.GetMessages().size();
+    const size_t errors = drawn.errorsAfterCommand;
+    const size_t messages = drawn.messagesAfterCommand;
     ASSERT_TRUE(Settled());
     PumpPending();
     const std::vector<std::string> boxes = Boxes(errors, messages);
@@ -714,22 +771,19 @@ TEST_P(OrganiseProperty, EveryProgramPlaysWhatItPlayedAndNothingElseChanges)
 TEST_P(OrganiseProperty, ARefusedOperationSaysSoAndChangesNothing)
 {
     const SOrganiseCase& c = Case();
-    std::mt19937 random(Seed() + 500);
-    ConnectGenerated();
-    const SInstrumentSnapshot snapshot = Snapshot(*m_device);
-    const PlacesPlayed before = WhatPlacesPlay(*m_device);
-    const std::optional<SFileLocation> file = Choose(random, before);
-    if (!file)
-        GTEST_SKIP() << "the instrument holds no file";
-    const std::string place = PlaceOf(*file);
-    SCOPED_TRACE(std::string(c.name) + " " + place + " \"" + before.at(place).name + "\"");
-    m_device->Access(
-        [&](Sim::CVirtualInstrument& instrument) { instrument.FileServer()->AnswerStatus(c.request, 13); });
-    const size_t errors = m_window.m_errors.size();
-    const size_t messages = m_prompt.GetMessages().size();
-    const SRun run = Organise(random, *file, before, false);
-    if (!run.skip.empty())
-        GTEST_SKIP() << run.skip;
+    const std::string feature = std::string(c.name) + " refused";
+    SDrawn drawn;
+    const auto refuse = [&] {
+        m_device->Access(
+            [&](Sim::CVirtualInstrument& instrument) { instrument.FileServer()->AnswerStatus(c.request, 13); });
+    };
+    ASSERT_TRUE(Tally().Draw(Key(), feature, Seed(), kOrganisable,
+                             [&](uint32_t seed) { return Organised(seed, 500, false, refuse, drawn); }));
+    const SInstrumentSnapshot& snapshot = drawn.snapshot;
+    SCOPED_TRACE(std::string(c.name) + " " + drawn.described);
+    const size_t errors = drawn.errors;
+    const size_t messages = drawn.messages;
+    const SRun& run = drawn.run;
     const ICommand::EResult result = run.result;
     ASSERT_EQ(result, ICommand::RESULT_SUCCESS) << Commands().GetErrorDetail();
     ASSERT_TRUE(Settled());
@@ -743,50 +797,63 @@ TEST_P(OrganiseProperty, ARefusedOperationSaysSoAndChangesNothing)
     EXPECT_THAT(activity, testing::Not(testing::HasSubstr("successfully")));
     EXPECT_SAME_INSTRUMENT(snapshot, Snapshot(*m_device));
     EXPECT_TRUE(SessionAgrees());
+    Tally().Checked(Key(), feature);
 }
+
+class OrganiseStopProperty : public OrganiseProperty {};
 
 // A move, swap or rename stopped while the programs' lists follow the sound, at the first or
 // the second of them: the instrument refuses it (the first seed of a case), or the cable is
 // pulled as it goes out (the second). The sound is where, or as, the user asked; one box names
 // each program that no longer plays what it played, and nothing says it succeeded.
-TEST_P(OrganiseProperty, AStopWhileTheProgramsFollowNamesEachProgramLeftBehind)
+TEST_P(OrganiseStopProperty, AStopWhileTheProgramsFollowNamesEachProgramLeftBehind)
 {
     const SOrganiseCase& c = Case();
-    if (c.operation != ORGANISE_MOVE && c.operation != ORGANISE_SWAP && c.operation != ORGANISE_RENAME)
-        GTEST_SKIP() << "no program follows a copy or a delete";
     const bool unplug = RoundOf(std::get<1>(GetParam())) > 0;
-    std::mt19937 random(Seed() + 900);
-    ConnectGenerated();
-    const PlacesPlayed before = WhatPlacesPlay(*m_device);
-    const std::optional<SFileLocation> file = Choose(random, before);
-    if (!file)
-        GTEST_SKIP() << "the instrument holds no file";
-    SCOPED_TRACE(std::string(c.name) + " " + PlaceOf(*file) + " \"" + before.at(PlaceOf(*file)).name + "\"" +
-                 (unplug ? ", unplugged" : ", refused"));
+    const std::string feature = std::string(c.name) + (unplug ? " unplugged" : " refused") + " while programs follow";
     const int nth = 1 + static_cast<int>(Seed() % 2);
     constexpr int32_t kFileTransferSlot = 12;
     using Tavik::Protocol::FileTransfer::CODE_REQ_FILE_SET_DEPENDENCY;
-    m_device->Access([&](Sim::CVirtualInstrument& instrument) {
-        if (unplug)
-            instrument.UnplugAtFrame(kFileTransferSlot, CODE_REQ_FILE_SET_DEPENDENCY, nth);
-        else
-            instrument.FileServer()->AnswerStatus(CODE_REQ_FILE_SET_DEPENDENCY, 13, nth);
-    });
-    const size_t errors = m_window.m_errors.size();
-    const size_t messages = m_prompt.GetMessages().size();
-    const SRun run = Organise(random, *file, before, false);
-    if (!run.skip.empty())
-        GTEST_SKIP() << run.skip;
-    ASSERT_EQ(run.result, ICommand::RESULT_SUCCESS) << Commands().GetErrorDetail();
-    // Whichever comes: a session that lost its instrument settles only with its disconnection.
-    ASSERT_TRUE(PumpUntil([&] { return m_device->IsPlugged() ? IsSettled() : m_window.Has("Disconnected"); }));
-    PumpPending();
-    const bool unplugged = !m_device->IsPlugged();
-    if (!unplugged)
-        m_device->Access([](Sim::CVirtualInstrument& instrument) { instrument.FileServer()->ForgetStatuses(); });
-    const std::vector<std::string> boxes = Boxes(errors, messages);
-    if (const std::string refusal = NameRefusal(run, boxes); !refusal.empty())
-        GTEST_SKIP() << "refused before anything was sent: " << refusal;
+    const auto stop = [&] {
+        m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+            if (unplug)
+                instrument.UnplugAtFrame(kFileTransferSlot, CODE_REQ_FILE_SET_DEPENDENCY, nth);
+            else
+                instrument.FileServer()->AnswerStatus(CODE_REQ_FILE_SET_DEPENDENCY, 13, nth);
+        });
+    };
+    SDrawn drawn;
+    bool unplugged = false;
+    bool reached = false;
+    std::vector<std::string> boxes;
+    ASSERT_TRUE(Tally().Draw(Key(), feature, Seed(), kOrganisable, [&](uint32_t seed) {
+        if (!Organised(seed, 900, false, stop, drawn))
+            return false;
+        EXPECT_EQ(drawn.run.result, ICommand::RESULT_SUCCESS) << Commands().GetErrorDetail();
+        // Whichever comes: a session that lost its instrument settles only with its disconnection.
+        EXPECT_TRUE(PumpUntil([&] { return m_device->IsPlugged() ? IsSettled() : m_window.Has("Disconnected"); }));
+        PumpPending();
+        unplugged = !m_device->IsPlugged();
+        reached = unplugged;
+        if (!unplugged)
+            m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+                reached = !instrument.FileServer()->StatusesPending();
+                instrument.FileServer()->ForgetStatuses();
+            });
+        boxes = Boxes(drawn.errors, drawn.messages);
+        return true;
+    }));
+    const SRun& run = drawn.run;
+    SCOPED_TRACE(std::string(c.name) + " " + drawn.described + (unplug ? ", unplugged" : ", refused"));
+    // A move, swap or rename the session refuses for a name it would shift sends nothing to
+    // stop: the refusal is its one box, and the instrument holds what it held.
+    if (const std::string refusal = NameRefusal(run, boxes); !refusal.empty()) {
+        EXPECT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes);
+        EXPECT_SAME_INSTRUMENT(drawn.snapshot, Snapshot(*m_device));
+        Tally().Checked(Key(), feature);
+        Tally().Checked(Key(), feature + " refused at once");
+        return;
+    }
     // The lost link is told first; the session's own report that it could not read the
     // instrument again may follow it.
     if (!unplugged) {
@@ -808,17 +875,55 @@ TEST_P(OrganiseProperty, AStopWhileTheProgramsFollowNamesEachProgramLeftBehind)
     if (!unplugged) {
         EXPECT_TRUE(SessionAgrees());
     }
+    Tally().Checked(Key(), feature);
+    // Where no program's list had to follow, the run met no stop: counted apart, so the line
+    // shows how often the stop itself was met.
+    if (reached)
+        Tally().Checked(Key(), feature + " at the stop");
 }
 
-// Each model key and each case on its seeds in a test of its own.
+// The runs' indexes, their cases and seeds: the everyday cases', or those past a namesake.
+std::vector<size_t> Runs(bool pastANamesake)
+{
+    std::vector<size_t> runs(pastANamesake ? std::size(kPastANamesakeCases) * SweepSeeds(kOrganiseSeeds)
+                                           : EverydayRuns());
+    std::iota(runs.begin(), runs.end(), pastANamesake ? EverydayRuns() : size_t{0});
+    return runs;
+}
+
+// The runs of the cases after which programs follow the sound: no program follows a copy or
+// a delete.
+std::vector<size_t> RunsProgramsFollow(bool pastANamesake)
+{
+    std::vector<size_t> runs = Runs(pastANamesake);
+    std::erase_if(runs, [](size_t index) {
+        const EOrganise operation = CaseOf(index).operation;
+        return operation == ORGANISE_COPY || operation == ORGANISE_DELETE;
+    });
+    return runs;
+}
+
+std::string RunName(const testing::TestParamInfo<std::tuple<std::string, size_t>>& info)
+{
+    const size_t index = std::get<1>(info.param);
+    const std::string name = CaseOf(index).name;
+    return ModelTestName(std::get<0>(info.param), name + "_seed" + std::to_string(1 + index));
+}
+
+// Each model key and each case on its seeds in a test of its own; the cases past a namesake
+// where programs play sounds, one of which the generator gives a namesake.
 INSTANTIATE_TEST_SUITE_P(EveryModel, OrganiseProperty,
-                         testing::Combine(testing::ValuesIn(ModelKeys()),
-                                          testing::Range<size_t>(0, EverydayRuns() + std::size(kPastANamesakeCases) *
-                                                                                         SweepSeeds(kOrganiseSeeds))),
-                         [](const testing::TestParamInfo<std::tuple<std::string, size_t>>& info) {
-                             const size_t index = std::get<1>(info.param);
-                             const std::string name = CaseOf(index).name;
-                             return ModelTestName(std::get<0>(info.param), name + "_seed" + std::to_string(1 + index));
-                         });
+                         testing::Combine(testing::ValuesIn(ModelKeys()), testing::ValuesIn(Runs(false))), RunName);
+INSTANTIATE_TEST_SUITE_P(PastANamesake, OrganiseProperty,
+                         testing::Combine(testing::ValuesIn(KeysWhoseFilesPlaySounds(ModelKeys())),
+                                          testing::ValuesIn(Runs(true))),
+                         RunName);
+INSTANTIATE_TEST_SUITE_P(EveryModel, OrganiseStopProperty,
+                         testing::Combine(testing::ValuesIn(ModelKeys()), testing::ValuesIn(RunsProgramsFollow(false))),
+                         RunName);
+INSTANTIATE_TEST_SUITE_P(PastANamesake, OrganiseStopProperty,
+                         testing::Combine(testing::ValuesIn(KeysWhoseFilesPlaySounds(ModelKeys())),
+                                          testing::ValuesIn(RunsProgramsFollow(true))),
+                         RunName);
 
 } // namespace

@@ -6,6 +6,7 @@
 // and no file is gone that the user did not choose to replace.
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -23,6 +24,7 @@
 #include "tests/support/instrumentsnapshot.h"
 #include "tests/support/seedcount.h"
 #include "tests/support/storegenerator.h"
+#include "tests/support/sweeptally.h"
 
 using namespace Sorvel::Test;
 
@@ -101,50 +103,58 @@ TEST_P(ReplaceProperty, EveryProgramPlaysWhatItPlayedOrTheReplacement)
 {
     const auto& [key, index] = GetParam();
     const SReplaceCase& c = kCases[index % std::size(kCases)];
-    const auto seed = static_cast<uint32_t>(1 + index);
-    std::mt19937 random(seed);
-    Make();
-    m_device = Connect(GeneratedProfile(key, seed));
-    m_window.Take();
-    ASSERT_TRUE(AwaitIdle());
-
-    bool listsKept = false;
-    for (int partition = 0; partition < Commands().GetPartitionCount(); ++partition)
-        listsKept = listsKept || Commands().GetPartition(partition)->GetInfo().HasFlag(
-                                     Orsk::Protocol::FileTransfer::SPartitionInfo::FLAG_DEPENDENCIES);
-    if (!listsKept)
-        GTEST_SKIP() << "the instrument does not tell what its programs play";
-
-    // The sound: one a program plays where there is one, in a partition of sounds.
-    const Places before = WhatPlacesPlay(*m_device);
-    std::set<std::string> played;
-    for (const auto& [place, file] : before)
-        played.insert(file.sounds.begin(), file.sounds.end());
+    Places before;
     std::vector<SFileLocation> sounds;
-    std::vector<SFileLocation> usedSounds;
-    for (int partition = 0; partition < Commands().GetPartitionCount(); ++partition) {
-        const Orsk::FileManager::CPartition* live = Commands().GetPartition(partition);
-        if (!live || !Orsk::Product::GetProduct()->GetPartition(live->GetName()).GetFlags().soundPartition)
-            continue;
-        for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it) {
-            const SFileLocation where = it->second->GetFileLocation();
-            sounds.push_back(where);
-            if (played.count(before.at(PlaceOf(where)).self))
-                usedSounds.push_back(where);
-        }
-    }
-    const std::vector<SFileLocation>& pool = usedSounds.empty() ? sounds : usedSounds;
-    if (pool.empty())
-        GTEST_SKIP() << "no sound to replace";
-    const SFileLocation old = pool[random() % pool.size()];
+    std::optional<SFileLocation> chosen;
+    std::mt19937 random;
+    const std::optional<uint32_t> seed = CSweepTally::Of("replace").Draw(
+        key, c.name, static_cast<uint32_t>(1 + index), "a sound in a partition of sounds, and another where the case relinks to it or takes its name",
+        [&](uint32_t drawn) {
+            random.seed(drawn);
+            if (m_manager) {
+                m_device.reset();
+                Discard();
+            }
+            Make();
+            m_device = Connect(GeneratedProfile(key, drawn));
+            m_window.Take();
+            EXPECT_TRUE(AwaitIdle());
+            // The sound: one a program plays where there is one, in a partition of sounds.
+            before = WhatPlacesPlay(*m_device);
+            std::set<std::string> played;
+            for (const auto& [place, file] : before)
+                played.insert(file.sounds.begin(), file.sounds.end());
+            sounds.clear();
+            std::vector<SFileLocation> usedSounds;
+            for (int partition = 0; partition < Commands().GetPartitionCount(); ++partition) {
+                const Orsk::FileManager::CPartition* live = Commands().GetPartition(partition);
+                if (!live || !Orsk::Product::GetProduct()->GetPartition(live->GetName()).GetFlags().soundPartition)
+                    continue;
+                for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it) {
+                    const SFileLocation where = it->second->GetFileLocation();
+                    sounds.push_back(where);
+                    if (played.count(before.at(PlaceOf(where)).self))
+                        usedSounds.push_back(where);
+                }
+            }
+            const std::vector<SFileLocation>& pool = usedSounds.empty() ? sounds : usedSounds;
+            if (pool.empty())
+                return false;
+            chosen = pool[random() % pool.size()];
+            const std::string& name = before.at(PlaceOf(*chosen)).name;
+            return c.kind == SUBSTITUTE_NEW ||
+                   std::any_of(sounds.begin(), sounds.end(), [&](const SFileLocation& sound) {
+                       return sound.partition == chosen->partition && before.at(PlaceOf(sound)).name != name;
+                   });
+        });
+    ASSERT_TRUE(seed);
+    const SFileLocation old = *chosen;
     const SPlayedFile replaced = before.at(PlaceOf(old));
     // Another sound of its partition: the relink's choice, or the name of the file.
     std::vector<SFileLocation> others;
     for (const SFileLocation& sound : sounds)
         if (sound.partition == old.partition && before.at(PlaceOf(sound)).name != replaced.name)
             others.push_back(sound);
-    if (c.kind != SUBSTITUTE_NEW && others.empty())
-        GTEST_SKIP() << "no other sound in the partition";
     const SFileLocation other = others.empty() ? old : others[random() % others.size()];
     const SPlayedFile another = before.at(PlaceOf(other));
     const std::string partition = PartitionOf(PlaceOf(old));
@@ -154,14 +164,14 @@ TEST_P(ReplaceProperty, EveryProgramPlaysWhatItPlayedOrTheReplacement)
             c.kind == SUBSTITUTE_NAMED_NO ? Orsk::Prompt::ANSWER_NO : Orsk::Prompt::ANSWER_YES;
         m_prompt.ExpectMessage(message.caption, message.Offers(wanted) ? wanted : Orsk::Prompt::ANSWER_OK);
     };
-    std::string name = "Substitute " + std::to_string(seed);
+    std::string name = "Substitute " + std::to_string(*seed);
     if (c.kind == RELINK) {
         m_dialogs.m_choices.push_back(InstrumentFile(other));
         Feature().SubstituteOrRelink({old});
     } else {
         if (c.kind != SUBSTITUTE_NEW)
             name = another.name;
-        Feature().ReplaceWithFile(old, LocalSound(old, name, seed));
+        Feature().ReplaceWithFile(old, LocalSound(old, name, *seed));
     }
     ASSERT_TRUE(AwaitIdle()) << Status();
     const std::string operation = c.kind == RELINK ? "Relink" : "Substitute";
@@ -172,6 +182,8 @@ TEST_P(ReplaceProperty, EveryProgramPlaysWhatItPlayedOrTheReplacement)
     if (refused) {
         EXPECT_EQ(m_window.m_errors.size(), 1u) << status;
         EXPECT_EQ(WhatPlacesPlay(*m_device), before) << status;
+        CSweepTally::Of("replace").Checked(key, c.name);
+        CSweepTally::Of("replace").Checked(key, std::string(c.name) + " refused for room");
         return;
     }
     for (const auto& [text, title] : m_window.m_errors)
@@ -214,11 +226,12 @@ TEST_P(ReplaceProperty, EveryProgramPlaysWhatItPlayedOrTheReplacement)
             EXPECT_TRUE(kept.count(file.self)) << place << " \"" << file.name << "\" is gone";
         }
     }
+    CSweepTally::Of("replace").Checked(key, c.name);
 }
 
 // Each model key and case in a test of its own, so that they run side by side.
 INSTANTIATE_TEST_SUITE_P(EveryModel, ReplaceProperty,
-                         testing::Combine(testing::ValuesIn(ModelKeys()),
+                         testing::Combine(testing::ValuesIn(KeysWhoseFilesPlaySounds(KeysListingPrograms(ModelKeys()))),
                                           testing::Range<size_t>(0, SweepSeeds(kSeedsPerCase) * std::size(kCases))),
                          [](const auto& info) {
                              const size_t index = std::get<1>(info.param);

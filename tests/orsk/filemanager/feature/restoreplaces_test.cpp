@@ -26,6 +26,7 @@
 #include "tests/orsk/filemanager/feature/backupsession.h"
 #include "tests/support/backedupprofile.h"
 #include "tests/support/instrumentsnapshot.h"
+#include "tests/support/seedcount.h"
 #include "tests/support/storegenerator.h"
 
 using namespace Sorvel::Test;
@@ -463,13 +464,14 @@ class RestoreSameNames : public RestorePlacesTest, public testing::WithParamInte
 TEST_P(RestoreSameNames, SameNamedFilesComeBackUnderTheirOwnNames)
 {
     const std::string& model = GetParam();
-    for (uint32_t seed = 1; seed <= 3; ++seed) {
+    // A soak's seed count reaches past the everyday three.
+    for (uint32_t seed = 1; seed <= SweepSeeds(3); ++seed) {
         SCOPED_TRACE(model + " seed " + std::to_string(seed));
-        Begin(BackedUpOnly(GeneratedProfile(model, seed)));
+        Begin(BackedUpOnly(GeneratedProfile(model, seed, SStoreFaults::Readable())));
         const SInstrumentSnapshot backedUp = Snapshot(*m_device);
         const auto played = EveryFilePlays(*m_device);
         const wxString archive = BackUp(model + "-" + std::to_string(seed));
-        Sim::SInstrumentProfile empty = GeneratedProfile(model, seed);
+        Sim::SInstrumentProfile empty = GeneratedProfile(model, seed, SStoreFaults::Readable());
         for (Sim::SPartitionProfile& partition : empty.partitions)
             partition.content.clear();
         Switch(empty);

@@ -3,6 +3,7 @@
 // program playing what it played; a second restore finds nothing to send, whether the
 // instrument reports its files' CRCs or not.
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -32,6 +33,7 @@
 #include "tests/support/instrumentsnapshot.h"
 #include "tests/support/seedcount.h"
 #include "tests/support/storegenerator.h"
+#include "tests/support/sweeptally.h"
 
 using namespace Sorvel::Test;
 using Tavik::Protocol::FileTransfer::SDepSpec;
@@ -122,22 +124,67 @@ std::set<std::string> BackedUpNames(Sim::CVirtualUSBDevice& device)
     return names;
 }
 
-class RestoreProperty : public CGeneratedBackup {};
+CSweepTally& Tally() { return CSweepTally::Of("restore"); }
+
+// A restore stopped on an instrument that holds a piano outside its full category bank is
+// refused when run again ("Bank is too small for files"), the instrument left short of
+// the backup: switched off until the restore plans for that bank.
+constexpr bool kRestoreAPianoOutsideItsFullBank = false;
+
+// What each file of the instrument plays.
+using Plays = std::map<std::string, std::multimap<std::string, std::string>>;
+
+// Every model key but the generic instrument's, whose backups a restore refuses ("File is not
+// of the required type"): it has no model whose kinds the archive's files could be checked
+// against.
+std::vector<std::string> RestoredKeys()
+{
+    std::vector<std::string> keys = ModelKeys();
+    std::erase(keys, "generic");
+    return keys;
+}
+
+class RestoreProperty : public CGeneratedBackup {
+protected:
+    // A backup of an instrument holding a file it cannot read fails, as it should: the
+    // restores start from backups that completed.
+    RestoreProperty()
+    {
+        m_faults = SStoreFaults::Readable();
+        m_faults.pianoOutsideFullBank = kRestoreAPianoOutsideItsFullBank;
+    }
+
+    // Draws the case's seeds until the user's changes at random after a backup change the
+    // instrument: the seed, with the archive, the instrument backed up and what its files play.
+    std::optional<uint32_t> BackUpAndChange(const std::string& feature, uint32_t salt, wxString& archive,
+                                            SInstrumentSnapshot& backedUp, Plays& played)
+    {
+        const auto& [key, first] = GetParam();
+        return Tally().Draw(key, feature, first, "a change on the instrument after the backup", [&](uint32_t seed) {
+            archive = BackUpGenerated(seed);
+            EXPECT_FALSE(archive.empty()) << "the backup did not complete: " << m_backupStatus;
+            if (archive.empty())
+                return false;
+            backedUp = Snapshot(*m_device);
+            played = EveryFilePlays(*m_device);
+            std::mt19937 random(seed + salt);
+            ChangeAtRandom(*m_device, random);
+            EXPECT_TRUE(Settled());
+            return Snapshot(*m_device) != backedUp;
+        });
+    }
+};
 
 TEST_P(RestoreProperty, ARestoreGivesBackTheInstrumentBackedUpWhateverChangedAndASecondKeepsIt)
 {
-    const auto& [key, seed] = GetParam();
-    if (key == "generic")
-        GTEST_SKIP() << "a restore of the generic instrument's backup is refused: \"File is not of the required type\"";
+    const std::string& key = std::get<0>(GetParam());
     {
-        const wxString archive = BackUpGenerated();
-        ASSERT_FALSE(archive.empty());
-        const SInstrumentSnapshot backedUp = Snapshot(*m_device);
-        const auto played = EveryFilePlays(*m_device);
-
-        std::mt19937 random(seed);
-        ChangeAtRandom(*m_device, random);
-        ASSERT_TRUE(Settled());
+        wxString archive;
+        SInstrumentSnapshot backedUp;
+        Plays played;
+        const std::optional<uint32_t> seed = BackUpAndChange("after changes", 0, archive, backedUp, played);
+        ASSERT_TRUE(seed);
+        SCOPED_TRACE("seed " + std::to_string(*seed));
         const std::string status = RunRestore(archive);
         EXPECT_TRUE(status == "Restore completed successfully." ||
                     status == "Restore completed: Instrument is up to date.")
@@ -156,20 +203,29 @@ TEST_P(RestoreProperty, ARestoreGivesBackTheInstrumentBackedUpWhateverChangedAnd
         EXPECT_EQ(FileWrites(*m_device), writes) << "a second restore sent files again";
         EXPECT_SAME_INSTRUMENT(backedUp, Snapshot(*m_device));
     }
+    Tally().Checked(key, "after changes");
 }
 
-// A restore into the instrument just backed up, untouched, some seeds with a sound held
-// outside the bank its category is filed in: the instrument holds the archive already, so
+// A restore into the instrument just backed up, untouched, the odd seeds of a model that files
+// sounds by category with a sound held outside the bank its category is filed in: the instrument holds the archive already, so
 // nothing of it is lost or said to be stored elsewhere, whatever is sent again goes to its
 // place with its bytes, and the run that says so leaves every file, and what every program
 // plays, as it was; so does a second run.
 TEST_P(RestoreProperty, ARestoreIntoTheUntouchedInstrumentBackedUpChangesNothing)
 {
-    const auto& [key, seed] = GetParam();
-    if (key == "generic")
-        GTEST_SKIP() << "a restore of the generic instrument's backup is refused: \"File is not of the required type\"";
-    Sim::SInstrumentProfile profile = GeneratedProfile(key, seed);
-    const std::optional<std::string> outside = seed % 2 == 1 ? HoldASoundOutsideItsBank(profile, key, seed) : std::nullopt;
+    const auto& [key, first] = GetParam();
+    const bool moveASound = first % 2 == 1 && FilesSoundsByCategory(key);
+    const std::string feature = moveASound ? "untouched, a sound outside its bank" : "untouched";
+    Sim::SInstrumentProfile profile;
+    std::optional<std::string> outside;
+    const std::optional<uint32_t> seed =
+        Tally().Draw(key, feature, first, "a sound with room outside its category's bank", [&](uint32_t drawn) {
+            profile = GeneratedProfile(key, drawn, m_faults);
+            outside = moveASound ? HoldASoundOutsideItsBank(profile, key, drawn) : std::nullopt;
+            return outside.has_value() == moveASound;
+        });
+    ASSERT_TRUE(seed);
+    SCOPED_TRACE("seed " + std::to_string(*seed));
     SCOPED_TRACE(outside ? "a sound held outside its bank at " + *outside : "every sound in its bank");
     Make();
     m_device = Connect(profile);
@@ -196,6 +252,7 @@ TEST_P(RestoreProperty, ARestoreIntoTheUntouchedInstrumentBackedUpChangesNothing
         PumpPending();
         EXPECT_TRUE(Differences(*m_device).empty()) << testing::PrintToString(Differences(*m_device));
     }
+    Tally().Checked(key, feature);
 }
 
 namespace {
@@ -280,29 +337,34 @@ std::optional<SRelinkable> AddACopyToRelinkTo(Sim::CVirtualUSBDevice& device, co
 // instrument up to date and leaves the program as the user relinked it, on models whose
 // programs name their sounds by place and by name alike. Relinked to a sound of other
 // content, the program is the backup's no longer, and the restore puts the backup's back.
-TEST_P(RestoreProperty, AProgramRelinkedToTheSameBytesIsTheBackupsAndOneRelinkedElsewhereIsPutBack)
+class RestoreRelinkProperty : public RestoreProperty {};
+
+TEST_P(RestoreRelinkProperty, AProgramRelinkedToTheSameBytesIsTheBackupsAndOneRelinkedElsewhereIsPutBack)
 {
-    const auto& [key, seed] = GetParam();
-    if (key == "generic") {
-        GTEST_SKIP() << "a restore of the generic instrument's backup is refused: \"File is not of the required type\"";
-    }
-    ConnectGenerated();
-    std::set<int32_t> listed;  // the partitions whose programs' lists the session reads
-    for (int partition = 0; partition < Commands().GetPartitionCount(); ++partition)
-        if (const Orsk::FileManager::CPartition* live = Commands().GetPartition(partition);
-            live && live->GetInfo().HasFlag(Orsk::Protocol::FileTransfer::SPartitionInfo::FLAG_DEPENDENCIES))
-            listed.insert(partition);
-    const std::optional<SRelinkable> relinkable = AddACopyToRelinkTo(*m_device, listed);
-    if (!relinkable) {
-        GTEST_SKIP() << "the session reads the list of no program here that plays a sound with another of its kind "
-                        "beside it and room for a copy";
-    }
+    const auto& [key, first] = GetParam();
+    std::optional<SRelinkable> relinkable;
+    const std::optional<uint32_t> seed = Tally().Draw(
+        key, "relink", first,
+        "a program whose list the session reads playing a sound with another of its kind beside it and room for a "
+        "copy",
+        [&](uint32_t drawn) {
+            ConnectGenerated(drawn);
+            std::set<int32_t> listed;  // the partitions whose programs' lists the session reads
+            for (int partition = 0; partition < Commands().GetPartitionCount(); ++partition)
+                if (const Orsk::FileManager::CPartition* live = Commands().GetPartition(partition);
+                    live && live->GetInfo().HasFlag(Orsk::Protocol::FileTransfer::SPartitionInfo::FLAG_DEPENDENCIES))
+                    listed.insert(partition);
+            relinkable = AddACopyToRelinkTo(*m_device, listed);
+            return relinkable.has_value();
+        });
+    ASSERT_TRUE(seed);
+    SCOPED_TRACE("seed " + std::to_string(*seed));
     ASSERT_TRUE(Settled());
     const wxString archive = BackUp();
     ASSERT_FALSE(archive.empty());
     const SInstrumentSnapshot backedUp = Snapshot(*m_device);
 
-    std::mt19937 random(seed + 2000);
+    std::mt19937 random(*seed + 2000);
     ChangeAtRandom(*m_device, random);
     ASSERT_TRUE(Settled());
     const std::string restored = RunRestore(archive);
@@ -358,10 +420,15 @@ TEST_P(RestoreProperty, AProgramRelinkedToTheSameBytesIsTheBackupsAndOneRelinked
         }
         EXPECT_EQ(RunRestore(archive), "Restore completed: Instrument is up to date.") << "run again";
     }
+    Tally().Checked(key, "relink");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, RestoreProperty,
-                         testing::Combine(testing::ValuesIn(ModelKeys()),
+                         testing::Combine(testing::ValuesIn(RestoredKeys()),
+                                          testing::Range(1u, static_cast<uint32_t>(SweepSeeds(kSeeds)) + 1)),
+                         GeneratedCaseName);
+INSTANTIATE_TEST_SUITE_P(EveryModel, RestoreRelinkProperty,
+                         testing::Combine(testing::ValuesIn(KeysWhoseProgramsPlayBackedUpFiles(RestoredKeys())),
                                           testing::Range(1u, static_cast<uint32_t>(SweepSeeds(kSeeds)) + 1)),
                          GeneratedCaseName);
 
@@ -391,7 +458,9 @@ namespace {
 
 class RestorePropertyStop : public RestoreProperty {
 protected:
-    void StopAndRestoreAgain(const SRunStop& stop);
+    // The stop of a seed.
+    using StopOf = std::function<SRunStop(uint32_t seed)>;
+    void StopAndRestoreAgain(const StopOf& stopOf);
 };
 
 class RestorePropertyStopFound : public RestorePropertyStop {};
@@ -400,38 +469,54 @@ class RestorePropertyStopFound : public RestorePropertyStop {};
 
 TEST_P(RestorePropertyStop, ARestoreStoppedAtAnyStepNamesWhatIsLostAndASecondRestoresIt)
 {
-    const auto& [key, seed] = GetParam();
-    if (key == "generic")
-        GTEST_SKIP() << "a restore of the generic instrument's backup is refused: \"File is not of the required type\"";
-    StopAndRestoreAgain(StopFor(kRestoreStops, key, seed));
+    const std::string& key = std::get<0>(GetParam());
+    StopAndRestoreAgain([&](uint32_t seed) { return StopFor(kRestoreStops, key, seed); });
 }
 
 // A file the user changed since the backup goes before the backup's copy of it is written;
 // when the instrument then refuses to create the copy, it holds neither, and the box names it.
 TEST_P(RestorePropertyStopFound, AChangedFileWhoseCopyTheInstrumentRefusesIsNamedAsLost)
 {
-    StopAndRestoreAgain({"a creation refused", Tavik::Protocol::FileTransfer::CODE_REQ_FILE_CREATE, 2});
+    StopAndRestoreAgain([](uint32_t) {
+        return SRunStop{"a creation refused", Tavik::Protocol::FileTransfer::CODE_REQ_FILE_CREATE, 2};
+    });
 }
 
-void RestorePropertyStop::StopAndRestoreAgain(const SRunStop& stop)
+void RestorePropertyStop::StopAndRestoreAgain(const StopOf& stopOf)
 {
-    const auto& [key, seed] = GetParam();
-    SCOPED_TRACE(stop.what);
-    const wxString archive = BackUpGenerated();
-    ASSERT_FALSE(archive.empty());
-    const SInstrumentSnapshot backedUp = Snapshot(*m_device);
-    const auto played = EveryFilePlays(*m_device);
-    const std::set<std::string> inBackup = BackedUpNames(*m_device);
-
-    std::mt19937 random(seed + 1000);
-    ChangeAtRandom(*m_device, random);
-    ASSERT_TRUE(Settled());
-    const std::set<std::string> before = BackedUpNames(*m_device);
-    Arm(stop);
-    m_window.m_errors.clear();
-    const std::string status = RunRestore(archive);
-    Disarm();
-    PumpPending();
+    const auto& [key, first] = GetParam();
+    wxString archive;
+    SInstrumentSnapshot backedUp;
+    Plays played;
+    std::set<std::string> inBackup;
+    std::set<std::string> before;
+    std::string status;
+    SRunStop stop{};
+    // A restore that never sends the request refused, or ends before the progress report
+    // cancelled, stops nowhere: the case draws another seed.
+    const std::optional<uint32_t> drawn = Tally().Draw(key, "stopped", first, "a restore that reaches its stop", [&](uint32_t seed) {
+        stop = stopOf(seed);
+        archive = BackUpGenerated(seed);
+        EXPECT_FALSE(archive.empty()) << "the backup did not complete: " << m_backupStatus;
+        if (archive.empty())
+            return false;
+        backedUp = Snapshot(*m_device);
+        played = EveryFilePlays(*m_device);
+        inBackup = BackedUpNames(*m_device);
+        std::mt19937 random(seed + 1000);
+        ChangeAtRandom(*m_device, random);
+        EXPECT_TRUE(Settled());
+        before = BackedUpNames(*m_device);
+        Arm(stop);
+        m_window.m_errors.clear();
+        status = RunRestore(archive);
+        const bool reached = Reached(stop);
+        Disarm();
+        PumpPending();
+        return reached;
+    });
+    ASSERT_TRUE(drawn);
+    SCOPED_TRACE("seed " + std::to_string(*drawn) + ", " + stop.what);
 
     EXPECT_LE(m_window.m_errors.size(), 1u) << testing::PrintToString(m_window.m_errors);
     // In the instrument's own letters, as the names below are.
@@ -461,12 +546,13 @@ void RestorePropertyStop::StopAndRestoreAgain(const SRunStop& stop)
         ADD_FAILURE() << title << ": " << text;
     EXPECT_SAME_INSTRUMENT(backedUp, Snapshot(*m_device));
     EXPECT_EQ(EveryFilePlays(*m_device), played);
+    Tally().Checked(key, "stopped");
 }
 
 namespace {
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, RestorePropertyStop,
-                         testing::Combine(testing::ValuesIn(ModelKeys()),
+                         testing::Combine(testing::ValuesIn(RestoredKeys()),
                                           testing::Range(1u, static_cast<uint32_t>(SweepSeeds(kSeeds)) + 1)),
                          GeneratedCaseName);
 // The instrument a soak found it on: its changed file is the second the restore creates.

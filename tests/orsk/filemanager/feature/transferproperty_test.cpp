@@ -8,6 +8,7 @@
 // not. Uploads of B served by a file cache that A filled hold B's files byte for byte.
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -39,6 +40,7 @@
 #include "tests/support/scratchfolder.h"
 #include "tests/support/seedcount.h"
 #include "tests/support/storegenerator.h"
+#include "tests/support/sweeptally.h"
 
 using namespace Sorvel::Test;
 using Orsk::FileManager::ICommand;
@@ -49,19 +51,54 @@ namespace {
 
 constexpr uint32_t kSeeds = 2;
 
+// The generator's faults A holds. Not a file the instrument cannot read: its upload fails,
+// naming it. Not a piano held outside its full category bank: its bank's download is refused
+// ("can only be downloaded to bank ..."), which these cases do not expect yet.
+const SStoreFaults kFaults{
+    .unreadableFile = false, .missingSound = true, .pianoOutsideFullBank = false, .olderFirmwareFiles = true};
+
 class TransferProperty : public testing::TestWithParam<std::tuple<std::string, uint32_t>>, public CTransferSession {
 protected:
     void SetUp() override { Orsk::Product::AllowGenericProduct(std::get<0>(GetParam()) == "generic"); }
     void TearDown() override { Orsk::Product::AllowGenericProduct(false); }
+
+    static CSweepTally& Tally() { return CSweepTally::Of("transfer"); }
+
+    // Connects the generated instrument A of the seed, a session of a seed drawn before
+    // discarded, through the file cache when cached.
+    void ConnectA(uint32_t seed, bool cached)
+    {
+        if (m_manager) {
+            m_device.reset();
+            Discard();
+        }
+        Make();
+        if (cached)
+            UseFileCache(true);
+        m_device = Connect(GeneratedProfile(std::get<0>(GetParam()), seed, kFaults));
+        m_window.Take();
+        AnswerYes();
+    }
+
+    // Draws the case's seeds until A holds a file the user moves: the seed, with the banks
+    // uploaded from A.
+    std::optional<uint32_t> UploadDrawn(const std::string& feature, std::vector<SUploadedBank>& banks,
+                                        bool cached = false)
+    {
+        const auto& [key, first] = GetParam();
+        return Tally().Draw(key, feature, first, "a file the user moves on A", [&](uint32_t seed) {
+            ConnectA(seed, cached);
+            banks = UploadEveryBank();
+            return !banks.empty();
+        });
+    }
 };
 
 TEST_P(TransferProperty, EveryProgramPlaysOnTheSecondInstrumentWhatItPlayedOnTheFirst)
 {
-    const auto& [key, seed] = GetParam();
-    Make();
-    const std::vector<SUploadedBank> banks = UploadFromGenerated(key, seed);
-    if (banks.empty())
-        GTEST_SKIP() << "A holds no file the user moves";
+    const std::string& key = std::get<0>(GetParam());
+    std::vector<SUploadedBank> banks;
+    ASSERT_TRUE(UploadDrawn("to an empty instrument", banks));
     std::set<std::string> partitions;
     for (const SUploadedBank& bank : banks)
         partitions.insert(bank.partitionName);
@@ -101,6 +138,7 @@ TEST_P(TransferProperty, EveryProgramPlaysOnTheSecondInstrumentWhatItPlayedOnThe
     }
     const std::multiset<std::string> afterAgain = Played(*m_device, partitions);
     EXPECT_TRUE(onA == afterAgain) << "B differs from A after the second run:\n" << ListDifferences(onA, afterAgain);
+    Tally().Checked(key, "to an empty instrument");
 }
 
 // A's banks onto another generated instrument of the model, which holds files of its own,
@@ -110,13 +148,12 @@ TEST_P(TransferProperty, EveryProgramPlaysOnTheSecondInstrumentWhatItPlayedOnThe
 // whether to send the computer's, and Yes does: the computer's file arrives byte for byte.
 TEST_P(TransferProperty, OntoAnotherInstrumentEachBankArrivesOrSaysWhyNot)
 {
-    const auto& [key, seed] = GetParam();
-    Make();
-    const std::vector<SUploadedBank> banks = UploadFromGenerated(key, seed);
-    if (banks.empty())
-        GTEST_SKIP() << "A holds no file the user moves";
+    const std::string& key = std::get<0>(GetParam());
+    std::vector<SUploadedBank> banks;
+    const std::optional<uint32_t> seed = UploadDrawn("onto another instrument", banks);
+    ASSERT_TRUE(seed);
 
-    Switch(GeneratedProfile(key, seed + 100));
+    Switch(GeneratedProfile(key, *seed + 100));
     m_window.Take();
     m_boxes.clear();
     const std::vector<SBankRun> runs = DownloadEveryBank(banks);
@@ -138,6 +175,7 @@ TEST_P(TransferProperty, OntoAnotherInstrumentEachBankArrivesOrSaysWhyNot)
     m_device->Access([](Sim::CVirtualInstrument& instrument) {
         EXPECT_TRUE(instrument.Violations().empty()) << testing::PrintToString(instrument.Violations());
     });
+    Tally().Checked(key, "onto another instrument");
 }
 
 // The file cache between two instruments of one model, whose files share names (within a
@@ -146,15 +184,10 @@ TEST_P(TransferProperty, OntoAnotherInstrumentEachBankArrivesOrSaysWhyNot)
 // keeps nothing in the cache gets them.
 TEST_P(TransferProperty, TheFileCacheNeverHandsOutAFileOfTheSameNameFromElsewhere)
 {
-    const auto& [key, seed] = GetParam();
-    Make();
-    UseFileCache(true);
-    m_device = Connect(GeneratedProfile(key, seed));
-    m_window.Take();
-    AnswerYes();
-    const std::vector<SUploadedBank> fromA = UploadEveryBank("A");
-    if (fromA.empty())
-        GTEST_SKIP() << "A holds no file the user moves";
+    const std::string& key = std::get<0>(GetParam());
+    std::vector<SUploadedBank> fromA;
+    const std::optional<uint32_t> seed = UploadDrawn("through the file cache", fromA, true);
+    ASSERT_TRUE(seed);
     // The cache keeps the files of the kinds it takes from a partition that holds one file
     // of a name and reports checksums: it has something to hand out where A has such files.
     const bool served = std::any_of(fromA.begin(), fromA.end(), [](const SUploadedBank& bank) {
@@ -166,7 +199,7 @@ TEST_P(TransferProperty, TheFileCacheNeverHandsOutAFileOfTheSameNameFromElsewher
                });
     });
     EXPECT_EQ(m_manager->GetFileCache().Cache().GetEntryCount() > 0, served);
-    Switch(GeneratedProfile(key, seed + 100));
+    Switch(GeneratedProfile(key, *seed + 100, kFaults));
     m_window.Take();
     const std::vector<SUploadedBank> cached = UploadEveryBank("B");
     UseFileCache(false);
@@ -182,6 +215,7 @@ TEST_P(TransferProperty, TheFileCacheNeverHandsOutAFileOfTheSameNameFromElsewher
             EXPECT_EQ(ReadFile(cached[index].folder + "/" + name), ReadFile(path)) << name.utf8_string();
         }
     }
+    Tally().Checked(key, "through the file cache");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, TransferProperty,

@@ -83,7 +83,8 @@ int CTransferSession::AwaitEnd()
 
 std::vector<SUploadedBank> CTransferSession::UploadFromGenerated(const std::string& key, uint32_t seed)
 {
-    m_device = Connect(GeneratedProfile(key, seed));
+    // Without the generator's faults, which the sweeps of moves between models do not check.
+    m_device = Connect(GeneratedProfile(key, seed, SStoreFaults::None()));
     m_window.Take();
     AnswerYes();
     return UploadEveryBank();

@@ -74,7 +74,8 @@ protected:
     {
         const std::string& key = std::get<0>(GetParam());
         Make();
-        m_profileA = GeneratedProfile(key, kSeed);
+        // Without the generator's faults, which this sweep does not check.
+        m_profileA = GeneratedProfile(key, kSeed, SStoreFaults::None());
         const std::vector<SUploadedBank> banks = UploadFromGenerated(key, kSeed);
         if (banks.empty())
             GTEST_SKIP() << "A holds no file the user moves";
@@ -199,7 +200,7 @@ protected:
     // The download whole into B: what B held, what it holds after, and the requests.
     void DownloadWhole(std::vector<Request>& requests)
     {
-        m_profileB = GeneratedProfile(std::get<0>(GetParam()), kSeed + 100);
+        m_profileB = GeneratedProfile(std::get<0>(GetParam()), kSeed + 100, SStoreFaults::None());
         ConnectAnew(m_profileB);
         m_before = CBundleUpload::FilesOf(*m_device, true);
         m_device->Access([](Sim::CVirtualInstrument& instrument) {

@@ -124,7 +124,9 @@ bool Plain(const std::string& name)
 class CInstrument {
 public:
     explicit CInstrument(const std::string& model)
-        : m_e("loopback", model, [&](Sim::SInstrumentProfile& profile) { profile = GeneratedProfile(model, kSeed); })
+        // Without the generator's faults, which this sweep does not check.
+        : m_e("loopback", model,
+              [&](Sim::SInstrumentProfile& profile) { profile = GeneratedProfile(model, kSeed, SStoreFaults::None()); })
     {
         m_e.Manager().GetCollectionChecks().SetPrompt(&m_prompt);
     }
