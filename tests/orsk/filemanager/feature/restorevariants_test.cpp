@@ -76,7 +76,9 @@ TEST_P(RestoreVariant, EveryProgramPlaysWhatItPlayedOrTheArchiveIsRefusedWithThe
 {
     const auto& [from, into, seed] = GetParam();
     Make();
-    m_device = Connect(GeneratedProfile(from, seed));
+    // Without the generator's faults, which this sweep does not check: a backup fails, naming
+    // it, on a file the instrument cannot read.
+    m_device = Connect(GeneratedProfile(from, seed, SStoreFaults::None()));
     m_window.Take();
     Orsk::FileSystem::MakeDir(m_scratch.Path("backups"));
     const wxString archive = m_scratch.Path("backups/Generated." + Extension());
@@ -139,7 +141,7 @@ TEST_F(RestoreEarlierArchive, IsNumberedAsItsProgramsPlay)
     Orsk::FileSystem::MakeDir(m_scratch.Path("backups"));
     for (const char* from : {"brallo2-ftv6", "brallo2"}) {
         SCOPED_TRACE(from);
-        const Sim::SInstrumentProfile profile = GeneratedProfile(from, 1);
+        const Sim::SInstrumentProfile profile = GeneratedProfile(from, 1, SStoreFaults::None());
         if (m_device)
             Switch(profile);
         else
