@@ -15,6 +15,9 @@
 #include "src/session/protocolsession.h"
 #include "src/usbbackend/usbbackendchoice.h"
 
+// Last: its macros (Status, None, Bool) would change the names of the headers above.
+#include <X11/Xlib.h>
+
 namespace {
 
 // The program as started: the USB backend the environment asks for, the session with the
@@ -56,6 +59,25 @@ std::jthread ReadFontConfigurationAhead()
     return std::jthread([] { static_cast<void>(FcInit()); });
 }
 
+// Why the window cannot open here, empty when it can: the toolkit, started without a
+// display, ends the program with a trap and errors of its own instead of a word to the user.
+// A Wayland session is taken as it is; an X display is opened once to see that it answers.
+wxString DisplayRefusal()
+{
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (wayland && *wayland)
+        return wxString();
+    const char* x = std::getenv("DISPLAY");
+    if (!x || !*x)
+        return "Sorvel needs a display to show its window: neither DISPLAY nor WAYLAND_DISPLAY is set.\n";
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return wxString::Format("Sorvel needs a display to show its window: the display \"%s\" does not answer.\n",
+                                wxString(x, wxConvWhateverWorks));
+    XCloseDisplay(display);
+    return wxString();
+}
+
 } // namespace
 
 // The command line and the environment are checked before the toolkit starts: help and
@@ -83,6 +105,10 @@ int main(int argc, char** argv)
         Sorvel::CheckVirtualInstrument(virtualInstrument ? wxString(virtualInstrument, wxConvWhateverWorks) : wxString());
     if (!refusal.empty()) {
         Print(stderr, refusal);
+        return EXIT_FAILURE;
+    }
+    if (const wxString noDisplay = DisplayRefusal(); !noDisplay.empty()) {
+        Print(stderr, noDisplay);
         return EXIT_FAILURE;
     }
     // The window draws nothing with OpenGL, yet the toolkit loads the OpenGL stack at start to

@@ -25,6 +25,10 @@ TEST(ProgramStart, HelpAndRefusalsEndBeforeTheToolkitStarts)
          {"SORVEL_VIRTUAL_INSTRUMENT is \"brallo5\", which names no virtual instrument", "  generic (99), ",
           "brallo4 (46)", "tolva3 (58)", "or a product id from 0 to 65535"}},
         {"70000", "-x", ">/dev/null", 1, {"\"70000\""}},
+        // A start that would open the window says in one line that it needs a display.
+        {"", "", ">/dev/null", 1,
+         {"Sorvel needs a display to show its window: neither DISPLAY nor WAYLAND_DISPLAY is set.\n"}},
+        {"brallo4", "-a", ">/dev/null", 1, {"Sorvel needs a display"}},
     };
     for (const SCase& c : cases) {
         const std::string command = std::string("{ env -u DISPLAY -u WAYLAND_DISPLAY SORVEL_VIRTUAL_INSTRUMENT='") +
@@ -35,6 +39,18 @@ TEST(ProgramStart, HelpAndRefusalsEndBeforeTheToolkitStarts)
         for (const char* text : c.printed)
             EXPECT_NE(run.output.find(text), std::string::npos) << command << ": no \"" << text << "\" in\n" << run.output;
     }
+}
+
+// A display named but not answering (a closed session, a forwarding that went) gets the same
+// one line, naming it, rather than the toolkit's trap.
+TEST(ProgramStart, ADisplayThatDoesNotAnswerIsNamed)
+{
+    const std::string command =
+        std::string("{ env -u WAYLAND_DISPLAY DISPLAY=:4093 SORVEL_VIRTUAL_INSTRUMENT= ") + SORVEL_PROGRAM + " >/dev/null; }";
+    const Sorvel::Test::SShellRun run = Sorvel::Test::RunShell(command);
+    ASSERT_TRUE(WIFEXITED(run.status)) << command << "\n" << run.output;
+    EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.output;
+    EXPECT_EQ(run.output, "Sorvel needs a display to show its window: the display \":4093\" does not answer.\n");
 }
 
 } // namespace
