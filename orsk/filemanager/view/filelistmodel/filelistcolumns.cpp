@@ -1,5 +1,7 @@
 #include "orsk/filemanager/view/filelistmodel/filelistcolumns.h"
 
+#include <algorithm>
+
 #include "orsk/filemanager/view/filelistmodel/efilelistcolumn.h"
 #include "orsk/filemanager/view/filelistmodel/ifilelistowner.h"
 
@@ -91,6 +93,32 @@ wxString CFileListColumns::DecorateTitle(const wxString& title, int column, int 
         result += descending == 0 ? kMarkUp : kMarkDown;
     changed = result != title;
     return result;
+}
+
+std::vector<int> CFileListColumns::FitWidths(const std::vector<int>& wanted, int clientWidth, int statusShown,
+                                            int nameMin, int otherMin)
+{
+    std::vector<int> widths = wanted;
+    const size_t before = std::min(widths.size(), static_cast<size_t>(COLUMN_STATUS));
+    int taken = 0;
+    for (size_t column = 0; column < before; ++column)
+        taken += widths[column];
+    int shortage = taken + statusShown - clientWidth;
+    // The names give way first, then the narrower columns whose contents are short.
+    static constexpr int kOrder[] = {COLUMN_NAME, COLUMN_INFO,    COLUMN_BANK, COLUMN_LOCATION,
+                                     COLUMN_VERSION, COLUMN_DATE, COLUMN_CATEGORY, COLUMN_SIZE};
+    for (const int column : kOrder) {
+        if (shortage <= 0)
+            break;
+        const auto index = static_cast<size_t>(column);
+        if (index >= before || widths[index] == 0)
+            continue;
+        const int least = std::min(column == COLUMN_NAME ? nameMin : otherMin, widths[index]);
+        const int given = std::min(shortage, widths[index] - least);
+        widths[index] -= given;
+        shortage -= given;
+    }
+    return widths;
 }
 
 } // namespace Orsk::FileManager::View

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
@@ -29,6 +31,13 @@ public:
     // The title without a sort mark, with the mark of the direction (descending 0 or 1) on the
     // sort column. changed is set when the result differs from the title given.
     static wxString DecorateTitle(const wxString& title, int column, int sortColumn, int descending, bool& changed);
+    // The widths of the columns before Status in a list clientWidth pixels wide, so that the
+    // Status column starts with statusShown pixels of it in sight: the wanted widths (pixels,
+    // in the order of EFileListColumn) where they leave that room, else narrower, the names
+    // first down to nameMin, then the other shown columns down to otherMin each. A narrow
+    // list (the Info pane beside it) keeps the transfer states in view that way.
+    static std::vector<int> FitWidths(const std::vector<int>& wanted, int clientWidth, int statusShown, int nameMin,
+                                      int otherMin);
 
 private:
     const IFileListOwner& m_owner;

@@ -33,13 +33,15 @@ CFileListModel::~CFileListModel() = default;
 
 bool CFileListModel::SetEnabled(bool enabled)
 {
-    // Status texts differ between the two states (transfer states only while enabled).
+    // Status texts differ between the two states (transfer states only while enabled), and
+    // with them the order by status: a disabled list holds that sort back until enabled.
     if (enabled != m_enabled) {
         InvalidateStatusTexts();
         InvalidateTexts();
+        m_resortPending = m_resortPending || m_sorter.GetKind() == COLUMN_STATUS;
     }
     m_enabled = enabled;
-    if (!m_resortPending)
+    if (!m_resortPending || !enabled)
         return false;
     m_resortPending = false;
     Resort();
@@ -83,7 +85,8 @@ void CFileListModel::Rebuild(const ShownFiles& files, bool organize, bool filter
         m_sorter.SetSort(COLUMN_LOCATION, 0);
     m_organizeMode = organize;
 
-    m_resortPending = m_sorter.GetKind() == COLUMN_STATUS;
+    // Only a disabled list, its status texts in flux, holds the status sort back.
+    m_resortPending = m_sorter.GetKind() == COLUMN_STATUS && !m_enabled;
     if (!m_resortPending)
         m_sorter.Sort();
 }
@@ -261,12 +264,21 @@ bool CFileListModel::SetQueueMode(bool on)
     if (on) {
         m_sorter.SetStatusByTransfer(true);
         if (!m_organizeMode) {
+            if (m_sorter.GetKind() != COLUMN_TRANSFER)
+                m_sortBeforeQueue = {m_sorter.GetKind(), m_sorter.GetDescending()};
             m_sorter.SetSort(COLUMN_TRANSFER, 0);
             Resort();
             resorted = true;
         }
     } else {
         m_queueResetPending = true;
+        // The transfer order has no column, so no arrow to tell it: the list goes back to
+        // the order it had before the queue.
+        if (m_sorter.GetKind() == COLUMN_TRANSFER) {
+            m_sorter.SetSort(m_sortBeforeQueue.kind, m_sortBeforeQueue.descending);
+            Resort();
+            resorted = true;
+        }
     }
     if (resorted || changed)
         m_textCache.InvalidateAll();
@@ -291,6 +303,22 @@ int CFileListModel::MapBank(int index) const
     if (index < 0 || index >= SItemSorter::kBankOrderCount)
         return index;
     return m_sorter.GetBankOrderEntry(index);
+}
+
+std::vector<long> CFileListModel::SetTransferPercent(double percent)
+{
+    const auto whole = static_cast<int32_t>(std::clamp(percent, 0.0, 100.0) + 1e-9);
+    std::vector<long> changed;
+    for (size_t i = 0; i < GetRowCount(); ++i) {
+        CItem& row = Row(i);
+        if (row.GetTransferFlag() != CFile::TRANSFER_DOWNLOADING || row.GetProgress() == whole)
+            continue;
+        row.SetProgress(whole);
+        row.ClearStatusText();
+        m_textCache.InvalidateRow(i);
+        changed.push_back(static_cast<long>(i));
+    }
+    return changed;
 }
 
 long CFileListModel::UpdateFile(const CFile& file)

@@ -62,15 +62,17 @@ public:
     const SPartitionFeatures& GetFeatures() const { return m_features; }
     IFileListOwner& GetOwner() const { return m_owner; }
 
-    // A disabled list shows file states only and keeps no status texts. Enabling drops
-    // the cached cell texts. True when a re-sort by status was due and has been done.
+    // A disabled list shows file states only and keeps no status texts, nor re-sorts by
+    // them. Enabling drops the cached cell texts. True when a re-sort by status was due and
+    // has been done.
     bool SetEnabled(bool enabled);
     bool IsEnabled() const { return m_enabled; }
 
     // Builds every row anew from the files (in the map's order, which is location
     // order). Empty locations are shown in organize mode unless a filter is active;
-    // switching to them sorts by location. Rows sorted by status stay unsorted until the
-    // list is next enabled, so that a running transfer does not reshuffle them.
+    // switching to them sorts by location. Rows sorted by status in a disabled list stay
+    // unsorted until the list is next enabled, so that a running transfer does not
+    // reshuffle them.
     void Rebuild(const ShownFiles& files, bool organize, bool filtered);
     // Every file of the map.
     void Rebuild(const CFileMap& files, bool organize, bool filtered) { Rebuild(EveryFile(files), organize, filtered); }
@@ -101,8 +103,9 @@ public:
     int GetSortDirection() const { return m_sorter.GetDescending(); }
     SItemSorter& GetSorter() { return m_sorter; }
 
-    // The download-queue view: transfer states, rows in transfer first. True when the
-    // rows were re-sorted or the view changed, so the control is to redraw.
+    // The download-queue view: transfer states, rows in transfer first; its end brings back
+    // the order it replaced. True when the rows were re-sorted or the view changed, so the
+    // control is to redraw.
     bool SetQueueMode(bool on);
     bool IsQueueMode() const { return m_queueMode; }
     bool IsQueueResetPending() const { return m_queueResetPending; }
@@ -113,6 +116,9 @@ public:
 
     // Replaces the row of a changed file; its row, or -1 when the list has none.
     long UpdateFile(const CFile& file);
+    // The percent done (0 to 100, whole percents rounded down as the bar rounds them) of the
+    // file being downloaded, for the rows whose file is; the rows whose text changed.
+    std::vector<long> SetTransferPercent(double percent);
     bool HasMultiLocationFiles() const { return m_features.modelFlag6; }
 
     // Which columns are shown, their widths and titles.
@@ -134,6 +140,11 @@ private:
     bool m_queueMode = false;
     bool m_queueResetPending = false;
     bool m_resortPending = false;
+    // The order the download-queue view replaced, taken up again when it ends.
+    struct SSort {
+        int kind = 0;
+        int descending = 0;
+    } m_sortBeforeQueue;
     CDropHighlight m_dropHighlight;
     std::vector<std::unique_ptr<CItem>> m_items;  // in location order
     SItemSorter m_sorter;

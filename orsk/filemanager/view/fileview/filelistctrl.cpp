@@ -73,6 +73,8 @@ void CFileListCtrl::BindEvents()
     Bind(wxEVT_LIST_COL_BEGIN_DRAG, &CFileListCtrl::OnColumnBeginDrag, this, kListId);
     Bind(wxEVT_LIST_ITEM_ACTIVATED, &CFileListCtrl::OnItemActivated, this, kListId);
     Bind(wxEVT_SYS_COLOUR_CHANGED, &CFileListCtrl::OnSysColourChanged, this);
+    Bind(wxEVT_SIZE, &CFileListCtrl::OnSize, this);
+    Bind(wxEVT_LIST_COL_END_DRAG, &CFileListCtrl::OnColumnEndDrag, this, kListId);
     GetRowsWindow()->Bind(wxEVT_MOTION, CCutCellTooltip(*this));
 }
 
@@ -134,6 +136,42 @@ void CFileListCtrl::SetupColumns(const wxArrayString& titles)
         item.SetWidth(width);
         SetColumn(i, item);
     }
+}
+
+void CFileListCtrl::FitStatusColumn()
+{
+    const int count = GetColumnCount();
+    if (count <= COLUMN_STATUS)
+        return;
+    if (m_wantedWidths.size() != static_cast<size_t>(count))
+        m_wantedWidths.assign(static_cast<size_t>(count), -1);
+    std::vector<int> wanted;
+    for (int column = 0; column < count; ++column) {
+        // A column the user has not sized wants its width for this partition.
+        const int given = m_wantedWidths[static_cast<size_t>(column)];
+        const int standard = column < COLUMN_COUNT ? DpiScale(m_model->GetColumns().GetColumnWidth(column)) : 0;
+        wanted.push_back(given >= 0 && standard != 0 ? given : standard);
+    }
+    const std::vector<int> widths = CFileListColumns::FitWidths(wanted, GetClientSize().x, DpiScale(kStatusShownWidth),
+                                                                DpiScale(kNameMinWidth), DpiScale(kOtherMinWidth));
+    for (int column = 0; column < COLUMN_STATUS; ++column)
+        if (widths[static_cast<size_t>(column)] != GetColumnWidth(column))
+            SetColumnWidth(column, widths[static_cast<size_t>(column)]);
+}
+
+void CFileListCtrl::OnSize(wxSizeEvent& event)
+{
+    event.Skip();
+    FitStatusColumn();
+}
+
+void CFileListCtrl::OnColumnEndDrag(wxListEvent& event)
+{
+    event.Skip();
+    // The width the user gives a column is the one a wider list goes back to.
+    const auto column = static_cast<size_t>(event.GetColumn());
+    if (column < m_wantedWidths.size())
+        m_wantedWidths[column] = GetColumnWidth(event.GetColumn());
 }
 
 void CFileListCtrl::UpdateSortIndicators()
@@ -202,7 +240,11 @@ void CFileListCtrl::Rebuild(const wxArrayString& titles, const CFileListModel::S
         SetColumnWidth(COLUMN_BANK, wxLIST_AUTOSIZE_USEHEADER);
         if (GetColumnWidth(COLUMN_BANK) < DpiScale(CFileListColumns::GetDefaultColumnWidth(COLUMN_BANK)))
             SetColumnWidth(COLUMN_BANK, DpiScale(CFileListColumns::GetDefaultColumnWidth(COLUMN_BANK)));
+        // The banks' names decide the width this column wants.
+        m_wantedWidths.resize(static_cast<size_t>(std::max(GetColumnCount(), 0)), -1);
+        m_wantedWidths[COLUMN_BANK] = GetColumnWidth(COLUMN_BANK);
     }
+    FitStatusColumn();
     Thaw();
 }
 
@@ -215,6 +257,12 @@ void CFileListCtrl::UpdateFile(const CFile& file)
     }
 }
 
+void CFileListCtrl::ShowTransferPercent(double percent)
+{
+    for (const long row : m_model->SetTransferPercent(percent))
+        RefreshRow(row);
+}
+
 void CFileListCtrl::SetQueueMode(bool on)
 {
     // The download queue sorts the rows by their transfers: the selection follows its files.
@@ -222,6 +270,7 @@ void CFileListCtrl::SetQueueMode(bool on)
     m_selection->GetSelectedLocations(saved);
     if (!m_model->SetQueueMode(on))
         return;
+    UpdateSortIndicators();
     if (!saved.empty())
         m_selection->ReselectLocations(saved);
     Refresh(false);
@@ -248,13 +297,11 @@ bool CFileListCtrl::Enable(bool enable)
     // A sort held back while the list was disabled moves the rows: the selection follows its
     // files.
     std::vector<SFileLocation> saved;
-    const bool resort = m_model->IsResortPending();
-    if (resort)
+    if (enable && (m_model->IsResortPending() || m_model->GetSortColumn() == COLUMN_STATUS))
         m_selection->GetSelectedLocations(saved);
     const bool result = wxListView::Enable(enable);
     Freeze();
-    m_model->SetEnabled(enable);
-    if (resort) {
+    if (m_model->SetEnabled(enable)) {
         RefreshAllRows();
         m_selection->ReselectLocations(saved);
     }

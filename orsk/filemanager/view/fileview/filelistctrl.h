@@ -59,6 +59,8 @@ public:
     wxString GetStatusText(const CItem& row) { return m_model->GetStatusText(row); }
     void SetQueueMode(bool on);
     bool IsQueueMode() const { return m_model->IsQueueMode(); }
+    // The percent done (0 to 100) of the file on its way to the instrument, for its row.
+    void ShowTransferPercent(double percent);
     void SortByColumn(int column);
     void SortByStatus();
     int GetSortColumn() const { return m_model->GetSortColumn(); }
@@ -105,6 +107,17 @@ private:
     void OnItemActivated(wxListEvent& event);
     void OnColumnBeginDrag(wxListEvent& event);
     void OnSysColourChanged(wxSysColourChangedEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnColumnEndDrag(wxListEvent& event);
+    // Narrows the columns before Status where the list is too narrow to show the Status
+    // column's start, and widens them again, up to the widths wanted, where it is wide enough.
+    void FitStatusColumn();
+
+    // At 96 DPI: the names keep room for a short name and the other columns for their
+    // titles' start; the Status column shows its states ("Downloading... (46%)") whole.
+    static constexpr int kNameMinWidth = 110;
+    static constexpr int kOtherMinWidth = 60;
+    static constexpr int kStatusShownWidth = 160;
 
     IFileListCtrl* m_owner;
     long m_style;
@@ -116,6 +129,8 @@ private:
     std::unique_ptr<CAutoSelect> m_autoSelect;
     std::unique_ptr<CFileListCommands> m_commands;
     std::unique_ptr<CRowDrag> m_rowDrag;
+    // The widths the user gave the columns by dragging, -1 for those left as they came.
+    std::vector<int> m_wantedWidths;
 };
 
 } // namespace Orsk::FileManager::View

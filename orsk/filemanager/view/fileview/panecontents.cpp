@@ -3,6 +3,7 @@
 #include <wx/window.h>
 
 #include "orsk/filemanager/progressinfo.h"
+#include "orsk/filemanager/queueprogress.h"
 #include "orsk/filemanager/view/fileview/filelistctrl.h"
 #include "orsk/filemanager/view/fileview/ipanehost.h"
 #include "orsk/filemanager/view/fileview/librarianevents.h"
@@ -36,8 +37,13 @@ void CPaneContents::OnStateChanged(int, EState state, const wxString&)
 
 void CPaneContents::OnOperationStarted(int, EFileOperation, const wxString&) {}
 
-Progress::EProgressAnswer CPaneContents::OnProgress(int, EFileOperation, const SQueueProgress&)
+// The row of the file on its way reads its percent from the report the progress bar reads
+// too, when the bar reads it, so that the two never tell different stories.
+Progress::EProgressAnswer CPaneContents::OnProgress(int partition, EFileOperation operation,
+                                                    const SQueueProgress& progress)
 {
+    if (operation == OPERATION_DOWNLOAD && partition == m_host.GetPartitionIndex())
+        m_host.GetList().ShowTransferPercent(progress.stepPercent);
     return Progress::PROGRESS_CONTINUE;
 }
 

@@ -21,6 +21,7 @@ CPaneSearch::CPaneSearch(IPaneHost& host, const SPaneServices& services)
     m_ctrl->ShowCancelButton(true);
     host.GetWindow().Bind(wxEVT_TEXT, &CPaneSearch::OnText, this, kId);
     m_ctrl->Bind(wxEVT_KEY_DOWN, &CPaneSearch::OnKey, this);
+    m_ctrl->Bind(wxEVT_SEARCHCTRL_CANCEL_BTN, &CPaneSearch::OnCancel, this);
     host.GetWindow().Bind(wxEVT_TIMER, &CPaneSearch::OnTimer, this, kTimerId);
 }
 
@@ -71,11 +72,28 @@ void CPaneSearch::OnKey(wxKeyEvent& event)
         event.Skip();
         return;
     }
+    Clear();
+}
+
+void CPaneSearch::OnCancel(wxCommandEvent&)
+{
+    Clear();
+}
+
+// An emptied field lists the whole partition at once: no typing follows that would.
+void CPaneSearch::Clear()
+{
+    m_timer->Stop();
     m_ctrl->ChangeValue(wxString());
-    m_services.SetStatus(wxString());
+    Apply();
 }
 
 void CPaneSearch::OnTimer(wxTimerEvent&)
+{
+    Apply();
+}
+
+void CPaneSearch::Apply()
 {
     m_host.Rebuild();
     const bool active = !m_ctrl->GetValue().empty();

@@ -17,7 +17,7 @@ struct SPaneServices;
 
 // The search field of a librarian pane: a moment after the typing stops, the pane lists
 // only the files whose name, category or status contains the text, and the status bar
-// counts them. Escape empties the field.
+// counts them. Emptied by Escape or its clear button, the field lists every file at once.
 class CPaneSearch {
 public:
     static constexpr wxWindowID kId = 30005;
@@ -42,7 +42,11 @@ private:
 
     void OnText(wxCommandEvent& event);
     void OnKey(wxKeyEvent& event);
+    void OnCancel(wxCommandEvent& event);
     void OnTimer(wxTimerEvent& event);
+    void Clear();
+    // Lists the files the text lets through and counts them on the status bar.
+    void Apply();
 
     IPaneHost& m_host;
     const SPaneServices& m_services;

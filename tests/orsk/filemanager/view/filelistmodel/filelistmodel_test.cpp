@@ -329,14 +329,44 @@ TEST_F(FileListModel, SortMarksAndStatusSort)
         EXPECT_EQ(m_model.Row(0).GetName(), "B");
     }
 
-    // While sorted by status, a rebuild leaves the rows in location order until enabled.
+    // While sorted by status, a rebuild of a disabled list leaves the rows in location order
+    // until enabled; an enabled list sorts them at once.
     m_files.Find(SFileLocation(1, 0, 0))->SetFileStatus(CFile::FILE_OK);
     m_files.Find(SFileLocation(1, 0, 1))->SetFileStatus(CFile::FILE_BROKEN);
+    m_model.SetEnabled(false);
     m_model.Rebuild(m_files, false, false);
     EXPECT_EQ(m_model.Row(0).GetName(), "B");
     EXPECT_TRUE(m_model.SetEnabled(true));
     EXPECT_EQ(m_model.Row(0).GetName(), "A");
     EXPECT_FALSE(m_model.SetEnabled(true));
+    m_files.Find(SFileLocation(1, 0, 0))->SetFileStatus(CFile::FILE_BROKEN);
+    m_files.Find(SFileLocation(1, 0, 1))->SetFileStatus(CFile::FILE_OK);
+    m_model.Rebuild(m_files, false, false);
+    EXPECT_FALSE(m_model.IsResortPending());
+    EXPECT_EQ(m_model.Row(0).GetName(), "B");
+}
+
+// The download queue's order has no column and so no arrow: the order it replaced comes
+// back as soon as it ends.
+TEST_F(FileListModel, TheOrderBeforeTheQueueComesBackWhenItEnds)
+{
+    AddFile(0, 0, "Beta");
+    AddFile(0, 1, "Alpha").SetTransferFlag(CFile::TRANSFER_QUEUED);
+    AddFile(0, 2, "Gamma").SetTransferFlag(CFile::TRANSFER_DOWNLOADING);
+    m_model.Rebuild(m_files, false, false);
+    m_model.SortByColumn(COLUMN_NAME);
+    m_model.SortByColumn(COLUMN_NAME);
+    ASSERT_EQ(m_model.GetSortDirection(), 1);
+    EXPECT_TRUE(m_model.SetQueueMode(true));
+    EXPECT_EQ(m_model.GetSortColumn(), COLUMN_TRANSFER);
+    EXPECT_TRUE(m_model.SetQueueMode(false));
+    EXPECT_EQ(m_model.GetSortColumn(), COLUMN_NAME);
+    EXPECT_EQ(m_model.GetSortDirection(), 1);
+    EXPECT_EQ(m_model.Row(0).GetName(), "Gamma");
+    EXPECT_EQ(m_model.Row(2).GetName(), "Alpha");
+    m_model.Rebuild(m_files, false, false);
+    EXPECT_EQ(m_model.GetSortColumn(), COLUMN_NAME) << "and after the rebuild that ends the queue's states";
+    EXPECT_EQ(m_model.Row(0).GetName(), "Gamma");
 }
 
 TEST_F(FileListModel, UpdatingAFileReplacesItsRowOnly)
@@ -375,4 +405,48 @@ TEST_F(FileListModel, BankOrderOfTheList)
     EXPECT_EQ(m_model.Row(0).GetName(), "Two");
     m_model.SetBankOrder(nullptr, 0);
     EXPECT_FALSE(m_model.HasBankOrder());
+}
+
+// A list too narrow for its columns (the Info pane beside it) narrows the names, then the
+// short columns, so that the Status column starts in sight; a wide one keeps the widths wanted.
+TEST(FileListColumns, TheColumnsMakeRoomForTheStartOfTheStatusColumn)
+{
+    // Bank, Location, Name, Info, Version, Category, Space Used, Date, Status.
+    const std::vector<int> wanted = {80, 80, 190, 80, 70, 0, 90, 0, 300};
+    const int all = 80 + 80 + 190 + 80 + 70 + 90;
+    struct SCase {
+        int client;
+        std::vector<int> widths;
+    } cases[] = {
+        {1200, wanted},                                               // room enough
+        {all + 160, wanted},                                          // just enough
+        {all + 160 - 50, {80, 80, 140, 80, 70, 0, 90, 0, 300}},       // the names give what is missing
+        {all + 160 - 100, {80, 80, 110, 60, 70, 0, 90, 0, 300}},      // then Info
+        {all + 160 - 130, {60, 70, 110, 60, 70, 0, 90, 0, 300}},      // then Bank and Location
+        {200, {60, 60, 110, 60, 60, 0, 60, 0, 300}},                  // never below the least
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(CFileListColumns::FitWidths(wanted, c.client, 160, 110, 60), c.widths) << c.client;
+    EXPECT_EQ(CFileListColumns::FitWidths({80, 80, 90, 0, 0, 0, 0, 0, 300}, 300, 160, 110, 60),
+              (std::vector<int>{60, 60, 90, 0, 0, 0, 0, 0, 300}))
+        << "a name column the user made narrow stays as it is";
+}
+
+// The row of the file on its way takes the percent of the report the bar reads, rounded
+// down as the bar rounds it; the other rows keep theirs.
+TEST_F(FileListModel, TheRowInTransferTakesThePercentOfTheReport)
+{
+    AddFile(0, 0, "Idle");
+    AddFile(0, 1, "Moving").SetTransferFlag(CFile::TRANSFER_DOWNLOADING);
+    AddFile(0, 2, "Waiting").SetTransferFlag(CFile::TRANSFER_QUEUED);
+    m_model.Rebuild(m_files, false, false);
+    m_model.SetQueueMode(true);
+    const long moving = FindRow(m_model, SFileLocation(1, 0, 1));
+    EXPECT_EQ(m_model.GetCellText(moving, COLUMN_STATUS), "Downloading... (0%)");
+    EXPECT_EQ(m_model.SetTransferPercent(70.0), std::vector<long>{moving});
+    EXPECT_EQ(m_model.GetCellText(moving, COLUMN_STATUS), "Downloading... (70%)");
+    EXPECT_TRUE(m_model.SetTransferPercent(70.4).empty()) << "the same whole percent: nothing to redraw";
+    m_model.SetTransferPercent(89.99);
+    EXPECT_EQ(m_model.GetCellText(moving, COLUMN_STATUS), "Downloading... (89%)");
+    EXPECT_EQ(m_model.GetCellText(FindRow(m_model, SFileLocation(1, 0, 2)), COLUMN_STATUS), "Queued");
 }

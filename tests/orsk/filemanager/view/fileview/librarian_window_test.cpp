@@ -13,6 +13,7 @@
 #include <wx/srchctrl.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
@@ -300,6 +301,63 @@ TEST_F(Librarian, SearchFiltersAfterItsDelay)
     m_searchTimer->Notify();
     EXPECT_EQ(Status(), "");
     EXPECT_EQ(List().GetItemCount(), static_cast<int>(Live().GetFileCount()));
+}
+
+// However the search is emptied, the whole partition is listed at once, in the order the
+// header's arrow says.
+TEST_F(Librarian, AnEmptiedSearchListsEveryFileInTheSortOrderShown)
+{
+    wxSearchCtrl& search = m_pane->GetSearch().GetCtrl();
+    List().SortByColumn(COLUMN_NAME);
+    List().SortByColumn(COLUMN_NAME);
+    const auto expectWhole = [&](const char* how) {
+        EXPECT_EQ(List().GetItemCount(), static_cast<int>(Live().GetFileCount())) << how;
+        const CFileListModel& model = List().GetModel();
+        for (size_t row = 1; row < model.GetRowCount(); ++row) {
+            EXPECT_FALSE(List().GetModel().GetSorter().Less(model.Row(row - 1), model.Row(row)))
+                << how << ": rows " << row - 1 << " and " << row << " out of descending name order";
+        }
+        wxListItem name;
+        name.SetMask(wxLIST_MASK_TEXT);
+        ASSERT_TRUE(List().GetColumn(COLUMN_NAME, name));
+        EXPECT_TRUE(name.GetText().EndsWith(wxString::FromUTF8("\u25BE"))) << how << ": " << name.GetText();
+        EXPECT_EQ(Status(), "") << how;
+    };
+    const auto narrow = [&] {
+        search.SetValue("strings");
+        m_searchTimer->Notify();
+        ASSERT_LT(List().GetItemCount(), static_cast<int>(Live().GetFileCount()));
+    };
+
+    narrow();
+    // The X server is shared with other test programs, whose windows may take the keyboard
+    // for a moment: the key is given again until it reaches the field.
+    wxUIActionSimulator keys;
+    bool emptied = false;
+    for (int attempt = 0; attempt < 5 && !emptied; ++attempt) {
+        m_frame->Raise();
+        search.SetFocus();
+        Sorvel::Test::PumpPending();
+        keys.Char(WXK_ESCAPE);
+        emptied = Sorvel::Test::PumpUntil([&] { return search.GetValue().empty(); }, 2000);
+    }
+    ASSERT_TRUE(emptied) << "Escape empties the field";
+    EXPECT_TRUE(Sorvel::Test::PumpUntil([&] { return List().GetItemCount() == static_cast<int>(Live().GetFileCount()); }))
+        << "with no delay to wait for";
+    expectWhole("Escape");
+    Sorvel::Test::SaveScreenshot(m_frame, "librarian_search_escaped");
+
+    narrow();
+    wxCommandEvent clear(wxEVT_SEARCHCTRL_CANCEL_BTN, search.GetId());
+    clear.SetEventObject(&search);
+    search.GetEventHandler()->ProcessEvent(clear);
+    EXPECT_TRUE(search.GetValue().empty());
+    expectWhole("the clear button");
+
+    narrow();
+    search.SetValue("");
+    m_searchTimer->Notify();
+    expectWhole("deleting the text");
 }
 
 TEST_F(Librarian, DeleteAsksAndRemovesExactlyTheChosenFiles)
