@@ -52,6 +52,7 @@ void CTabRow::Clear()
         while (menu->GetMenuItemCount() > 0)
             menu->Destroy(menu->FindItemByPosition(0));
     m_tabButtons.clear();
+    m_tabNames.clear();
     m_sizer->Clear(true);
     m_showDownloadsButton = nullptr;
 }
@@ -66,11 +67,28 @@ void CTabRow::AddTab(const wxString& name, bool shown)
     m_sizer->Add(button, 0, wxRIGHT | wxBOTTOM, DpiScale(10));
     button->Show(shown);
     m_tabButtons.push_back(button);
+    m_tabNames.push_back(name);
     if (wxMenu* menu = PartitionMenu(m_host.GetCommandWindow().GetMenuBar())) {
         // A hidden page's item waits, greyed, until its tab is shown.
-        menu->Append(SPartitionPagePlan::kFirstMenuId + index, SPartitionPagePlan::MenuLabel(name, index));
+        menu->Append(SPartitionPagePlan::kFirstMenuId + index, name);
         menu->Enable(SPartitionPagePlan::kFirstMenuId + index, shown);
     }
+    NumberMenuItems();
+}
+
+// The shortcuts count the tabs the user sees, so they move along when a hidden tab is shown.
+void CTabRow::NumberMenuItems()
+{
+    wxMenu* menu = PartitionMenu(m_host.GetCommandWindow().GetMenuBar());
+    if (!menu)
+        return;
+    std::vector<bool> shown;
+    for (const Orsk::Widget::CTabBarButton* button : m_tabButtons)
+        shown.push_back(button->IsShown());
+    const std::vector<int> positions = SPartitionPagePlan::ShownPositions(shown);
+    for (size_t index = 0; index < positions.size(); ++index)
+        if (wxMenuItem* item = menu->FindItem(SPartitionPagePlan::kFirstMenuId + static_cast<int>(index)))
+            item->SetItemLabel(SPartitionPagePlan::MenuLabel(m_tabNames[index], positions[index]));
 }
 
 void CTabRow::ShowTab(int index)
@@ -81,6 +99,7 @@ void CTabRow::ShowTab(int index)
     if (wxMenu* menu = PartitionMenu(m_host.GetCommandWindow().GetMenuBar());
         menu && menu->FindItem(SPartitionPagePlan::kFirstMenuId + index))
         menu->Enable(SPartitionPagePlan::kFirstMenuId + index, true);
+    NumberMenuItems();
     m_panel.Layout();
 }
 

@@ -16,7 +16,7 @@ class wxWrapSizer;
 
 // The row of drawn tabs above the pages, one per page in the order of the View menu's
 // Partition items, which it keeps beside them; a hidden page's tab and item wait until the
-// page is shown. The "SHOW DOWNLOADS" button stands at the row's end. The row is made anew
+// page is shown; Ctrl+1 to Ctrl+9 go to the tabs shown, in order. The "SHOW DOWNLOADS" button stands at the row's end. The row is made anew
 // with every change of instrument, and the button with it.
 class CTabRow {
 public:
@@ -51,6 +51,7 @@ public:
 
 private:
     void MakeShowDownloadsButton();
+    void NumberMenuItems();
 
     ICommandHost& m_host;
     wxPanel& m_panel;
@@ -59,5 +60,7 @@ private:
     wxWrapSizer* m_sizer = nullptr;
     // One per page, hidden pages included.
     std::vector<Orsk::Widget::CTabBarButton*> m_tabButtons;
+    // The partitions' names as the View menu gives them, by tab.
+    std::vector<wxString> m_tabNames;
     Orsk::Widget::CCheckboxButton* m_showDownloadsButton = nullptr;
 };

@@ -16,11 +16,20 @@ SPartitionPagePlan SPartitionPagePlan::Make(const std::vector<SPartition>& parti
     return plan;
 }
 
-wxString SPartitionPagePlan::MenuLabel(const wxString& name, int tab)
+wxString SPartitionPagePlan::MenuLabel(const wxString& name, int position)
 {
-    if (tab >= 0 && tab < 9)
-        return wxString::Format("%s\tCtrl+%d", name, tab + 1);
+    if (position >= 0 && position < 9)
+        return wxString::Format("%s\tCtrl+%d", name, position + 1);
     return name;
+}
+
+std::vector<int> SPartitionPagePlan::ShownPositions(const std::vector<bool>& shown)
+{
+    std::vector<int> positions;
+    int next = 0;
+    for (const bool tab : shown)
+        positions.push_back(tab ? next++ : -1);
+    return positions;
 }
 
 int SPartitionPagePlan::PageToSelect(int previous) const

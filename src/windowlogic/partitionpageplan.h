@@ -32,8 +32,12 @@ struct SPartitionPagePlan {
 
     static SPartitionPagePlan Make(const std::vector<SPartition>& partitions, bool showAll);
     // The View menu's label of a tab: the partition's name, with Ctrl+1 to Ctrl+9 for the
-    // first nine tabs (a shortcut has one digit).
-    static wxString MenuLabel(const wxString& name, int tab);
+    // first nine tabs shown (a shortcut has one digit); position counts the shown tabs
+    // before it, -1 for a hidden one, which has no shortcut.
+    static wxString MenuLabel(const wxString& name, int position);
+    // Each tab's position among the shown ones, -1 for a hidden tab: Ctrl+1 goes to the
+    // first page the user sees, whichever partitions the model keeps out of sight.
+    static std::vector<int> ShownPositions(const std::vector<bool>& shown);
     // The page of the book to select after a rebuild: the one selected before when it was
     // not the first and still exists, otherwise the "Program" page, otherwise the first.
     // Pages that start hidden are not in the book.

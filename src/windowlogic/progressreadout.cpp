@@ -2,6 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+namespace {
+
+// The file layer's "not yet known"; anything as large is no measurement either.
+constexpr double kUnknown = std::numeric_limits<double>::max();
+
+} // namespace
 
 void CProgressReadout::Start()
 {
@@ -16,12 +24,17 @@ wxString CProgressReadout::Update(double percent, double rateKBs, bool estimateV
     const long elapsed = m_clock() - m_start;
     if (elapsed < kQuietMs || percent >= 100 || !(percent > 0))
         return wxString();
-    const double left = estimateValid && secondsLeft >= 0 ? secondsLeft : elapsed / 1000.0 * (100 - percent) / percent;
+    const double left =
+        estimateValid && IsKnownTime(secondsLeft) ? secondsLeft : elapsed / 1000.0 * (100 - percent) / percent;
     wxString text = FormatTimeLeft(left);
-    if (rateKBs > 0)
+    if (IsKnownRate(rateKBs))
         text = FormatRate(rateKBs) + ", " + text;
     return text;
 }
+
+bool CProgressReadout::IsKnownRate(double rateKBs) { return std::isfinite(rateKBs) && rateKBs > 0 && rateKBs < kUnknown; }
+
+bool CProgressReadout::IsKnownTime(double seconds) { return std::isfinite(seconds) && seconds >= 0 && seconds < kUnknown; }
 
 wxString CProgressReadout::FormatRate(double rateKBs)
 {

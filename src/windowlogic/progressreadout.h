@@ -20,10 +20,16 @@ public:
     void Start();
     // Nothing runs any more: the next report starts the count again.
     void Reset() { m_started = false; }
-    // The text for a report: percent done (0 to 100), the rate in kilobytes a second (0 or
-    // less: unknown), the session's time left when it estimates one. Empty within the first
-    // second, at 100 % and before anything is done.
+    // The text for a report: percent done (0 to 100), the rate in kilobytes a second, the
+    // session's time left when it estimates one. Empty within the first second, at 100 % and
+    // before anything is done. A rate or time that is not known (see IsKnown) is left out:
+    // the file layer says "unknown" with the largest double, which is no figure to show.
     wxString Update(double percent, double rateKBs, bool estimateValid, double secondsLeft);
+
+    // Whether a rate or a time is a measured figure: above 0 (a time: not below), finite,
+    // and below the largest double that stands for "not yet known".
+    static bool IsKnownRate(double rateKBs);
+    static bool IsKnownTime(double seconds);
 
     // "850 KB/s", "1.2 MB/s".
     static wxString FormatRate(double rateKBs);

@@ -1,5 +1,7 @@
 #include "src/windowlogic/timeleft.h"
 
+#include "src/windowlogic/progressreadout.h"
+
 bool CTimeLeft::Update(double secondsLeft, double rateKBs, wxString& text)
 {
     if (!m_started) {
@@ -24,7 +26,8 @@ wxString CTimeLeft::Format(double secondsLeft, double rateKBs, bool showRate)
     } else {
         text = "Less than one minute";
     }
-    if (showRate)
+    // A rate not yet measured is not written as a number.
+    if (showRate && CProgressReadout::IsKnownRate(rateKBs))
         text = wxString::Format("%s (%.1fKB/s)", text, rateKBs);
     return text;
 }

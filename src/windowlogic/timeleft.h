@@ -19,7 +19,7 @@ public:
     bool Update(double secondsLeft, double rateKBs, wxString& text);
 
     // "About n minutes" (whole minutes, rounded up once more than half a minute is over) or
-    // "Less than one minute"; with showRate followed by the rate.
+    // "Less than one minute"; with showRate followed by the rate once one is known.
     static wxString Format(double secondsLeft, double rateKBs, bool showRate);
 
 private:

@@ -148,11 +148,15 @@ TEST_F(MainWindowPages, ConnectingBuildsAPageAndATabPerPartitionWithTheProgramPa
         lower.push_back(name.Lower());
     EXPECT_EQ(TabLabels(), lower);
     ASSERT_EQ(PartitionMenu()->GetMenuItemCount(), all.size());
+    // The shortcuts count the tabs shown.
+    int position = 0;
     for (size_t tab = 0; tab < all.size(); ++tab) {
         wxMenuItem* item = PartitionMenu()->FindItemByPosition(tab);
         EXPECT_EQ(item->GetId(), 26001 + static_cast<int>(tab));
-        EXPECT_EQ(item->GetItemLabel(), tab < 9 ? wxString::Format("%s\tCtrl+%zu", all[tab], tab + 1) : all[tab]);
         const bool onShow = std::find(pages.begin(), pages.end(), all[tab]) != pages.end();
+        EXPECT_EQ(item->GetItemLabel(),
+                  onShow && position < 9 ? wxString::Format("%s\tCtrl+%d", all[tab], position + 1) : all[tab]);
+        position += onShow ? 1 : 0;
         EXPECT_EQ(Frame().GetTabRow().GetTabButtons()[tab]->IsShown(), onShow) << all[tab];
         EXPECT_EQ(item->IsEnabled(), onShow) << all[tab];
     }

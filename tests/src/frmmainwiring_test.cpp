@@ -511,6 +511,40 @@ TEST_F(MainWindowWiring, AShortcutWorksRightAfterATabClick)
     EXPECT_TRUE(selected) << programs->GetSelection().size();
 }
 
+// Ctrl+1 to Ctrl+9 count the tabs the user sees: on a model that keeps its first partition
+// out of sight, Ctrl+1 is the first tab shown, not a key that does nothing.
+TEST_F(MainWindowWiring, CtrlAndADigitGoToThatTabOfThoseShown)
+{
+    Open();
+    auto device = Connect("brallo4");
+    const std::vector<Orsk::Widget::CTabBarButton*>& tabs = Frame().GetTabRow().GetTabButtons();
+    std::vector<wxString> shown;
+    for (Orsk::Widget::CTabBarButton* tab : tabs)
+        if (tab->IsShown())
+            shown.push_back(tab->GetLabel());
+    ASSERT_FALSE(tabs.front()->IsShown()) << "the model's first partition is kept out of sight";
+    ASSERT_GE(shown.size(), 3u);
+    const auto current = [&] {
+        const int page = Frame().GetNotebook()->GetSelection();
+        return page < 0 ? wxString() : Frame().GetNotebook()->GetPageText(static_cast<size_t>(page)).Lower();
+    };
+    wxUIActionSimulator keys;
+    for (const int digit : {1, 3, 2}) {
+        const wxString& wanted = shown[static_cast<size_t>(digit - 1)];
+        bool reached = false;
+        // The X server is shared with other test programs: the keys are given again until
+        // they reach this window.
+        for (int attempt = 0; attempt < 5 && !reached; ++attempt) {
+            Frame().Raise();
+            ShowPage(digit == 1 ? shown.back().utf8_str() : shown.front().utf8_str());
+            keys.Char('0' + digit, wxMOD_CONTROL);
+            reached = PumpUntil([&] { return current() == wanted; }, 2000);
+        }
+        EXPECT_TRUE(reached) << "Ctrl+" << digit << " showed " << current() << ", not " << wanted;
+    }
+    EXPECT_FALSE(Screenshot("wiring-ctrl-digit").empty());
+}
+
 namespace {
 
 // The rename dialog, cancelled; tells that it came.

@@ -1,4 +1,6 @@
 #include <array>
+#include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -70,12 +72,17 @@ TEST(PartitionPagePlan, TheSelectionAfterARebuildKeepsALaterPageOrGoesToTheProgr
     EXPECT_EQ(SPartitionPagePlan::Make({}, false).PageToSelect(-1), -1);
 }
 
-TEST(PartitionPagePlan, OnlyTheFirstNineTabsHaveAShortcut)
+TEST(PartitionPagePlan, OnlyTheFirstNineTabsShownHaveAShortcut)
 {
     EXPECT_EQ(SPartitionPagePlan::MenuLabel("Piano", 0), "Piano\tCtrl+1");
     EXPECT_EQ(SPartitionPagePlan::MenuLabel("Live", 8), "Live\tCtrl+9");
     EXPECT_EQ(SPartitionPagePlan::MenuLabel("Settings", 9), "Settings");
     EXPECT_EQ(SPartitionPagePlan::MenuLabel("Pedal", 20), "Pedal");
+    EXPECT_EQ(SPartitionPagePlan::MenuLabel("System", -1), "System") << "a hidden tab";
+    // Hidden tabs are not counted: Ctrl+1 is the first tab the user sees.
+    EXPECT_EQ(SPartitionPagePlan::ShownPositions({false, true, true, false, true}),
+              (std::vector<int>{-1, 0, 1, -1, 2}));
+    EXPECT_EQ(SPartitionPagePlan::ShownPositions({}), std::vector<int>{});
 }
 
 TEST(PartitionPagePlan, AnInstrumentReportingMorePartitionsThanPagesKeepsTheFirst)
@@ -205,6 +212,38 @@ TEST(ProgressReadout, TellsRateAndTimeLeftOnceAnOperationRunsASecond)
     readout.Reset();
     now += 60000;
     EXPECT_EQ(readout.Update(10, 900, true, 30), "");
+}
+
+// The file layer says "not yet known" with the largest double: no such figure reaches the
+// bar, nor one that is not finite; the time left then comes from the share done so far.
+TEST(ProgressReadout, LeavesOutARateOrTimeNotYetKnown)
+{
+    constexpr double kMax = std::numeric_limits<double>::max();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    const double nan = std::nan("");
+    struct SCase {
+        double rate;
+        bool estimateValid;
+        double secondsLeft;
+        const char* text;
+    } cases[] = {
+        {kMax, false, 0, "8 seconds left"},  // 20 % took 2 seconds
+        {kMax, true, kMax, "8 seconds left"},
+        {kInf, true, kInf, "8 seconds left"},
+        {nan, true, nan, "8 seconds left"},
+        {-1, true, -5, "8 seconds left"},
+        {900, true, kMax, "900 KB/s, 8 seconds left"},
+        {kMax, true, 30, "30 seconds left"},
+    };
+    for (const SCase& c : cases) {
+        long now = 0;
+        CProgressReadout readout([&] { return now; });
+        readout.Start();
+        now = 2000;
+        EXPECT_EQ(readout.Update(20, c.rate, c.estimateValid, c.secondsLeft), c.text) << c.rate << " " << c.secondsLeft;
+    }
+    EXPECT_EQ(CTimeLeft::Format(30, kMax, true), "Less than one minute");
+    EXPECT_EQ(CTimeLeft::Format(30, 0, true), "Less than one minute");
 }
 
 TEST(ProgressReadout, WritesRatesAndTimesAsAPersonSaysThem)
