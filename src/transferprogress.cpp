@@ -123,8 +123,11 @@ void CTransferProgress::OnCancel(wxCommandEvent&)
         panes->GetPanel()->CancelPendingDownloads();
     else if (Orsk::SoundLibrary::CSoundLibrary* library = m_host.GetSoundLibrary())
         library->CancelAllDownloads();
-    m_transferPercent = m_libraryPercent = 100.0;
-    ApplyCombinedProgress();
+    // The bar says the job was cancelled, with what it had done, and the next job starts
+    // from nothing; the reports still on their way are dropped (the cancel flags).
+    m_progressBar->ShowCancelled();
+    AllowCacheTrim(true);
+    ForgetJob();
 }
 
 void CTransferProgress::OnLibraryProgress(wxThreadEvent& event)
@@ -146,21 +149,25 @@ void CTransferProgress::ApplyCombinedProgress()
     m_progressBar->SetDetail(
         m_readout.Update(combined, RateKBs(), m_libraryWeight == 0 && m_estimateValid, m_secondsLeft));
     AllowCacheTrim(combined >= 100);
-    if (combined >= 100) {
-        // Everything is done: the next batch starts from nothing.
-        m_libraryWeight = m_transferPercent = m_libraryPercent = 0;
-        m_transferRate = 0;
-        m_estimateValid = false;
-        m_readout.Reset();
-        Orsk::SoundLibrary::CDownloadRate::ResetTransferRate();
-    }
+    // Everything is done: the next batch starts from nothing.
+    if (combined >= 100)
+        ForgetJob();
     wxMutexLocker lock(m_mutex);
     m_cancelButton->Enable(combined < 100);
 }
 
+void CTransferProgress::ForgetJob()
+{
+    m_libraryWeight = m_transferPercent = m_libraryPercent = 0;
+    m_transferRate = 0;
+    m_estimateValid = false;
+    m_readout.Reset();
+    Orsk::SoundLibrary::CDownloadRate::ResetTransferRate();
+}
+
 double CTransferProgress::RateKBs() const
 {
-    if (m_transferRate > 0)
+    if (CProgressReadout::IsKnownRate(m_transferRate))
         return m_transferRate;
     const std::int64_t milliseconds = Orsk::SoundLibrary::CDownloadRate::s_timeTotal;
     if (m_libraryWeight == 0 || milliseconds <= 0)
@@ -188,7 +195,7 @@ bool CTransferProgress::OnTransferProgress(const STransferProgress& progress)
 {
     if (progress.percent == 100) {
         m_host.SetStatus(wxEmptyString, 2);
-    } else if (progress.estimateValid) {
+    } else if (progress.estimateValid && CProgressReadout::IsKnownTime(progress.secondsLeft)) {
         wxString text;
         if (m_timeLeft.Update(progress.secondsLeft, progress.rate, text))
             m_host.SetStatus(text, 2);
@@ -218,8 +225,8 @@ void CTransferProgress::OnOperationStart()
 void CTransferProgress::OnOperationEnd()
 {
     // An operation whose last report fell short of the end leaves no part-full bar behind
-    // (a full one empties after its delay); the library's downloads keep theirs.
-    if (m_libraryWeight == 0 && m_progressBar->GetValue() < 1) {
+    // (a full or cancelled one empties after its delay); the library's downloads keep theirs.
+    if (m_libraryWeight == 0 && m_progressBar->GetValue() < 1 && !m_progressBar->IsCancelled()) {
         m_transferPercent = 0;
         m_progressBar->SetValue(0);
     }

@@ -74,6 +74,8 @@ private:
     void OnCancel(wxCommandEvent& event);
     void OnLibraryProgress(wxThreadEvent& event);
     void ApplyCombinedProgress();
+    // The job has ended, done or cancelled: the next one starts from nothing.
+    void ForgetJob();
     // The rate the bar shows: the instrument's transfer's, else the library's downloads'.
     double RateKBs() const;
     // The cache deletes no file while a transfer may still read or write it.

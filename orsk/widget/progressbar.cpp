@@ -15,6 +15,7 @@ namespace Orsk::Widget {
 namespace {
 
 constexpr int kTimerId = 1;
+const wxColour kCancelledFill(128, 128, 128);
 
 } // namespace
 
@@ -43,6 +44,14 @@ void CProgressBar::SetValue(double fraction)
     Refresh();
 }
 
+void CProgressBar::ShowCancelled()
+{
+    m_model.Cancel();
+    m_detail.clear();
+    m_timer.StartOnce(kEmptyDelayMs);
+    Refresh();
+}
+
 void CProgressBar::SetDetail(const wxString& detail)
 {
     if (detail == m_detail)
@@ -63,6 +72,7 @@ const wxBitmap* CProgressBar::Render()
     look.height = height;
     look.bar = m_model.GetGeometry(width, height, DpiScale(15));
     look.started = m_model.GetValue() > 0;
+    look.cancelled = m_model.IsCancelled();
     look.background = parent ? parent->GetBackgroundColour() : GetBackgroundColour();
     look.text = GetText();
     // The window is painted whole several times while an instrument is listed, and each text
@@ -90,8 +100,10 @@ void CProgressBar::Draw(const SLook& look)
     dc.SetBrush(wxBrush(track));
     dc.DrawRectangle(0, bar.y, width, bar.height);
     if (look.started) {
-        dc.SetPen(wxPen(kAccentColour, 1));
-        dc.SetBrush(wxBrush(kAccentColour));
+        // A cancelled share is no progress any more: it is drawn in grey, not the accent.
+        const wxColour fill = look.cancelled ? kCancelledFill : kAccentColour;
+        dc.SetPen(wxPen(fill, 1));
+        dc.SetBrush(wxBrush(fill));
         dc.DrawRectangle(0, bar.y, bar.fillWidth, bar.height);
     }
     const wxString& text = look.text;
@@ -115,6 +127,8 @@ void CProgressBar::Draw(const SLook& look)
 
 wxString CProgressBar::GetText() const
 {
+    if (m_model.IsCancelled())
+        return "Cancelled";
     const int percent = m_model.GetShownPercent();
     if (percent < 0)
         return wxString();

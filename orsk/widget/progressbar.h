@@ -22,12 +22,16 @@ public:
 
     // The fraction done, 0 to 1; values outside are clamped.
     void SetValue(double fraction);
+    // The user cancelled: the fill that was done turns grey and the bar says "Cancelled"
+    // until it empties after the same delay as a full one, or the next value comes.
+    void ShowCancelled();
+    bool IsCancelled() const { return m_model.IsCancelled(); }
     double GetValue() const { return m_model.GetValue(); }
     // What is written after the percent ("1.2 MB/s, About 2 minutes left"); an empty bar
     // forgets it.
     void SetDetail(const wxString& detail);
-    // The text written on the bar ("75%", "75%  -  1.2 MB/s, About 2 minutes left"); empty
-    // while the bar is empty.
+    // The text written on the bar ("75%", "75%  -  1.2 MB/s, About 2 minutes left",
+    // "Cancelled"); empty while the bar is empty.
     wxString GetText() const;
     // The delay after which a full bar empties (tests fire it instead of waiting).
     wxTimer& GetEmptyTimer() { return m_timer; }
@@ -49,6 +53,7 @@ private:
         int height = 0;
         CProgressModel::SGeometry bar{};
         bool started = false;
+        bool cancelled = false;
         wxColour background;
         wxString text;
         bool operator==(const SLook& other) const = default;

@@ -3,6 +3,7 @@
 #include <wx/filedlg.h>
 #include <wx/testing.h>
 
+#include "orsk/widget/progressbar.h"
 #include "tests/src/mainwindowfixture.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"
@@ -76,6 +77,12 @@ TEST_F(MainWindowTransfers, ACancelHoldsUntilTheOperationEnds)
     wxQueueEvent(Frame().GetEventHandler(), new wxCommandEvent(wxEVT_BUTTON, CFrmMain::ID_CANCEL));
     PumpPending();
     EXPECT_FALSE(cancel.IsEnabled());
+    // The bar says the job was cancelled, with the share it had done: not a full bar.
+    Orsk::Widget::CProgressBar& bar = *Frame().GetTransferProgress().GetProgressBar();
+    EXPECT_TRUE(bar.IsCancelled());
+    EXPECT_EQ(bar.GetText(), "Cancelled");
+    EXPECT_DOUBLE_EQ(bar.GetValue(), 0.4);
+    EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), "cancel-the-bar").empty());
 
     // The next file of the same operation.
     Frame().GetSessionEvents().SetCancellable(false);
@@ -85,6 +92,12 @@ TEST_F(MainWindowTransfers, ACancelHoldsUntilTheOperationEnds)
     Sorvel::Test::SaveScreenshot(&Frame(), "cancel-holds-for-the-next-file");
 
     Frame().GetSessionEvents().OnOperationEnd();
+    EXPECT_EQ(bar.GetText(), "Cancelled") << "the operation's end leaves the cancelled bar to its delay";
+    bar.GetEmptyTimer().Stop();
+    wxTimerEvent delay(bar.GetEmptyTimer());
+    bar.ProcessWindowEvent(delay);
+    EXPECT_EQ(bar.GetValue(), 0.0);
+    EXPECT_EQ(bar.GetText(), "");
     Frame().GetSessionEvents().OnOperationStart();
     Frame().GetSessionEvents().SetCancellable(true);
     EXPECT_TRUE(cancel.IsEnabled());

@@ -1,7 +1,7 @@
 // A long transfer as the user follows it: the bar, the status bar's time left and the file's
 // row tell how far it is and how long it still takes. The session's clocks run slow, as if
 // the instrument took long over every block, so the rate is measured and the time left shown;
-// what the window shows is read at every progress report of the transfer.
+// what the window shows is read between the progress reports of the transfer.
 #include <algorithm>
 #include <regex>
 #include <string>
@@ -42,13 +42,14 @@ protected:
         Open(options);
         m_device = Connect("brallo4");
         m_samples = &ShowPartition("Samp Lib");
-        Session()->GetManager().GetFileManager()->SetClock([this] { return m_now += kMsPerReading; });
-        // The window reads its clock once per report, before it writes that report's texts:
-        // what it shows then is the last report's.
-        Frame().GetTransferProgress().SetTimeLeftClock([this] {
+        // The session reads its clock as a report begins, once the window has shown the
+        // last one whole: what the window shows then is read, every few seconds of the
+        // transfer.
+        Session()->GetManager().GetFileManager()->SetClock([this] {
             m_shown.push_back({BarText(), Status(2).ToStdString(), RowStatus("Long Choir").ToStdString()});
-            return m_now;
+            return m_now += kMsPerReading;
         });
+        Frame().GetTransferProgress().SetTimeLeftClock([this] { return m_now; });
     }
 
     // The status column of the row of that name in the page's list; empty when no row has it.
@@ -91,14 +92,20 @@ TEST_F(SlowTransfer, TheBarTheStatusBarAndTheRowTellHowFarAndHowLong)
     const std::regex timeLeft(R"((About [0-9]+ minutes?|Less than one minute) \([0-9]+\.[0-9]KB/s\))");
     // The bar itself tells the rate and the time left beside the percent.
     const std::regex barTold(R"([0-9]+%  -  [0-9.]+ (KB|MB)/s, (About [0-9]+ (minute|hour)s?|[0-9]+ seconds?) left)");
+    // Whatever the step (the "Cleaning..." before the blocks too), the bar holds a percent
+    // and, once known, a rate and a time left: never a figure that stands for "not known".
+    const std::regex barShape(
+        R"((|[0-9]{1,3}%|[0-9]{1,3}%  -  ([0-9]{1,4}(\.[0-9])? (KB|MB)/s, )?(About [0-9]{1,3} (minute|hour)s?|[0-9]{1,2} seconds?) left))");
     int lastBar = -1;
     bool timeShown = false;
     bool minutesShown = false;
     bool barTells = false;
+    int compared = 0;
     // Once the file is there, the instrument's listing that follows has a bar of its own.
     for (size_t report = 1; report < m_shown.size() && m_shown[report].row != "Completed"; ++report) {
         const SShown& shown = m_shown[report];
         const int bar = PercentIn(shown.bar);
+        EXPECT_TRUE(std::regex_match(shown.bar, barShape)) << "report " << report << ": " << shown.bar;
         barTells = barTells || std::regex_match(shown.bar, barTold);
         EXPECT_GE(bar, lastBar) << "the bar went back at report " << report << ": " << shown.bar << " after " << m_shown[report - 1].bar << ", row " << shown.row;
         lastBar = bar;
@@ -107,13 +114,15 @@ TEST_F(SlowTransfer, TheBarTheStatusBarAndTheRowTellHowFarAndHowLong)
             minutesShown = minutesShown || shown.timeLeft.rfind("About ", 0) == 0;
             EXPECT_TRUE(std::regex_match(shown.timeLeft, timeLeft)) << shown.timeLeft;
         }
-        // The file's row follows the bar: it is the only file, and its row is rewritten once
-        // a second.
+        // The file's row and the bar read one report: it is the only file, so they tell the
+        // same percent.
         const int row = PercentIn(shown.row);
         if (row >= 0 && bar >= 0) {
-            EXPECT_LE(bar - row, 10) << "report " << report << ": bar " << shown.bar << ", row " << shown.row;
+            EXPECT_EQ(row, bar) << "report " << report << ": bar " << shown.bar << ", row " << shown.row;
+            ++compared;
         }
     }
+    EXPECT_GT(compared, 10) << "the row and the bar were seen together too seldom";
     EXPECT_TRUE(timeShown) << "no time left shown during the whole transfer";
     EXPECT_TRUE(barTells) << "the bar never told rate and time left: " << m_shown[m_shown.size() / 2].bar;
     EXPECT_TRUE(minutesShown) << "minutes never shown for a transfer of several minutes";

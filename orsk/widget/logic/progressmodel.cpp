@@ -8,13 +8,15 @@ bool CProgressModel::SetValue(double fraction)
 {
     // Anything not above 0, NaN included, is an empty bar.
     m_value = fraction > 0 ? std::min(fraction, 1.0) : 0.0;
+    m_cancelled = false;
     return m_value == 1.0;
 }
 
 void CProgressModel::OnDelayElapsed()
 {
-    if (m_value == 1.0)
+    if (m_value == 1.0 || m_cancelled)
         m_value = 0;
+    m_cancelled = false;
 }
 
 int CProgressModel::GetShownPercent() const

@@ -80,6 +80,32 @@ TEST_F(ProgressBarTest, AFullBarEmptiesWhenItsDelayFires)
     EXPECT_EQ(At(199, 12), kTrackEmpty);
 }
 
+// A cancelled job keeps the share it had done, in grey, and says so; it empties like a full
+// bar, and the next value ends the cancelled look at once.
+TEST_F(ProgressBarTest, ACancelledBarSaysSoInGreyAndEmptiesAfterItsDelay)
+{
+    const wxColour cancelledFill(128, 128, 128);
+    m_bar->SetValue(0.4);
+    m_bar->SetDetail("900 KB/s, 5 seconds left");
+    m_bar->ShowCancelled();
+    EXPECT_EQ(m_bar->GetText(), "Cancelled") << "no percent, rate or time left of a job that stopped";
+    EXPECT_DOUBLE_EQ(m_bar->GetValue(), 0.4) << "what was done stays in sight, not a full bar";
+    // At the bar's ends, clear of the text in its middle.
+    EXPECT_EQ(At(2, 6), cancelledFill);
+    EXPECT_EQ(At(198, 6), kTrack);
+    ASSERT_TRUE(m_bar->GetEmptyTimer().IsRunning());
+    m_bar->GetEmptyTimer().Stop();
+    FireDelay();
+    EXPECT_EQ(m_bar->GetValue(), 0.0);
+    EXPECT_FALSE(m_bar->IsCancelled());
+    EXPECT_EQ(m_bar->GetText(), "");
+
+    m_bar->ShowCancelled();
+    m_bar->SetValue(0.1);
+    EXPECT_FALSE(m_bar->IsCancelled()) << "the next job's first value";
+    EXPECT_EQ(m_bar->GetText(), "10%");
+}
+
 TEST_F(ProgressBarTest, AWindowWithoutAreaDrawsNothing)
 {
     m_bar->SetSize(0, 10);
@@ -99,6 +125,7 @@ TEST_F(ProgressBarTest, AChangeAfterTheFirstDrawingShowsAsIfMadeWithIt)
         {"a value of the same percent", [](wxWindow&, CProgressBar& bar) { bar.SetValue(0.309); }},
         {"the detail", [](wxWindow&, CProgressBar& bar) { bar.SetDetail("1.2 MB/s"); }},
         {"emptied", [](wxWindow&, CProgressBar& bar) { bar.SetValue(0); }},
+        {"cancelled", [](wxWindow&, CProgressBar& bar) { bar.ShowCancelled(); }},
         {"the size", [](wxWindow&, CProgressBar& bar) { bar.SetSize(150, 20); }},
         {"the parent's background", [](wxWindow& parent, CProgressBar&) { parent.SetBackgroundColour(*wxGREEN); }},
     };
