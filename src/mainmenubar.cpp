@@ -72,7 +72,7 @@ constexpr SMenuItem kView[] = {
     kSeparator,
     {"ID_MENUITEM_FOCUS_CATEGORY", "Focus Category\tAlt+1", "Focus category view", EItem::Normal},
     {"ID_MENUITEM_FOCUS_SOUND_LIB", "Focus Sound Library\tAlt+2", "Focus Sound Library view", EItem::Normal},
-    {"ID_MENUITEM_FOCUS_INSTRUMENT", "Focus Instrument\tAlt+3", "Focus instrument view", EItem::Check},
+    {"ID_MENUITEM_FOCUS_INSTRUMENT", "Focus Instrument\tAlt+3", "Focus instrument view", EItem::Normal},
     kSeparator,
     {"ID_MENUITEM_FIND", "&Find...\tCtrl+F", "Focus the search field", EItem::Normal},
     kSeparator,

@@ -192,6 +192,7 @@ bool CViewPanes::IsConnected() const
 void CViewPanes::ShowInspector(bool show)
 {
     wxWindowUpdateLocker frozen(&m_host.GetCommandWindow());
+    m_inspectorDisplaced = false;
     CheckMenu("ID_MENUITEM_INSPECTOR", show);
     SetToolToggle(1, show);
     m_inspector->Show(show);
@@ -263,9 +264,15 @@ void CViewPanes::SetDualViewAll(bool on)
     wxWindowUpdateLocker frozen(&m_host.GetCommandWindow());
     for (IPartitionPage* page : m_host.GetPages())
         page->SetDualView(on && page->GetFeatures().dualViewAllowed);
+    // The second list takes the Info pane's place while it is shown: the pane comes back
+    // with the single list, as it was before.
     if (on) {
+        const bool inspectorShown = m_host.IsMenuChecked("ID_MENUITEM_INSPECTOR");
         ShowSoundLibrary(false);
         ShowInspector(false);
+        m_inspectorDisplaced = m_inspectorDisplaced || inspectorShown;
+    } else if (m_inspectorDisplaced) {
+        ShowInspector(true);
     }
 }
 

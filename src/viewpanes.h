@@ -104,4 +104,6 @@ private:
     wxPanel* m_welcomePanel = nullptr;
     std::unique_ptr<wxTimer> m_welcomeTimer;
     bool m_welcomeAllowed = false;
+    // Dual view hid the Info pane, which it shows again when it ends.
+    bool m_inspectorDisplaced = false;
 };

@@ -118,7 +118,7 @@ TEST_F(MainWindow, IsBuiltFromTheResourceWithEveryMenuItem)
         {"ID_MENUITEM_DOWNLOADS", "Downloads\tCtrl+J", "", true},
         {"ID_MENUITEM_FOCUS_CATEGORY", "Focus Category\tAlt+1", "Focus category view", false},
         {"ID_MENUITEM_FOCUS_SOUND_LIB", "Focus Sound Library\tAlt+2", "Focus Sound Library view", false},
-        {"ID_MENUITEM_FOCUS_INSTRUMENT", "Focus Instrument\tAlt+3", "Focus instrument view", true},
+        {"ID_MENUITEM_FOCUS_INSTRUMENT", "Focus Instrument\tAlt+3", "Focus instrument view", false},
         {"ID_MENUITEM_FIND", "&Find...\tCtrl+F", "Focus the search field", false},
         {"ID_MENUITEM_LOADONARROWKEYS", "&Auto Select",
          "Automatically select sounds in instrument when navigating with arrow keys in file list", true},

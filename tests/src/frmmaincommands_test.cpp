@@ -6,6 +6,7 @@
 #include <wx/panel.h>
 #include <wx/srchctrl.h>
 
+#include "orsk/filemanager/view/filelistmodel/efilelistcolumn.h"
 #include "orsk/filemanager/view/fileview/filelistctrl.h"
 #include "orsk/filemanager/view/fileview/filelistsimple.h"
 #include "orsk/filemanager/view/fileview/librarianctrl.h"
@@ -228,6 +229,56 @@ TEST_F(MainWindowCommands, InfoTheLibraryAndDualViewExcludeOneAnother)
     EXPECT_TRUE(Checked("ID_MENUITEM_SPLIT_PANE"));
     EXPECT_FALSE(Checked("ID_MENUITEM_SOUND_LIBRARY"));
     EXPECT_FALSE(Screenshot("main-window-view-dual").empty());
+}
+
+// Dual view takes the Info pane's place while it is on, and gives it back when it ends;
+// organize mode leaves it where it is. Beside it, the list still shows where its files'
+// transfers are: the Status column starts in sight.
+TEST_F(MainWindowCommands, TheInfoPaneComesBackAsItWasAfterDualViewAndOrganize)
+{
+    SetUpInstrument();
+    const auto infoShown = [&] {
+        return Checked("ID_MENUITEM_INSPECTOR") && Button(1)->IsToggled() &&
+               Frame().GetViewPanes().GetInspector()->IsShownOnScreen();
+    };
+    const auto statusInSight = [&](const char* page) {
+        Frame().SelectPartitionTab(Frame().GetTabRow().FindTabIndex(page));
+        PumpPending();
+        auto* shown = dynamic_cast<CPartitionPage*>(Frame().GetCurrentPage());
+        ASSERT_NE(shown, nullptr);
+        const Orsk::FileManager::View::CFileListCtrl& list = shown->GetPanes().GetActiveLibrarian().GetList();
+        int start = 0;
+        for (int column = 0; column < Orsk::FileManager::View::COLUMN_STATUS; ++column)
+            start += list.GetColumnWidth(column);
+        EXPECT_LE(start + 170, list.GetClientSize().x) << page << ": the Status column starts at " << start;
+    };
+    Send("ID_MENUITEM_INSPECTOR", true);
+    ASSERT_TRUE(infoShown());
+    statusInSight("Samp Lib");
+    EXPECT_FALSE(Screenshot("main-window-info-status-column").empty());
+    statusInSight("Program");
+
+    Send("ID_MENUITEM_SPLIT_PANE", true);
+    EXPECT_FALSE(Checked("ID_MENUITEM_INSPECTOR"));
+    Send("ID_MENUITEM_SPLIT_PANE", false);
+    EXPECT_TRUE(infoShown()) << "after dual view from the menu";
+    Click(CFrmMain::ID_TOOL_DUAL_VIEW);
+    EXPECT_FALSE(Checked("ID_MENUITEM_INSPECTOR"));
+    Click(CFrmMain::ID_TOOL_DUAL_VIEW);
+    EXPECT_TRUE(infoShown()) << "after dual view from the toolbar";
+
+    Send("ID_MENUITEM_SHOW_EMPTY", true);
+    EXPECT_TRUE(infoShown()) << "in organize mode";
+    Click(CFrmMain::ID_TOOL_ORGANIZE);
+    EXPECT_TRUE(infoShown()) << "after organize mode";
+    EXPECT_FALSE(Screenshot("main-window-info-back").empty());
+
+    // Hidden before dual view, it stays hidden after.
+    Send("ID_MENUITEM_INSPECTOR", false);
+    Send("ID_MENUITEM_SPLIT_PANE", true);
+    Send("ID_MENUITEM_SPLIT_PANE", false);
+    EXPECT_FALSE(Checked("ID_MENUITEM_INSPECTOR"));
+    EXPECT_FALSE(Frame().GetViewPanes().GetInspector()->IsShown());
 }
 
 TEST_F(MainWindowCommands, OrganizeAndAutoSelectApplyToEveryPage)

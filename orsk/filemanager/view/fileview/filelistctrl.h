@@ -114,10 +114,10 @@ private:
     void FitStatusColumn();
 
     // At 96 DPI: the names keep room for a short name and the other columns for their
-    // titles' start; the Status column shows its states ("Downloading... (46%)") whole.
+    // titles' start; the Status column shows its states ("Downloading... (100%)", bold) whole.
     static constexpr int kNameMinWidth = 110;
     static constexpr int kOtherMinWidth = 60;
-    static constexpr int kStatusShownWidth = 160;
+    static constexpr int kStatusShownWidth = 180;
 
     IFileListCtrl* m_owner;
     long m_style;
