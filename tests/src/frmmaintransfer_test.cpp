@@ -1,3 +1,5 @@
+#include <limits>
+
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/filedlg.h>
@@ -59,6 +61,41 @@ TEST_F(MainWindowTransfers, CancelDisablesItselfAndEmptiesTheLibrarysQueueWithou
     PumpPending();
     EXPECT_FALSE(Frame().GetTransferProgress().GetCancelButton()->IsEnabled());
     EXPECT_EQ(Frame().GetTransferProgress().GetCombinedProgress(), 0) << "the completed display starts from nothing again";
+}
+
+// The file layer says "not yet known" of a rate or a time with the largest double: the bar
+// and the status bar, read second by second on the window's clock, show no such figure; the
+// time left then comes from the share done so far.
+TEST_F(MainWindowTransfers, ARateOrTimeNotYetKnownIsNeverShownAsAFigure)
+{
+    Open();
+    long now = 0;
+    Frame().GetTransferProgress().SetShowRate(true);
+    Frame().GetTransferProgress().SetTimeLeftClock([&] { return now; });
+    ISessionEvents& events = Frame().GetSessionEvents();
+    events.OnOperationStart();
+    constexpr double kUnknown = std::numeric_limits<double>::max();
+    const struct {
+        long at;
+        STransferProgress progress;
+        const char* bar;
+    } seconds[] = {
+        {500, {5, kUnknown, false, 0}, "5%"},
+        {1000, {10, kUnknown, false, 0}, "10%  -  9 seconds left"},
+        {2000, {20, kUnknown, true, kUnknown}, "20%  -  8 seconds left"},
+        {3000, {30, kUnknown, false, 0}, "30%  -  7 seconds left"},
+        {4000, {40, 900, true, 20}, "40%  -  900 KB/s, 20 seconds left"},
+        {5500, {50, 900, true, 15}, "50%  -  900 KB/s, 15 seconds left"},
+    };
+    for (const auto& second : seconds) {
+        now = second.at;
+        EXPECT_FALSE(events.OnTransferProgress(second.progress));
+        EXPECT_EQ(Frame().GetTransferProgress().GetProgressBar()->GetText(), second.bar) << second.at;
+        EXPECT_FALSE(Status(2).Contains("e+") || Status(2).length() > 40) << second.at << ": " << Status(2);
+    }
+    EXPECT_EQ(Status(2), "Less than one minute (900.0KB/s)");
+    EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&Frame(), "progress-rate-not-yet-known").empty());
+    events.OnOperationEnd();
 }
 
 // The session tells the window of each file of an operation as it starts it: a Cancel given
