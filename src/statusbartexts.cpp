@@ -1,5 +1,6 @@
 #include "src/statusbartexts.h"
 
+#include <algorithm>
 #include <array>
 
 #include <wx/frame.h>
@@ -44,15 +45,32 @@ void CStatusBarTexts::Fit()
     const auto needs = [bar](const wxString& text) {
         return bar->GetTextExtent(text).x + 2 * bar->GetBorderX() + Orsk::DpiScale(16);
     };
-    const std::array<int, kStatusFieldCount> widths = StatusFieldWidths(
-        bar->GetSize().x, {needs(kNotConnected), 0, needs(kLongTimeLeft), needs(kLongSelection), needs(kLongConnection)});
+    // The activity field holds its present text whole where the bar allows: a long report
+    // ("Download cancelled. ... Not written: ...") clipped after a colon told half of it.
+    // While it holds one, the other fields keep the room their present texts need; what is
+    // still too long ends in an ellipsis.
+    const wxString activityText = bar->GetStatusText(0);
+    const bool longActivity = needs(activityText) > needs(kNotConnected);
+    const auto other = [&](int field, const char* longest) {
+        return longActivity ? needs(bar->GetStatusText(field)) : needs(longest);
+    };
+    // The last field shares its end with the size grip.
+    const std::array<int, kStatusFieldCount> needed = {
+        0, 0, other(2, kLongTimeLeft), other(3, kLongSelection), other(4, kLongConnection) + Orsk::DpiScale(24)};
+    const int room = bar->GetSize().x - needed[2] - needed[3] - needed[4];
+    std::array<int, kStatusFieldCount> wanted = needed;
+    wanted[0] = std::max(needs(kNotConnected), std::min(needs(activityText), room));
+    const std::array<int, kStatusFieldCount> widths = StatusFieldWidths(bar->GetSize().x, wanted);
     bar->SetStatusWidths(kStatusFieldCount, widths.data());
 }
 
 void CStatusBarTexts::Set(const wxString& text, int field)
 {
-    if (wxStatusBar* bar = m_window.GetStatusBar(); bar && field >= 0 && field < bar->GetFieldsCount())
-        bar->SetStatusText(text, field);
+    wxStatusBar* bar = m_window.GetStatusBar();
+    if (!bar || field < 0 || field >= bar->GetFieldsCount())
+        return;
+    bar->SetStatusText(text, field);
+    Fit();
 }
 
 void CStatusBarTexts::Post(const wxString& text, int field)

@@ -9,8 +9,10 @@ class wxFrame;
 wxDECLARE_EVENT(EVT_FRAME_STATUS_TEXT, wxCommandEvent);
 
 // The texts of the main window's status bar: written at once on the GUI thread, or posted
-// from any thread; and the fields' widths, fitted whenever the bar changes size so that the
-// activity field holds its welcome text and the selection field a long selection.
+// from any thread; and the fields' widths, fitted whenever the bar or the activity text
+// changes so that the activity field holds its welcome text and its present text, and the
+// selection field a long selection. A text wider than the bar allows ends in an ellipsis,
+// whole in the field's tooltip.
 class CStatusBarTexts {
 public:
     // The activity field's text while no instrument is connected, the widest it shows.

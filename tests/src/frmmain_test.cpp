@@ -622,6 +622,32 @@ TEST_F(MainWindow, ShowsTheWelcomePanelOnceItsTimerFires)
     EXPECT_GT(field.width, bar->GetTextExtent(selection).x + 2 * bar->GetBorderX()) << selection;
 }
 
+// A long report in the activity field is shown whole where the bar has room, and where it
+// has not it ends in an ellipsis, whole in the tooltip: never a label cut after its colon.
+TEST_F(MainWindow, ALongActivityTextIsShownWholeOrEndsInAnEllipsis)
+{
+    Open();
+    wxStatusBar* bar = Frame().GetStatusBar();
+    const wxString cancelled = "Download cancelled. Written: \"Long Choir\". Not written: \"Long Strings\" (removed from "
+                               "the instrument), \"Long Brass\".";
+    const wxString connected = "Connected to Ulvo Brallo 4 v1.00";
+    Frame().GetSessionEvents().SetStatus(connected, 4);
+    Frame().GetSessionEvents().SetStatus(cancelled, 0);
+    wxRect field;
+    ASSERT_TRUE(bar->GetFieldRect(0, field));
+    EXPECT_GT(field.width, bar->GetTextExtent(cancelled).x + 2 * bar->GetBorderX()) << "the whole report fits";
+    ASSERT_TRUE(bar->GetFieldRect(4, field));
+    EXPECT_GT(field.width, bar->GetTextExtent(connected).x + 2 * bar->GetBorderX() + 30)
+        << "the other fields keep their room, the last beside the size grip";
+    EXPECT_FALSE(Screenshot("main-window-long-status").empty());
+
+    EXPECT_TRUE(bar->HasFlag(wxSTB_ELLIPSIZE_END)) << "a longer one ends in an ellipsis";
+    EXPECT_TRUE(bar->HasFlag(wxSTB_SHOW_TIPS)) << "and shows whole in the tooltip";
+    Frame().GetSessionEvents().SetStatus("", 0);
+    ASSERT_TRUE(bar->GetFieldRect(0, field));
+    EXPECT_LT(field.width, bar->GetTextExtent(cancelled).x) << "the field gives the room back";
+}
+
 // Ctrl+Q ends the program from the welcome page too, where nothing in the window has the
 // keyboard: the keys go to the window as the user types them.
 TEST_F(MainWindow, CtrlQQuitsFromTheWelcomePage)
