@@ -1,7 +1,9 @@
 #include "orsk/product/currentproduct.h"
 
 #include "orsk/product/factory.h"
+#include "orsk/product/factory/modelentry.h"
 #include "orsk/product/productbase.h"
+#include "orsk/product/spartition.h"
 
 namespace Orsk::Product {
 
@@ -55,6 +57,19 @@ void ApplyCommandLineSwitches(bool genericSwitch, bool expertSwitch)
 std::unique_ptr<CProductBase> CreateProductForId(int32_t productId)
 {
     return TheFactory().CreateProductForId(productId);
+}
+
+bool IsBundleExtensionOfAnyProduct(const wxString& extension)
+{
+    for (const SModelEntry& entry : GetModelCatalogue()) {
+        const std::unique_ptr<CProductBase> model = CreateProductForId(static_cast<int32_t>(entry.productId));
+        if (!model)
+            continue;
+        for (const auto& [name, partition] : model->GetPartitionMap())
+            if (partition->HasBundle() && partition->GetBundleExtension().IsSameAs(extension, false))
+                return true;
+    }
+    return false;
 }
 
 bool GetOsRequirements(int32_t productId, unsigned& minOS, unsigned& recommendedOS)

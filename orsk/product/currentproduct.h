@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 
+#include <wx/string.h>
+
 #include "orsk/product/factoryresult.h"
 #include "orsk/product/scaps.h"
 
@@ -29,6 +31,9 @@ void ApplyCommandLineSwitches(bool genericSwitch, bool expertSwitch);
 
 // A throw-away model for a product id (about box, bundle names); null when refused.
 std::unique_ptr<CProductBase> CreateProductForId(int32_t productId);
+// Whether a model of a product the factory knows makes bundles of that extension (letter
+// case aside).
+bool IsBundleExtensionOfAnyProduct(const wxString& extension);
 // The OS versions the about box lists for a product id; false when the id is refused.
 bool GetOsRequirements(int32_t productId, unsigned& minOS, unsigned& recommendedOS);
 

@@ -196,6 +196,12 @@ bool CProductBase::HasSoundPartitions() const
     return HasPartition(kPartitionPiano) || HasPartition(kPartitionSampLib);
 }
 
+bool CProductBase::MakesBundles() const
+{
+    return std::any_of(m_partitions.begin(), m_partitions.end(),
+                       [](const auto& listed) { return listed.second->HasBundle(); });
+}
+
 bool CProductBase::SetFileSpec(const wxString& partition, const wxString& extension,
                                int32_t minVersion, int32_t maxVersion, const wxString& description)
 {

@@ -156,6 +156,8 @@ public:
     wxString GetFileTypeName(const wxString& extension) const;
     // Whether the model has a "Piano" or a "Samp Lib" partition.
     bool HasSoundPartitions() const;
+    // Whether any partition of the model makes bundles (SPartition::HasBundle).
+    bool MakesBundles() const;
     // Replaces (or adds) the file kind of an extension in a named partition's accepted
     // kinds, with new version bounds; false when no partition has that name. Only for model
     // constructors.

@@ -241,6 +241,7 @@ void SPartition::GetFeatures(std::span<const uint8_t, kInstrumentFlagCount> inst
     out.canSetCategory = protocolVersion >= Wire::kVersionSetCategory && CanSetCategory();
     out.protocolAbove3 = protocolVersion >= Wire::kVersionFileStatus;
     out.hasDependencies = dependencies;
+    out.bundles = HasBundle();
     out.protocolAbove4 = protocolVersion >= Wire::kVersionPartitionFlags;
     out.modelFlag5 = m_flags.categoryBanks;
     out.modelFlag6 = m_flags.multiLocationFiles;

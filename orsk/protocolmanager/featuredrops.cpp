@@ -37,6 +37,15 @@ bool CFeatureDrops::OfferToFeature(FileManager::SDownloadTarget& target, const F
         }
     }
     const Product::CProductBase* model = Product::GetProduct();
+    // Told as a file of an unknown kind, the user would not learn that this model makes
+    // no bundles at all.
+    if (model && !model->MakesBundles() && Product::IsBundleExtensionOfAnyProduct(extension)) {
+        m_services.prompt.ShowMessage(Prompt::SMessage::Notice(
+            wxString::Format("The %s makes no bundles, so the bundle \"%s\" cannot be downloaded into it.",
+                             model->GetName(), file->GetFullName()),
+            "Bundle Download"));
+        return true;
+    }
     if (m_services.features.IsEnabled(CFeatureHandler::FEATURE_BACKUP) && model &&
         (extension == model->GetBackupExtension() || model->TakesBackupExtension(extension))) {
         // While the session only reads again what the instrument changed, the restore waits

@@ -73,9 +73,14 @@ void CDownloadCommands::OnBundleDownload(wxCommandEvent&)
     IInstrumentSession* session = Host().GetSession();
     Orsk::FileManager::ICommandEx* command = session ? session->GetCommand() : nullptr;
     Orsk::Prompt::IPrompt* prompt = Host().GetPrompt();
-    if (!command || !page || !prompt)
+    const Orsk::Product::CProductBase* model = Orsk::Product::GetProduct();
+    if (!command || !page || !prompt || !model)
         return;
     const int partition = page->GetPartitionIndex();
+    // The command is off there; a key or a late event must not offer a chooser without a
+    // bundle kind to filter by.
+    if (!model->GetPartitionByIndex(static_cast<unsigned>(partition)).HasBundle())
+        return;
     const Orsk::Prompt::CSameConnection connection = SameConnection();
     Orsk::FileManager::CLocalFileCollection chosen;
     if (Orsk::FileManager::Util::SelectFilesToDownload(*command, *prompt, {partition, -1, -1}, chosen, true, false) !=

@@ -51,6 +51,10 @@ bool CUploadCommands::AskUploadSource(Orsk::Upload::EUploadMode mode, SChoice& r
         return false;
     const Orsk::Product::SPartition& model = product->GetPartitionByIndex(static_cast<unsigned>(partition));
     const bool bundle = mode == Orsk::Upload::UPLOAD_TO_BUNDLE;
+    // The commands are off there; a key or a late event must not open a bundle upload
+    // without a bundle name or kind.
+    if (bundle && !model.HasBundle())
+        return false;
     const wxString titleStem = bundle ? model.GetBundleName() : model.GetItemNoun();
     CDialogUpload dialog(&Host().GetCommandWindow(), mode, partition, model.GetItemNoun(), model.GetNouns().GetPlural(),
                          titleStem, product->HasSoundPartitions());
@@ -141,5 +145,7 @@ void CUploadCommands::OnListUploadToBundle(wxCommandEvent&)
         return;
     const Orsk::Product::SPartition& model =
         product->GetPartitionByIndex(static_cast<unsigned>(page->GetPartitionIndex()));
+    if (!model.HasBundle())
+        return;
     session->UploadToBundle(selection, -1, model.GetBundleName() + " Selection");
 }

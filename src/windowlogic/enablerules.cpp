@@ -11,7 +11,8 @@ std::vector<SCommandState::SSwitch> SCommandState::Evaluate() const
     const bool dependencies = page && f.hasDependencies;
     const bool selection = hasSelection;
     const bool usable = selection && !transfer;
-    const bool bundles = e && bundleEnabled && dependencies;
+    // An instrument may report dependencies on a partition its model makes no bundles of.
+    const bool bundles = e && bundleEnabled && dependencies && f.bundles;
     std::vector<SSwitch> switches = {
         {"ID_MENUITEM_SOUND_UPLOAD", 9, e && soundTransfers && !transfer},
         {"ID_MENUITEM_SOUND_DOWNLOAD", 10, (e || transfer) && soundTransfers},

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <wx/panel.h>
 #include <wx/srchctrl.h>
+#include <wx/testing.h>
 
 #include "orsk/filemanager/view/filelistmodel/efilelistcolumn.h"
 #include "orsk/filemanager/view/fileview/filelistctrl.h"
+#include "orsk/filemanager/view/fileview/filelistevents.h"
 #include "orsk/filemanager/view/fileview/filelistsimple.h"
 #include "orsk/filemanager/view/fileview/librarianctrl.h"
 #include "orsk/filemanager/view/fileview/panesearch.h"
@@ -145,6 +147,62 @@ TEST_F(MainWindowCommands, EveryRowOfTheEnableRulesIsTakenByOneCommand)
         EXPECT_EQ((takers[{row.menuItem ? row.menuItem : "", row.toolbarButton}]), 1)
             << (row.menuItem ? row.menuItem : "no menu item") << ", toolbar button " << row.toolbarButton;
     EXPECT_FALSE(Screenshot("main-window-commands-unconnected").empty());
+}
+
+// The bundle commands follow the model: a Dremo's programs report their dependencies as a
+// Brallo 4's do, but the Dremo makes no bundles, so neither the menus, the toolbar nor the file
+// list's own upload offer one, and nothing opens when the commands arrive all the same.
+TEST_F(MainWindowCommands, TheBundleCommandsAreOfferedOnlyWhereTheModelMakesBundles)
+{
+    Open();
+    struct SCase {
+        const char* model;
+        bool bundles;
+        const char* screenshot;
+    } cases[] = {
+        {"brallo4", true, "main-window-bundles-offered"},
+        {"dremo", false, "main-window-bundles-not-offered"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.model);
+        if (m_device) {
+            m_session.Unplug(*m_device);
+            m_session.Rescan();
+            ASSERT_TRUE(PumpUntil([&] { return Status(4) == "Not connected"; }));
+        }
+        m_device = Connect(c.model);
+        Frame().SelectPartitionTab(Frame().GetTabRow().FindTabIndex("Program"));
+        PumpPending();
+        IPartitionPage* page = Frame().GetCurrentPage();
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(page->GetFeatures().hasDependencies) << "the instrument reports the programs' dependencies";
+        ASSERT_TRUE(Enabled("ID_MENUITEM_BACKUP"));
+        for (const char* item : {"ID_MENUITEM_BUNDLE_UPLOAD", "ID_MENUITEM_BUNDLE_DOWNLOAD"})
+            EXPECT_EQ(Enabled(item), c.bundles) << item;
+        for (const int id : {10076, 10077}) {
+            const wxWindow* button = wxWindow::FindWindowById(id, &Frame());
+            ASSERT_NE(button, nullptr) << id;
+            EXPECT_EQ(button->IsEnabled(), c.bundles) << id;
+        }
+        EXPECT_TRUE(Enabled("ID_MENUITEM_SOUND_UPLOAD")) << "the other transfers stay";
+        EXPECT_FALSE(Screenshot(c.screenshot).empty());
+        if (c.bundles)
+            continue;
+        // A shortcut or a late event finds the commands off: no upload dialog, no chooser.
+        page->SelectLocations({{page->GetPartitionIndex(), 0, 0}});
+        PumpPending();
+        wxTestingModalHook nothingShown(__FILE__, __LINE__, __WXFUNCTION__);
+        Send("ID_MENUITEM_BUNDLE_UPLOAD");
+        Send("ID_MENUITEM_BUNDLE_DOWNLOAD");
+        Click(10076);
+        Click(10077);
+        wxCommandEvent upload(Orsk::FileManager::View::EVT_FILE_LIST_UPLOAD_TO_BUNDLE);
+        upload.SetEventObject(page->GetWindow());
+        page->GetWindow()->GetEventHandler()->ProcessEvent(upload);
+        PumpPending();
+        nothingShown.CheckUnmetExpectations();
+        EXPECT_TRUE(Enabled("ID_MENUITEM_BACKUP")) << "nothing started";
+    }
 }
 
 TEST_F(MainWindowCommands, MenuAndToolbarCommandsReachTheCurrentPage)

@@ -270,6 +270,27 @@ TEST_F(CommandTest, ABundleOrABackupArchiveStartsItsFeature)
                 HasSubstr("The Restore operation cannot be started right now."));
 }
 
+// A model that makes no bundles takes none: a bundle of another model dropped on it is
+// refused with the model named, and nothing starts or is written.
+TEST_F(CommandTest, ABundleDroppedOnAModelWithoutBundlesIsRefusedNamingTheModel)
+{
+    Start("dremo", true);
+    const int program = Find("Program");
+    ASSERT_GE(program, 0);
+    ASSERT_FALSE(Orsk::Product::GetProduct()->MakesBundles());
+    const wxString bundle = m_scratch.Write("Set.ub4pbundle", "a bundle");
+    const std::vector<std::string> before = Names(program);
+    m_prompt.ExpectMessage("Bundle Download", ANSWER_OK);
+    EXPECT_EQ(Commands().DownloadFiles(SDownloadTarget{SFileLocation(program, -1, -1)},
+                                       Collection({CLocalFile::Create(bundle)}), ICommand::REPLACE_NONE),
+              ICommand::RESULT_SUCCESS);
+    ASSERT_EQ(m_prompt.GetMessages().size(), 1u);
+    EXPECT_EQ(m_prompt.GetMessages()[0].text,
+              "The Ulvo Dremo makes no bundles, so the bundle \"Set.ub4pbundle\" cannot be downloaded into it.");
+    EXPECT_TRUE(m_log.empty()) << "no feature ran";
+    EXPECT_EQ(Names(program), before);
+}
+
 // The session hands the running feature its reports; a feature that shows a box there lets
 // events through, and the instrument may go meanwhile: the feature is deleted only once the
 // report has returned, whichever report it was.

@@ -27,6 +27,7 @@ SCommandState Idle()
     state.hasPage = true;
     state.features.soundTransfers = true;
     state.features.hasDependencies = true;
+    state.features.bundles = true;
     state.features.dualViewAllowed = true;
     state.features.protocolAbove3 = true;
     state.exportEnabled = true;
@@ -68,6 +69,8 @@ TEST(EnableRules, FollowTheStateThePageAndTheSelection)
     SCommandState noDependencies = WithSelection(Idle());
     noDependencies.features.hasDependencies = false;
     noDependencies.bundleEnabled = true;
+    SCommandState noBundles = WithSelection(Idle());
+    noBundles.features.bundles = false;  // dependencies reported, but the model makes no bundles
     SCommandState renameRefused = WithSelection(Idle());
     renameRefused.canRename = false;
     SCommandState clean = Idle();
@@ -120,6 +123,9 @@ TEST(EnableRules, FollowTheStateThePageAndTheSelection)
         {"a partition without dependencies", noDependencies,
          {{"ID_MENUITEM_BUNDLE_UPLOAD", false}, {"ID_MENUITEM_BUNDLE_DOWNLOAD", false}, {"button 11", false},
           {"ID_MENUITEM_RELINK", false}, {"ID_MENUITEM_INSPECTOR", false}}},
+        {"a partition the model makes no bundles of", noBundles,
+         {{"ID_MENUITEM_BUNDLE_UPLOAD", false}, {"ID_MENUITEM_BUNDLE_DOWNLOAD", false}, {"button 11", false},
+          {"button 12", false}, {"ID_MENUITEM_RELINK", true}, {"ID_MENUITEM_INSPECTOR", true}}},
         {"a selection the page cannot rename", renameRefused,
          {{"ID_MENUITEM_RENAME", false}, {"ID_MENUITEM_DUPLICATE", false}, {"ID_MENUITEM_DELETE", true}}},
         {"deleted space to clean", clean, {{"ID_MENUITEM_CLEAN", true}}},

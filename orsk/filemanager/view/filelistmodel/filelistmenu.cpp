@@ -30,7 +30,7 @@ std::vector<SMenuItem> CFileListMenu::Build(CFileListModel& list, const std::vec
     menu.push_back(SMenuItem::Separator());
     if (features.soundTransfers)
         menu.push_back(SMenuItem::Command(MENU_UPLOAD, "Upload...", fileSelected));
-    if (features.hasDependencies)
+    if (features.hasDependencies && features.bundles)
         menu.push_back(SMenuItem::Command(MENU_UPLOAD_TO_BUNDLE, "Upload To Bundle...", fileSelected));
     if (features.soundTransfers)
         menu.push_back(SMenuItem::Command(MENU_DOWNLOAD, "Download...", !fileSelected));

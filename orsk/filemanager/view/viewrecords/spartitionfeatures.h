@@ -20,6 +20,7 @@ struct SPartitionFeatures {
     bool canSetCategory = false;   // the rename dialog offers the category
     bool protocolAbove3 = false;
     bool hasDependencies = false;  // the instrument reports dependencies for the partition
+    bool bundles = false;          // the model makes bundles of the partition's items
     bool protocolAbove4 = false;
     bool modelFlag5 = false;
     bool modelFlag6 = false;       // a file may take four locations (continuation rows)

@@ -157,12 +157,16 @@ TEST_F(FileListSelection, ContextMenuEntriesAndTheirStates)
                                                       "-", "Delete"}));
     EXPECT_EQ(Menu({0})[5], "Relink programs using this sound...");
 
-    // With dependency lists: the relink submenus, only for a selected file.
+    // With dependency lists: the relink submenus, only for a selected file; no upload to a
+    // bundle where the model makes none of this partition's items.
     SetFeatures([](SPartitionFeatures& f) {
         f.localDependencies = false;
         f.hasDependencies = true;
     });
     const std::vector<SMenuItem> relink = {{-1, "Relink Piano", true, false, {SMenuItem::Command(25000, "Grand", true)}}};
+    EXPECT_EQ(Menu({1}, relink), (std::vector<std::string>{"Select In Instrument", "-", "Restore", "-", "Relink Piano",
+                                                           "Rename...", "Duplicate", "-", "Delete"}));
+    SetFeatures([](SPartitionFeatures& f) { f.bundles = true; });
     EXPECT_EQ(Menu({1}, relink), (std::vector<std::string>{"Select In Instrument", "-", "Upload To Bundle...",
                                                            "Restore", "-", "Relink Piano", "Rename...", "Duplicate", "-",
                                                            "Delete"}));
