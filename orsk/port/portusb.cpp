@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <system_error>
 
 #include "orsk/port/portusbevent.h"
 #include "orsk/usb/factory.h"
@@ -56,6 +57,18 @@ bool IsPipeResult(int32_t result)
 bool IsMappedResult(int32_t result)
 {
     return result >= kFirstMappedResult && result <= kLastMappedResult && !IsPipeResult(result);
+}
+
+// The USB result a port error came from; RESULT_UNSET for the port's own errors.
+int32_t ToUSBResult(int32_t code)
+{
+    if (code == 0)
+        return RESULT_SUCCESS;
+    if (code > kUSBCodeOffset && IsMappedResult(code - kUSBCodeOffset))
+        return code - kUSBCodeOffset;
+    if (code == kPipeErrorCode || code == kPipeErrorCode + 1)
+        return kFirstPipeResult;
+    return RESULT_UNSET;
 }
 
 } // namespace
@@ -220,15 +233,44 @@ std::string CPortUSB::GetDeviceProduct() const
 
 std::string CPortUSB::GetPortErrorText(const SPortError& error) const
 {
-    const int32_t code = error.code;
-    int32_t result = RESULT_UNSET;
-    if (code == 0)
-        result = RESULT_SUCCESS;
-    else if (code > kUSBCodeOffset && IsMappedResult(code - kUSBCodeOffset))
-        result = code - kUSBCodeOffset;
-    else if (code == kPipeErrorCode || code == kPipeErrorCode + 1)
-        result = kFirstPipeResult;
-    return CUSBMan::ResultText({result, error.systemError});
+    return CUSBMan::ResultText({ToUSBResult(error.code), error.systemError});
+}
+
+std::string CPortUSB::PlainErrorText(const SPortError& error)
+{
+    // The system's own words for its error, where there is one, say why.
+    const std::string why =
+        error.systemError != 0
+            ? " (" + std::error_code(static_cast<int>(error.systemError), std::generic_category()).message() + ")"
+            : std::string();
+    if (error.systemError == ENODEV)
+        return "The instrument was disconnected.";
+    switch (error.code) {
+    case Tavik::Port::PORT_OK: return "No error.";
+    case Tavik::Port::PORT_DEVICE_GONE: return "The instrument was disconnected.";
+    case Tavik::Port::PORT_CRC_ERROR:
+    case Tavik::Port::PORT_BUFFER_SIZE_ERROR:
+    case Tavik::Port::PORT_UNKNOWN_PROTOCOL:
+    case Tavik::Port::PORT_UNREGISTERED_PROTOCOL:
+    case Tavik::Port::PORT_UNKNOWN_MESSAGE: return "The instrument sent a message the program could not read.";
+    case Tavik::Port::PORT_SEND_FAILED: return "A message could not be sent to the instrument.";
+    default: break;
+    }
+    switch (ToUSBResult(error.code)) {
+    case RESULT_OPEN_FAILED: return "The instrument could not be opened" + why + ".";
+    case RESULT_ACCESS_DENIED: return "Another program is using the instrument.";
+    case RESULT_READ_CANCELLED:
+    case RESULT_WRITE_CANCELLED:
+    case RESULT_INTERRUPT_CANCELLED: return "A transfer with the instrument was cancelled.";
+    case RESULT_READ_FAILED:
+    case RESULT_INTERRUPT_FAILED: return "Reading from the instrument failed" + why + ".";
+    case RESULT_WRITE_FAILED: return "Sending to the instrument failed" + why + ".";
+    case RESULT_UNDEFINED_PRODUCT:
+    case RESULT_NOT_SUPPORTED: return "The instrument is not supported.";
+    case RESULT_ENUMERATION_FAILED: return "The connected USB devices could not be listed" + why + ".";
+    case RESULT_NO_FREE_PORT: return "Too many instruments are connected.";
+    default: return "The connection to the instrument failed" + why + ".";
+    }
 }
 
 // Events queued by a session of the stream that has since ended are stale.
@@ -245,12 +287,12 @@ void CPortUSB::OnUSBError(const SResult& result)
 void CPortUSB::ReportError(const SPortError& error, const std::string& text)
 {
     NotifyError(error);
-    Post(EVT_PORT_USB_ERROR, wxString::FromUTF8(text));
+    Post(EVT_PORT_USB_ERROR, wxString::FromUTF8(text), error);
 }
 
-void CPortUSB::Post(wxEventType type, const wxString& text)
+void CPortUSB::Post(wxEventType type, const wxString& text, const SPortError& error)
 {
-    CPortUSBEvent event(type, text);
+    CPortUSBEvent event(type, text, error);
     event.SetEventObject(this);
     SendEvent(event);
 }

@@ -71,6 +71,10 @@ public:
     // The port error of a USB result: 13 and up for the USB layer's codes; any result of a
     // device that has gone is PORT_DEVICE_GONE, so that the protocols need not read texts.
     static Tavik::Port::SPortError ToPortError(const USB::SResult& result);
+    // The port error in the user's words, for the status line: what became of the
+    // connection, never the pipe or the call that failed. The one table of such words for
+    // the port's and the USB layer's codes.
+    static std::string PlainErrorText(const Tavik::Port::SPortError& error);
 
 private:
     void Open(const USB::SUSBDeviceFilter& filter);
@@ -85,7 +89,7 @@ private:
     bool IsCurrent(const USB::CEvent& event) const;
     void OnUSBError(const USB::SResult& result);
     void ReportError(const Tavik::Port::SPortError& error, const std::string& text);
-    void Post(wxEventType type, const wxString& text);
+    void Post(wxEventType type, const wxString& text, const Tavik::Port::SPortError& error = {});
 
     void OnPassOn(USB::CEvent& event);
     void OnDeviceBusy(USB::CEvent& event);

@@ -4,6 +4,8 @@
 
 #include <wx/event.h>
 
+#include "orsk/usb/result.h"
+
 namespace Orsk::USB {
 
 class CStreamDuplex;
@@ -21,6 +23,9 @@ public:
     const wxString& GetText() const { return m_text; }
     std::uint32_t GetSession() const { return m_session; }
     void SetSession(std::uint32_t session) { m_session = session; }
+    // A device error's result, of which the text is the technical wording; unset otherwise.
+    const SResult& GetResult() const { return m_result; }
+    void SetResult(const SResult& result) { m_result = result; }
 
     wxEvent* Clone() const override { return new CEvent(*this); }
 
@@ -29,6 +34,7 @@ private:
     CStreamDuplex* m_sender;
     wxString m_text;
     std::uint32_t m_session = 0;
+    SResult m_result;
 };
 
 } // namespace Orsk::USB

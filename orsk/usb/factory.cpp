@@ -64,7 +64,9 @@ void CFactory::OnDeviceRemoved(std::uint8_t port) { PostEvent(EVT_USB_DEVICE_REM
 void CFactory::OnDeviceError(std::uint8_t port, const SResult& result)
 {
     const wxEventType type = result.code == RESULT_ACCESS_DENIED ? EVT_USB_DEVICE_BUSY : EVT_USB_DEVICE_ERROR;
-    PostEvent(type, port, wxString::FromUTF8(CUSBMan::ResultText(result)));
+    CEvent event(type, port, nullptr, wxString::FromUTF8(CUSBMan::ResultText(result)));
+    event.SetResult(result);
+    SendEvent(event);
 }
 
 void CFactory::OnError(const SResult& result) { OnDeviceError(SUSBDeviceInfo::kNoPort, result); }

@@ -131,9 +131,18 @@ void CPortManager::OnPortClosed(Port::CPortUSBEvent&)
     m_owner->OnDisconnected();
 }
 
-void CPortManager::OnPortError(Port::CPortUSBEvent& event) { m_owner->SetStatusText("USB error: " + event.GetText()); }
+// The status line says what became of the connection in the user's words; the pipe or call
+// that failed is no concern of theirs.
+void CPortManager::OnPortError(Port::CPortUSBEvent& event)
+{
+    m_owner->SetStatusText("USB error: " + wxString::FromUTF8(Port::CPortUSB::PlainErrorText(event.GetError())));
+}
 
-void CPortManager::OnUSBError(USB::CEvent& event) { m_owner->SetStatusText("USB error: " + event.GetText()); }
+void CPortManager::OnUSBError(USB::CEvent& event)
+{
+    const wxString text = Port::CPortUSB::PlainErrorText(Port::CPortUSB::ToPortError(event.GetResult()));
+    m_owner->SetStatusText("USB error: " + text);
+}
 
 void CPortManager::OnPortAccessDenied(Port::CPortUSBEventEx&)
 {

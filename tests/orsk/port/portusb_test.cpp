@@ -254,6 +254,36 @@ TEST_F(PortUSBTest, USBResultsBecomePortErrorsAndBack)
     EXPECT_EQ(placeholder.GetDeviceInfo().GetPortIndex(), SUSBDeviceInfo::kNoPort);
 }
 
+// The status line gets the user's words for every error: what became of the connection,
+// with the system's reason where there is one, never the pipe or the call that failed.
+TEST(PortUSBPlainText, EveryErrorIsToldInTheUsersWords)
+{
+    using Tavik::Port::SPortError;
+    const std::pair<SPortError, const char*> cases[] = {
+        {CPortUSB::ToPortError({RESULT_WRITE_FAILED, ENODEV}), "The instrument was disconnected."},
+        {CPortUSB::ToPortError({RESULT_READ_FAILED, ENODEV}), "The instrument was disconnected."},
+        {CPortUSB::ToPortError({RESULT_WRITE_FAILED, ETIMEDOUT}), "Sending to the instrument failed (Connection timed out)."},
+        {CPortUSB::ToPortError({RESULT_READ_FAILED, EIO}), "Reading from the instrument failed (Input/output error)."},
+        {CPortUSB::ToPortError({RESULT_WRITE_FAILED, 0}), "Sending to the instrument failed."},
+        {CPortUSB::ToPortError({RESULT_OPEN_FAILED, EACCES}), "The instrument could not be opened (Permission denied)."},
+        {CPortUSB::ToPortError({RESULT_ACCESS_DENIED, EBUSY}), "Another program is using the instrument."},
+        {CPortUSB::ToPortError({RESULT_ENUMERATION_FAILED, EIO}),
+         "The connected USB devices could not be listed (Input/output error)."},
+        {CPortUSB::ToPortError({RESULT_NO_FREE_PORT, 0}), "Too many instruments are connected."},
+        {CPortUSB::ToPortError({RESULT_UNSET, 0}), "The connection to the instrument failed."},
+        {CPortUSB::ToPortError({RESULT_POST_FAILED, 0}), "The connection to the instrument failed."},
+        {{Tavik::Port::PORT_CRC_ERROR, 0}, "The instrument sent a message the program could not read."},
+        {{Tavik::Port::PORT_SEND_FAILED, 0}, "A message could not be sent to the instrument."},
+        {{Tavik::Port::PORT_DEVICE_GONE, 0}, "The instrument was disconnected."},
+    };
+    for (const auto& [error, text] : cases) {
+        const std::string plain = CPortUSB::PlainErrorText(error);
+        EXPECT_EQ(plain, text) << error.code << "/" << error.systemError;
+        for (const char* jargon : {"pipe", "Bulk", "Interrupt", "Async", "Post", "result"})
+            EXPECT_EQ(plain.find(jargon), std::string::npos) << plain;
+    }
+}
+
 // Another application holds the device: one retry after 500 ms, then access denied.
 TEST_F(PortUSBTest, ABusyDeviceIsRetriedOnceThenReportedAsAccessDenied)
 {

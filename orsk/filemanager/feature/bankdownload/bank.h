@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orsk/filemanager/feature/featurekinds.h"
+#include "orsk/filemanager/icommand.h"
 #include "orsk/filemanager/localfilecollection.h"
 
 namespace Orsk::FileManager::Feature {
@@ -35,6 +36,10 @@ public:
 
 private:
     static constexpr int kAllBanks = -2;
+
+    // The reason a refused bank download gives on the status line: the result's text, or,
+    // where that only says the file layer refused the call, the detail's first sentence.
+    static wxString StatusReason(ICommand::EResult result, const wxString& reason, const wxString& detail);
 
     IBankDownloadDialog& m_dialog;
     int m_bank = -1;  // chosen in the last dialog; kAllBanks: every bank

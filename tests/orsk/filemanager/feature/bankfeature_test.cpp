@@ -63,7 +63,9 @@ public:
 class CRefusingCommand : public Sorvel::Test::CPartitionsCommand {
 public:
     wxString GetErrorDetail() override { return m_detail; }
+    EResult DownloadBank(const CLocalFileCollection&, int, int) override { return m_result; }
     wxString m_detail = "The bank is in use.";
+    EResult m_result = RESULT_NOT_IMPLEMENTED;
 };
 
 class BankFeature : public testing::Test {
@@ -131,5 +133,36 @@ TEST_F(BankFeature, AReplaceThatCannotBeQueuedIsReported)
         EXPECT_EQ(m_reports.m_lines, (std::vector<std::string>{"Status Bank download failed: " + reason,
                                                                "Error Bank Download Failed: " + c.box}))
             << c.detail;
+    }
+}
+
+// A refusal whose result only says that the file layer refused its call is told on the
+// status line by the detail's first sentence, which says why.
+TEST_F(BankFeature, ARefusalOfTheCallIsToldByItsReason)
+{
+    const struct {
+        ICommandEx::EResult result;
+        const char* detail;
+        const char* status;
+    } cases[] = {
+        {ICommandEx::RESULT_ARGUMENT_ERROR,
+         "These files do not name a bank of the Program partition, so they have no bank to go to:\n\"One.ub4p\"",
+         "These files do not name a bank of the Program partition, so they have no bank to go to"},
+        {ICommandEx::RESULT_GENERIC_ERROR, "Internal Error: Download location unspecified.",
+         "Internal Error: Download location unspecified."},
+        {ICommandEx::RESULT_ARGUMENT_ERROR, "", "Input argument error"},
+        {ICommandEx::RESULT_BANK_TOO_SMALL, "You tried to download 3 files, but the bank holds 2.",
+         "Bank is too small for files"},
+    };
+    m_dialog.m_answer.bank = 0;
+    m_dialog.m_answer.replace = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.detail);
+        m_reports.m_lines.clear();
+        m_command.m_result = c.result;
+        m_command.m_detail = c.detail;
+        EXPECT_EQ(m_bank.DownloadBank(m_files, SFileLocation(0, 0, -1)), CBank::BANK_REFUSED);
+        ASSERT_FALSE(m_reports.m_lines.empty());
+        EXPECT_EQ(m_reports.m_lines[0], std::string("Status Bank download failed: ") + c.status);
     }
 }

@@ -266,7 +266,7 @@ TEST_F(PortManagerTest, AnInstrumentHeldByAnotherApplicationIsTriedOnceMore)
         ASSERT_TRUE(retry.IsRunning());
         EXPECT_EQ(retry.GetInterval(), Orsk::Port::CPortUSB::kReopenDelayMs);
         EXPECT_THAT(m_session.m_reports,
-                    ElementsAre("status: USB error: Device already opened by another application"));
+                    ElementsAre("status: USB error: Another program is using the instrument."));
 
         if (freed)
             device->SetOpenRefusal(IUSBBackend::OPEN_IO, IUSBBackend::OPEN_OK, 0);
@@ -278,7 +278,7 @@ TEST_F(PortManagerTest, AnInstrumentHeldByAnotherApplicationIsTriedOnceMore)
         } else {
             PumpPending();
             EXPECT_THAT(m_session.m_reports,
-                        ElementsAre("status: USB error: Device already opened by another application",
+                        ElementsAre("status: USB error: Another program is using the instrument.",
                                     "message: Unable To Contact Instrument"));
             EXPECT_EQ(m_session.m_messageTexts.back(),
                       "Unable to contact the Ulvo instrument connected to the USB-port. The instrument appears to be "
@@ -385,7 +385,7 @@ TEST_F(PortManagerTest, USBErrorsGoToTheStatusBar)
     ASSERT_TRUE(AwaitReports(2));
     device->FailNextRead(EIO);
     ASSERT_TRUE(AwaitReports(3));
-    EXPECT_EQ(m_session.m_reports.back(), "status: USB error: Bulk pipe read failed: Input/output error");
+    EXPECT_EQ(m_session.m_reports.back(), "status: USB error: Reading from the instrument failed (Input/output error).");
 }
 
 TEST_F(PortManagerTest, DeletingTheManagerDuringAQueryLeavesNothingBehind)
