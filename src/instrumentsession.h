@@ -8,6 +8,7 @@
 #include <wx/string.h>
 
 #include "orsk/filemanager/feature/featurekinds.h"
+#include "orsk/filemanager/filecache/filecacheresult.h"
 #include "orsk/filemanager/icommand.h"
 #include "orsk/usb/usbdevicefilter.h"
 #include "src/windowlogic/contentcheck.h"
@@ -74,9 +75,12 @@ public:
     // session has none.
     virtual Orsk::FileManager::CFileCache* GetFileCache() { return nullptr; }
     virtual bool GetFileCacheSettings(Orsk::FileManager::SFileCacheSettings&) { return false; }
-    // Moves the cache to the settings' folder and applies its maximum: true when the cache
-    // took all of it.
-    virtual bool SetFileCacheSettings(const Orsk::FileManager::SFileCacheSettings&) { return false; }
+    // Moves the cache to the settings' folder and applies its maximum: CACHE_OK when the
+    // cache took all of it, else why not.
+    virtual Orsk::FileManager::ECacheResult SetFileCacheSettings(const Orsk::FileManager::SFileCacheSettings&)
+    {
+        return Orsk::FileManager::CACHE_REFUSED;
+    }
     // The backup, restore and export features; each shows its own dialogs and refusals and
     // answers its result, its "unavailable" where the session has the feature not.
     using CBackupFeature = Orsk::FileManager::Feature::CBackupFeature;

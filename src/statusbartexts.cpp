@@ -62,6 +62,27 @@ void CStatusBarTexts::Fit()
     wanted[0] = std::max(needs(kNotConnected), std::min(needs(activityText), room));
     const std::array<int, kStatusFieldCount> widths = StatusFieldWidths(bar->GetSize().x, wanted);
     bar->SetStatusWidths(kStatusFieldCount, widths.data());
+    ShowCutTexts();
+}
+
+void CStatusBarTexts::ShowCutTexts()
+{
+    wxStatusBar* bar = m_window.GetStatusBar();
+    if (!bar)
+        return;
+    wxString cut;
+    for (int field = 0; field < bar->GetFieldsCount(); ++field) {
+        const wxString text = bar->GetStatusText(field);
+        wxRect rect;
+        if (text.empty() || !bar->GetFieldRect(field, rect))
+            continue;
+        if (bar->GetTextExtent(text).x + 2 * bar->GetBorderX() > rect.width)
+            cut << (cut.empty() ? "" : "\n") << text;
+    }
+    if (cut.empty())
+        bar->UnsetToolTip();
+    else if (bar->GetToolTipText() != cut)
+        bar->SetToolTip(cut);
 }
 
 void CStatusBarTexts::Set(const wxString& text, int field)

@@ -31,6 +31,9 @@ public:
 private:
     // Gives the status bar's activity field the room its widest text needs.
     void Fit();
+    // A text longer than its field is cut where the field ends: the bar's tooltip then holds
+    // every such text whole, one to a line, so that the user can read it.
+    void ShowCutTexts();
     void OnStatusText(wxCommandEvent& event);
 
     wxFrame& m_window;

@@ -27,6 +27,20 @@ FileManager::SFileCacheSettings ApplyPrefs(FileManager::SFileCacheSettings setti
     return settings;
 }
 
+wxString UpdateFailureReason(FileManager::ECacheResult result, const wxString& folder)
+{
+    const wxString shown = folder.empty() ? wxString("the default cache folder") : "\"" + folder + "\"";
+    switch (result) {
+    case FileManager::CACHE_REFUSED:
+        return "The file cache cannot be moved or changed while files are being transferred to the instrument. "
+               "Please wait until the transfers have ended.";
+    case FileManager::CACHE_FOLDER_UNUSABLE: return "The folder " + shown + " cannot be used for the file cache.";
+    case FileManager::CACHE_COPY_FAILED:
+        return "The cached files could not be copied into the folder " + shown + "; the disk may be full.";
+    default: return FileManager::GetCacheResultText(result) + ".";
+    }
+}
+
 wxString FormatSize(uint32_t megabytes)
 {
     if (megabytes >= 1000)

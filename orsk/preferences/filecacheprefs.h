@@ -4,6 +4,7 @@
 
 #include <wx/string.h>
 
+#include "orsk/filemanager/filecache/filecacheresult.h"
 #include "orsk/filemanager/filecachesettings.h"
 
 namespace Orsk::Preferences {
@@ -29,6 +30,10 @@ SFileCachePrefs PrefsOfSettings(const FileManager::SFileCacheSettings& settings)
 bool ChangesSettings(const SFileCachePrefs& prefs, const FileManager::SFileCacheSettings& settings);
 // The settings with the edited folder, flag and maximum.
 FileManager::SFileCacheSettings ApplyPrefs(FileManager::SFileCacheSettings settings, const SFileCachePrefs& prefs);
+
+// Why the cache did not take the settings, in the user's words, naming the folder they
+// chose where it is the folder that failed.
+wxString UpdateFailureReason(FileManager::ECacheResult result, const wxString& folder);
 
 // "%.1f GB" from 1000 megabytes on (megabytes / 1024), else "%d MB".
 wxString FormatSize(uint32_t megabytes);

@@ -24,7 +24,7 @@ void CSessionFileCache::GetSettings(FileManager::SFileCacheSettings& settings)
     settings.maximumMB = static_cast<int32_t>(m_cache.GetMaxSizeMB());
 }
 
-bool CSessionFileCache::SetSettings(const FileManager::SFileCacheSettings& settings)
+bool CSessionFileCache::SetSettings(const FileManager::SFileCacheSettings& settings, FileManager::ECacheResult* failure)
 {
     using FileManager::CFileCache;
     m_settings.cacheEnabled = settings.enabled;
@@ -39,6 +39,8 @@ bool CSessionFileCache::SetSettings(const FileManager::SFileCacheSettings& setti
     const FileManager::ECacheResult sized = m_cache.SetMaxSizeMB(static_cast<uint32_t>(std::max<int64_t>(maximum, 0)));
     if (FileManager::CFileManager* files = m_session.GetFileManager())
         files->SetFileCacheSettings(settings);
+    if (failure != nullptr)
+        *failure = moved != FileManager::CACHE_OK ? moved : sized;
     return moved == FileManager::CACHE_OK && sized == FileManager::CACHE_OK;
 }
 

@@ -38,8 +38,9 @@ public:
     // session's enabled flag.
     void GetSettings(FileManager::SFileCacheSettings& settings);
     // Keeps the settings (the maximum clamped to what the cache takes) and applies them to
-    // the cache: false when it refused the folder or the maximum.
-    bool SetSettings(const FileManager::SFileCacheSettings& settings);
+    // the cache: false when it refused the folder or the maximum, and failure (where given)
+    // then says why, the folder's refusal first.
+    bool SetSettings(const FileManager::SFileCacheSettings& settings, FileManager::ECacheResult* failure = nullptr);
 
 private:
     ICommandSession& m_session;

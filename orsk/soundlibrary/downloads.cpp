@@ -3,8 +3,10 @@
 #include <deque>
 #include <set>
 
+#include "orsk/filemanager/filecache/filecacheresult.h"
 #include "orsk/filesystem/filesystem.h"
 #include "orsk/soundlibrary/downloadrate.h"
+#include "orsk/soundlibrary/fetchreason.h"
 #include "orsk/soundlibrary/filenamefromurl.h"
 #include "orsk/soundlibrary/imanager.h"
 #include "orsk/soundlibrary/isoundlibrarylistener.h"
@@ -189,14 +191,18 @@ void CSoundLibrary::ProcessQueue(const wxString& destination, const wxString& ur
         m_downloads.SetStatus(url, DOWNLOAD_DONE, -1);
         m_receivers.StatusText(wxString::Format(wxS("Downloading file %s complete"), name), 0);
     } else {
+        // Each text is followed by its reason in the user's words.
         wxString text;
         if (cached == FileManager::CACHE_CHECKSUM_ERROR)
-            text = wxString::Format(wxS("Error: %s is corrupt"), name);
+            text = wxString::Format(wxS("Error: %s is corrupt"), name) +
+                   wxS(": the downloaded file did not pass its check");
         else if (cached != FileManager::CACHE_OK)
             text = wxString::Format(wxS("Error: Failed to add %s to local cache. Error = %d"),
-                                    name, static_cast<int>(cached));
+                                    name, static_cast<int>(cached)) +
+                   wxS(": ") + FileManager::GetCacheResultText(cached);
         else
-            text = wxString::Format(wxS("Failed to download file %s. Error = %d"), name, result.ShownNumber());
+            text = wxString::Format(wxS("Failed to download file %s. Error = %d"), name, result.ShownNumber()) +
+                   wxS(": ") + FetchReasonText(result);
         // The Downloads pane says why, as the status bar does.
         m_downloads.SetStatus(url, DOWNLOAD_FAILED, -1, text);
         m_receivers.StatusText(text, 1);

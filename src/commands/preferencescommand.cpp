@@ -7,6 +7,7 @@
 
 #include "orsk/filemanager/filecachesettings.h"
 #include "orsk/preferences/dialog/dialogprefs.h"
+#include "orsk/preferences/filecacheprefs.h"
 #include "orsk/prompt/wxlauncher.h"
 #include "orsk/prompt/box/wxprompt.h"
 #include "orsk/soundlibrary/soundlibrary.h"
@@ -54,7 +55,8 @@ void CPreferencesCommand::Apply(const Orsk::FileManager::SFileCacheSettings& bef
     Host().SetStatus("Updating file cache preferences...", 0);
     IInstrumentSession& session = *Host().GetSession();
     wxConfigBase& config = *wxConfigBase::Get();
-    const bool applied = session.SetFileCacheSettings(after);
+    const Orsk::FileManager::ECacheResult result = session.SetFileCacheSettings(after);
+    const bool applied = result == Orsk::FileManager::CACHE_OK;
     // The cache may have moved, in full or as a part of a change it did not take whole.
     if (Orsk::SoundLibrary::CSoundLibrary* library = Host().GetSoundLibrary())
         library->FollowFileCache();
@@ -71,8 +73,9 @@ void CPreferencesCommand::Apply(const Orsk::FileManager::SFileCacheSettings& bef
         if (inUse.maximumMB != before.maximumMB)
             Settings::WriteInteger(config, Settings::INT_FILE_CACHE_MAX_SIZE, inUse.maximumMB);
         Host().SetStatus("File cache preferences update failed.", 0);
-        wxMessageBox("Failed to update preferences. Please try again.", "Update Preferences Failed", wxOK | wxCENTRE,
-                     &Host().GetCommandWindow());
+        wxMessageBox("Failed to update preferences. Please try again.\n\n" +
+                         Orsk::Preferences::UpdateFailureReason(result, after.folder),
+                     "Update Preferences Failed", wxOK | wxCENTRE, &Host().GetCommandWindow());
         return;
     }
     Settings::WriteText(config, Settings::TEXT_FILE_CACHE_DIR, after.folder);

@@ -57,9 +57,11 @@ public:
         m_manager->GetFileCache().GetSettings(settings);
         return true;
     }
-    bool SetFileCacheSettings(const Orsk::FileManager::SFileCacheSettings& settings) override
+    Orsk::FileManager::ECacheResult SetFileCacheSettings(const Orsk::FileManager::SFileCacheSettings& settings) override
     {
-        return m_manager->GetFileCache().SetSettings(settings);
+        Orsk::FileManager::ECacheResult failure = Orsk::FileManager::CACHE_OK;
+        m_manager->GetFileCache().SetSettings(settings, &failure);
+        return failure;
     }
     CBackupFeature::EBackupResult Backup() override;
     CBackupFeature::EBackupResult Restore() override;

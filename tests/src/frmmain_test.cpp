@@ -487,6 +487,27 @@ TEST_F(MainWindow, StatusTextsFromAnyThreadReachTheStatusBar)
     EXPECT_TRUE(PumpUntil([&] { return Frame().GetStatusBar()->GetStatusText(1) == "Downloading sound list"; }));
 }
 
+// A text longer than its field is cut where the field ends; the bar's tooltip holds it whole
+// until a text that fits takes its place.
+TEST_F(MainWindow, AStatusTextTooLongForItsFieldIsReadableWhole)
+{
+    Open();
+    const wxString failure = "Failed to download file Grand Piano XL x 5.3.upno. Error = 6: the sound library's server "
+                             "was not found; please check the internet connection";
+    Frame().SetStatusText(failure, 1);
+    wxStatusBar* bar = Frame().GetStatusBar();
+    ASSERT_TRUE(PumpUntil([&] { return bar->GetStatusText(1) == failure; }));
+    wxRect field;
+    ASSERT_TRUE(bar->GetFieldRect(1, field));
+    ASSERT_GT(bar->GetTextExtent(failure).x, field.width) << "the text is cut in its field";
+    EXPECT_TRUE(bar->GetToolTipText().Contains(failure)) << bar->GetToolTipText();
+    EXPECT_FALSE(Screenshot("main-window-status-cut").empty());
+
+    Frame().SetStatusText("Ready", 1);
+    ASSERT_TRUE(PumpUntil([&] { return bar->GetStatusText(1) == "Ready"; }));
+    EXPECT_FALSE(bar->GetToolTipText().Contains(failure));
+}
+
 TEST_F(MainWindow, ShowsTheSoundLibrarysTextsAndProgress)
 {
     // The list address leads nowhere: the library says it keeps its cached list.

@@ -93,3 +93,26 @@ TEST(FileCachePrefs, ControlsAreSetOnlyWhenTheirValueChanged)
 }
 
 } // namespace
+
+// A refused update says why, naming the folder the user chose where that folder failed.
+TEST(FileCachePrefs, ARefusedUpdateSaysWhy)
+{
+    using namespace Orsk::FileManager;
+    const struct {
+        ECacheResult result;
+        const char* folder;
+        const char* words;
+    } cases[] = {
+        {CACHE_REFUSED, "/home/me/Cache", "while files are being transferred to the instrument"},
+        {CACHE_FOLDER_UNUSABLE, "/home/me/Cache", "The folder \"/home/me/Cache\" cannot be used"},
+        {CACHE_FOLDER_UNUSABLE, "", "the default cache folder"},
+        {CACHE_COPY_FAILED, "/media/stick/Cache", "into the folder \"/media/stick/Cache\"; the disk may be full"},
+        {CACHE_DELETE_FAILED, "/home/me/Cache", "Unable to delete the file."},
+    };
+    for (const auto& c : cases) {
+        const wxString reason = UpdateFailureReason(c.result, c.folder);
+        EXPECT_TRUE(reason.Contains(c.words)) << reason;
+        EXPECT_FALSE(reason.Contains("  ")) << reason;
+        EXPECT_TRUE(reason.EndsWith(".")) << reason;
+    }
+}

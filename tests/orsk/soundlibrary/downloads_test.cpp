@@ -207,7 +207,7 @@ TEST_F(Downloads, AFailedDownloadIsReportedWithItsCode)
     m_library.DownloadWithCallback(missing, &listener, 0);
     ASSERT_TRUE(WaitIdle(m_library));
     EXPECT_EQ(State(missing), DOWNLOAD_FAILED);
-    EXPECT_EQ(TextsOf(1).back(), "Failed to download file missing.upno. Error = 404");
+    EXPECT_EQ(TextsOf(1).back(), "Failed to download file missing.upno. Error = 404: the sound library no longer has this file");
     EXPECT_EQ(TextsOf(0).back(), "");  // the queue ran empty after a failure
     EXPECT_EQ(listener.Calls().back(), (std::pair<wxString, bool>(missing, true)));
     EXPECT_EQ(m_progress.Calls().back().first, 100);
@@ -219,8 +219,9 @@ TEST_F(Downloads, AFileTheCacheRefusesFailsWithTheCachesCode)
 {
     using namespace Orsk::FileManager;
     const std::pair<ECacheResult, const char*> cases[] = {
-        {CACHE_CHECKSUM_ERROR, "Error: Grand Piano XL x 5.3.upno is corrupt"},
-        {CACHE_COPY_FAILED, "Error: Failed to add Grand Piano XL x 5.3.upno to local cache. Error = 6"},
+        {CACHE_CHECKSUM_ERROR, "Error: Grand Piano XL x 5.3.upno is corrupt: the downloaded file did not pass its check"},
+        {CACHE_COPY_FAILED,
+         "Error: Failed to add Grand Piano XL x 5.3.upno to local cache. Error = 6: Unable to copy the file"},
     };
     for (const auto& [code, text] : cases) {
         SCOPED_TRACE(code);
@@ -237,7 +238,7 @@ TEST_F(Downloads, AFileTheCacheRefusesFailsWithTheCachesCode)
     m_library.DownloadWithCallback(m_grand, nullptr, 0);
     ASSERT_TRUE(WaitIdle(m_library));
     EXPECT_EQ(TextsOf(1).back(),
-              "Error: Failed to add Grand Piano XL x 5.3.upno to local cache. Error = 5");
+              "Error: Failed to add Grand Piano XL x 5.3.upno to local cache. Error = 5: The cache folder cannot be used");
 }
 
 TEST_F(Downloads, AnInstallerStaysWhereItWasDownloadedTo)
@@ -317,7 +318,8 @@ TEST_F(Downloads, AUrlWhoseNameIsNoFileNameFails)
         ASSERT_TRUE(WaitIdle(m_library));
         EXPECT_EQ(State(url), DOWNLOAD_FAILED) << url;
         EXPECT_EQ(TextsOf(1).back(),
-                  wxString::Format("Failed to download file %s. Error = 3", FileNameFromUrl(url)));
+                  wxString::Format("Failed to download file %s. Error = 3: the sound library's address is not valid",
+                                   FileNameFromUrl(url)));
     }
     EXPECT_EQ(m_fixture.m_scratch.List(), before);
     EXPECT_EQ(m_fixture.Server().GetRequestLog(), std::vector<std::string>{"/list.xml"});

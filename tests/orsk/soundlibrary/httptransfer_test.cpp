@@ -12,6 +12,7 @@
 #include <wx/filename.h>
 
 #include "orsk/filesystem/atomic/tempowner.h"
+#include "orsk/soundlibrary/fetchreason.h"
 #include "orsk/soundlibrary/httptransfer.h"
 #include "orsk/soundlibrary/transferresult.h"
 #include "tests/orsk/soundlibrary/libraryfixture.h"
@@ -347,6 +348,32 @@ TEST(TransferResult, TellsTheServersAnswerFromTheTransfersFailure)
     };
     for (const auto& c : cases)
         EXPECT_EQ(TransferResult(c.end), c.result) << c.what;
+}
+
+// Each failure the user is shown comes with its reason in their words: never a transfer
+// library's name, never a blank.
+TEST(TransferResult, EveryFailureHasAReasonInTheUsersWords)
+{
+    const std::pair<SFetchResult, const char*> cases[] = {
+        {SFetchResult::TransferFailed(ETransferResult(6)), "not found; please check the internet connection"},
+        {SFetchResult::TransferFailed(TRANSFER_COULDNT_CONNECT), "could not be reached"},
+        {SFetchResult::TransferFailed(TRANSFER_TIMED_OUT), "did not answer in time"},
+        {SFetchResult::TransferFailed(TRANSFER_PARTIAL_FILE), "before the whole file had arrived"},
+        {SFetchResult::TransferFailed(TRANSFER_WRITE_ERROR), "could not be written to the disk"},
+        {SFetchResult::TransferFailed(TRANSFER_URL_MALFORMAT), "address is not valid"},
+        {SFetchResult::TransferFailed(ETransferResult(99)), "failed"},
+        {SFetchResult::ServerAnswered(404), "no longer has this file"},
+        {SFetchResult::ServerAnswered(403), "refused the download"},
+        {SFetchResult::ServerAnswered(503), "try again later"},
+        {SFetchResult::ServerAnswered(418), "refused the download"},
+    };
+    for (const auto& [result, words] : cases) {
+        const wxString reason = FetchReasonText(result);
+        EXPECT_TRUE(reason.Contains(words)) << reason;
+        for (const char* jargon : {"CURL", "curl", "HTTP", "  "})
+            EXPECT_FALSE(reason.Contains(jargon)) << reason;
+    }
+    EXPECT_TRUE(FetchReasonText(SFetchResult::Done()).empty());
 }
 
 // The cap is the transfer library's: 2000 bytes received at once at 2000 bytes per second

@@ -1,5 +1,7 @@
 #include "orsk/soundlibrary/view/libraryview/downloadstatuspanel.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
@@ -29,6 +31,10 @@ const SDownloadColumn kDownloadColumns[] = {
     {"Name", 200, wxLIST_FORMAT_LEFT},     {"Status", 150, wxLIST_FORMAT_LEFT}, {"Size", 75, wxLIST_FORMAT_RIGHT},
     {"Category", 100, wxLIST_FORMAT_LEFT}, {"Type", 100, wxLIST_FORMAT_LEFT},
 };
+
+constexpr int kStatusColumn = 1;
+// The space a report list's cell leaves around its text, on either side together.
+constexpr int kStatusMargin = 16;
 
 } // namespace
 
@@ -80,6 +86,7 @@ void CDownloadStatusPanel::Refresh()
     std::vector<SDownloadStatus> entries;
     m_soundLibrary->GetTransfers().GetDownloadList(entries);
     const std::vector<SDownloadRow> rows = DownloadRows(entries);
+    FitStatusColumn(rows);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const long row = long(i);
         if (row >= m_list->GetItemCount())
@@ -96,6 +103,22 @@ void CDownloadStatusPanel::Refresh()
     }
     m_clearButton->Enable(HasFinishedDownload(entries));
     m_timer.StartOnce(kRefreshMs);
+}
+
+void CDownloadStatusPanel::FitStatusColumn(const std::vector<SDownloadRow>& rows)
+{
+    // A failure's status carries its reason, which the column shows whole: it widens to the
+    // longest status (never below its own width), and the list scrolls sideways for it.
+    wxFont bold = m_list->GetFont();
+    bold.MakeBold();
+    int width = DpiScale(kDownloadColumns[kStatusColumn].width);
+    for (const SDownloadRow& row : rows) {
+        int textWidth = 0;
+        m_list->GetTextExtent(row.status, &textWidth, nullptr, nullptr, nullptr, row.active ? &bold : nullptr);
+        width = std::max(width, textWidth + DpiScale(kStatusMargin));
+    }
+    if (m_list->GetColumnWidth(kStatusColumn) != width)
+        m_list->SetColumnWidth(kStatusColumn, width);
 }
 
 void CDownloadStatusPanel::ClearFinished()

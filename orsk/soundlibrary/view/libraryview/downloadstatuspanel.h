@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <wx/panel.h>
 #include <wx/timer.h>
 
@@ -11,6 +13,8 @@ class CSoundLibrary;
 }
 
 namespace Orsk::SoundLibrary::View {
+
+struct SDownloadRow;
 
 // The "Downloads" pane: every file the library fetches or has fetched, and its way on to the
 // instrument, newest first. It copies the library's list on the GUI thread through a timer
@@ -40,6 +44,7 @@ public:
 
 private:
     void AddColumns();
+    void FitStatusColumn(const std::vector<SDownloadRow>& rows);
     void OnTimer(wxTimerEvent& event);
 
     wxListCtrl* m_list = nullptr;

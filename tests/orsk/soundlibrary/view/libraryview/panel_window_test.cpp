@@ -444,6 +444,14 @@ TEST(SoundLibraryPanel, AFailedDownloadTransfersNothingAndIsMarked)
     EXPECT_TRUE(panel.GetItems().Look(item).failed);
     EXPECT_EQ(panel.GetList()->GetItemText(missing, COLUMN_STATUS), "Download Fail");
     EXPECT_FALSE(panel.GetItems().Look(item).cacheMark);
+    // The Downloads pane says why, whole: its status column is as wide as the reason.
+    world.m_downloads->Refresh();
+    wxListCtrl* downloads = world.m_downloads->GetList();
+    ASSERT_EQ(downloads->GetItemCount(), 1);
+    const wxString status = downloads->GetItemText(0, 1);
+    EXPECT_TRUE(status.StartsWith("Download Failed: Failed to download file ")) << status;
+    EXPECT_TRUE(status.Contains("no longer has this file")) << status;
+    EXPECT_GE(downloads->GetColumnWidth(1), downloads->GetTextExtent(status).x) << status;
     SaveScreenshot(world.m_frame, "soundlibrary-download-failed");
 }
 
