@@ -3,6 +3,7 @@
 #include <wx/app.h>
 
 #include "orsk/filemanager/localfileptr.h"
+#include "orsk/filemanager/util/filenames/namechecks.h"
 #include "orsk/filestream/nocrchook.h"
 #include "orsk/filestream/iconvert.h"
 #include "orsk/filestream/openinputstream.h"
@@ -178,9 +179,18 @@ FileStream::EResult CLocalFile::CloseStream()
     return m_stream->Suspend();
 }
 
+wxString CLocalFile::GetShownPath() const { return m_shownPath.empty() ? GetFullPath() : m_shownPath; }
+
+wxString CLocalFile::GetShownName() const { return Util::DownloadName(GetName(), false); }
+
+wxString CLocalFile::GetShownFullName() const
+{
+    return m_shownPath.empty() ? Util::ShownEntryPath(GetFullName()) : m_shownPath;
+}
+
 wxString CLocalFile::GetErrorMessage() const
 {
-    wxString message = wxS("Unable to open file ") + GetFullName() + wxS(": ") + m_error;
+    wxString message = wxS("Unable to open file ") + GetShownFullName() + wxS(": ") + m_error;
     if (m_status == FileStream::FS_UNSUPPORTED_VERSION) {
         message += wxS("\n\nPlease make sure that you are running the latest version of ") +
                    ApplicationName() + wxS(", and try again.\n\nSoftware updates are found at ") +

@@ -51,9 +51,20 @@ public:
     Stream::IInput* GetStream(FileStream::EResult* status, bool skipVerify);
     // Closes the operating-system file and keeps the stream's position.
     FileStream::EResult CloseStream();
-    // "Unable to open file <name>: <reason>", with an update hint when the file's format is
+    // "Unable to open file <shown full name>: <reason>", with an update hint when the file's format is
     // newer than this program reads.
     wxString GetErrorMessage() const;
+
+    // Where the user knows the file, for messages: the path set by SetShownPath (a file
+    // unpacked from a bundle or an archive is named by its path inside it and that archive's
+    // path, never by the temporary folder it lies in), else the full path.
+    wxString GetShownPath() const;
+    void SetShownPath(const wxString& path) { m_shownPath = path; }
+    // The name the user knows the file by: its name without extension with the escapes of
+    // its local file name read back ("Brass Stabs #1" for "Brass Stabs %231").
+    wxString GetShownName() const;
+    // The path set by SetShownPath, else the shown name with the extension.
+    wxString GetShownFullName() const;
 
     FileStream::EResult GetStatus() const { return m_status; }
     bool IsVerified() const { return m_verified; }
@@ -82,6 +93,7 @@ private:
     std::unique_ptr<FileStream::CUlvoFileInputStreamBase> m_stream;
     FileStream::EResult m_status;
     wxString m_error;
+    wxString m_shownPath;
     bool m_verified = false;
     std::atomic<int32_t> m_refCount{0};
     FileStream::ILazyCRC* m_streamHook = nullptr;

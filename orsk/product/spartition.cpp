@@ -247,9 +247,9 @@ void SPartition::GetFeatures(std::span<const uint8_t, kInstrumentFlagCount> inst
     out.modelFlag6 = m_flags.multiLocationFiles;
     out.dualViewAllowed = m_flags.dualView;
     out.localDependencies = protocolVersion >= Wire::kVersionDependencies && !dependencies && m_flags.soundPartition;
-    out.itemNoun = m_itemNoun;
-    out.singularNoun = m_flags.soundPartition ? m_nouns.GetSingularAlt() : m_nouns.GetSingular();
-    out.pluralNoun = m_flags.soundPartition ? m_nouns.GetPluralAlt() : m_nouns.GetPlural();
+    out.itemNoun = GetItemNoun();
+    out.singularNoun = m_flags.soundPartition ? m_nouns.ShownSingularAlt() : m_nouns.ShownSingular();
+    out.pluralNoun = m_flags.soundPartition ? m_nouns.ShownPluralAlt() : m_nouns.ShownPlural();
     out.isSampleLibrary = m_id == PARTITION_SAMPLE_LIBRARY;
     out.isPiano = m_id == PARTITION_PIANO;
     out.isListPartition = m_id == PARTITION_LIST;

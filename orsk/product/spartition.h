@@ -121,7 +121,8 @@ public:
     int32_t GetId() const { return m_id; }
     const wxString& GetName() const { return m_name; }
     const wxString& GetDisplayName() const { return m_displayName; }
-    wxString GetItemNoun() const { return m_itemNoun; }
+    // "file" where the model names no item noun: a text never has a blank for it.
+    wxString GetItemNoun() const { return m_itemNoun.empty() ? wxString(wxS("file")) : m_itemNoun; }
     // The nouns of the partitions linked to this one.
     const CPartitionNouns& GetNouns() const { return m_nouns; }
 
@@ -135,6 +136,12 @@ public:
 
     bool HasBundle() const { return m_bundle.hasBundle; }
     wxString GetBundleName() const { return m_bundle.bundleName; }
+    // The bundle name for a title or a text: "Bundle" where the partition makes none, so
+    // that a bundle command offered there still reads whole.
+    wxString GetShownBundleName() const
+    {
+        return m_bundle.bundleName.empty() ? wxString(wxS("Bundle")) : m_bundle.bundleName;
+    }
     wxString GetBundleExtension() const { return m_bundle.bundleExtension; }
 
     const SBankLayout& GetBankLayout() const { return m_bankLayout; }

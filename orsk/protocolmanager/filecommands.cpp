@@ -581,7 +581,7 @@ void CFileCommands::UploadToBundle(const Locations& locations, int bank, const w
         fileName = Protocol::FileTransfer::SBankInfo::ToPathComponent(fileName);
     }
     Prompt::SFileChoice choice;
-    choice.title = model.GetBundleName() + " Upload";
+    choice.title = model.GetShownBundleName() + " Upload";
     choice.mode = Prompt::SFileChoice::CHOOSE_SAVE;
     choice.folder = m_workingFolder;
     choice.fileName = fileName + "." + model.GetBundleExtension();

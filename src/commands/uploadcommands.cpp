@@ -55,8 +55,8 @@ bool CUploadCommands::AskUploadSource(Orsk::Upload::EUploadMode mode, SChoice& r
     // without a bundle name or kind.
     if (bundle && !model.HasBundle())
         return false;
-    const wxString titleStem = bundle ? model.GetBundleName() : model.GetItemNoun();
-    CDialogUpload dialog(&Host().GetCommandWindow(), mode, partition, model.GetItemNoun(), model.GetNouns().GetPlural(),
+    const wxString titleStem = bundle ? model.GetShownBundleName() : model.GetItemNoun();
+    CDialogUpload dialog(&Host().GetCommandWindow(), mode, partition, model.GetItemNoun(), model.GetNouns().ShownPlural(),
                          titleStem, product->HasSoundPartitions());
     dialog.Setup(*live, page->GetSelection(), page->GetCurrentBank());
     const Orsk::Prompt::CSameConnection connection = SameConnection();
@@ -147,5 +147,5 @@ void CUploadCommands::OnListUploadToBundle(wxCommandEvent&)
         product->GetPartitionByIndex(static_cast<unsigned>(page->GetPartitionIndex()));
     if (!model.HasBundle())
         return;
-    session->UploadToBundle(selection, -1, model.GetBundleName() + " Selection");
+    session->UploadToBundle(selection, -1, model.GetShownBundleName() + " Selection");
 }

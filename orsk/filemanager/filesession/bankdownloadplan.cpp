@@ -143,7 +143,7 @@ ICommand::EResult CBankDownloadPlan::GroupByBank(wxString& text)
         m_needed += static_cast<uint32_t>(CDownloadPlanner::BlocksOf(meta->GetSize(), *m_info));
         const int32_t home = m_everyBank ? meta->GetBank() : m_bank;
         if (home < 0 || home >= m_bankCount)
-            homeless += wxS("\n\"") + file->GetFullName() + wxS("\"");
+            homeless += wxS("\n\"") + file->GetShownFullName() + wxS("\"");
         else
             m_byBank[home].push_back(file);
     }

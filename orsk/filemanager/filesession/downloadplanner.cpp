@@ -142,7 +142,7 @@ int32_t CDownloadPlanner::BlocksOf(int64_t size, const SPartitionInfo& info)
 
 ICommand::EResult CDownloadPlanner::FileExists(const CLocalFilePtr& file, wxString& text)
 {
-    text = wxS("File \"") + file->GetFullName() + wxS("\" does already exist.");
+    text = wxS("File \"") + file->GetShownFullName() + wxS("\" does already exist.");
     return RESULT_FILE_EXISTS;
 }
 

@@ -92,7 +92,7 @@ void CDownload::ApplyResult(IEntryContext& context, CPartition&)
     context.SetTransferFlag(where.partition, where, CFile::TRANSFER_COMPLETED, 100);
 }
 
-wxString CDownload::GetStartedText() const { return wxS("Downloading ") + m_file->GetName() + wxS("..."); }
+wxString CDownload::GetStartedText() const { return wxS("Downloading ") + m_file->GetShownName() + wxS("..."); }
 
 // The record outlives the local file, so it keeps the CRC itself, not the file's way of
 // computing it.

@@ -18,6 +18,13 @@ void JoinNoun(wxString& nouns, const wxString& noun)
 
 } // namespace
 
+wxString CPartitionNouns::Shown(const wxString& nouns, bool plural)
+{
+    if (!nouns.empty())
+        return nouns;
+    return plural ? wxS("files") : wxS("file");
+}
+
 void CPartitionNouns::AddDependency(const wxString& itemNoun)
 {
     JoinNoun(m_singular, itemNoun);

@@ -1303,6 +1303,33 @@ TEST(ModelConformanceTable, ServesEveryProductOfTheStartupFilter)
     }
 }
 
+// Texts put a partition's nouns and bundle name between their words: where the model names
+// none, the fallback stands there, so that no text reads "used by 1 s." or " Upload".
+TEST_P(ModelConformance, EveryPartitionHasTheNounsItsTextsNeed)
+{
+    const SModelRow& row = GetParam();
+    const Sim::SInstrumentProfile& profile = Sim::GetModelProfile(row.profile);
+    const SConnection connection = Connect(profile);
+    ASSERT_FALSE(connection.partitions.empty()) << "the instrument was not listed";
+    CFactory factory;
+    factory.AllowGenericProduct(row.allowGeneric);
+    ASSERT_EQ(factory.Select(connection.caps), 0);
+    CProductBase& model = *factory.GetProduct();
+    model.UpdatePartitionIndex(connection.partitions);
+    for (size_t index = 0; index < profile.partitions.size(); ++index) {
+        SCOPED_TRACE(profile.partitions[index].name);
+        const SPartition& partition = model.GetPartitionByIndex(static_cast<unsigned>(index));
+        const Orsk::Product::CPartitionNouns& nouns = partition.GetNouns();
+        for (const wxString& text : {partition.GetItemNoun(), partition.GetShownBundleName(), nouns.ShownSingular(),
+                                     nouns.ShownPlural(), nouns.ShownSingularAlt(), nouns.ShownPluralAlt()}) {
+            EXPECT_FALSE(text.empty());
+            EXPECT_EQ(text.Strip(wxString::both), text);
+        }
+        if (partition.HasBundle())
+            EXPECT_EQ(partition.GetShownBundleName(), partition.GetBundleName());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryModel, ModelConformance, testing::ValuesIn(Models()),
                          [](const testing::TestParamInfo<SModelRow>& info) {
                              std::string name = info.param.profile;

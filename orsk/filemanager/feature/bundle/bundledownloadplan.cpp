@@ -19,6 +19,7 @@
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "orsk/filemanager/util/transfercheck/dependencies.h"
 #include "orsk/filemanager/util/transfercheck/filecompare.h"
+#include "orsk/filemanager/util/filenames/namechecks.h"
 
 namespace Orsk::FileManager::Feature {
 
@@ -32,6 +33,13 @@ bool PlaceBefore(const SFileLocation& a, const SFileLocation& b)
 {
     return std::make_tuple(uint32_t(a.partition), uint32_t(a.bank), uint32_t(a.location)) <
            std::make_tuple(uint32_t(b.partition), uint32_t(b.bank), uint32_t(b.location));
+}
+
+// Why a file of the bundle has no place on the instrument.
+wxString NoPartitionReason(const wxString& name)
+{
+    return "The bundle's folder \"" + name.BeforeFirst(wxFILE_SEP_PATH) +
+           "\" names no part of the instrument's memory, so the file has nowhere to go.";
 }
 
 } // namespace
@@ -104,15 +112,15 @@ bool CBundleDownloadPlan::OrderListedFiles(Nodes& listed)
 {
     const wxString& first = listed.front()->GetName();
     if (FindBundlePartition(m_manager, first) == nullptr) {
-        const wxString text = "Unable to parse path " + first;
-        m_run.Fail(text, text);
+        const wxString text = "Unable to parse path " + Util::ShownEntryPath(first);
+        m_run.Fail(text, text + "\n\n" + NoPartitionReason(first));
         return false;
     }
     // In add mode the files keep the order of the places they came from. Files that came
     // from one place, or whose container names none, are all kept, in the bundle's order.
     std::vector<std::pair<SFileLocation, CBundleFileTree::CNode*>> keyed;
     for (CBundleFileTree::CNode* node : listed) {
-        const CLocalFilePtr file = CLocalFile::Create(m_request.root + wxFILE_SEP_PATH + node->GetName());
+        const CLocalFilePtr file = Unpacked(node->GetName());
         const FileStream::CMetaData* meta = file->GetMetaData();
         if (meta == nullptr) {
             Prompt::SMessage box;
@@ -202,7 +210,7 @@ bool CBundleDownloadPlan::IsRelinkedHere(const CBundleFileTree::CNode& node, con
         const CPartition* partition = FindBundlePartition(m_manager, sound->GetName());
         Util::SCmpFileRes held;
         if (partition == nullptr ||
-            Util::CmpFile(*partition, CLocalFile::Create(m_request.root + wxFILE_SEP_PATH + sound->GetName()), &held) != 0 ||
+            Util::CmpFile(*partition, Unpacked(sound->GetName()), &held) != 0 ||
             held.flags != Util::SCmpFileRes::ON_INSTRUMENT)
             return false;
         sounds.insert(held.location);
@@ -243,6 +251,13 @@ ICommand::EResult CBundleDownloadPlan::Decide(const CBundleFileTree::CNode& node
     return checked;
 }
 
+CLocalFilePtr CBundleDownloadPlan::Unpacked(const wxString& name) const
+{
+    CLocalFilePtr file = CLocalFile::Create(m_request.root + wxFILE_SEP_PATH + name);
+    file->SetShownPath(Util::ShownArchiveEntry(m_request.archive, name));
+    return file;
+}
+
 CBundleDownloadPlan::EPrepared CBundleDownloadPlan::Unreadable(const wxString& text)
 {
     const wxString status = "Unable to open file: " + text;
@@ -276,12 +291,12 @@ CBundleDownloadPlan::EPrepared CBundleDownloadPlan::PrepareFile(const CBundleFil
     int index = -1;
     const CPartition* live = FindBundlePartition(m_manager, name, &index);
     if (live == nullptr) {
-        const wxString text = wxString::Format("Unable to parse path %s", name);
-        m_run.Fail(text, text);
+        const wxString text = wxString::Format("Unable to parse path %s", Util::ShownEntryPath(name));
+        m_run.Fail(text, text + "\n\n" + NoPartitionReason(name));
         return PREPARED_UNPLACED;
     }
-    const wxString path = m_request.root + wxFILE_SEP_PATH + name;
-    const CLocalFilePtr file = CLocalFile::Create(path);
+    const CLocalFilePtr file = Unpacked(name);
+    const wxString path = file->GetFullPath();
     // A program an earlier run brought and relinked differs from the bundle's only where it
     // names its sounds: it is not sent again, nor put to the user as other content.
     if (IsRelinkedHere(node, *live, file, record.existing))

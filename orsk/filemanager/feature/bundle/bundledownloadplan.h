@@ -49,6 +49,7 @@ public:
     struct SRequest {
         const CBundleFileTree* tree = nullptr;
         wxString root;                      // the folder the bundle was unpacked into
+        wxString archive;                   // the bundle's path, as the user chose it
         wxString bundleName;                // "Program Bundle"
         SFileLocation dropped{-1, -1, -1};  // where the bundle was dropped
         int bank = -1;                      // the bank chosen, or -1
@@ -110,6 +111,8 @@ private:
     // is in doubt: RESULT_SUCCESS or RESULT_UP_TO_DATE (the user kept the instrument's) to go on.
     ICommand::EResult Decide(const CBundleFileTree::CNode& node, const CLocalFilePtr& file, const CPartition& live,
                              Util::SReplaceRes& decision);
+    // The unpacked file of that name, which messages name by its path inside the bundle.
+    CLocalFilePtr Unpacked(const wxString& name) const;
     // A file of the bundle that cannot be read ends the run with its reason.
     EPrepared Unreadable(const wxString& text);
     // Where a file of that partition goes: the chosen bank for the bundle's own partition.

@@ -166,6 +166,7 @@ CBundleDownloadRun::EResult CBundleDownloadRun::StartDownloads(int bank, bool do
     CBundleDownloadPlan::SRequest request;
     request.tree = m_tree.get();
     request.root = Host().TempPath();
+    request.archive = BundleFile()->GetFullPath();
     request.bundleName = BundleName();
     request.dropped = Location();
     request.bank = bank;
@@ -440,7 +441,7 @@ CBundleDownloadRun::EResult CBundleDownloadRun::AskWizard(int& bank, bool& downl
     request.bundleFile = BundleFile()->GetFullPath();
     request.bundleName = BundleName();
     request.itemNoun = model.GetItemNoun();
-    request.dependencyNouns = model.GetNouns().GetPlural();
+    request.dependencyNouns = model.GetNouns().ShownPlural();
     request.contentVersion = Meta().GetContentVersion();
     request.target = where;
     request.replaceByDefault = m_srcBank != -1 && m_srcBank != SDownloadTarget::kEveryBank;
@@ -625,7 +626,7 @@ CBundleDownloadRun::EResult CBundleDownloadRun::IssueRecord(const CBundleDownloa
         return CBundleFeature::DOWNLOAD_CANCELLED;
     }
     if (requested != ICommand::RESULT_SUCCESS)
-        return RefuseDownloads(wxString::Format("Unable to download %s: %s", record.file->GetFullName(),
+        return RefuseDownloads(wxString::Format("Unable to download %s: %s", record.file->GetShownFullName(),
                                                 Manager().GetResultText(requested)));
     // The sound it replaces in place is deleted just before it is written.
     if (inPlace)
@@ -691,7 +692,7 @@ bool CBundleDownloadRun::CheckContents()
         known.insert(path);
         // A sound the bundle leaves out may come from the sound library; a listed file not.
         if (problem.empty() && node->IsListed() && !FileSystem::FileExists(path))
-            problem = "The bundle lists \"" + node->GetName() + "\", but does not hold it.";
+            problem = "The bundle lists \"" + Util::ShownEntryPath(node->GetName()) + "\", but does not hold it.";
     }
     if (problem.empty()) {
         wxArrayString files;
@@ -700,7 +701,8 @@ bool CBundleDownloadRun::CheckContents()
             if (!known.count(path)) {
                 wxString relative = path;
                 CBundleFileTree::MakeRelative(relative, root);
-                problem = "The bundle holds \"" + relative + "\", which its meta data does not list.";
+                problem = "The bundle holds \"" + Util::ShownEntryPath(relative) +
+                          "\", which its meta data does not list.";
                 break;
             }
     }

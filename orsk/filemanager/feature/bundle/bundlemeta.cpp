@@ -3,12 +3,16 @@
 #include <vector>
 
 #include "orsk/filemanager/feature/backupmeta/bundlemetadata.h"
+#include "orsk/filemanager/util/filenames/namechecks.h"
+#include "orsk/filesystem/filesystem.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 
 namespace Orsk::FileManager::Feature {
 
 namespace {
+
+const wxString kDocument = wxS("meta.xml");
 
 // "a" or "an" as the name sounds: "an unknown Ulvo instrument", "a Brallo 4".
 wxString WithArticle(const wxString& name)
@@ -19,16 +23,22 @@ wxString WithArticle(const wxString& name)
 
 } // namespace
 
-bool CBundleMeta::Load(const wxString& path, const wxString& root, std::unique_ptr<CBundleFileTree>& tree,
+bool CBundleMeta::Load(const wxString& bundle, const wxString& root, std::unique_ptr<CBundleFileTree>& tree,
                        int& sourceBank)
 {
     m_contentVersion = -1;
+    const wxString path = root + wxFILE_SEP_PATH + kDocument;
     CBundleMetaData meta(path);
     const Product::CProductBase* model = Product::GetProduct();
+    // The user knows the document as a file of the bundle they chose, not of the folder it
+    // was unpacked into.
+    const wxString unreadable = wxString::Format("An error occurred loading program bundle meta data from \"%s\"",
+                                                 Util::ShownArchiveEntry(bundle, kDocument));
     if (!meta.Load()) {
-        m_message = wxString::Format("An error occurred loading program bundle meta data from \"%s\"", path);
-        if (!meta.GetError().empty())
-            m_message += "\n\n" + meta.GetError();
+        const wxString reason = FileSystem::FileExists(path)
+                                    ? meta.GetError()
+                                    : wxString("The bundle holds no \"meta.xml\", which lists its files.");
+        m_message = unreadable + "\n\n" + reason;
         m_status = "Bundle Read Error";
     } else if (static_cast<uint32_t>(meta.GetVersion()) > 1) {
         m_message = wxString::Format("The bundle seems like it is created by a newer version of Sorvel.\nThe bundle "
@@ -55,8 +65,7 @@ bool CBundleMeta::Load(const wxString& path, const wxString& root, std::unique_p
             tree = std::move(built);
             return true;
         }
-        m_message = wxString::Format("An error occurred loading program bundle meta data from \"%s\"", path) +
-                    "\n\n" + message;
+        m_message = unreadable + "\n\n" + message;
         m_status = "Bundle Read Error";
     }
     return false;

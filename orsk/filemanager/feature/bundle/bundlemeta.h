@@ -13,10 +13,11 @@ namespace Orsk::FileManager::Feature {
 // unpacked, before anything reaches the instrument; written as the last file of a new one.
 class CBundleMeta {
 public:
-    // Reads the document at path into a tree of the files below root. false when it cannot
-    // be read, comes from a newer program or from another model, or lists files it may not:
-    // GetStatus and GetMessage then say so in the user's words.
-    bool Load(const wxString& path, const wxString& root, std::unique_ptr<CBundleFileTree>& tree, int& sourceBank);
+    // Reads the document of the bundle unpacked into root into a tree of the files below
+    // root. false when it cannot be read, comes from a newer program or from another model,
+    // or lists files it may not: GetStatus and GetMessage then say so in the user's words,
+    // naming the bundle by its path (bundle), never by root.
+    bool Load(const wxString& bundle, const wxString& root, std::unique_ptr<CBundleFileTree>& tree, int& sourceBank);
     // The document of tree, for the model connected now; false when it cannot be written.
     static bool Save(const wxString& path, const CBundleFileTree& tree, int sourceBank);
 

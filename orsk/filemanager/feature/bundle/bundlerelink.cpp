@@ -386,7 +386,7 @@ CBundleRelink::EStep CBundleRelink::OnProgramChecked(const SFileLocation& locati
 wxString CBundleRelink::UnreachedText(const Product::SPartition& model) const
 {
     wxString text = wxString::Format("The bundle was downloaded, but not every %s reaches its %s:",
-                                     model.GetItemNoun(), model.GetNouns().GetPlural());
+                                     model.GetItemNoun(), model.GetNouns().ShownPlural());
     for (const auto& [program, sounds] : m_unreached) {
         text += "\n\"" + program + "\" cannot find";
         for (size_t i = 0; i < sounds.size(); ++i)

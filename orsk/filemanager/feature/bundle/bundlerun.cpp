@@ -17,6 +17,7 @@
 #include "orsk/product/spartition.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "orsk/filemanager/util/transfercheck/modelpartition.h"
+#include "orsk/filemanager/util/filenames/namechecks.h"
 #include "orsk/zip/ziparchive.h"
 
 namespace Orsk::FileManager::Feature {
@@ -148,7 +149,35 @@ wxString CBundleRun::Detail(const wxString& text) const
 {
     // The session's detail may only say that it has none; the user then reads the reason
     // the status line gives.
-    return ICommand::BoxText(Manager().GetErrorDetail(), text);
+    return WithoutTempPath(ICommand::BoxText(Manager().GetErrorDetail(), text));
+}
+
+wxString CBundleRun::WithoutTempPath(const wxString& text) const
+{
+    wxString shown = text;
+    const wxString& root = m_host.TempPath();
+    if (root.empty())
+        return shown;
+    // Each path below the folder runs to the end of its file name: the extension's dot and
+    // the letters after it, or the end of the text.
+    const wxString prefix = root + wxFileName::GetPathSeparator();
+    for (int at = shown.Find(prefix); at != wxNOT_FOUND; at = shown.Find(prefix)) {
+        const size_t begin = static_cast<size_t>(at);
+        size_t end = begin + prefix.length();
+        const int dot = shown.Mid(end).Find('.');
+        const int line = shown.Mid(end).Find('\n');
+        if (dot != wxNOT_FOUND && (line == wxNOT_FOUND || dot < line)) {
+            end += static_cast<size_t>(dot) + 1;
+            while (end < shown.length() && wxIsalnum(shown[end]))
+                ++end;
+        } else {
+            end = line == wxNOT_FOUND ? shown.length() : end + static_cast<size_t>(line);
+        }
+        const wxString relative = shown.Mid(begin + prefix.length(), end - begin - prefix.length());
+        shown = shown.Left(begin) + Util::ShownEntryPath(relative) + shown.Mid(end);
+    }
+    shown.Replace(root, "the computer's temporary folder");
+    return shown;
 }
 
 void CBundleRun::FailWhenReady(const wxString& status, const wxString& message)
@@ -173,7 +202,7 @@ void CBundleRun::Complete(const wxString& text)
 
 void CBundleRun::UpdateBundleName()
 {
-    m_bundleName = Util::ModelPartition(Manager(), m_location.partition).GetBundleName();
+    m_bundleName = Util::ModelPartition(Manager(), m_location.partition).GetShownBundleName();
 }
 
 wxString CBundleRun::GetMetaDataPath() const
@@ -181,7 +210,7 @@ wxString CBundleRun::GetMetaDataPath() const
     return m_host.TempPath() + wxFileName::GetPathSeparator() + "meta.xml";
 }
 
-void CBundleRun::Status(const wxString& text) { m_host.Status(text); }
+void CBundleRun::Status(const wxString& text) { m_host.Status(WithoutTempPath(text)); }
 
 Progress::EProgressAnswer CBundleRun::ReportProgress(double percent) { return m_host.ReportProgress(percent); }
 
@@ -210,11 +239,12 @@ CBundleRun::EVerified CBundleRun::Verify(std::unique_ptr<CBundleFileTree>& tree,
         return VERIFY_CANCELLED;
     }
     if (extracted != Zip::CZipArchive::Result_Done) {
+        const wxString detail = WithoutTempPath(archive.GetErrorDetail());
         const wxString text = "Unable to extract program bundle " + path;
-        Fail(text, archive.GetErrorDetail().empty() ? text : text + "\n\n" + archive.GetErrorDetail());
+        Fail(text, detail.empty() ? text : text + "\n\n" + detail);
         return VERIFY_FAILED;
     }
-    if (!m_meta.Load(GetMetaDataPath(), m_host.TempPath(), tree, sourceBank)) {
+    if (!m_meta.Load(path, m_host.TempPath(), tree, sourceBank)) {
         Stop();
         Status(m_meta.GetStatus());
         m_host.ShowError(m_meta.GetMessage(), FailureTitle());

@@ -90,8 +90,12 @@ protected:
     // A fault of the queue: the run fails when the session is ready again, with the first
     // fault's words, and says then what the instrument lost.
     void FailWhenReady(const wxString& status, const wxString& message);
-    // The session's detail of its last failure, or text where it has none.
+    // The session's detail of its last failure, or text where it has none; files of the
+    // temporary folder named by their paths inside the bundle.
     wxString Detail(const wxString& text) const override;
+    // The text with the files of the temporary folder named by their paths inside the bundle,
+    // and the folder itself as the computer's temporary folder: the user chose neither.
+    wxString WithoutTempPath(const wxString& text) const;
     void Complete(const wxString& text);
     // The bundle's name ("Program Bundle") as the dropped-on partition calls it.
     void UpdateBundleName();

@@ -1,3 +1,4 @@
+#include "orsk/filemanager/util/filenames/namechecks.h"
 #include "orsk/filemanager/feature/bundle/bundlesoundquestion.h"
 
 #include <algorithm>
@@ -81,7 +82,7 @@ Prompt::EAnswer CBundleSoundQuestion::Ask(const CBundleFileTree& tree, const CBu
     std::vector<wxString> bundleUsers;
     for (const CBundleFileTree::CNode* node : all) {
         const auto& used = node->GetDependencies();
-        const wxString name = wxFileName(node->GetName()).GetName();
+        const wxString name = Util::DownloadName(wxFileName(node->GetName()).GetName(), false);
         if (std::find(used.begin(), used.end(), &sound) != used.end() &&
             std::find(bundleUsers.begin(), bundleUsers.end(), name) == bundleUsers.end())
             bundleUsers.push_back(name);
@@ -106,7 +107,7 @@ Prompt::EAnswer CBundleSoundQuestion::Ask(const CBundleFileTree& tree, const CBu
     question.caption = caption;
     question.buttons = Prompt::BUTTONS_YES_NO_CANCEL;
     question.icon = Prompt::ICON_QUESTION;
-    question.text = Text(noun, file->GetName(), bankLabel,
+    question.text = Text(noun, file->GetShownName(), bankLabel,
                          Reason(noun, flag, compared.compare, meta != nullptr ? meta->GetSize() : -1,
                                 held != nullptr ? held->GetSize() : -1),
                          bundleUsers, InstrumentUsers(compared.location));

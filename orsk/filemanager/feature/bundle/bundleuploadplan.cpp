@@ -184,13 +184,13 @@ Prompt::EAnswer CBundleUploadPlan::AskDropFile(const SFileLocation& location, in
     const Product::SPartition& model = Util::ModelPartition(m_manager, location.partition);
     const CFile* file = FindFile(m_manager, location);
     text = wxString::Format("The %s \"%s\" cannot find %d of its %s, and will not be uploaded.", model.GetItemNoun(),
-                            file ? file->GetName() : wxString(), missing, model.GetNouns().GetPlural());
+                            file ? file->GetName() : wxString(), missing, model.GetNouns().ShownPlural());
     Nodes listed;
     tree.Collect(CBundleFileTree::COLLECT_LISTED, listed);
     if (listed.size() < 2 || !m_prompt)
         return Prompt::ANSWER_CANCEL;
     Prompt::SMessage question;
-    question.caption = model.GetBundleName() + " Upload";
+    question.caption = model.GetShownBundleName() + " Upload";
     question.text = text + ".\n\nDo you wish to continue with the upload?";
     question.buttons = Prompt::BUTTONS_YES_NO;
     question.icon = Prompt::ICON_INFORMATION;
@@ -205,10 +205,10 @@ bool CBundleUploadPlan::AcceptMissingByName()
     const size_t count = m_missingByName.size();
     const Product::SPartition& model = Util::ModelPartition(m_manager, m_missingByName.front().file.partition);
     Prompt::SMessage question;
-    question.caption = model.GetBundleName() + " Upload";
+    question.caption = model.GetShownBundleName() + " Upload";
     question.text = wxString::Format("%zu %s%s cannot find %s used %s.\n\nDo you still wish to continue with the upload?",
                                      count, model.GetItemNoun(), count >= 2 ? "s" : "", count >= 2 ? "their" : "its",
-                                     model.GetNouns().GetPlural());
+                                     model.GetNouns().ShownPlural());
     question.buttons = Prompt::BUTTONS_YES_NO;
     question.icon = Prompt::ICON_QUESTION;
     return m_prompt && m_prompt->ShowMessage(question) == Prompt::ANSWER_YES;

@@ -1,6 +1,7 @@
 // The bundle upload: the selected files and everything they depend on are fetched from the
 // instrument into the temporary folder, laid out as the archive holds them, and zipped with
 // the meta document.
+#include "orsk/filemanager/util/filenames/namechecks.h"
 #include "orsk/filemanager/feature/bundle/bundleuploadrun.h"
 
 #include <set>
@@ -234,8 +235,9 @@ void CBundleUploadRun::WriteBundle()
     if (!CheckArchive(*m_tree))
         return;
     if (!CBundleMeta::Save(GetMetaDataPath(), *m_tree, m_srcBank)) {
-        const wxString text = wxString::Format("Unable to save meta data %s", GetMetaDataPath());
-        Fail(text, text);
+        const wxString text = wxString::Format("Unable to save meta data %s",
+                                               Util::ShownArchiveEntry(BundleFile()->GetFullPath(), "meta.xml"));
+        Fail(text, text + "\n\nThe computer's temporary folder could not be written to; the disk may be full.");
         return;
     }
     // The archive holds exactly what meta.xml lists, each file once: a folder listing would
@@ -254,10 +256,12 @@ void CBundleUploadRun::WriteBundle()
     archiveWork.End();
     if (EndIfGone())
         return;
+    // A failure names the bundle, and the files the archive took by their paths inside it.
     if (created == Zip::CZipArchive::Result_Done)
         Complete("Bundle uploaded successfully.");
     else
-        Fail("Unable to create program bundle", "Unable to create program bundle");
+        Fail("Unable to create program bundle", "Unable to create program bundle " + BundleFile()->GetFullPath() +
+                                                     "\n\n" + WithoutTempPath(archive.GetErrorDetail()));
 }
 
 bool CBundleUploadRun::CheckArchive(const CBundleFileTree& tree)
@@ -267,7 +271,7 @@ bool CBundleUploadRun::CheckArchive(const CBundleFileTree& tree)
     for (const CBundleFileTree::CNode* node : nodes) {
         const wxString path = Host().TempPath() + wxFileName::GetPathSeparator() + node->GetName();
         if (node->GetName().empty() || !FileSystem::FileExists(path)) {
-            Fail("Bundle archive error", "Bundle archive error:\nFile '" + path +
+            Fail("Bundle archive error", "Bundle archive error:\nFile '" + Util::ShownEntryPath(node->GetName()) +
                                              "' does not exist.\n\nThis is caused by a mismatch between Bundle "
                                              "meta data and actual content.");
             return false;

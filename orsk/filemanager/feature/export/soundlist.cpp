@@ -72,14 +72,14 @@ wxString Remark(ICommandEx& command, const Product::SPartition& model, const CFi
             return "WARNING: Sound dependencies not initialized!";
         if (!missing.empty())
             return wxString::Format("WARNING: %s is missing %d %s", model.GetItemNoun(),
-                                    static_cast<int>(missing.size()), model.GetNouns().GetPlural());
+                                    static_cast<int>(missing.size()), model.GetNouns().ShownPlural());
         return wxString();
     }
     std::vector<SFileLocation> users;
     const bool traced = Util::FindReferencingFiles(command, where, users) == Util::REFERENCES_DONE;
     if (!traced || users.empty())
         return "Unused";
-    return wxString::Format("Used by %d %s%s", static_cast<int>(users.size()), model.GetNouns().GetSingularAlt(),
+    return wxString::Format("Used by %d %s%s", static_cast<int>(users.size()), model.GetNouns().ShownSingularAlt(),
                             users.size() == 1 ? "" : "s");
 }
 

@@ -62,8 +62,8 @@ Prompt::SMessage ReplaceQuestion(ICommandEx& manager, const SFileLocation& repla
         !sameNamedUsers.empty())
         players = wxString::Format(" It is used by %zu %s, which will then play the one you are downloading.",
                                    sameNamedUsers.size(),
-                                   sameNamedUsers.size() == 1 ? model.GetNouns().GetSingularAlt()
-                                                              : model.GetNouns().GetSingularAlt() + "s");
+                                   sameNamedUsers.size() == 1 ? model.GetNouns().ShownSingularAlt()
+                                                              : model.GetNouns().ShownPluralAlt());
     Prompt::SMessage question;
     question.caption = "Substitute";
     question.icon = Prompt::ICON_QUESTION;
@@ -91,10 +91,10 @@ Prompt::SMessage RelinkInsteadQuestion(ICommandEx& manager, const SFileLocation&
     question.buttons = Prompt::BUTTONS_YES_NO;
     question.text = wxString::Format(
         "The substitute %s \"%s\" does already exist in instrument and will not be downloaded. It is currently used "
-        "by %zu %ss.\n\nIf you proceed a Relink operation to this %s will be performed instead of a Substitute "
+        "by %zu %s.\n\nIf you proceed a Relink operation to this %s will be performed instead of a Substitute "
         "(nothing will be deleted).\n\nDo you wish to continue?",
         noun, InstrumentName(std::as_const(manager), replaced.partition, file), users.size(),
-        model.GetNouns().GetSingularAlt(), noun);
+        users.size() == 1 ? model.GetNouns().ShownSingularAlt() : model.GetNouns().ShownPluralAlt(), noun);
     return question;
 }
 
@@ -649,7 +649,7 @@ CReplace::EReplaceResult CReplace::Relink(const Locations& programs, unsigned ro
     if (!m_record.lacking.empty())
         m_record.lackingNote = wxString::Format(
             "%zu of the %zu selected %s %s no such dependency.", m_record.lacking.size(), programs.size(),
-            Util::ModelPartition(manager.GetPartition(programs.front().partition)).GetNouns().GetPlural(),
+            Util::ModelPartition(manager.GetPartition(programs.front().partition)).GetNouns().ShownPlural(),
             m_record.lacking.size() == 1 ? "has" : "have");
     manager.CommitSnapshot();
     BeginRun();

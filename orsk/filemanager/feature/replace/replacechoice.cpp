@@ -95,7 +95,7 @@ wxString CReplaceChoice::GetMessage() const
     const Product::SPartition& offered = Util::ModelPartition(m_command, m_partition);
     switch (m_request.mode) {
     case IReplaceDialogs::MODE_RELINK_SOUND:
-        return wxString::Format("This will relink all %s using \"%s\" to use the new %s.", own.GetNouns().GetPluralAlt(),
+        return wxString::Format("This will relink all %s using \"%s\" to use the new %s.", own.GetNouns().ShownPluralAlt(),
                                 m_request.name, offered.GetItemNoun());
     case IReplaceDialogs::MODE_RELINK_DEPENDENCY:
         return wxString::Format("This will relink the selected %s to use the new %s instead of the current %s \"%s\".",
@@ -103,7 +103,7 @@ wxString CReplaceChoice::GetMessage() const
     default:
         return wxString::Format("This will delete \"%s\", download a replacement %s and relink the affected %s to use "
                                 "the replacement instead.",
-                                m_request.name, offered.GetItemNoun(), offered.GetNouns().GetPluralAlt());
+                                m_request.name, offered.GetItemNoun(), offered.GetNouns().ShownPluralAlt());
     }
 }
 

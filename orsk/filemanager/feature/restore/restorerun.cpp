@@ -360,7 +360,8 @@ CRestoreRun::EResult CRestoreRun::StartRestore()
 CRestoreRun::EResult CRestoreRun::UnpackAndConfirm()
 {
     if (!m_host.ClearTempFolder()) {
-        m_host.Status("Restore failed: Unable to clear the temporary folder " + m_host.TempPath());
+        // The folder is the program's own, not one the user chose or would look for.
+        m_host.Status("Restore failed: Unable to clear the computer's temporary folder");
         return RESULT_FOLDER_ERROR;
     }
     const EExtracted extracted = m_host.ExtractArchive();
@@ -727,7 +728,7 @@ CRestoreRun::EResult CRestoreRun::ReadArchivedFiles(const CPartition& live, int 
         if (status != FileStream::FS_SUCCESS || !meta || meta->GetSize() < 0) {
             // Named as the archive names it: the folder it was unpacked into is of no use to
             // the user.
-            const wxString entry = path.Mid(m_host.TempPath().length() + 1);
+            const wxString entry = Util::ShownEntryPath(path.Mid(m_host.TempPath().length() + 1));
             m_host.Status("Restore failed: Unable to read " + entry);
             ShowBox(m_host.Services().prompt, "Restore Failed",
                     wxString::Format("The file %s of the backup archive %s cannot be read.\n\n%s", entry,

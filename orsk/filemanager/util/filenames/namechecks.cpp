@@ -192,6 +192,25 @@ wxString DownloadName(const wxString& fileName, bool stripCopySuffix)
     return name;
 }
 
+wxString ShownEntryPath(const wxString& relative)
+{
+    wxString shown = relative;
+    shown.Replace(wxString(wxFileName::GetPathSeparator()), wxS("/"));
+    const int slash = shown.Find('/', true);
+    const wxString folder = slash == wxNOT_FOUND ? wxString() : shown.Left(static_cast<size_t>(slash) + 1);
+    const wxString file = shown.Mid(folder.length());
+    const int dot = file.Find('.', true);
+    // A leading "." is an escape's business, never an extension's.
+    if (dot <= 0)
+        return folder + DownloadName(file, false);
+    return folder + DownloadName(file.Left(static_cast<size_t>(dot)), false) + file.Mid(static_cast<size_t>(dot));
+}
+
+wxString ShownArchiveEntry(const wxString& archive, const wxString& relative)
+{
+    return ShownEntryPath(relative) + wxS(" in ") + archive;
+}
+
 wxString UniqueLocalPath(const wxString& path)
 {
     return UniqueLocalPath(path, [](const wxString& candidate) {

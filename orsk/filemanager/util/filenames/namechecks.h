@@ -38,6 +38,15 @@ wxString LocalFileName(const wxString& name);
 // stripCopySuffix is set, then every "%" with two hex digits read back as that character.
 wxString DownloadName(const wxString& fileName, bool stripCopySuffix);
 
+// A path below a bundle's or archive's root as the user knows the file it names: "/" between
+// the folders, and the file name's escapes read back as the instrument names the file
+// ("Piano/Bank C/Brass Stabs %231.ufpg" -> "Piano/Bank C/Brass Stabs #1.ufpg"); a copy
+// suffix and the extension stay.
+wxString ShownEntryPath(const wxString& relative);
+// A file unpacked from a bundle or an archive as messages name it: its ShownEntryPath and
+// the archive's path ("Piano/Bank C/Brass Stabs #1.ufpg in /home/me/Two.ufpbundle").
+wxString ShownArchiveEntry(const wxString& archive, const wxString& relative);
+
 // The name with every character outside the instrument's name alphabet (space, letters a to
 // z and A to Z, digits, hyphen) replaced by "-"; the length stays.
 wxString SanitizeName(const wxString& name);

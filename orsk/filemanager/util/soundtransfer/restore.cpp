@@ -118,7 +118,7 @@ CRestore::EResult CRestore::Restore(const Missing& missing, const std::set<SFile
     if (m_suggested.GetCount() > 0) {
         const Product::SPartition& model =
             LivePartition(partition) != nullptr ? ModelPartition(*m_command, partition) : Product::SPartition::GetNull();
-        if (!m_askRemovals || !m_askRemovals(m_suggested, model.GetItemNoun(), model.GetNouns().GetPlural()))
+        if (!m_askRemovals || !m_askRemovals(m_suggested, model.GetItemNoun(), model.GetNouns().ShownPlural()))
             return RESTORE_NOT_QUEUED;
         if (!ConfirmDelete())
             return RESTORE_DECLINED;

@@ -179,7 +179,7 @@ ICommand::EResult ReadInstrumentFile(const CLocalFilePtr& file, FileStream::CMet
         message = wxString::Format("The file \"%s\" is not an instrument file: its contents are not in a "
                                    "format the instrument reads.\n\nPlease use a file of correct type, and "
                                    "try again.",
-                                   file->GetFullName());
+                                   file->GetShownFullName());
         return ICommand::RESULT_WRONG_TYPE;
     }
     return ICommand::RESULT_SUCCESS;
@@ -209,7 +209,7 @@ ICommand::EResult CheckDownloadTarget(ICommandEx& command, const Protocol::FileT
         if (const ICommand::EResult read = ReadInstrumentFile(file, meta, message); read != ICommand::RESULT_SUCCESS)
             return read;
         if (!AcceptsTypeCode(model, meta.GetType())) {
-            DescribeTypeCodeError(command, target.partition, meta.GetType(), file->GetFullName(), message);
+            DescribeTypeCodeError(command, target.partition, meta.GetType(), file->GetShownFullName(), message);
             return ICommand::RESULT_WRONG_TYPE;
         }
         // A partition that takes every kind names no kind of its own whose versions could be
@@ -236,7 +236,7 @@ ICommand::EResult CheckDownloadTarget(ICommandEx& command, const Protocol::FileT
             meta.GetBank() != -1 && meta.GetBank() != target.bank) {
             message = wxString::Format("The file \"%s\" can only be downloaded to bank \"%s\".\n\n"
                                        "Please try again with the correct target bank.",
-                                       file->GetName(), BankLabel(live, meta.GetBank()));
+                                       file->GetShownName(), BankLabel(live, meta.GetBank()));
             return ICommand::RESULT_NOT_ALLOWED;
         }
     }

@@ -490,7 +490,7 @@ ICommand::EResult ICmpFilesEx::Compare(const CPartition& partition, const CLocal
         const wxString noun = product ? product->GetPartition(partition.GetName()).GetItemNoun() : wxString();
         if (left == 1)
             result->message = wxString::Format("The %s \"%s\" already exists in instrument and will not be downloaded.",
-                                               noun, skipped.Size() ? skipped.At(0)->GetName() : wxString());
+                                               noun, skipped.Size() ? skipped.At(0)->GetShownName() : wxString());
         else
             result->message = wxString::Format("%d %s%s already exist%s in instrument and will not be downloaded.",
                                                static_cast<int>(left), noun, "s", "");

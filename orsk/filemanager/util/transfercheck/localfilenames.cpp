@@ -37,7 +37,7 @@ bool WarnNonStandardNames(const CLocalFileCollection& files, Prompt::IPrompt& pr
         wxString listed;
         for (const wxUniChar ch : characters)
             listed << (listed.empty() ? "" : " ") << "\"" << ch << "\"";
-        affected.Add(file->GetFullPath() + " (characters " + listed + ")");
+        affected.Add(file->GetShownPath() + " (characters " + listed + ")");
     }
     if (affected.empty())
         return true;

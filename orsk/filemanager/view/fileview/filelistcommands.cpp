@@ -121,7 +121,7 @@ wxString CFileListCommands::DependencyItemText(const std::vector<long>& selected
     const Product::SPartition& own = product->GetPartition(m_owner.GetPartitionName());
     const Product::SBankLayout& layout = own.GetBankLayout();
     const Product::SBankLayout::SEntry& entry = layout.entries[static_cast<size_t>(slot)];
-    wxString noun = own.GetNouns().GetSingular();
+    wxString noun = own.GetNouns().ShownSingular();
     if (entry.names.size() < 2 && static_cast<size_t>(entry.depIndex) < layout.depNames.size())
         noun = product->GetPartition(layout.depNames[static_cast<size_t>(entry.depIndex)]).GetItemNoun();
     const Util::CDepInfo info(*command, dependencies[static_cast<size_t>(slot)], m_owner.GetPartitionName(), noun);
@@ -137,7 +137,7 @@ std::vector<SMenuItem> CFileListCommands::BuildContextMenu() const
     const Product::CProductBase* product = Product::GetProduct();
     if (product != nullptr) {
         const Product::SPartition& partition = product->GetPartition(m_owner.GetPartitionName());
-        nouns.pluralAlt = partition.GetNouns().GetPluralAlt();
+        nouns.pluralAlt = partition.GetNouns().ShownPluralAlt();
         nouns.item = partition.GetItemNoun();
         if (m_rows.GetModel().GetFeatures().hasDependencies && !selected.empty())
             relinkMenus = CFileListMenu::BuildRelinkMenus(

@@ -61,7 +61,7 @@ wxString CPnlInfo::Summarize(const SPartitionFeatures& features, bool error, int
     const wxString& noun = count < 2 ? features.singularNoun : features.pluralNoun;
     if (features.localDependencies)
         return count > 0 ? wxString::Format("Used by %d %s:", count, noun)
-                         : wxString::Format("Not used by any %ss.", features.singularNoun);
+                         : wxString::Format("Not used by any %s.", features.pluralNoun);
     if (!features.hasDependencies || features.pluralNoun.empty())
         return "No information available.";
     return count > 0 ? wxString::Format("Using %d %s:", count, noun)

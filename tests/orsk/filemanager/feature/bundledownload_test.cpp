@@ -1148,6 +1148,74 @@ TEST_F(BundleDownloadTest, BundlesWhoseListAndFilesDisagreeAreRefusedBeforeAnyth
     }
 }
 
+// Every text a refused bundle shows names the user's files: the bundle they chose and each
+// file by its path inside it, spelled as the instrument names it, with the reason; never the
+// folder it was unpacked into, an escaped name, a missing noun or an empty quote.
+TEST_F(BundleDownloadTest, TheTextsOfARefusedBundleNameTheUsersFilesAndTheReason)
+{
+    const wxString uploaded = UploadFromA();
+    // The program "Strings Pad #1", whose file name in the bundle escapes the "#".
+    const auto escaped = [](const wxString& folder, std::string& meta) -> wxString {
+        const wxString strings = Unpacked(folder, "Strings Pad");
+        const std::string name = MetaName(folder, strings);
+        const std::string renamed = name.substr(0, name.rfind('.')) + " %231" + name.substr(name.rfind('.'));
+        EXPECT_TRUE(wxRenameFile(strings, folder + "/" + renamed));
+        for (size_t at = meta.find(name); at != std::string::npos; at = meta.find(name, at + renamed.size()))
+            meta.replace(at, name.size(), renamed);
+        return folder + "/" + renamed;
+    };
+    struct SCase {
+        const char* name;
+        Change change;
+        std::vector<const char*> named;  // in the box, beside the reason
+        const char* reason;
+    };
+    const SCase cases[] = {
+        {"UnreadableMeta", [](const wxString&, std::string& meta) { meta = "<bundle"; },
+         {"meta.xml in ", "Unreadable"}, "not well-formed"},
+        {"MetaOfNoFile", [](const wxString&, std::string& meta) { meta = "<bundle version=\"1\" product=\"1\" source=\"0\"/>"; },
+         {"meta.xml in ", "MetaOfNoFile"}, "No file is listed"},
+        {"ListedButMissing",
+         [&](const wxString& folder, std::string& meta) { ASSERT_TRUE(wxRemoveFile(escaped(folder, meta))); },
+         {"Strings Pad #1", "ListedButMissing"}, "does not hold it"},
+        {"Damaged",
+         [&](const wxString& folder, std::string& meta) {
+             const wxString path = escaped(folder, meta);
+             std::string bytes = ReadFile(path);
+             bytes.resize(bytes.size() / 2);
+             wxFileName relative(path);
+             relative.MakeRelativeTo(m_scratch.Path(""));
+             m_scratch.Write(relative.GetFullPath().ToStdString(), bytes);
+         },
+         {"Strings Pad #1"}, "Checksum error"},
+    };
+    SwitchToB(WithoutTheBundle);
+    const wxString unpackedInto = Bundle().GetTempPath();
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString bundle = Repack(uploaded, c.name, c.change);
+        m_window.m_errors.clear();
+        m_window.m_statusHistory.clear();
+        Answer(1, false);
+        EXPECT_NE(Drop(bundle, 1), "Bundle downloaded successfully.");
+        ASSERT_EQ(m_window.m_errors.size(), 1u);
+        const wxString box = m_window.m_errors[0].first;
+        for (const char* named : c.named)
+            EXPECT_TRUE(box.Contains(wxString::FromUTF8(named))) << box << "\nnames no " << named;
+        EXPECT_TRUE(box.Contains(c.reason)) << box;
+        std::vector<wxString> texts = m_window.m_statusHistory;
+        texts.push_back(box);
+        for (const Orsk::Prompt::SMessage& message : m_prompt.GetMessages())
+            texts.push_back(message.text);
+        for (const wxString& text : texts) {
+            EXPECT_FALSE(text.Contains(unpackedInto)) << text;
+            EXPECT_FALSE(text.Contains("%23")) << text;
+            for (const char* broken : {"  ", " .", " :", "\"\"", "( )"})
+                EXPECT_FALSE(text.Contains(broken)) << "\"" << broken << "\" in " << text;
+        }
+    }
+}
+
 // A bundle the program converter made carries its report beside the meta data: it goes in
 // whole, and the converter's result offers the report.
 TEST_F(BundleDownloadTest, AConvertedBundleGoesInAndOffersItsReport)

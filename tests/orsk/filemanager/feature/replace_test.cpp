@@ -408,7 +408,8 @@ TEST_F(ReplaceBySameName, ASubstituteByTheNameOfAnotherSoundTakesThatSoundsProgr
     ASSERT_TRUE(AwaitIdle()) << Status();
     EXPECT_EQ(Status(), "Substitute completed successfully.") << testing::PrintToString(m_window.m_errors);
     ASSERT_EQ(m_prompt.GetMessages().size(), 1u);
-    const wxString programs = Orsk::Product::GetProduct()->GetPartition("Samp Lib").GetNouns().GetSingularAlt() + "s";
+    // Each noun of the partitions that use samples in its plural ("programs/synth presets").
+    const wxString programs = Orsk::Product::GetProduct()->GetPartition("Samp Lib").GetNouns().ShownPluralAlt();
     EXPECT_THAT(m_prompt.GetMessages()[0].text.ToStdString(),
                 testing::HasSubstr(" It is used by 2 " + programs.ToStdString() +
                                    ", which will then play the one you are downloading.\n\n"));

@@ -90,3 +90,26 @@ TEST_F(ReplaceChoice, ARelinkIsCompleteOnceAFileOfTheOfferedPartitionIsSelected)
     choice.SetPartitionPosition(7);
     EXPECT_EQ(choice.GetPartition(), SAMPLES) << "a position beyond the list is ignored";
 }
+
+// A model whose partitions name none of the partitions that use their files still speaks of
+// them in whole words: the texts never have a blank where a noun belongs.
+TEST(ReplaceChoiceTexts, EveryModeNamesItsFilesWholeOnAModelWithoutLinkedNouns)
+{
+    ASSERT_EQ(Orsk::Product::SelectProduct(Orsk::Product::SCaps{7, 500, 1, 10, 0}), 0) << "Fennik 3";
+    Sorvel::Test::CPartitionsCommand command;
+    command.AddPartition("Program", {}, {"1"});
+    command.AddPartition("Piano", {}, {"Grand"});
+    for (const IReplaceDialogs::EMode mode : {IReplaceDialogs::MODE_SUBSTITUTE, IReplaceDialogs::MODE_RELINK_SOUND,
+                                              IReplaceDialogs::MODE_RELINK_DEPENDENCY}) {
+        IReplaceDialogs::SRequest request;
+        request.partition = 1;
+        request.partitions = {1};
+        request.mode = mode;
+        request.name = "Old";
+        request.noun = "program";
+        const wxString message = CReplaceChoice(command, request).GetMessage();
+        SCOPED_TRACE(message.ToStdString());
+        for (const char* broken : {"  ", " .", "the affected to", "all using"})
+            EXPECT_FALSE(message.Contains(broken)) << broken;
+    }
+}

@@ -46,7 +46,7 @@ CDlgDepSelect::CDlgDepSelect(wxWindow* parent, ICommandEx& command,
         }
         const unsigned count = m_list->GetCount();
         m_header->SetLabel(wxString::Format("This %s uses %u %s. Select which one to relink.", model.GetItemNoun(),
-                                            count, count == 1 ? model.GetNouns().GetSingular() : model.GetNouns().GetPlural()));
+                                            count, count == 1 ? model.GetNouns().ShownSingular() : model.GetNouns().ShownPlural()));
     }
     SetSizerAndFit(top);
     Bind(wxEVT_LISTBOX, &CDlgDepSelect::OnSelected, this, ID_DEPENDENCIES);

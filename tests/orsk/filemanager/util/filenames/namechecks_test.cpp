@@ -64,6 +64,29 @@ TEST(CopySuffix, EveryNameComesBackFromItsFileName)
     EXPECT_EQ(DownloadName("Pad#3", false), "Pad#3");
 }
 
+// Messages name a file of a bundle or an archive by its path inside it, as the instrument
+// names the file: the escapes of its file name read back, folders and extension as they are.
+TEST(CopySuffix, EntriesAreShownAsTheInstrumentNamesThem)
+{
+    const wxString sep(wxFileName::GetPathSeparator());
+    const struct {
+        wxString relative;
+        const char* shown;
+    } cases[] = {
+        {"Program" + sep + "Bank C" + sep + "Brass Stabs %231.ufpg", "Program/Bank C/Brass Stabs #1.ufpg"},
+        {"Samp Lib" + sep + "Str%2FPad.ufsl", "Samp Lib/Str/Pad.ufsl"},
+        {"Piano" + sep + "Bank C" + sep + wxString::FromUTF8("Flügel Hall.upno"), "Piano/Bank C/Flügel Hall.upno"},
+        {"Program" + sep + "Pad#2.ufpg", "Program/Pad#2.ufpg"},  // a copy suffix stays
+        {"Program" + sep + "%2E. Dots.ufpg", "Program/.. Dots.ufpg"},
+        {"meta.xml", "meta.xml"},
+        {"100%25 Pad", "100% Pad"},  // no extension
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ShownEntryPath(c.relative), wxString::FromUTF8(c.shown)) << c.relative;
+    EXPECT_EQ(ShownArchiveEntry("/home/me/Two.ufpbundle", "Program" + sep + "Take%232.ufpg"),
+              "Program/Take#2.ufpg in /home/me/Two.ufpbundle");
+}
+
 TEST(CopySuffix, UniqueLocalPathCountsUp)
 {
     CScratchFolder folder;
