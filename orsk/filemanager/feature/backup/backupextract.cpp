@@ -6,6 +6,7 @@
 #include "orsk/filemanager/feature/backup/backuparchive.h"
 #include "orsk/filemanager/feature/eventsletthrough.h"
 #include "orsk/filemanager/icommandex.h"
+#include "orsk/filemanager/util/filenames/namechecks.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
@@ -71,8 +72,9 @@ EExtracted CBackup::Unpack()
     case Zip::CZipArchive::Result_Done: break;
     case Zip::CZipArchive::Result_Cancelled: return EXTRACT_CANCELLED;
     case Zip::CZipArchive::Result_Failed:
-        ShowArchiveError(m_services.prompt, wxString::Format("The backup archive %s cannot be used.\n\n%s", m_archiveName,
-                                          archive.GetErrorDetail()));
+        ShowArchiveError(m_services.prompt,
+                         wxString::Format("The backup archive %s cannot be used.\n\n%s", m_archiveName,
+                                          Util::WithoutUnpackFolder(archive.GetErrorDetail(), m_tempFolder.GetPath())));
         return EXTRACT_REFUSED;
     }
     int contentVersion = 0;

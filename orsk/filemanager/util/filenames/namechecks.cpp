@@ -211,6 +211,33 @@ wxString ShownArchiveEntry(const wxString& archive, const wxString& relative)
     return ShownEntryPath(relative) + wxS(" in ") + archive;
 }
 
+wxString WithoutUnpackFolder(const wxString& text, const wxString& folder)
+{
+    wxString shown = text;
+    if (folder.empty())
+        return shown;
+    // Each path below the folder runs to the end of its file name: the extension's dot and
+    // the letters after it, or the end of the line.
+    const wxString prefix = folder + wxFileName::GetPathSeparator();
+    for (int at = shown.Find(prefix); at != wxNOT_FOUND; at = shown.Find(prefix)) {
+        const size_t begin = static_cast<size_t>(at);
+        size_t end = begin + prefix.length();
+        const int dot = shown.Mid(end).Find('.');
+        const int line = shown.Mid(end).Find('\n');
+        if (dot != wxNOT_FOUND && (line == wxNOT_FOUND || dot < line)) {
+            end += static_cast<size_t>(dot) + 1;
+            while (end < shown.length() && wxIsalnum(shown[end]))
+                ++end;
+        } else {
+            end = line == wxNOT_FOUND ? shown.length() : end + static_cast<size_t>(line);
+        }
+        const wxString relative = shown.Mid(begin + prefix.length(), end - begin - prefix.length());
+        shown = shown.Left(begin) + ShownEntryPath(relative) + shown.Mid(end);
+    }
+    shown.Replace(folder, wxS("the computer's temporary folder"));
+    return shown;
+}
+
 wxString UniqueLocalPath(const wxString& path)
 {
     return UniqueLocalPath(path, [](const wxString& candidate) {

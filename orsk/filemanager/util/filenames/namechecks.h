@@ -46,6 +46,10 @@ wxString ShownEntryPath(const wxString& relative);
 // A file unpacked from a bundle or an archive as messages name it: its ShownEntryPath and
 // the archive's path ("Piano/Bank C/Brass Stabs #1.ufpg in /home/me/Two.ufpbundle").
 wxString ShownArchiveEntry(const wxString& archive, const wxString& relative);
+// The text with each path below folder (the folder an archive was unpacked into) given as
+// its ShownEntryPath, and the folder itself as "the computer's temporary folder": the user
+// chose neither.
+wxString WithoutUnpackFolder(const wxString& text, const wxString& folder);
 
 // The name with every character outside the instrument's name alphabet (space, letters a to
 // z and A to Z, digits, hyphen) replaced by "-"; the length stays.

@@ -87,6 +87,29 @@ TEST(CopySuffix, EntriesAreShownAsTheInstrumentNamesThem)
               "Program/Take#2.ufpg in /home/me/Two.ufpbundle");
 }
 
+// An archive's failure names the files it was unpacking by where they were to go: the user
+// reads them as they are inside the archive, and never the folder they went into.
+TEST(CopySuffix, TextsNameNoFileByTheFolderItWasUnpackedInto)
+{
+    const wxString sep(wxFileName::GetPathSeparator());
+    const wxString folder = "/tmp/sorvel-1-2-abc";
+    const struct {
+        wxString text;
+        const char* shown;
+    } cases[] = {
+        {"The file \"" + folder + sep + "Program" + sep + "A" + sep + "Take%232.ufpg\" cannot be created.",
+         "The file \"Program/A/Take#2.ufpg\" cannot be created."},
+        {"Unable to open file " + folder + sep + "Samp Lib" + sep + "Str%2FPad.ufsl: Checksum error\nand more",
+         "Unable to open file Samp Lib/Str/Pad.ufsl: Checksum error\nand more"},
+        {"The archive's files take 10 bytes, but only 2 bytes are free at \"" + folder + "\".",
+         "The archive's files take 10 bytes, but only 2 bytes are free at \"the computer's temporary folder\"."},
+        {"Nothing of it here.", "Nothing of it here."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WithoutUnpackFolder(c.text, folder), wxString::FromUTF8(c.shown)) << c.text;
+    EXPECT_EQ(WithoutUnpackFolder("Kept " + folder, ""), "Kept " + folder);
+}
+
 TEST(CopySuffix, UniqueLocalPathCountsUp)
 {
     CScratchFolder folder;
