@@ -112,7 +112,7 @@ template <int32_t Bytes, bool Quads>
             lanes = (lanes & mask) << shifts;
             lanes |= __builtin_shufflevector(lanes, lanes, 2, 3, 0, 1, 6, 7, 4, 5);
             lanes |= __builtin_shufflevector(lanes, lanes, 1, 0, 3, 2, 5, 4, 7, 6);
-            return std::pair<uint32_t, uint32_t>(lanes[0], lanes[4]);
+            return std::pair<uint32_t, uint32_t>(uint32_t(lanes[0]), uint32_t(lanes[4]));
         };
         if constexpr (Bytes == 4) {
             SDoubleWords doubles{at};

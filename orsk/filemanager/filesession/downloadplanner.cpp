@@ -190,13 +190,13 @@ bool CDownloadPlanner::FindFreeLocation(int partition, int32_t& bank, int32_t& l
 
     // What the planned steps free and fill, gathered once: a plan of many files asks for a
     // location per file.
-    const auto [freed, filled] = PlannedPlaces(planned, plannedDeletes);
+    const SPlannedPlaces places = PlannedPlaces(planned, plannedDeletes);
     const auto isTaken = [&](int32_t b, int32_t l) {
         const SFileLocation here{partition, b, l};
         CFile* file = nullptr;
-        if (live->FindFileByLocation(here, file) == CPartition::PARTITION_DONE && !freed.count({b, l}))
+        if (live->FindFileByLocation(here, file) == CPartition::PARTITION_DONE && !places.freed.count({b, l}))
             return true;
-        return filled.count({b, l}) != 0 || IsReserved(partition, b, l);
+        return places.filled.count({b, l}) != 0 || IsReserved(partition, b, l);
     };
     const auto walk = [&](int32_t b, int32_t from) {
         if (b < 0 || b >= bankCount)

@@ -13,7 +13,7 @@ namespace Orsk::Protocol::FileTransfer {
 
 using namespace Tavik::Protocol::FileTransfer;
 using enum IFileTransfer::EStatus;
-using enum IFileTransfer::EProgressAnswer;
+using enum Orsk::Progress::EProgressAnswer;
 using enum IRequestHost::EState;
 
 CEraseRun::ERequestResult CEraseRun::EraseBlock(uint32_t blocks)
