@@ -130,19 +130,21 @@ void CBundleFileTree::AddEntry(const CBundleMetaData::SFile& entry, NodesByName&
 void CBundleFileTree::DeduplicateDependencies()
 {
     // A listed file that another one depends on keeps each of its own dependencies once.
-    std::set<CNode*> deduplicated;
+    // Those files are all found before any list is replaced: a file that names itself among
+    // its dependencies would otherwise have the list being read replaced under the reader.
+    std::set<CNode*> used;
     for (const auto& node : m_nodes)
-        for (CNode* dependency : node->m_dependencies) {
-            if ((dependency->m_kind != KIND_LISTED && dependency->m_kind != KIND_BOTH) ||
-                !deduplicated.insert(dependency).second)
-                continue;
-            std::set<CNode*> seen;
-            std::vector<CNode*> unique;
-            for (CNode* own : dependency->m_dependencies)
-                if (seen.insert(own).second)
-                    unique.push_back(own);
-            dependency->m_dependencies = std::move(unique);
-        }
+        for (CNode* dependency : node->m_dependencies)
+            if (dependency->IsListed())
+                used.insert(dependency);
+    for (CNode* node : used) {
+        std::set<CNode*> seen;
+        std::vector<CNode*> unique;
+        for (CNode* own : node->m_dependencies)
+            if (seen.insert(own).second)
+                unique.push_back(own);
+        node->m_dependencies = std::move(unique);
+    }
 }
 
 CBundleFileTree::EResult CBundleFileTree::CheckChains(wxString& message) const

@@ -190,6 +190,92 @@ TEST(BundleFileTree, HostileShapesAreWalkedOnceOrRefused)
     }
 }
 
+namespace {
+
+// One file using count others, or the same one count times.
+CBundleMetaData::SFile Wide(const char* name, int count, bool repeated)
+{
+    CBundleMetaData::SFile file;
+    file.name = name;
+    for (int i = 0; i < count; ++i)
+        file.dependencies.Add(repeated ? wxString("Samp Lib/s") : wxString::Format("Samp Lib/s%d", i));
+    return file;
+}
+
+// count files, each using every file of the list.
+std::vector<CBundleMetaData::SFile> Everyone(int count)
+{
+    std::vector<CBundleMetaData::SFile> files(count);
+    for (int i = 0; i < count; ++i) {
+        files[i].name = wxString::Format("Program/e%d", i);
+        for (int j = 0; j < count; ++j)
+            files[i].dependencies.Add(wxString::Format("Program/e%d", j));
+    }
+    return files;
+}
+
+std::vector<CBundleMetaData::SFile> SharingOneSample(int count)
+{
+    std::vector<CBundleMetaData::SFile> files(count);
+    for (int i = 0; i < count; ++i) {
+        files[i].name = wxString::Format("Program/p%d", i);
+        files[i].dependencies.Add("Samp Lib/s");
+    }
+    return files;
+}
+
+} // namespace
+
+// Meta data of every hostile shape is taken or refused with its reason, never walked into
+// freed memory, forever or off the stack: a file naming itself among its dependencies (whose
+// list, once replaced while it was read, crashed the download), names repeated, circles,
+// wide lists and long chains.
+TEST(BundleFileTree, MetaDataOfAnyShapeIsTakenOrRefused)
+{
+    const wxString circle = "The bundle's files depend on each other in a circle";
+    struct SCase {
+        const char* title;
+        std::vector<CBundleMetaData::SFile> files;
+        Tree::EResult result;
+        wxString message;
+        std::size_t walked;  // files of the walk from the listed ones, when taken
+    };
+    const SCase cases[] = {
+        {"self-listing among two dependencies", {Entry("P", {"S", "P"})}, Tree::TREE_CYCLE, circle, 0},
+        {"self-listing first among several", {Entry("P", {"P", "S", "T", "P"})}, Tree::TREE_CYCLE, circle, 0},
+        {"self-listing of a file another plays", {Entry("A", {"P"}), Entry("P", {"P", "S"})}, Tree::TREE_CYCLE,
+         circle, 0},
+        {"self-listing of a file listed before its player", {Entry("P", {"S", "P", "T"}), Entry("A", {"P"})},
+         Tree::TREE_CYCLE, circle, 0},
+        {"repeated: one sample named 40,000 times", {Wide("P", 40000, true)}, Tree::TREE_OK, "", 2},
+        {"repeated: by a file another plays",
+         {Entry("A", {"P", "P", "P"}), Wide("P", 1000, true)}, Tree::TREE_OK, "", 3},
+        {"repeated: a file listed twice", {Entry("P", {"S"}), Entry("Q", {}), Entry("P", {"S"})},
+         Tree::TREE_DUPLICATE, "The bundle lists the file \"P\" twice", 0},
+        {"cyclic: a circle reached from a file listed before it",
+         {Entry("A", {"B"}), Entry("B", {"C", "S"}), Entry("C", {"S", "B"})}, Tree::TREE_CYCLE, circle, 0},
+        {"cyclic: every file uses every other", Everyone(100), Tree::TREE_CYCLE, circle, 0},
+        {"wide: one file using 49,999 others", {Wide("P", 49999, false)}, Tree::TREE_OK, "", 50000},
+        {"wide: 25,000 files sharing one sample", SharingOneSample(25000), Tree::TREE_OK, "", 25001},
+        {"deep: a chain of 50,000 files", Chain(50000), Tree::TREE_TOO_DEEP,
+         wxString::Format("The bundle's files depend on each other too deeply (more than %d levels)",
+                          Tree::kMaxLevels),
+         0},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.title);
+        Tree tree;
+        wxString message;
+        ASSERT_EQ(tree.BuildFromMetaData(c.files, "/tmp/bundle", message), c.result);
+        EXPECT_EQ(message, c.message);
+        std::vector<Tree::CNode*> walked;
+        EXPECT_EQ(tree.Collect(Tree::COLLECT_LISTED_WITH_DEPENDENCIES, walked), Tree::TREE_OK);
+        EXPECT_EQ(walked.size(), c.walked);
+        if (c.result != Tree::TREE_OK)
+            EXPECT_EQ(tree.GetCount(), 0u);
+    }
+}
+
 // A tree built on the instrument's answers may hold what no reader would take: the walks
 // refuse it the same way.
 TEST(BundleFileTree, WalksOfATreeFromLocationsRefuseCirclesAndDepth)
