@@ -33,11 +33,12 @@ public:
 
     // Deletes the object at once while no call stands, else keeps it as above.
     void Release(std::shared_ptr<void> object);
-
-private:
-    // Deletes what Release kept, unless a call stands again.
+    // Deletes what Release kept, unless a call stands again. The owner calls it as it ends,
+    // before what the kept objects still use (the port) goes: the window may close before
+    // the event loop has deleted them.
     void DeleteKept();
 
+private:
     int m_calls = 0;
     std::vector<std::shared_ptr<void>> m_kept;
     wxEvtHandler m_deferred;

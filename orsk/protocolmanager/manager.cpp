@@ -103,6 +103,9 @@ CManager::~CManager()
     m_featureHandler.reset();
     CloseSession();
     m_runner.reset();
+    // A file manager kept for a box of an earlier connection unregisters its file transfer
+    // from the port as it goes.
+    m_keepAlive.DeleteKept();
     m_portManager.reset();
     m_invalidate.reset();
 }

@@ -409,6 +409,40 @@ TEST_F(CommandTest, IdenticalFilesAreLeftOutAndTheUserMayStop)
     EXPECT_EQ(m_window.m_status[ICallback::kActivityField].ToStdString(), "");
 }
 
+// The instrument is pulled and plugged in again while the session's question is up, and the
+// window closes as soon as the question is answered, before the event loop has deleted the
+// file manager kept for it: that file manager unregisters its file transfer from a port that
+// is still there.
+TEST_F(CommandTest, ClosingRightAfterAQuestionThatOutlivedItsInstrumentLetsTheKeptFileManagerGoFirst)
+{
+    auto device = Start("brallo4", false, [](Sim::SInstrumentProfile& profile) {
+        for (Sim::SPartitionProfile& partition : profile.partitions)
+            if (partition.name == "Program")
+                partition.flags[Sim::SPartitionProfile::FLAG_DUPLICATE_NAMES] = false;
+    });
+    const int program = Find("Program");
+    const SDownloadTarget target{SFileLocation(program, 0, -1)};
+    const CLocalFilePtr alpha = Local(program, "Alpha", "alpha");
+    ASSERT_EQ(Commands().Download(target, Collection({alpha}), ICommand::REPLACE_NONE), ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(m_window.Await("BusyEnd 0"));
+    m_window.Take();
+
+    m_prompt.m_onMessage = [&](const Orsk::Prompt::SMessage&) {
+        m_bus->Unplug(*device);
+        Rescan();
+        EXPECT_TRUE(m_window.Await("Disconnected"));
+        m_bus->Replug(*device);
+        Rescan();
+        EXPECT_TRUE(m_window.Await("SessionReady 0"));
+    };
+    m_prompt.ExpectMessage("Download", ANSWER_OK);
+    EXPECT_EQ(Commands().Download(target, Collection({alpha, Local(program, "Bravo", "bravo")}),
+                                  ICommand::REPLACE_ASK),
+              ICommand::RESULT_NOT_CONNECTED);
+    m_prompt.m_onMessage = nullptr;
+    m_manager.reset();
+}
+
 // A partition's ready state waits behind what was queued before it: the views hear it once
 // the instrument's display has been released, before the window hears that the work ended.
 TEST_F(CommandTest, AReadyStateReachesTheViewsAfterTheQueuedWork)
