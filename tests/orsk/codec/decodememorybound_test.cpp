@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -23,19 +24,30 @@ constexpr uint64_t kM = 1024 * kK;
 constexpr uint64_t kFloor = kM / 2;
 
 // A loaded file whose pages go back as its units are decoded, and the bound of a run over
-// it, as the decoder wires them: unitBytes of units, then a trailer that no unit covers.
+// it, as the decoder wires them: unitBytes of units, then a trailer that no unit covers. The
+// pages are not thread-safe: a unit waiting in the bound reads them while another thread
+// decodes, so both go through one lock, as in the decoder.
 struct SRun {
     explicit SRun(uint64_t unitBytes, uint64_t trailerBytes = 0)
         : payload(MakeLargeBlock(size_t(unitBytes + trailerBytes))),
           pages(payload.get(), uint32_t(unitBytes + trailerBytes)),
-          bound(unitBytes, kFloor, [this](const std::vector<SStrokeExtent>& going) { return pages.HeldBeyond(going); })
+          bound(unitBytes, kFloor, [this](const std::vector<SStrokeExtent>& going) {
+              const std::lock_guard<std::mutex> lock(pagesLock);
+              return pages.HeldBeyond(going);
+          })
     {
     }
     CDecodeMemoryBound::EStart Enter(const SStrokeExtent& unit) { return bound.Enter(unit); }
+    // The bytes of [at, at + bytes) are decoded and go.
+    void Consumed(uint32_t at, uint32_t bytes)
+    {
+        const std::lock_guard<std::mutex> lock(pagesLock);
+        pages.Decoded(at, bytes);
+    }
     // The unit is decoded into valueBytes: its bytes go, then it leaves.
     void Decode(const SStrokeExtent& unit, uint64_t valueBytes)
     {
-        pages.Decoded(unit.at, unit.bytes);
+        Consumed(unit.at, unit.bytes);
         bound.Leave(unit, valueBytes);
     }
     // Decodes count units of unitBytes from at one after another, each into twice its bytes.
@@ -49,6 +61,7 @@ struct SRun {
     }
 
     TLargeBlock payload;
+    std::mutex pagesLock;
     CDecodedPages pages;
     CDecodeMemoryBound bound;
 };
@@ -161,7 +174,7 @@ TEST(DecodeMemoryBound, AWaitingUnitStartsOnceWhatStoodInItsWayGoes)
         ASSERT_FALSE(run.bound.MayStart(next));
         std::thread waiting([&] { run.Enter(next); });
         if (byPages) {
-            run.pages.Decoded(first.at, 2 * kUnit);
+            run.Consumed(first.at, 2 * kUnit);
             run.bound.PagesReleased();
         } else {
             run.Decode(first, 2 * uint64_t(kUnit));
