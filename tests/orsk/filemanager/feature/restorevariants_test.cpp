@@ -22,6 +22,7 @@
 #include "tests/support/shellcommand.h"
 #include "tests/support/seedcount.h"
 #include "tests/support/storegenerator.h"
+#include "tests/support/sweeptally.h"
 
 namespace Sorvel::Test {
 namespace {
@@ -113,7 +114,9 @@ TEST_P(RestoreVariant, EveryProgramPlaysWhatItPlayedOrTheArchiveIsRefusedWithThe
         status != "Restore completed, but some files of the backup were not restored.") {
         EXPECT_SAME_INSTRUMENT(before, Snapshot(*m_device));
         ASSERT_FALSE(told.empty()) << status << ": nothing arrived, and the user was not told why";
-        GTEST_SKIP() << "the program does not take this archive here: " << status << "\n" << told;
+        // A refusal is a case carried through too: nothing changed, and the user read why.
+        CSweepTally::Of("restore into another system").Checked(from + " into " + into, "refused with its reason");
+        return;
     }
     EXPECT_EQ(Playing(*m_device, shared), played) << told;
 
@@ -125,6 +128,7 @@ TEST_P(RestoreVariant, EveryProgramPlaysWhatItPlayedOrTheArchiveIsRefusedWithThe
         << again;
     EXPECT_EQ(FileWrites(*m_device), writes) << "a second restore sent files again";
     EXPECT_SAME_INSTRUMENT(restoredOnce, Snapshot(*m_device));
+    CSweepTally::Of("restore into another system").Checked(from + " into " + into, "restored");
 }
 
 INSTANTIATE_TEST_SUITE_P(SameModel, RestoreVariant, testing::ValuesIn(VariantCases()), VariantCaseName);
