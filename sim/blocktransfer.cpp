@@ -109,7 +109,10 @@ int32_t CBlockTransfer::Read(const CReqFileRead& request, CAckFileRead& reply, B
     // The reply must fit one frame: 38 bytes of header, fields and trailer around the block.
     constexpr uint32_t kReplyOverhead = 38;
     // A broken file fails the instrument's own checksum: it reads none of it, as it plays none.
-    if (file.fileStatus == SStoredFile::kBroken || uint64_t{request.m_offset} + request.m_length > file.data.size() ||
+    // So does one whose writing stopped halfway (the cable went): it stays, incomplete, until
+    // the computer deletes it.
+    if (file.fileStatus == SStoredFile::kBroken || !file.IsComplete() ||
+        uint64_t{request.m_offset} + request.m_length > file.data.size() ||
         uint64_t{request.m_length} + kReplyOverhead > m_maxMessageSize)
         return STATUS_FILE_READ_ERROR;
     const uint32_t length = request.m_length;

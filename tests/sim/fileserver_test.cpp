@@ -542,7 +542,9 @@ TEST_F(FileServerScript, InjectedFaults)
     m_script.Expect(Create(0, 5, 4, "Moved"), {FileReply<CAckFileCreate>(0, 4, 2)}, "created elsewhere");
 }
 
-TEST_F(FileServerScript, PullsTheCableAtTheAskedBlock)
+// The file being written when the cable goes stays, half written, and reads back as the
+// instrument's read error until the computer deletes it.
+TEST_F(FileServerScript, PullsTheCableAtTheAskedBlockAndKeepsTheHalfWrittenFile)
 {
     int unplugged = 0;
     m_script.Instrument().SetUnplugHandler([&] { ++unplugged; });
@@ -553,6 +555,14 @@ TEST_F(FileServerScript, PullsTheCableAtTheAskedBlock)
     m_script.Expect(Write(0, 0, data, 0, 512), {}, "first block");
     m_script.Expect(Write(0, 0, data, 512, 512), {}, "the cable goes at the second");
     EXPECT_EQ(unplugged, 1);
+    EXPECT_EQ(Content().Find(kSamples, {0, 0})->data.size(), 512u);
+
+    Server().LinkLost();
+    m_script.Expect(Begin(kSamples), {AckBegin(0, kSamples)}, "begin after the cable is back");
+    m_script.Expect(AtFile<CReqFileOpen>(0, 0), {FileReply<CAckFileOpen>(0, 0, 0)}, "open");
+    m_script.Expect(Read(0, 0, 0, 256), {FileReply<CAckFileRead>(STATUS_FILE_READ_ERROR, 0, 0)},
+                    "not even the bytes written are read");
+    m_script.Expect(AtFile<CReqFileClose>(0, 0), {FileReply<CAckFileClose>(0, 0, 0)}, "close");
     EXPECT_EQ(Content().Find(kSamples, {0, 0})->data.size(), 512u);
 }
 
