@@ -185,7 +185,7 @@ void CBackup::OnStateChanged(int, ICallback::EState state, const wxString& text)
         m_aborted = true;
         m_errorText = text;
         Status(wxString::Format("Backup/restore not completed: %s", text));
-        const bool transferring = m_state == STATE_RESTORING && m_restoreRun.GetState() == CRestoreRun::STATE_RESTORING;
+        const bool transferring = m_state == STATE_RESTORING && m_restoreRun.IsTransferring();
         const wxString gone = transferring ? m_restoreRun.DescribeGoneFiles() : wxString();
         GetHandler()->ShowError(this, gone.empty() ? text : text + "\n\n" + gone, "Backup / Restore Failed");
         if (m_stepping) {
@@ -243,11 +243,11 @@ void CBackup::OnOperationDone(const SProgressInfo& info)
 {
     if (m_state == STATE_IDLE)
         return;
-    if (info.result == RESULT_KIND_SUCCESS) {
-        if (m_state == STATE_RESTORING)
-            m_restoreRun.OnDone(info);
+    // A failed download may leave its file half written: the restore names it at its end.
+    if (m_state == STATE_RESTORING)
+        m_restoreRun.OnDone(info);
+    if (info.result == RESULT_KIND_SUCCESS)
         return;
-    }
     if (info.result == RESULT_KIND_CANCELLED)
         m_userCancelled = true;
     if (!m_aborted)

@@ -12,6 +12,7 @@
 #include "orsk/filemanager/feature/backup/ibackuprunhost.h"
 #include "orsk/filemanager/feature/backup/placetext.h"
 #include "orsk/filemanager/feature/progresssteps.h"
+#include "orsk/filemanager/feature/restore/leftbehind.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfileptr.h"
@@ -82,6 +83,7 @@ ICommandEx& CBackupRun::Manager() const { return m_host.Manager(); }
 CBackupRun::EResult CBackupRun::Prepare(bool update)
 {
     m_update = update && FileSystem::FileExists(m_host.ArchivePath());
+    m_unreadable.clear();
     if (!m_host.ClearTempFolder())
         return RESULT_FOLDER_ERROR;
     // A new backup replaces an archive found at the path only once it is complete, as an
@@ -302,13 +304,29 @@ void CBackupRun::FinishBackup()
         result = WriteArchive();
 
     switch (result) {
-    case RESULT_STARTED: m_host.Status("Backup completed successfully."); break;
+    case RESULT_STARTED:
+        if (m_unreadable.empty())
+            m_host.Status("Backup completed successfully.");
+        else
+            ReportUnreadable();
+        break;
     case RESULT_META_ERROR: m_host.Status("Backup not completed: Unable to create backup archive meta data."); break;
     default: m_host.Status("Backup not completed: Unable to create backup archive."); break;
     }
     if (result == RESULT_STARTED)
         m_host.ReportProgress(100);
     m_host.EndRun();
+}
+
+void CBackupRun::ReportUnreadable()
+{
+    m_host.Status(wxString::Format("Backup completed, but the archive lacks %zu %s the instrument could not read.",
+                                   m_unreadable.size(), m_unreadable.size() == 1 ? "file" : "files"));
+    m_host.ShowError("The instrument could not read these files, so the backup archive lacks them:\n" +
+                         ListLines(m_unreadable) +
+                         "\n\nThe other files were backed up. A restore of an older backup that holds them puts "
+                         "them back.",
+                     "Backup Incomplete");
 }
 
 CBackupRun::EResult CBackupRun::WriteArchive()
@@ -439,6 +457,12 @@ CBackupRun::EResult CBackupRun::BuildUploadList(int partition, bool fullRestore,
                 }
                 continue;
             }
+        }
+        // The instrument reads none of a file whose checksum fails, as of one an unplug left
+        // half written: its upload would stop the backup there. The others go on.
+        if (file.GetFileStatus() == CFile::FILE_BROKEN) {
+            m_unreadable.Add(live->GetName() + ": " + (file.GetName().empty() ? wxString("Unnamed") : file.GetName()));
+            continue;
         }
         uploads.push_back(file.GetFileLocation());
     }

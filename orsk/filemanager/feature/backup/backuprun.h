@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include "orsk/filemanager/feature/backup/archivefolder.h"
@@ -73,12 +74,17 @@ private:
     bool HasSharedArchivePaths(int partition) const;
     EResult CleanPartitionFolder(int partition, bool fullRestore);
     EResult BuildUploadList(int partition, bool fullRestore, Locations& uploads);
+    // The end of a backup that left out files the instrument could not read: the archive
+    // lacks them, and the user hears which.
+    void ReportUnreadable();
 
     IBackupRunHost& m_host;
     const CArchiveFolder& m_folder;
     CArchiveUploads m_archive;
     EState m_state = STATE_IDLE;
     bool m_update = false;
+    // "Partition: name" of each file the instrument cannot read, which the archive lacks.
+    wxArrayString m_unreadable;
 };
 
 } // namespace Orsk::FileManager::Feature

@@ -21,10 +21,11 @@ Place PlaceOf(const Protocol::FileTransfer::SFileLocation& location) { return {l
 // partition compares times, as a download's comparison does; else by what every instrument
 // reports of a file, its kind, version and size (the caller gives a CRC of its own where it
 // can read the bytes back). A file of which not even that is known is never taken for
-// another.
+// another, nor is one the instrument cannot read: what it reports of that file is what it
+// was to be, not what it holds.
 bool SameContent(const SFile& instrument, const SFile& archived)
 {
-    if (instrument.name != archived.name)
+    if (instrument.name != archived.name || instrument.unreadable)
         return false;
     if (instrument.crc != CRestorePlan::kUnknownCrc && archived.crc != CRestorePlan::kUnknownCrc)
         return instrument.crc == archived.crc;

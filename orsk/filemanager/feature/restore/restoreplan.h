@@ -68,6 +68,9 @@ public:
         int32_t kind = kUnknownKind;  // the type code as a number
         int32_t version = 0;
         SFileLocation held{};  // an archive file's: no bank or location where it is its place
+        // An instrument file the instrument cannot read (its checksum fails, or its writing
+        // stopped halfway): it holds no one's content and is never read back to compare.
+        bool unreadable = false;
     };
 
     // What the plan needs to know of the partition.

@@ -75,6 +75,10 @@ int64_t SecondsOf(const wxDateTime& time)
 
 bool ReportsCrcs(const CPartition& live) { return live.GetInfo().HasFlag(SPartitionInfo::FLAG_CRC_VALID); }
 
+// The instrument reads none of a file whose checksum fails, as of one an unplug left half
+// written: it lists either as broken.
+bool IsUnreadable(const CFile& file) { return file.GetFileStatus() == CFile::FILE_BROKEN; }
+
 void ShowBox(Prompt::IPrompt* prompt, const wxString& caption, const wxString& text)
 {
     if (!prompt)
@@ -229,6 +233,7 @@ void CRestoreRun::Prepare()
 {
     m_pendingDeletes.clear();
     m_gone.clear();
+    m_halfWritten.clear();
     m_relocations.Clear();
     m_leftBehind.clear();
     m_restoreSent = false;
@@ -514,7 +519,8 @@ CRestoreRun::Locations CRestoreRun::FilesToReadBack() const
         const bool relinkable = live->GetInfo().HasFlag(SPartitionInfo::FLAG_DEPENDENCIES);
         for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it) {
             const CFile& file = *it->second;
-            if (file.GetSize() < 0)
+            // A file the instrument cannot read would stop the reads at it: it is replaced.
+            if (file.GetSize() < 0 || IsUnreadable(file))
                 continue;
             if (std::any_of(archived.files.begin(), archived.files.end(), [&](const CRestorePlan::SFile& kept) {
                     return kept.name == file.GetName() && (relinkable || kept.size == file.GetSize());
@@ -581,14 +587,16 @@ CRestoreRun::EResult CRestoreRun::IssueRestore()
 
 bool CRestoreRun::HoldsWhole(int partition, const wxString& name) const
 {
-    // Where names repeat, another file of the name may have stayed: the file counts as gone.
+    // Where names repeat, another file of the name may have stayed: the file counts as gone;
+    // so does one the instrument holds half written.
     const CPartition* live = Manager().GetPartition(partition);
     if (!live || !live->HasUniqueNames())
         return false;
     for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it) {
         const CFile& file = *it->second;
         const int32_t flag = file.GetTransferFlag();
-        if (file.GetName() == name && (flag == CFile::TRANSFER_NONE || flag == CFile::TRANSFER_COMPLETED))
+        if (file.GetName() == name && !IsUnreadable(file) &&
+            (flag == CFile::TRANSFER_NONE || flag == CFile::TRANSFER_COMPLETED))
             return true;
     }
     return false;
@@ -608,16 +616,27 @@ wxString CRestoreRun::DescribeGoneFiles() const
     // renamed since) does not, and the user is told so apart.
     wxArrayString restorable;
     wxArrayString notInBackup;
-    for (const auto& [location, name] : m_gone) {
-        if (HoldsWhole(location.partition, name))
-            continue;
+    const auto lineOf = [&](const SFileLocation& location, const wxString& name) {
         const CPartition* live = Manager().GetPartition(location.partition);
-        const wxString line = (live ? live->GetName() + ": " : wxString()) + (name.empty() ? wxString("Unnamed") : name);
-        (RestoresName(location.partition, name) ? restorable : notInBackup).Add(line);
-    }
+        wxString line = (live ? live->GetName() + ": " : wxString()) + (name.empty() ? wxString("Unnamed") : name);
+        // The instrument reads none of a file the stop left half written; the next restore
+        // replaces it.
+        const auto half = m_halfWritten.find(location);
+        if (half != m_halfWritten.end() && half->second == name)
+            line += " (half written)";
+        return line;
+    };
+    for (const auto& [location, name] : m_gone)
+        if (!HoldsWhole(location.partition, name))
+            (RestoresName(location.partition, name) ? restorable : notInBackup).Add(lineOf(location, name));
+    const bool deleted = !restorable.empty() || !notInBackup.empty();
+    for (const auto& [location, name] : m_halfWritten)
+        if (!m_gone.count(location) && !HoldsWhole(location.partition, name))
+            restorable.Add(lineOf(location, name));
     if (restorable.empty() && notInBackup.empty())
         return wxString();
-    wxString text = "The restore stopped after deleting files to make room for the backup's.";
+    wxString text = deleted ? "The restore stopped after deleting files to make room for the backup's."
+                            : "The restore stopped while writing a file of the backup.";
     if (!restorable.empty())
         text += " The instrument no longer holds:\n" + ListLines(restorable) + "\n\nRun the restore again to put them back.";
     if (!notInBackup.empty())
@@ -648,6 +667,7 @@ std::vector<CRestorePlan::SFile> CRestoreRun::PresentFiles(const CPartition& liv
         held.time = timed ? SecondsOf(file.GetTime()) : CRestorePlan::kUnknown;
         held.kind = file.GetType().ToInt();
         held.version = file.GetVersion();
+        held.unreadable = IsUnreadable(file);
         present.push_back(held);
     }
     return present;
@@ -855,10 +875,23 @@ void CRestoreRun::OnDone(const SProgressInfo& info)
 {
     if (m_state != STATE_RESTORING)
         return;
-    if (info.operation == OPERATION_DELETE)
+    if (info.result != RESULT_KIND_SUCCESS) {
+        // A cancelled download is cleaned up by the session; a failed one may stay half written.
+        if (info.operation == OPERATION_DOWNLOAD && info.result != RESULT_KIND_CANCELLED)
+            NoteDownloadFailed(info);
+    } else if (info.operation == OPERATION_DELETE) {
         NoteDeleted(info);
-    else if (info.operation == OPERATION_DOWNLOAD)
+    } else if (info.operation == OPERATION_DOWNLOAD) {
         NoteDownloaded(info);
+    }
+}
+
+void CRestoreRun::NoteDownloadFailed(const SProgressInfo& info)
+{
+    const auto restored = std::find_if(m_restoreFiles.begin(), m_restoreFiles.end(),
+                                       [&](const SRestoreFile& file) { return file.file->GetFullPath() == info.detail; });
+    if (restored != m_restoreFiles.end() && HasPlace(info.location))
+        m_halfWritten[info.location] = restored->name;
 }
 
 void CRestoreRun::NoteDeleted(const SProgressInfo& info)

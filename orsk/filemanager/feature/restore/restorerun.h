@@ -68,7 +68,7 @@ public:
     void Prepare();
     // The session is idle after the run's last commands: the next step.
     void Step();
-    // Follows the restore's deletes and downloads as they are done.
+    // Follows the restore's deletes and downloads as they are done, or fail.
     void OnDone(const SProgressInfo& info);
     // The run is over.
     void Close() { m_state = STATE_IDLE; }
@@ -159,6 +159,7 @@ private:
     // knows it by, and that nothing was changed.
     void ShowDownloadRefused(const CRestorePlan::SFile& file, ICommand::EResult result);
     void NoteDownloaded(const SProgressInfo& info);
+    void NoteDownloadFailed(const SProgressInfo& info);
     void NoteDeleted(const SProgressInfo& info);
     // The place the download of the archive file was queued to.
     void NoteQueuedPlace(const CRestorePlan::SFile& file);
@@ -207,6 +208,9 @@ private:
     // a file takes its place.
     std::deque<SPendingDelete> m_pendingDeletes;
     std::map<Protocol::FileTransfer::SFileLocation, wxString> m_gone;
+    // Where a download of the restore failed: the instrument may hold its file half written,
+    // which it reads none of, until a restore replaces it.
+    std::map<Protocol::FileTransfer::SFileLocation, wxString> m_halfWritten;
     CRestoreRelocations m_relocations;
     // Programs an earlier restore relinked, by place: the archive CRC they count as.
     std::map<Protocol::FileTransfer::SFileLocation, int64_t> m_relinkedHere;
