@@ -1,5 +1,6 @@
 #include "orsk/filemanager/endcheck/endcheck.h"
 
+#include <map>
 #include <set>
 
 #include "orsk/filemanager/endcheck/endcheckwords.h"
@@ -15,7 +16,8 @@ bool Known(int32_t value) { return value != -1; }
 // What tells the actual file from the one it must be, in words; empty when nothing does.
 wxString OtherContent(const SListedFile& expected, const SListedFile& actual)
 {
-    if (!actual.whole)
+    // A file the instrument could not read before the run may stay so; the run did not break it.
+    if (!actual.whole && expected.whole)
         return wxS("it is broken");
     if (expected.kind.code[0] != 0 && actual.kind.code[0] != 0 && !(expected.kind == actual.kind))
         return wxS("it is of kind ") + actual.kind.ToString() + wxS(" instead of ") + expected.kind.ToString();
@@ -45,8 +47,10 @@ public:
     CEndCheckResult Run()
     {
         const std::vector<SExpectedFile> files = m_expected.Files();
-        for (const SExpectedFile& file : files)
+        for (const SExpectedFile& file : files) {
             m_expectedPlaces.insert(file.file.place);
+            m_soundAt[file.file.place] = file.sound;
+        }
         for (const SExpectedFile& file : files)
             CompareFile(file);
         for (const auto& [place, file] : m_actual.GetFiles())
@@ -110,7 +114,9 @@ private:
             const SExpectedPlay& play = expected.plays[index];
             if (play.play == SExpectedPlay::PLAY_UNCHECKED)
                 continue;
-            if (play.play == SExpectedPlay::PLAY_FILE && !m_actual.IsListed(play.place.partition)) {
+            // An entry into a partition not listed again finds nothing there, whatever it must
+            // find (a place without a partition is an entry that must find nothing anywhere).
+            if (play.place.partition >= 0 && !m_actual.IsListed(play.place.partition)) {
                 NotListed(play.place.partition);
                 continue;
             }
@@ -129,9 +135,10 @@ private:
             }
             if (*found == play.place)
                 continue;
-            // Another copy of the same sound plays as well as the one it must find.
+            // Another copy of the same sound plays as well as the one it must find: the same by
+            // its checksum, or, where the instrument reports none, a copy the run made.
             const SListedFile* must = m_actual.At(play.place);
-            if (must && SameFile(*must, *m_actual.At(*found)) && Known(must->crc))
+            if (must && SameFile(*must, *m_actual.At(*found)) && (Known(must->crc) || SameSound(play.place, *found)))
                 continue;
             m_result.Add({DIFFERENCE_PLAYS_OTHER, place,
                           who + wxS(" now plays ") + m_words.File(*found, m_actual.At(*found)->name) +
@@ -151,6 +158,13 @@ private:
                m_expectedWords.Place(play.place) + wxS(".");
     }
 
+    bool SameSound(const SFileLocation& one, const SFileLocation& other) const
+    {
+        const auto first = m_soundAt.find(one);
+        const auto second = m_soundAt.find(other);
+        return first != m_soundAt.end() && second != m_soundAt.end() && first->second == second->second;
+    }
+
     void NotListed(int32_t partition)
     {
         m_result.AddNote(wxS("The ") + m_expectedWords.Noun(partition) + wxS("s of ") +
@@ -163,6 +177,7 @@ private:
     CEndCheckWords m_words;
     CEndCheckWords m_expectedWords;
     std::set<SFileLocation> m_expectedPlaces;
+    std::map<SFileLocation, size_t> m_soundAt;  // the sound of each file of the end
     // Places of the files found moved, which are no files beyond the end.
     std::set<SFileLocation> m_explained;
     CEndCheckResult m_result;

@@ -30,6 +30,8 @@ CExpectedEnd::CExpectedEnd(const CInstrumentState& before) : m_before(before)
 size_t CExpectedEnd::Place(SFollowed followed)
 {
     const SFileLocation place = followed.file.place;
+    if (followed.sound == kOwnSound)
+        followed.sound = m_sounds++;
     m_files.push_back(std::move(followed));
     m_byPlace[place] = m_files.size() - 1;
     return m_files.size() - 1;
@@ -169,6 +171,8 @@ void CExpectedEnd::Change(const SListedFile& file)
     }
     followed->file = file;
     followed->plays = std::move(plays);
+    // Other content: the copies made of it before are no longer the same sound.
+    followed->sound = m_sounds++;
 }
 
 void CExpectedEnd::Redirect(const SFileLocation& from, const SFileLocation& to)
@@ -229,7 +233,7 @@ std::vector<SExpectedFile> CExpectedEnd::Files() const
     files.reserve(m_byPlace.size());
     for (const auto& [place, index] : m_byPlace) {
         const SFollowed& followed = m_files[index];
-        SExpectedFile expected{followed.file, {}};
+        SExpectedFile expected{followed.file, {}, followed.sound};
         for (const SReach& reach : followed.plays) {
             SExpectedPlay play;
             std::optional<SFileLocation> found;

@@ -70,7 +70,9 @@ private:
         SListedFile file;
         bool alive = true;
         std::vector<SReach> plays;
+        size_t sound = kOwnSound;  // alike for a file and the copies made of it
     };
+    static constexpr size_t kOwnSound = static_cast<size_t>(-1);
 
     // The file followed at the place; null where none is.
     SFollowed* At(const SFileLocation& place);
@@ -85,6 +87,7 @@ private:
     CInstrumentState m_before;
     std::vector<SFollowed> m_files;
     std::map<SFileLocation, size_t> m_byPlace;
+    size_t m_sounds = 0;  // the next sound's identity
 };
 
 } // namespace Orsk::FileManager::EndCheck

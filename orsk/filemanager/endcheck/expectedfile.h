@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "orsk/filemanager/endcheck/expectedplay.h"
@@ -12,6 +13,9 @@ namespace Orsk::FileManager::EndCheck {
 struct SExpectedFile {
     SListedFile file;
     std::vector<SExpectedPlay> plays;
+    // Equal for a file and the copies the run made of it: the same sound, which the
+    // instrument's listing cannot tell where it reports no checksum.
+    size_t sound = 0;
 };
 
 } // namespace Orsk::FileManager::EndCheck

@@ -283,3 +283,67 @@ TEST(EndCheck, AnEntryByNameFindsTheFirstOfTheName)
 }
 
 } // namespace
+
+// Files the instrument reports without a checksum: what tells two sounds of one name and size
+// apart is only whether the run made one a copy of the other.
+struct SUncheckedCase {
+    const char* name;
+    std::function<void(CExpectedEnd&)> declare;
+    std::vector<EDifference> kinds;
+};
+
+class EndCheckWithoutChecksums : public testing::TestWithParam<SUncheckedCase> {};
+
+TEST_P(EndCheckWithoutChecksums, TakesACopyTheRunMadeForTheSameSoundAndNothingElse)
+{
+    // Jazz plays "Grand" of Bank B by name; after the run a "Grand" in Bank A comes first.
+    SListedFile grand = Sound(kB, 0, "Grand", -1);
+    const SListedFile jazz = Program(0, "Jazz", {ByName("Grand")});
+    Files before{{grand.place, grand}, {jazz.place, jazz}};
+    CExpectedEnd expected(State(before));
+    GetParam().declare(expected);
+    Files after = before;
+    grand.place = kGrandA;
+    after[kGrandA] = grand;
+    const CEndCheckResult result = CEndCheck::Compare(expected, State(after));
+    std::vector<EDifference> kinds;
+    for (const SDifference& difference : result.GetDifferences())
+        kinds.push_back(difference.kind);
+    EXPECT_EQ(GetParam().kinds, kinds) << result.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, EndCheckWithoutChecksums,
+    testing::Values(SUncheckedCase{"copied_in_front", [](CExpectedEnd& end) { end.Copy(kGrandB, kGrandA); }, {}},
+                    SUncheckedCase{"another_sound_of_the_name_sent_in_front",
+                                   [](CExpectedEnd& end) { end.Add(Sound(kA, 0, "Grand", -1)); },
+                                   {DIFFERENCE_PLAYS_OTHER}}),
+    [](const testing::TestParamInfo<SUncheckedCase>& info) { return std::string(info.param.name); });
+
+// A file the instrument could not read before the run is no difference the run made.
+TEST(EndCheck, AFileBrokenBeforeTheRunMayStaySo)
+{
+    Files before = Before();
+    before.at(kUpright).whole = false;
+    CExpectedEnd expected(State(before));
+    expected.Rename(kGrandB, "Concert");
+    Files after = before;
+    after.at(kGrandB).name = "Concert";
+    const CEndCheckResult result = CEndCheck::Compare(expected, State(after));
+    EXPECT_TRUE(result.IsEqual()) << result.Text();
+}
+
+// A program whose sounds' partition is not listed, before the run or after it, is not taken
+// as checked.
+TEST(EndCheck, AProgramWhoseSoundsAreNotListedIsNotedAsNotChecked)
+{
+    CInstrumentState programs;
+    programs.AddPartition(kProgram, SListedPartition{"Program", "program", {"Bank A"}, nullptr});
+    for (const auto& [place, file] : Before())
+        if (place.partition == kProgram)
+            programs.AddFile(file);
+    CExpectedEnd expected(programs);
+    const CEndCheckResult result = CEndCheck::Compare(expected, programs);
+    EXPECT_TRUE(result.IsEqual()) << result.Text();
+    EXPECT_FALSE(result.GetNotes().empty()) << "the programs' sounds were taken as checked";
+}

@@ -733,7 +733,7 @@ TEST_P(OrganiseProperty, EveryProgramPlaysWhatItPlayedAndNothingElseChanges)
         // The instrument refused (a full partition, a name it does not take): one box says so,
         // and nothing changed.
         EXPECT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes);
-        EXPECT_SAME_INSTRUMENT(snapshot, Snapshot(*m_device));
+        EXPECT_SAME_INSTRUMENT(snapshot, Snapshot(*m_device)) << testing::PrintToString(boxes);
         EXPECT_TRUE(SessionAgrees());
         return;
     }
