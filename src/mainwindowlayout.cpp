@@ -105,10 +105,11 @@ void BuildMainWindow(wxFrame& frame)
                  "ID_CFRMMAIN");
     frame.SetClientSize(1200, 700);
     frame.SetMenuBar(MakeMainMenuBar());
-    // A text too long for its field ends in an ellipsis and shows whole in a tooltip, rather
-    // than stop short where the field does.
-    auto* status = new wxStatusBar(&frame, XRCID("ID_STATUSBAR"),
-                                   wxSTB_SIZEGRIP | wxSTB_ELLIPSIZE_END | wxSTB_SHOW_TIPS | wxNO_BORDER, "ID_STATUSBAR");
+    // A text too long for its field ends in an ellipsis and shows whole in the bar's tooltip
+    // (CStatusBarTexts), rather than stop short where the field does. The toolkit's own field
+    // tips are off: they refuse a tooltip set on the bar.
+    auto* status = new wxStatusBar(&frame, XRCID("ID_STATUSBAR"), wxSTB_SIZEGRIP | wxSTB_ELLIPSIZE_END | wxNO_BORDER,
+                                   "ID_STATUSBAR");
     const int widths[] = {-6, -4, -3, -3, -5};
     status->SetFieldsCount(5, widths);
     frame.SetStatusBar(status);

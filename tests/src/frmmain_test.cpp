@@ -663,7 +663,9 @@ TEST_F(MainWindow, ALongActivityTextIsShownWholeOrEndsInAnEllipsis)
     EXPECT_FALSE(Screenshot("main-window-long-status").empty());
 
     EXPECT_TRUE(bar->HasFlag(wxSTB_ELLIPSIZE_END)) << "a longer one ends in an ellipsis";
-    EXPECT_TRUE(bar->HasFlag(wxSTB_SHOW_TIPS)) << "and shows whole in the tooltip";
+    const wxString longer = cancelled + " " + cancelled + " " + cancelled;
+    Frame().GetSessionEvents().SetStatus(longer, 0);
+    EXPECT_TRUE(bar->GetToolTipText().Contains(longer)) << "and shows whole in the tooltip";
     Frame().GetSessionEvents().SetStatus("", 0);
     ASSERT_TRUE(bar->GetFieldRect(0, field));
     EXPECT_LT(field.width, bar->GetTextExtent(cancelled).x) << "the field gives the room back";
