@@ -219,7 +219,7 @@ void CStepRunner::EndFinishedQueue(int last)
     const bool reread = m_queue->GetRecoveryAttempt() >= CRecoveryPlan::kRereadAttempt;
     const bool listedForCheck = std::exchange(m_endListing, false);
     DiscardWorkingQueue();
-    if (!reread && m_client->IsConnected() && m_expectedEnd && StartEndListing())
+    if (!listedForCheck && !reread && m_client->IsConnected() && m_expectedEnd && StartEndListing())
         return;
     if (listedForCheck)
         CompareEnd();
@@ -253,9 +253,8 @@ bool CStepRunner::StartEndListing()
         m_expectedEnd.reset();
         return false;
     }
-    // Its failures are the recovery's, told as such, and nothing is read again after it.
-    queue.SetRecovery(true);
-    queue.SetRecoveryAttempt(CRecoveryPlan::kRereadAttempt);
+    // An ordinary queue: a step of it that fails is repaired as any other's, where a failed
+    // recovery would leave the session waiting for the user to reconnect.
     m_endListing = true;
     ExecuteQueue();
     return true;

@@ -464,14 +464,18 @@ class RestoreSameNames : public RestorePlacesTest, public testing::WithParamInte
 TEST_P(RestoreSameNames, SameNamedFilesComeBackUnderTheirOwnNames)
 {
     const std::string& model = GetParam();
+    // Every file comes back only where the archive's files fit their banks: a piano held
+    // outside its full category bank is left out by name, as the full-bank restore tests check.
+    SStoreFaults faults = SStoreFaults::Readable();
+    faults.pianoOutsideFullBank = false;
     // A soak's seed count reaches past the everyday three.
     for (uint32_t seed = 1; seed <= SweepSeeds(3); ++seed) {
         SCOPED_TRACE(model + " seed " + std::to_string(seed));
-        Begin(BackedUpOnly(GeneratedProfile(model, seed, SStoreFaults::Readable())));
+        Begin(BackedUpOnly(GeneratedProfile(model, seed, faults)));
         const SInstrumentSnapshot backedUp = Snapshot(*m_device);
         const auto played = EveryFilePlays(*m_device);
         const wxString archive = BackUp(model + "-" + std::to_string(seed));
-        Sim::SInstrumentProfile empty = GeneratedProfile(model, seed, SStoreFaults::Readable());
+        Sim::SInstrumentProfile empty = GeneratedProfile(model, seed, faults);
         for (Sim::SPartitionProfile& partition : empty.partitions)
             partition.content.clear();
         Switch(empty);
