@@ -111,8 +111,13 @@ protected:
         wxTEST_DIALOG(Send("ID_MENUITEM_SOUND_UPLOAD"), CUploadABank(), CLookIntoFolder(seen));
         wxTEST_DIALOG(Send("ID_MENUITEM_BACKUP"), CLookIntoFile(seen));
         wxTEST_DIALOG(Send("ID_MENUITEM_RESTORE"), CLookIntoFile(seen));
+        // Bundles are made of programs: their choosers open from the program page.
+        ShowPartition("Program");
+        EXPECT_TRUE(Idle());
         wxTEST_DIALOG(Send("ID_MENUITEM_BUNDLE_UPLOAD"), Sorvel::Test::CAnswerUpload("journey-choosers-upload-dialog"), CLookIntoFile(seen));
         wxTEST_DIALOG(Send("ID_MENUITEM_BUNDLE_DOWNLOAD"), CLookIntoFile(seen));
+        ShowPartition("Samp Lib");
+        EXPECT_TRUE(Idle());
         wxTEST_DIALOG(Send("ID_MENUITEM_EXPORT"), CLookIntoFolder(seen));
         EXPECT_TRUE(Idle());
         return seen;
