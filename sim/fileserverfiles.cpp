@@ -201,7 +201,7 @@ void CFileServer::OnMessage(CReqFileConvert& request)
     else if (file && !file->IsComplete())
         reply.m_status = STATUS_FILE_ERROR;
     const uint32_t converted = m_content.Layout(m_partition).convertedVersion;
-    if (reply.m_status == STATUS_SUCCESS)
+    if (reply.m_status == STATUS_SUCCESS && !m_scripted)
         m_content.Change(m_partition, key, [&](SStoredFile& stored) {
             if (stored.fileVersion < converted)
                 stored.fileVersion = converted;

@@ -8,6 +8,7 @@
 namespace Orsk::FileManager::EndCheck {
 
 using Protocol::FileTransfer::SFileLocation;
+using Tavik::Protocol::FileTransfer::SDepSpec;
 
 namespace {
 
@@ -29,6 +30,15 @@ wxString OtherContent(const SListedFile& expected, const SListedFile& actual)
     } else if (Known(expected.size) && Known(actual.size) && expected.size != actual.size) {
         return wxString::Format(wxS("it has %d bytes instead of %d"), actual.size, expected.size);
     }
+    return {};
+}
+
+// A converted file must reach its version; other content is told by OtherContent.
+wxString NotConverted(const SExpectedFile& expected, const SListedFile& actual)
+{
+    if (Known(expected.versionAtLeast) && Known(actual.version) && actual.version < expected.versionAtLeast)
+        return wxString::Format(wxS("it is still version %d, where it must be %d or later"), actual.version,
+                                expected.versionAtLeast);
     return {};
 }
 
@@ -73,7 +83,10 @@ private:
         const wxString what = m_words.File(place, expected.file.name);
         const SListedFile* actual = m_actual.At(place);
         if (actual && actual->name == expected.file.name) {
-            if (const wxString other = OtherContent(expected.file, *actual); !other.empty())
+            wxString other = OtherContent(expected.file, *actual);
+            if (other.empty())
+                other = NotConverted(expected, *actual);
+            if (!other.empty())
                 m_result.Add({DIFFERENCE_FILE_CHANGED, place, CEndCheckWords::Capital(what) + wxS(" is not the file it must be: ") +
                                                                   other + wxS(".")});
             ComparePlays(expected, *actual);
@@ -100,10 +113,12 @@ private:
 
     void ComparePlays(const SExpectedFile& expected, const SListedFile& actual)
     {
-        if (expected.plays.empty())
+        if (!expected.playsChecked)
             return;
         const SFileLocation& place = expected.file.place;
         if (!actual.entriesReported) {
+            if (expected.plays.empty())
+                return;
             m_result.AddNote(wxS("The instrument does not tell what the ") + m_words.Noun(place.partition) +
                              wxS("s of ") + m_words.Place(SFileLocation(place.partition)) +
                              wxS(" play: that was not checked."));
@@ -144,6 +159,27 @@ private:
                           who + wxS(" now plays ") + m_words.File(*found, m_actual.At(*found)->name) +
                               wxS(" instead of \"") + play.name + wxS("\" in ") + m_expectedWords.Place(play.place) +
                               wxS(".")});
+        }
+        CompareAddedEntries(expected, actual, who);
+    }
+
+    // Entries the run did not declare: each one that names a sound is a sound the program
+    // plays, or looks for, that the user did not choose.
+    void CompareAddedEntries(const SExpectedFile& expected, const SListedFile& actual, const wxString& who)
+    {
+        const SFileLocation& place = expected.file.place;
+        for (size_t index = expected.plays.size(); index < actual.entries.size(); ++index) {
+            const SDepSpec& entry = actual.entries[index];
+            if (!CInstrumentState::IsDependency(entry))
+                continue;
+            if (const std::optional<SFileLocation> found = m_actual.Find(entry))
+                m_result.Add({DIFFERENCE_PLAYS_OTHER, place,
+                              who + wxS(" now also plays ") + m_words.File(*found, m_actual.At(*found)->name) +
+                                  wxS(", which it must not.")});
+            else
+                m_result.Add({DIFFERENCE_PLAYS_OTHER, place,
+                              who + wxS(" now also looks for \"") + CInstrumentState::EntryName(entry) +
+                                  wxS("\", which is not there.")});
         }
     }
 

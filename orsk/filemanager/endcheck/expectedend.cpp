@@ -9,7 +9,7 @@ using Tavik::Protocol::FileTransfer::SDepSpec;
 CExpectedEnd::CExpectedEnd(const CInstrumentState& before) : m_before(before)
 {
     for (const auto& [place, file] : before.GetFiles())
-        Place(SFollowed{file, true, {}});
+        Place(SFollowed{file, true, {}, kOwnSound, file.entriesReported});
     for (SFollowed& followed : m_files) {
         if (!followed.file.entriesReported)
             continue;
@@ -140,7 +140,7 @@ void CExpectedEnd::Copy(const SFileLocation& from, const SFileLocation& to)
 void CExpectedEnd::Add(const SListedFile& file)
 {
     Drop(file.place);
-    SFollowed added{file, true, {}};
+    SFollowed added{file, true, {}, kOwnSound, file.entriesReported};
     for (const SDepSpec& entry : file.entriesReported ? file.entries : std::vector<SDepSpec>()) {
         SReach reach;
         reach.entry = entry;
@@ -161,6 +161,7 @@ void CExpectedEnd::Change(const SListedFile& file)
     FollowersMayBeRewritten(m_byPlace.at(file.place));
     std::vector<SReach> plays = std::move(followed->plays);
     if (file.entriesReported) {
+        followed->playsKnown = true;
         plays.clear();
         for (const SDepSpec& entry : file.entries) {
             SReach reach;
@@ -171,6 +172,7 @@ void CExpectedEnd::Change(const SListedFile& file)
     }
     followed->file = file;
     followed->plays = std::move(plays);
+    followed->versionAtLeast = -1;
     // Other content: the copies made of it before are no longer the same sound.
     followed->sound = m_sounds++;
 }
@@ -191,8 +193,10 @@ void CExpectedEnd::Redirect(const SFileLocation& from, const SFileLocation& to)
 void CExpectedEnd::SetPlays(const SFileLocation& program, size_t entry, const std::optional<SFileLocation>& target)
 {
     SFollowed* followed = At(program);
-    if (!followed || entry >= followed->plays.size())
+    if (!followed || !followed->playsKnown)
         return;
+    if (entry >= followed->plays.size())
+        followed->plays.resize(entry + 1);
     SReach& reach = followed->plays[entry];
     if (!target) {
         reach.kind = SReach::REACH_NOTHING;
@@ -218,8 +222,23 @@ void CExpectedEnd::Rewritten(const SFileLocation& program)
 
 void CExpectedEnd::Unchecked(const SFileLocation& program)
 {
-    if (SFollowed* followed = At(program))
+    if (SFollowed* followed = At(program)) {
         followed->plays.clear();
+        followed->playsKnown = false;
+    }
+}
+
+void CExpectedEnd::Convert(const SFileLocation& place, int32_t versionAtLeast)
+{
+    SFollowed* followed = At(place);
+    if (!followed)
+        return;
+    followed->file.crc = -1;
+    followed->file.size = -1;
+    followed->file.version = -1;
+    followed->file.kind = FileStream::STypeCode();
+    followed->versionAtLeast = versionAtLeast;
+    followed->sound = m_sounds++;
 }
 
 std::vector<SExpectedFile> CExpectedEnd::Files() const
@@ -233,7 +252,7 @@ std::vector<SExpectedFile> CExpectedEnd::Files() const
     files.reserve(m_byPlace.size());
     for (const auto& [place, index] : m_byPlace) {
         const SFollowed& followed = m_files[index];
-        SExpectedFile expected{followed.file, {}, followed.sound};
+        SExpectedFile expected{followed.file, {}, followed.sound, followed.playsKnown, followed.versionAtLeast};
         for (const SReach& reach : followed.plays) {
             SExpectedPlay play;
             std::optional<SFileLocation> found;

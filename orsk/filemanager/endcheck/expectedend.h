@@ -42,11 +42,15 @@ public:
     // The file at the place gets other content (a replaced or converted file): what played it
     // plays the new one.
     void Change(const SListedFile& file);
+    // The file at the place is converted by the instrument: bytes of its own, at least the
+    // version given, playing what it played.
+    void Convert(const SFileLocation& place, int32_t versionAtLeast);
     // Every program that played the file at from plays the file at to instead (the user
     // chose it: a replace, a substitute).
     void Redirect(const SFileLocation& from, const SFileLocation& to);
     // The entry of the program at the place must find the file at target at the end, or
-    // nothing; without a program or an entry there, nothing changes.
+    // nothing; an entry beyond the program's list is one the run adds. Without a program
+    // there, or where what it plays is not promised, nothing changes.
     void SetPlays(const SFileLocation& program, size_t entry, const std::optional<SFileLocation>& target);
     // What the program at the place plays is not promised (a model's run that cannot say).
     void Unchecked(const SFileLocation& program);
@@ -71,6 +75,8 @@ private:
         bool alive = true;
         std::vector<SReach> plays;
         size_t sound = kOwnSound;  // alike for a file and the copies made of it
+        bool playsKnown = false;   // its entries were told and the run promises what they find
+        int32_t versionAtLeast = -1;
     };
     static constexpr size_t kOwnSound = static_cast<size_t>(-1);
 

@@ -144,17 +144,12 @@ void CProgramConvert::Run()
         return;
     }
     const Util::SConversionPlan plan = Util::SConversionPlan::Make(manager, m_partitions);
-    // A converted program is of the new kind and version, with bytes of its own: only its
-    // place, its name and what it plays are known.
+    // A converted program has bytes of its own and at least the version the partition
+    // converts to; its place, its name and what it plays stay.
     m_end.emplace(before);
-    for (const auto& programs : plan.programs)
-        for (const auto& program : programs)
-            if (const EndCheck::SListedFile* listed = before.At(program)) {
-                EndCheck::SListedFile converted;
-                converted.place = program;
-                converted.name = listed->name;
-                m_end->Change(converted);
-            }
+    for (size_t partition = 0; partition < plan.programs.size(); ++partition)
+        for (const auto& program : plan.programs[partition])
+            m_end->Convert(program, static_cast<int32_t>(plan.versions[partition]));
     for (const auto& programs : plan.programs) {
         if (programs.empty())
             continue;

@@ -25,10 +25,11 @@ SConversionPlan SConversionPlan::Make(ICommandEx& command, const std::vector<uin
     SConversionPlan plan;
     for (const uint32_t index : partitions) {
         std::vector<Protocol::FileTransfer::SFileLocation>& list = plan.programs.emplace_back();
+        uint32_t& below = plan.versions.emplace_back(0);
         const CPartition* live = command.GetPartition(static_cast<int>(index));
         if (live == nullptr)
             continue;
-        const uint32_t below = ModelPartition(live).GetBankLayout().convertBelowVersion;
+        below = ModelPartition(live).GetBankLayout().convertBelowVersion;
         for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it) {
             const CFile& file = *it->second;
             if (file.GetFileStatus() != CFile::FILE_OK || static_cast<uint32_t>(file.GetVersion()) >= below)

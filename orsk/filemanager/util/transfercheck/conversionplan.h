@@ -17,6 +17,8 @@ namespace Orsk::FileManager::Util {
 struct SConversionPlan {
     // Per partition asked for, in that order: the programs, in location order.
     std::vector<std::vector<Protocol::FileTransfer::SFileLocation>> programs;
+    // Per partition asked for: the version its converted programs reach at least.
+    std::vector<uint32_t> versions;
     // The programs with at least one dependency that does not resolve.
     int missing = 0;
 

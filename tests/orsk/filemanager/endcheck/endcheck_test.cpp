@@ -197,6 +197,23 @@ const SCase kCases[] = {
      {DIFFERENCE_FILE_MISSING, DIFFERENCE_PLAYS_NOTHING}, "The piano \"Gone\" in Bank B 3 is not there."},
     {"a program that must play nothing now plays", [](CExpectedEnd& end) { end.SetPlays(kJazz, 0, std::nullopt); },
      [](Files&) {}, {DIFFERENCE_PLAYS_OTHER}, "where it must play nothing"},
+    {"an entry nobody asked for that plays a sound", [](CExpectedEnd&) {},
+     [](Files& files) { files.at(kRock).entries.push_back(ByPlace(kA, 1)); }, {DIFFERENCE_PLAYS_OTHER},
+     "Program \"Rock\" now also plays the piano \"Upright\" in Bank A 2, which it must not."},
+    {"an entry nobody asked for that finds nothing", [](CExpectedEnd&) {},
+     [](Files& files) { files.at(kJazz).entries.push_back(ByName("Nowhere")); }, {DIFFERENCE_PLAYS_OTHER},
+     "Program \"Jazz\" now also looks for \"Nowhere\", which is not there."},
+    {"an entry the run adds", [](CExpectedEnd& end) { end.SetPlays(kRock, 1, kUpright); },
+     [](Files& files) { files.at(kRock).entries.push_back(ByPlace(kA, 1)); }, {}, ""},
+    {"a conversion the instrument made", [](CExpectedEnd& end) { end.Convert(kJazz, 6); },
+     [](Files& files) {
+         files.at(kJazz).version = 6;
+         files.at(kJazz).crc = 606;
+     },
+     {}, ""},
+    {"a conversion the instrument did not make", [](CExpectedEnd& end) { end.Convert(kJazz, 6); }, [](Files&) {},
+     {DIFFERENCE_FILE_CHANGED},
+     "The program \"Jazz\" in Bank A 1 is not the file it must be: it is still version 1, where it must be 6 or later."},
     {"a copy of a program plays what the program plays",
      [](CExpectedEnd& end) { end.Copy(kJazz, {kProgram, kA, 5}); },
      [](Files& files) {

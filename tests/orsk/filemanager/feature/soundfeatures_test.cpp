@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <wx/dir.h>
 #include <wx/filename.h>
@@ -216,6 +217,23 @@ TEST_F(ProgramConversion, AFailedConversionEndsTheRunAsAFailureOnce)
     m_prompt.ExpectMessage("", Orsk::Prompt::ANSWER_YES);
     ASSERT_EQ(m_manager->GetFeatureHandler().ConvertPrograms({static_cast<uint32_t>(program)}), CProgramConvert::CONVERT_STARTED);
     ASSERT_TRUE(AwaitIdle());
+}
+
+// An instrument that acknowledges the first conversion without making it: the run does not
+// say it converted, and names the program still of its old version.
+TEST_F(ProgramConversion, AConversionTheInstrumentDidNotMakeIsNamed)
+{
+    m_device->Access([](Sim::CVirtualInstrument& instrument) {
+        instrument.FileServer()->AnswerStatus(Tavik::Protocol::FileTransfer::CODE_REQ_FILE_CONVERT,
+                                              Tavik::Protocol::FileTransfer::STATUS_SUCCESS);
+    });
+    m_prompt.ExpectMessage("", Orsk::Prompt::ANSWER_YES);
+    ASSERT_EQ(m_manager->GetFeatureHandler().ConvertPrograms({static_cast<uint32_t>(program)}), CProgramConvert::CONVERT_STARTED);
+    ASSERT_TRUE(AwaitIdle());
+    EXPECT_EQ(Versions(), (std::vector<uint32_t>{5, 6, 6}));
+    EXPECT_THAT(Status(), testing::StartsWith("Conversion failed"));
+    EXPECT_THAT(Status(), testing::HasSubstr("\"Old Missing\""));
+    EXPECT_THAT(Status(), testing::HasSubstr("it is still version 5, where it must be 6 or later"));
 }
 
 // The instrument reports a change made on it, and the session is still reading it again when
