@@ -6,14 +6,12 @@
 #include <memory>
 
 #include <benchmark/benchmark.h>
-#include <wx/evtloop.h>
-#include <wx/init.h>
 
+#include "bench/silentcallback.h"
 #include "orsk/filemanager/endcheck/endcheck.h"
 #include "orsk/filemanager/endcheck/expectedend.h"
 #include "orsk/filemanager/endcheck/instrumentstate.h"
 #include "orsk/filemanager/filesession/filemanager.h"
-#include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "sim/modelprofiles.h"
@@ -28,28 +26,6 @@ constexpr int kProgram = 7;  // the Brallo 3's program partition
 constexpr int kFiles = 2000;
 constexpr int kBankSize = 64;
 constexpr int kLimitMs = 600000;
-
-class CSilent : public Orsk::FileManager::ICallback {
-public:
-    void OnStateChanged(int, EState state, const wxString& text) override
-    {
-        if (state == STATE_FAILED || state == STATE_RECONNECT)
-            failure += text + " | ";
-    }
-    void OnOperationStarted(int, Orsk::FileManager::EFileOperation, const wxString&) override {}
-    Orsk::Progress::EProgressAnswer OnProgress(int, Orsk::FileManager::EFileOperation,
-                                               const Orsk::FileManager::SQueueProgress&) override
-    {
-        return Orsk::Progress::PROGRESS_CONTINUE;
-    }
-    void OnOperationDone(const Orsk::FileManager::SProgressInfo&) override {}
-    void OnPartitionUpdated(int, Orsk::FileManager::EResultKind, const Orsk::Protocol::FileTransfer::SPartitionInfo&,
-                            const Orsk::Protocol::FileTransfer::CFileMap&, const wxString&, bool) override
-    {
-    }
-    void OnFileChanged(int, const CFile&) override {}
-    wxString failure;
-};
 
 // A Brallo 3 whose program partition holds 2,000 small files.
 Sim::SInstrumentProfile Profile()
@@ -85,7 +61,7 @@ struct SRig {
     }
 
     Sim::SInstrumentProfile profile;
-    CSilent listener;
+    CSilentCallback listener;
     std::unique_ptr<Sorvel::Test::IInstrumentLink> link;
     Sorvel::Test::CManagerSession session;
 };
@@ -189,26 +165,17 @@ void Compare(benchmark::State& state)
 }
 BENCHMARK(Compare)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-} // namespace
+// The shares, once every benchmark has run: printed as the program ends.
+struct SShares {
+    ~SShares()
+    {
+        if (g_runWithout > 0 && g_runWith > 0)
+            std::printf("end check share of a rename of %d files: %.1f %% (%.3f s with, %.3f s without)\n", kFiles,
+                        100.0 * (g_runWith - g_runWithout) / g_runWithout, g_runWith, g_runWithout);
+        if (g_runWithout > 0 && g_listing > 0)
+            std::printf("listing and compare against the run: %.1f %% (listing %.3f s, compare %.4f s)\n",
+                        100.0 * (g_listing + g_compare) / g_runWithout, g_listing, g_compare);
+    }
+} g_shares;
 
-// Under the toolkit's event loop, as the session runs; the shares once every benchmark has run.
-int main(int argc, char** argv)
-{
-    wxInitializer initializer;
-    if (!initializer.IsOk())
-        return 2;
-    wxConsoleEventLoop loop;
-    wxEventLoopActivator activate(&loop);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_runWithout > 0 && g_runWith > 0)
-        std::printf("end check share of a rename of %d files: %.1f %% (%.3f s with, %.3f s without)\n", kFiles,
-                    100.0 * (g_runWith - g_runWithout) / g_runWithout, g_runWith, g_runWithout);
-    if (g_runWithout > 0 && g_listing > 0)
-        std::printf("listing and compare against the run: %.1f %% (listing %.3f s, compare %.4f s)\n",
-                    100.0 * (g_listing + g_compare) / g_runWithout, g_listing, g_compare);
-    return 0;
-}
+} // namespace

@@ -14,8 +14,8 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 
+#include "bench/silentcallback.h"
 #include "orsk/filemanager/filesession/filemanager.h"
-#include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
@@ -64,31 +64,6 @@ long ThreadSleeps()
     return usage.ru_nvcsw;
 }
 
-class CSilent : public Orsk::FileManager::ICallback {
-public:
-    void OnStateChanged(int, EState state, const wxString& text) override
-    {
-        if (state == 5 || state == 6) {
-            failed = true;
-            failure += text + " | ";
-        }
-    }
-    void OnOperationStarted(int, Orsk::FileManager::EFileOperation, const wxString&) override {}
-    Orsk::Progress::EProgressAnswer OnProgress(int, Orsk::FileManager::EFileOperation,
-                                               const Orsk::FileManager::SQueueProgress&) override
-    {
-        return Orsk::Progress::PROGRESS_CONTINUE;
-    }
-    void OnOperationDone(const Orsk::FileManager::SProgressInfo&) override {}
-    void OnPartitionUpdated(int, Orsk::FileManager::EResultKind, const Orsk::Protocol::FileTransfer::SPartitionInfo&,
-                            const Orsk::Protocol::FileTransfer::CFileMap&, const wxString&, bool) override
-    {
-    }
-    void OnFileChanged(int, const CFile&) override {}
-    bool failed = false;
-    wxString failure;
-};
-
 // A Brallo 3 whose program partition holds 2,048 locations, frees a deleted file's space at
 // once, and starts with the given number of files.
 Sim::SInstrumentProfile Profile(int files)
@@ -122,7 +97,7 @@ struct SRig {
     }
 
     Sim::SInstrumentProfile profile;
-    CSilent listener;
+    CSilentCallback listener;
     std::unique_ptr<Sorvel::Test::IInstrumentLink> link;
     Sorvel::Test::CManagerSession session;
 };
@@ -190,7 +165,7 @@ void DownloadPlan(benchmark::State& state)
         clock.Start();
         if (manager.Download(Orsk::FileManager::SDownloadTarget({kProgram, -1, -1}), files, ICommand::REPLACE_NONE) !=
                 ICommand::RESULT_SUCCESS ||
-            !rig.session.AwaitIdle(kLimitMs) || rig.listener.failed) {
+            !rig.session.AwaitIdle(kLimitMs) || rig.listener.Failed()) {
             state.SkipWithError(("the download plan failed: " + rig.listener.failure + " " +
                                  manager.GetErrorDetail()).utf8_str());
             return;
@@ -198,7 +173,7 @@ void DownloadPlan(benchmark::State& state)
         clock.Stop();
         state.PauseTiming();
         const bool deleted = manager.Delete(AllFiles(manager)) == ICommand::RESULT_SUCCESS &&
-                             rig.session.AwaitIdle(kLimitMs) && !rig.listener.failed;
+                             rig.session.AwaitIdle(kLimitMs) && !rig.listener.Failed();
         rig.link->Access([](Sim::CVirtualInstrument& instrument) { instrument.ClearLog(); });
         state.ResumeTiming();
         if (!deleted) {
@@ -224,7 +199,7 @@ void UploadPlan(benchmark::State& state)
     for (auto _ : state) {
         clock.Start();
         if (manager.Upload(locations, ICommand::BANK_FOLDER_NONE, folder.GetPath()) != ICommand::RESULT_SUCCESS ||
-            !rig.session.AwaitIdle(kLimitMs) || rig.listener.failed) {
+            !rig.session.AwaitIdle(kLimitMs) || rig.listener.Failed()) {
             state.SkipWithError(("the upload plan failed: " + rig.listener.failure + " " +
                                  manager.GetErrorDetail()).utf8_str());
             return;
@@ -297,7 +272,7 @@ void DownloadIntoALargePartition(benchmark::State& state)
         const double guiStart = ThreadSeconds();
         if (manager.Download(Orsk::FileManager::SDownloadTarget({kProgram, -1, -1}), files,
                              ICommand::REPLACE_NONE) != ICommand::RESULT_SUCCESS ||
-            !rig.session.AwaitIdle(kLimitMs) || rig.listener.failed ||
+            !rig.session.AwaitIdle(kLimitMs) || rig.listener.Failed() ||
             live.GetFileCount() != static_cast<size_t>(kListed) + 1) {
             state.SkipWithError(("the download failed: " + rig.listener.failure + " " + manager.GetErrorDetail())
                                     .utf8_str());
@@ -309,7 +284,7 @@ void DownloadIntoALargePartition(benchmark::State& state)
         const bool deleted =
             live.FindFileByName(wxS("Dropped"), dropped, false) == Orsk::FileManager::CPartition::PARTITION_DONE &&
             manager.Delete({dropped->GetFileLocation()}) == ICommand::RESULT_SUCCESS &&
-            rig.session.AwaitIdle(kLimitMs) && !rig.listener.failed;
+            rig.session.AwaitIdle(kLimitMs) && !rig.listener.Failed();
         rig.link->Access([](Sim::CVirtualInstrument& instrument) { instrument.ClearLog(); });
         state.ResumeTiming();
         if (!deleted) {

@@ -12,6 +12,8 @@ int main(int argc, char** argv)
     wxConsoleEventLoop loop;
     wxEventLoopActivator activate(&loop);
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
