@@ -14,14 +14,19 @@ wxString RenameInitialText(const wxString& name, int maxLength)
     return name.Left(limit);
 }
 
-wxString RenameWarningText(ERenameWarning warning, int maxLength)
+wxString RenameWarningText(ERenameWarning warning, int maxLength, wxUniChar letter)
 {
     switch (warning) {
     case RENAME_WARNING_NONE: return wxString();
     case RENAME_WARNING_IN_USE: return "The name is already in use, please choose another name.";
     case RENAME_WARNING_TOO_LONG:
         return wxString::Format("The name is too long, please use at most %d characters.", maxLength);
-    case RENAME_WARNING_LETTER: return "The instrument cannot store a letter of this name.";
+    case RENAME_WARNING_LETTER:
+        if (letter.GetValue() < 0x20 || letter.GetValue() == 0x7F)
+            return "The name holds a control character, which the instrument cannot store.";
+        return wxString::Format("The instrument cannot show \"%s\": please use letters without accents, digits, "
+                                "spaces and punctuation.",
+                                wxString(letter));
     }
     return wxString();
 }
@@ -33,8 +38,8 @@ SRenameVerdict CheckRename(const wxString& text, int flags, int maxLength, const
         return {false, RENAME_WARNING_NONE};
     for (const wxUniChar ch : text) {
         const auto code = ch.GetValue();
-        if (code < 0x20 || code == 0x7F || code > 0xFF)
-            return {false, RENAME_WARNING_LETTER};
+        if (code < 0x20 || code > 0x7E)
+            return {false, RENAME_WARNING_LETTER, ch};
     }
     if (maxLength > 0 && text.length() > static_cast<size_t>(maxLength))
         return {false, RENAME_WARNING_TOO_LONG};

@@ -17,21 +17,24 @@ enum ERenameFlag : int {
 // the maximum length.
 wxString RenameInitialText(const wxString& name, int maxLength);
 
-// Why a typed name cannot be taken; the instrument stores any name of its length whose
-// letters each fit one byte ("_", "/", "#", accented letters), so nothing else is refused.
+// Why a typed name cannot be taken. The instrument shows any name of its length in printable
+// ASCII ("_", "/", "#", "(" too); a letter beyond it ("é", "ß", "€") reaches it as other bytes
+// and the file is then marked for substitution, so such a name is refused here.
 enum ERenameWarning {
     RENAME_WARNING_NONE,
     RENAME_WARNING_IN_USE,
     RENAME_WARNING_TOO_LONG,
-    RENAME_WARNING_LETTER,  // a letter the instrument cannot store, or a control character
+    RENAME_WARNING_LETTER,  // a letter the instrument cannot show, or a control character
 };
-// The dialog's text for a warning; maxLength fills in the longest name.
-wxString RenameWarningText(ERenameWarning warning, int maxLength);
+// The dialog's text for a warning; maxLength fills in the longest name, letter the first one
+// the instrument cannot show.
+wxString RenameWarningText(ERenameWarning warning, int maxLength, wxUniChar letter = 0);
 
 // What the dialog shows for a typed name.
 struct SRenameVerdict {
     bool okEnabled;
     ERenameWarning warning;
+    wxUniChar letter = 0;  // with RENAME_WARNING_LETTER
 };
 // maxLength 0: no limit.
 SRenameVerdict CheckRename(const wxString& text, int flags, int maxLength, const IDlgRename& lookup,

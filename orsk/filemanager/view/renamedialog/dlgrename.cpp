@@ -115,6 +115,7 @@ void CDlgRename::Build(const wxString& name)
     SetSizerAndFit(main);
     Centre(wxBOTH);
 
+    m_name = name;
     m_initialText = RenameInitialText(name, m_options->m_maxLength);
     m_nameText->ChangeValue(m_initialText);
     m_nameText->SetFocus();
@@ -122,7 +123,11 @@ void CDlgRename::Build(const wxString& name)
     CheckName();
 }
 
-wxString CDlgRename::GetNewName() const { return m_nameText ? m_nameText->GetValue() : wxString(); }
+wxString CDlgRename::GetNewName() const
+{
+    const wxString typed = m_nameText ? m_nameText->GetValue() : wxString();
+    return typed == m_initialText ? m_name : typed;
+}
 
 int CDlgRename::GetCategory() const
 {
@@ -133,7 +138,10 @@ int CDlgRename::GetCategory() const
     return (*ids)[static_cast<size_t>(selection)];
 }
 
-bool CDlgRename::IsChanged() const { return GetNewName() != m_initialText || GetCategory() != m_category; }
+bool CDlgRename::IsChanged() const
+{
+    return (m_nameText && m_nameText->GetValue() != m_initialText) || GetCategory() != m_category;
+}
 
 bool CDlgRename::IsWarningShown() const { return m_warnText && m_warnText->IsShown(); }
 
@@ -154,7 +162,7 @@ void CDlgRename::CheckName()
         ok->Enable(verdict.okEnabled);
     const bool shown = verdict.warning != RENAME_WARNING_NONE;
     if (shown)
-        m_warnText->SetLabel(RenameWarningText(verdict.warning, m_options->m_maxLength));
+        m_warnText->SetLabel(RenameWarningText(verdict.warning, m_options->m_maxLength, verdict.letter));
     m_warnIcon->Show(shown);
     m_warnText->Show(shown);
     Layout();

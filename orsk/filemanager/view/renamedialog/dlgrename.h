@@ -16,9 +16,9 @@ class wxTextCtrl;
 namespace Orsk::FileManager::View {
 
 // The modal dialog in which the user gives an instrument file a new name and, for
-// partitions with categories, a category. Only the characters the instruments accept can be
-// typed, up to the partition's longest name; with the unique-name flag a name another file
-// has is refused. The dialog changes nothing: the caller reads the new name (and category) after
+// partitions with categories, a category. A name with a letter the instrument cannot show,
+// longer than the partition's longest, or, with the unique-name flag, another file's, is
+// refused with the reason shown. The dialog changes nothing: the caller reads the new name (and category) after
 // wxID_OK and records it.
 class CDlgRename : public wxDialog {
 public:
@@ -40,7 +40,8 @@ public:
     CDlgRename(const SOptions& options, const Protocol::FileTransfer::SFileLocation& location, const wxString& name,
                int category);
 
-    // (GetName is the window's own name.)
+    // (GetName is the window's own name.) The file's own name while the field holds what it
+    // opened with: a change of the category alone keeps the whole name ("Brass (live)").
     wxString GetNewName() const;
     // The chosen category; the file's current one when the choice has no selection.
     int GetCategory() const;
@@ -66,6 +67,7 @@ private:
     const SOptions* m_options;
     const Protocol::FileTransfer::SFileLocation* m_location;
     int m_category;
+    wxString m_name;  // the file's, which the field may show only in part
     wxString m_initialText;
     wxTextCtrl* m_nameText = nullptr;
     wxChoice* m_categoryChoice = nullptr;

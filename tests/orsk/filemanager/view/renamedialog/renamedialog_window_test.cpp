@@ -39,7 +39,9 @@ TEST_F(RenameDialog, RefusesEmptyAndTakenNames)
     const CDlgRename::SOptions options(&names, 1 | RENAME_UNIQUE_NAME, 16);
     const SFileLocation other(2, 0, 5);
     CDlgRename dialog(options, other, "Strings (copy)", 0);
-    EXPECT_EQ(dialog.GetNewName(), "Strings");
+    EXPECT_EQ(dialog.GetNameField()->GetValue(), "Strings");
+    EXPECT_EQ(dialog.GetNewName(), "Strings (copy)") << "confirmed as it opened, the name stays whole";
+    EXPECT_FALSE(dialog.IsChanged());
     EXPECT_TRUE(OkEnabled(dialog));
     EXPECT_FALSE(dialog.GetCategoryChoice()->IsShown()) << "no category without the flag";
 
@@ -63,9 +65,9 @@ TEST_F(RenameDialog, RefusesEmptyAndTakenNames)
     EXPECT_FALSE(ownName.IsWarningShown());
 }
 
-// Every letter the instrument stores can be typed; a name too long stays whole in the field,
-// and the dialog says so and keeps OK off instead of cutting it.
-TEST_F(RenameDialog, TakesEveryStorableNameAndSaysWhenOneIsTooLong)
+// Every letter can be typed; a name too long, or with a letter the instrument cannot show,
+// stays whole in the field, and the dialog says why and keeps OK off instead of changing it.
+TEST_F(RenameDialog, TakesEveryStorableNameAndSaysWhyAnotherIsRefused)
 {
     CTakenNames names;
     const CDlgRename::SOptions options(&names, 1, 8);
@@ -95,8 +97,13 @@ TEST_F(RenameDialog, TakesEveryStorableNameAndSaysWhenOneIsTooLong)
     EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&dialog, "rename-dialog-too-long").empty());
     dialog.Hide();
     field->SetValue(wxString::FromUTF8("Cr\xC3\xA8me"));
-    EXPECT_TRUE(OkEnabled(dialog));
-    EXPECT_FALSE(dialog.IsWarningShown());
+    EXPECT_FALSE(OkEnabled(dialog));
+    EXPECT_TRUE(dialog.IsWarningShown());
+    EXPECT_EQ(dialog.GetWarningText(), wxString::FromUTF8("The instrument cannot show \"\xC3\xA8\": please use letters "
+                                                          "without accents, digits, spaces and punctuation."));
+    dialog.Show();
+    EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&dialog, "rename-dialog-accented-letter").empty());
+    dialog.Hide();
 }
 
 // With the category flag the choice shows the names and starts at the file's category; with
@@ -119,6 +126,15 @@ TEST_F(RenameDialog, OffersTheCategories)
     dialog.Show();
     EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&dialog, "rename-dialog").empty());
     dialog.Hide();
+
+    // A name shown only in part ("Brass" of "Brass (live)") keeps its whole self when only
+    // the category changes.
+    CDlgRename bracketed(options, location, "Brass (live)", 7);
+    bracketed.GetCategoryChoice()->SetSelection(0);
+    EXPECT_TRUE(bracketed.IsChanged());
+    EXPECT_EQ(bracketed.GetNewName(), "Brass (live)");
+    bracketed.GetNameField()->SetValue("Brass Live");
+    EXPECT_EQ(bracketed.GetNewName(), "Brass Live");
 
     CDlgRename unknown(options, location, "Warm", 42);
     EXPECT_EQ(unknown.GetCategoryChoice()->GetSelection(), wxNOT_FOUND);
