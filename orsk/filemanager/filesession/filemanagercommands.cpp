@@ -1,6 +1,7 @@
 #include "orsk/filemanager/filesession/filemanager.h"
 
 #include <optional>
+#include <set>
 
 #include "orsk/filemanager/endcheck/expectedend.h"
 #include "orsk/filemanager/filesession/nameshiftrefusal.h"
@@ -11,6 +12,7 @@
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/queue/entries.h"
 #include "orsk/filemanager/queue/entryqueue.h"
+#include "orsk/filemanager/util/filenames/igetuniquename.h"
 #include "orsk/filemanager/util/transfercheck/downloadchecks.h"
 #include "orsk/filemanager/util/transfercheck/unreadusers.h"
 #include "tavik/protocol/filetransfer/filetransferdefs.h"
@@ -41,6 +43,24 @@ int32_t BlocksAt(const CPartition* live, const SFileLocation& location)
     return Queue::CBlockBase::CountBlocks(static_cast<uint64_t>(std::max<int32_t>(file->GetSize(), 0)),
                                           live->GetInfo());
 }
+
+// The names of a partition's files and of those a plan gives new ones.
+class CPartitionNames : public Util::IGetUniqueName {
+public:
+    explicit CPartitionNames(const CPartition& live)
+        : m_longest(live.GetInfo().maxNameLength > 0 ? live.GetInfo().maxNameLength : kMaxNameLength)
+    {
+        for (auto it = live.FilesBegin(); it != live.FilesEnd(); ++it)
+            m_names.insert(it->second->GetName());
+    }
+    bool Exists(const wxString& name) const override { return m_names.count(name) != 0; }
+    size_t MaxNameLength() const override { return m_longest; }
+    void Take(const wxString& name) { m_names.insert(name); }
+
+private:
+    size_t m_longest;
+    std::set<wxString> m_names;
+};
 
 // The programs' lists follow the files the plan moves or renames, once the plan has done so:
 // a refused step ends the plan before they are written. A feature's run inside a snapshot
@@ -301,6 +321,12 @@ ICommand::EResult CFileManager::Copy(const Locations& sources, const Locations& 
     if (const EResult admitted = m_plans.Admit())
         return admitted;
     m_planner.RebuildReservedLocations();
+    const CPartition* live = GetPartition(partition);
+    // Where a partition keeps one file of a name, as Rename and a send hold it to, each copy
+    // takes a free name ("Grand 2") right after it is made.
+    std::optional<CPartitionNames> names;
+    if (live && live->HasUniqueNames())
+        names.emplace(*live);
     Queue::CEntryQueue plan;
     const Queue::CEntryQueue noDeletes;
     for (size_t i = 0; i < sources.size(); ++i) {
@@ -312,11 +338,22 @@ ICommand::EResult CFileManager::Copy(const Locations& sources, const Locations& 
                                     wxS("The partition file list is full.\n\nPlease delete a file and try again."));
         }
         plan.PushBack(std::make_unique<Queue::CCopy>(sources[i], destination));
+        CFile* source = nullptr;
+        if (!names || live->FindFileByLocation(sources[i], source) != CPartition::PARTITION_DONE)
+            continue;
+        wxString name;
+        if (!names->GetUniqueName(source->GetName(), name))
+            return m_plans.Fail(RESULT_NOT_ALLOWED, wxS("No free name is left for a copy of \"") + source->GetName() +
+                                                        wxS("\": please rename some of its copies and try again."));
+        names->Take(name);
+        plan.PushBack(std::make_unique<Queue::CRename>(destination, name));
     }
     return m_plans.Submit(plan, [&plan](EndCheck::CExpectedEnd& end) {
         for (size_t i = 0; const Queue::CEntry* entry = plan.At(i); ++i)
             if (entry->GetType() == Queue::TYPE_COPY)
                 end.Copy(entry->GetLocation(), static_cast<const Queue::CCopy*>(entry)->GetDestination());
+            else if (entry->GetType() == Queue::TYPE_RENAME)
+                end.Rename(entry->GetLocation(), static_cast<const Queue::CRename*>(entry)->GetName());
     });
 }
 

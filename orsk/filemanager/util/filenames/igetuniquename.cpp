@@ -26,14 +26,15 @@ unsigned ParseNumber(const wxString& digits)
 
 bool IGetUniqueName::GetUniqueName(const wxString& name, wxString& out) const
 {
+    const size_t longest = MaxNameLength();
     if (!Exists(name)) {
-        out = name.Left(kMaxNameLength);
+        out = name.Left(longest);
         return true;
     }
 
     // A name that already ends in " n" counts on from n; the first character never belongs
     // to the number, so "123" is numbered as a whole.
-    wxString base = name.Left(kMaxNameLength - 1);
+    wxString base = name.Left(longest - 1);
     unsigned number = 2;
     if (base.length() >= 3) {
         size_t i = base.length() - 1;
@@ -47,7 +48,7 @@ bool IGetUniqueName::GetUniqueName(const wxString& name, wxString& out) const
 
     for (; number <= kMaxNumber; ++number) {
         const wxString suffix = wxString::Format(" %u", number);
-        const wxString candidate = base.Left(kMaxNameLength - suffix.length()) + suffix;
+        const wxString candidate = base.Left(longest - suffix.length()) + suffix;
         if (!Exists(candidate)) {
             out = candidate;
             return true;

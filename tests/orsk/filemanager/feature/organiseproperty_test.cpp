@@ -662,6 +662,40 @@ protected:
         return name.empty() ? std::string() : boxes.front();
     }
 
+    // The end a copy must reach, with the copy's name as given: where the partition keeps one
+    // file of a name, a name no other file has; elsewhere the file's own.
+    SOrganised NamedCopy(const SFileLocation& file, const SFileLocation& copy, const SOrganised& expected)
+    {
+        bool unique = false;
+        std::string original;
+        std::string given;
+        std::vector<std::string> others;
+        m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+            const Sim::CInstrumentContent& content = instrument.Content();
+            unique = !content.Layout(copy.partition).Flag(Sim::SPartitionProfile::FLAG_DUPLICATE_NAMES);
+            original = content.Find(file.partition, {file.bank, file.location})->name;
+            const Sim::SStoredFile* made = content.Find(copy.partition, {copy.bank, copy.location});
+            given = made ? made->name : std::string();
+            for (const auto& [key, stored] : content.Files(copy.partition))
+                if (key != Sim::SFileKey{copy.bank, copy.location})
+                    others.push_back(stored.name);
+        });
+        SOrganised named = expected;
+        if (!unique) {
+            EXPECT_EQ(given, original);
+            return named;
+        }
+        EXPECT_THAT(others, testing::Not(testing::Contains(given))) << "the copy shares a name";
+        const std::string from = "\"" + original + "\"";
+        const std::string to = "\"" + given + "\"";
+        const std::string place = PlaceOf(copy);
+        for (std::string* text : {&named.held.at(place), &named.plays.at(place).self})
+            if (const size_t at = text->find(from); at != std::string::npos)
+                text->replace(at, from.size(), to);
+        named.plays.at(place).name = given;
+        return named;
+    }
+
     // Every box the run showed, error boxes and messages alike, from those counts on.
     std::vector<std::string> Boxes(size_t errors, size_t messages) const
     {
@@ -737,8 +771,9 @@ TEST_P(OrganiseProperty, EveryProgramPlaysWhatItPlayedAndNothingElseChanges)
         EXPECT_TRUE(SessionAgrees());
         return;
     }
-    EXPECT_EQ(Unlike(expected.held, Held(*m_device)), "");
-    EXPECT_EQ(Unlike(expected.plays, WhatPlacesPlay(*m_device)), "");
+    const SOrganised named = c.operation == ORGANISE_COPY ? NamedCopy(*file, *other, expected) : expected;
+    EXPECT_EQ(Unlike(named.held, Held(*m_device)), "");
+    EXPECT_EQ(Unlike(named.plays, WhatPlacesPlay(*m_device)), "");
     EXPECT_TRUE(SessionAgrees());
 
     if (c.operation == ORGANISE_RENAME) {

@@ -115,6 +115,23 @@ TEST_F(EndCheckEndToEnd, CommandsThatReachTheirEndEndWithoutAFailure)
     EXPECT_THAT(e.Session().Differences(), testing::IsEmpty());
 }
 
+// A partition that keeps one file of a name, as Rename and a send say, gets a copy of a free
+// name from Duplicate, checked on the instrument.
+TEST_F(EndCheckEndToEnd, ACopyInAPartitionOfUniqueNamesTakesAFreeName)
+{
+    CFileManager& manager = e.Manager();
+    ASSERT_TRUE(manager.GetPartition(program)->HasUniqueNames());
+    ASSERT_EQ(manager.Copy({{program, 0, 0}, {program, 0, 0}}, {{program, 0, 5}, {program, 0, 6}}),
+              ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(e.Settle()) << testing::PrintToString(e.Failures());
+    std::vector<std::string> names;
+    const auto* live = manager.GetPartition(program);
+    for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it)
+        names.push_back(it->second->GetName().ToStdString());
+    EXPECT_THAT(names, testing::ElementsAre("Jazz", "Pop", "Jazz 2", "Jazz 3"));
+    EXPECT_THAT(e.Session().Differences(), testing::IsEmpty());
+}
+
 struct SWrongPlan {
     const char* name;
     // The command, given to the manager.

@@ -386,7 +386,9 @@ TEST_F(Librarian, DuplicateDownloadAndUnzipReachTheInstrument)
     Select(0, 0);
     m_pane->GetCommands().DuplicateSelection();
     Settle();
-    EXPECT_EQ(CountNamed("Warm Strings"), 2u);
+    // The partition keeps one file of a name: the copy takes a free one.
+    EXPECT_EQ(CountNamed("Warm Strings"), 1u);
+    EXPECT_EQ(CountNamed("Warm Strings 2"), 1u);
 
     const wxString sample = LocalSample("Dialog Pad");
     m_prompt.ExpectFiles("Sound Download", wxArrayString(1, sample));
@@ -724,7 +726,7 @@ TEST_F(Librarian, DropsOfInstrumentFilesMoveCopyAndSwap)
     second.AddLocation(0, 1);
     EXPECT_EQ(m_pane->GetListOwner().OnIdListDropped(SFileLocation(m_index, 1, 10), second, wxDragCopy), wxDragCopy);
     Settle();
-    EXPECT_EQ(CountNamed("Brass Section"), 2u);
+    EXPECT_EQ(NameAt(Live(), 1, 10), "Brass Section 2");
     EXPECT_TRUE(ListShowsTheInstrument());
 
     IDListDataObject third(m_index);
