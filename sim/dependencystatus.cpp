@@ -1,5 +1,6 @@
 #include "sim/dependencystatus.h"
 
+#include "orsk/util/util.h"
 #include "sim/instrumentcontent.h"
 
 namespace Sim {
@@ -13,6 +14,10 @@ std::vector<SDepSpec> ReportedDependencies(const CInstrumentContent& content, co
         const bool names = entry.status == SDepSpec::STATUS_PRESENT || entry.status == SDepSpec::STATUS_MISSING;
         if (!names || !content.IsPartition(entry.partition))
             continue;
+        // A program keeps the id of each sound it names, the hash of the name, which names
+        // the sound when the instrument lacks it; a list that came by name alone gets it here.
+        if (entry.depType == SDepSpec::DEP_BY_NAME && entry.nameHash == 0 && entry.GetName()[0] != 0)
+            entry.nameHash = Orsk::Util::HashString(entry.GetName());
         bool present = false;
         if (entry.depType == SDepSpec::DEP_BY_NAME)
             present = content.HasName(entry.partition, entry.GetName());

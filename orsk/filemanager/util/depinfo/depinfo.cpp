@@ -53,18 +53,34 @@ wxString CDepInfo::GetText() const
     case SDepSpec::STATUS_MISSING: {
         if (m_entry.depType == SDepSpec::DEP_BY_LOCATION)
             return EmptyPlaceText();
-        // Only the hash of a missing sound is known; the factory sounds' tables may name it.
-        int kind = 0;
-        if (!SoundLibrary::CSoundNames::KindFromPartitionName(m_partitionName, &kind))
-            return "(Unknown)";
-        const std::string name = SoundLibrary::CSoundNames::Get().Lookup(kind, m_entry.nameHash);
-        return name.empty() ? wxString("(Unknown)") : wxString::FromUTF8(name);
+        const wxString known = KnownName();
+        return known.empty() ? wxString("(Unknown)") : known;
     }
     case SDepSpec::STATUS_NONE:
         return "(No " + m_noun + ")";
     default:
         return wxString::Format("ERROR: Status %d", m_entry.status);
     }
+}
+
+wxString CDepInfo::KnownName() const
+{
+    // The sound's id names it through the tables of the sounds known.
+    int kind = 0;
+    if (!SoundLibrary::CSoundNames::KindFromPartitionName(m_partitionName, &kind))
+        return wxString();
+    return wxString::FromUTF8(SoundLibrary::CSoundNames::Get().Lookup(kind, m_entry.nameHash));
+}
+
+wxString CDepInfo::GetMissingText() const
+{
+    if (m_entry.depType != SDepSpec::DEP_BY_NAME || m_entry.status != SDepSpec::STATUS_MISSING)
+        return GetText();
+    if (const wxString known = KnownName(); !known.empty())
+        return known;
+    if (m_entry.GetName()[0] != 0)
+        return Protocol::FromInstrumentText(m_entry.GetName());
+    return "(Unknown)";
 }
 
 bool CDepInfo::IsPartitionListed() const

@@ -27,6 +27,10 @@ public:
     // it (null when the lookup found none; left alone when the entry is not reported present).
     bool Resolve(const Protocol::FileTransfer::CFile** found = nullptr) const;
     wxString GetText() const;
+    // The text of a dependency the instrument lacks, which names the sound to fetch for it:
+    // as GetText, but a sound missing by name whose id the tables of known sounds do not
+    // hold goes by the name its entry carries, where it carries one.
+    wxString GetMissingText() const;
     int GetPartitionIndex() const { return m_entry.partition; }
     // Whether the entry names a file whose own dependencies can be listed: not an empty
     // slot, a partition named, and that partition's files carry dependency lists.
@@ -39,6 +43,8 @@ public:
 private:
     // "(b:l is empty)" with the entry's bank and location counted from 1.
     wxString EmptyPlaceText() const;
+    // The name the tables of known sounds hold for the entry's id; empty when they hold none.
+    wxString KnownName() const;
 
     ICommandEx& m_command;
     const Protocol::FileTransfer::SDepSpec& m_entry;

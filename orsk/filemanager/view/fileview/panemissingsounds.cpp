@@ -145,7 +145,7 @@ wxString CPaneMissingSounds::MissingText(const Tavik::Protocol::FileTransfer::SD
     const Product::CProductBase* product = m_host.ConnectedProduct();
     const wxString noun =
         product == nullptr || partitionName.empty() ? wxString() : product->GetPartition(partitionName).GetItemNoun();
-    return Util::CDepInfo(*m_services.manager, dependency, partitionName, noun).GetText();
+    return Util::CDepInfo(*m_services.manager, dependency, partitionName, noun).GetMissingText();
 }
 
 bool CPaneMissingSounds::DroppedFilesLack(const CFileListModel::ShownFiles& shown)

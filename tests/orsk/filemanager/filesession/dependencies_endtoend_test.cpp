@@ -10,6 +10,7 @@
 #include "orsk/filemanager/util/transfercheck/dependencies.h"
 #include "orsk/filemanager/util/depinfo/depinfo.h"
 #include "orsk/protocol/filetransfer/file.h"
+#include "orsk/util/util.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"
 #include "tests/orsk/filemanager/filesession/endtoend.h"
@@ -133,6 +134,9 @@ TEST_P(DependenciesEndToEnd, EntriesFollowWhatTheInstrumentHolds)
     ASSERT_EQ(reported.size(), 3u);
     EXPECT_EQ(reported[0].status, SDepSpec::STATUS_MISSING);
     EXPECT_STREQ(reported[0].GetName(), "Grand") << "the name stays with the entry";
+    EXPECT_EQ(reported[0].nameHash, Orsk::Util::HashString("Grand")) << "with the id of the sound it names";
+    EXPECT_EQ(Orsk::FileManager::Util::CDepInfo(e.Manager(), reported[0], wxS("Piano"), wxS("piano")).GetMissingText(),
+              "Grand");
     EXPECT_EQ(reported[1].status, SDepSpec::STATUS_NONE);
     EXPECT_EQ(reported[2].status, SDepSpec::STATUS_MISSING);
     EXPECT_EQ(Orsk::FileManager::Util::CDepInfo(e.Manager(), reported[2], wxS("Program"), wxS("sample")).GetText(),

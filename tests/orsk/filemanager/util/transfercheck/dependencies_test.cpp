@@ -111,6 +111,33 @@ TEST_F(Dependencies, EntriesAreShownByKindAndStatus)
     }
 }
 
+// The sound to fetch for a missing dependency: named by its id where the tables know it, else
+// by the name its entry carries, as a program that names its sounds by name gives it.
+TEST_F(Dependencies, AMissingSoundIsNamedByItsEntryWhereItsIdIsNotKnown)
+{
+    const uint32_t factorySample = Orsk::Util::HashString("Classic Harpsichord Solo");
+    const auto missing = [](const char* name, uint32_t id) {
+        SDepSpec entry = ByName(SAMPLES, name, SDepSpec::STATUS_MISSING);
+        entry.nameHash = id;
+        return entry;
+    };
+    struct SCase {
+        const char* what;
+        SDepSpec entry;
+        const char* partitionName;
+        const char* text;
+    } cases[] = {
+        {"an id the tables know", missing("", factorySample), "Samp Lib", "Classic Harpsichord Solo"},
+        {"an id they do not know", missing("Warm Strings", 12345), "Samp Lib", "Warm Strings"},
+        {"no id", missing("Warm Strings", 0), "Samp Lib", "Warm Strings"},
+        {"a partition without tables", missing("Warm Strings", factorySample), "Program", "Warm Strings"},
+        {"nothing that names it", missing("", 12345), "Samp Lib", "(Unknown)"},
+        {"a place that is empty", ByPlace(PIANO, 0, 4), "Program", "(1:5 is empty)"},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(CDepInfo(m_command, c.entry, c.partitionName, "sample").GetMissingText(), c.text) << c.what;
+}
+
 TEST_F(Dependencies, ResolveHandsOutTheFileOnlyForAnEntryReportedPresent)
 {
     OnInstrument(PIANO, 0, 2, "Grand", 1);
