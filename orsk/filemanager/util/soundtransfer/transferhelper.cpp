@@ -104,6 +104,8 @@ void CTransferHelper::OnDownloadFinished(const wxString& name, bool failed)
             m_failed.push_back(name);
         }
         RemoveTransfers(name);
+        if (m_owner != nullptr)
+            m_owner->OnTransferReady(name, true);
         return;
     }
     {

@@ -21,7 +21,7 @@ class ITransferHelper;
 // The queue between downloads of the online sound library, which end on its worker thread,
 // and the transfers of their files into the instrument, which start on the GUI thread. The
 // owner requests downloads and queues where each file has to go; the helper records which
-// downloads are pending, done and failed, tells the owner of each that succeeded, and hands
+// downloads are pending, done and failed, tells the owner of each that ended, and hands
 // out the queued transfers whose files are in the library's cache.
 //
 // The helper's lock guards its lists only; it is never held while the helper calls the
@@ -56,7 +56,7 @@ public:
 
     void OnLibraryUpdated() override {}
     // From the library's worker: an empty name announces a start; a failed download takes
-    // its queued transfers with it, a successful one is told to the owner.
+    // its queued transfers with it; either is told to the owner.
     void OnDownloadFinished(const wxString& name, bool failed) override;
 
 private:

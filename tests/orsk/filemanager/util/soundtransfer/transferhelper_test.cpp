@@ -154,14 +154,16 @@ TEST_F(TransferHelper, DownloadedFilesHandTheirTransfersToTheGuiThread)
     EXPECT_FALSE(m_helper->IsPending(m_violin));
 }
 
-TEST_F(TransferHelper, AFailedDownloadTakesItsTransfersAndIsNotTold)
+// The owner hears of the failure, so that a restore can say which sound did not come.
+TEST_F(TransferHelper, AFailedDownloadTakesItsTransfersAndIsToldAsFailed)
 {
     const wxString missing = Url("/Missing.usmp4");
     m_helper->QueueTransfer(Entry(missing, "Samp Lib", 10));
     m_helper->QueueTransfer(Entry(m_violin, "Samp Lib", 20));
     m_helper->RequestDownload(missing, 0);
     Settle();
-    EXPECT_TRUE(m_owner.Heard().empty());
+    EXPECT_EQ(m_owner.Heard(), std::vector<wxString>{missing});
+    EXPECT_EQ(m_owner.m_failedFlags, std::vector<bool>{true});
     EXPECT_TRUE(m_helper->IsFailed(missing));
     EXPECT_FALSE(m_helper->IsDone(missing));
     // Only the transfer whose file is not cached yet is left, and it stays queued.
