@@ -1,7 +1,9 @@
 // The journey of sounds that programs name but a full instrument lacks: restored from the
 // sound library, served on loopback, through the main window's Restore Partition, with the
-// unused sound the auto-delete window proposes removed to make room.
+// unused sound the auto-delete window proposes removed to make room, and the instrument
+// compared with what it must hold at the end.
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -12,7 +14,6 @@
 #include "orsk/filemanager/util/autodelete/autodeletepage.h"
 #include "orsk/soundlibrary/listaddress.h"
 #include "orsk/soundlibrary/soundlibrary.h"
-#include "orsk/soundlibrary/soundnames.h"
 #include "sim/contentdependencies.h"
 #include "tests/orsk/soundlibrary/libraryfixture.h"
 #include "tests/src/journeyfixture.h"
@@ -99,6 +100,25 @@ protected:
     }
 };
 
+// The notice of the sounds the library lacks, read whole; its caption is the toolkit's.
+class CExpectNotice : public wxExpectModal<wxMessageDialog> {
+public:
+    explicit CExpectNotice(const wxString& text) : wxExpectModal<wxMessageDialog>(wxID_OK), m_text(text)
+    {
+        Describe("notice \"" + text + "\"");
+    }
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        EXPECT_EQ(dialog->GetMessage(), m_text);
+        return wxExpectModal<wxMessageDialog>::OnInvoked(dialog);
+    }
+
+private:
+    wxString m_text;
+};
+
 class MissingJourney : public Journey {
 protected:
     MissingJourney()
@@ -108,92 +128,119 @@ protected:
     {
     }
 
+    // A lunder5 whose sample library two samples fill, one a program plays ("Kept Used"),
+    // one nobody plays (unused); a program that lacks "Warm Strings", which the library
+    // serves under an address that escapes its blank, and one that lacks "Lost Choir", which
+    // the library does not know. Programs name their sounds by name alone, as the computer
+    // writes them: the instrument fills in the sounds' ids.
+    std::shared_ptr<Sim::CVirtualUSBDevice> ConnectFullInstrument(const char* unused)
+    {
+        Sim::SInstrumentProfile profile = Sim::GetModelProfile("lunder5");
+        int samples = -1;
+        int programs = -1;
+        for (size_t index = 0; index < profile.partitions.size(); ++index) {
+            if (profile.partitions[index].name == "Samp Lib")
+                samples = static_cast<int>(index);
+            if (profile.partitions[index].name == "Program")
+                programs = static_cast<int>(index);
+        }
+        EXPECT_GE(samples, 0);
+        EXPECT_GE(programs, 0);
+        const auto model = Orsk::Product::CreateProductForId(profile.productId);
+        EXPECT_TRUE(model);
+        // The served sound is a file of the kind the model takes, as the library gives it.
+        const Orsk::Product::CFileSpec& sampleSpec = model->GetPartition("Samp Lib").GetKinds().GetPrimarySpecs().At(0);
+        Sorvel::Test::SContainerFile served;
+        served.type = sampleSpec.GetType().ToString().ToStdString();
+        served.version = std::max(sampleSpec.GetMinVersion(), 0);
+        served.bank = -1;
+        served.location = -1;
+        served.payload = Sorvel::Test::KindPayload(served.type, served.version, 40000);
+        const std::string extension = sampleSpec.GetExtension().ToStdString();
+        Sorvel::Test::WriteContainer(m_served.Path("f/Warm Strings." + extension), served);
+        m_served.Write("list.xml", Sorvel::Test::ListDocument(R"(
+<sound_libraries><lib name="Samples" type="sample"><bank name="Strings" category="1,0">
+  <instrument name="Warm Strings"><item version="3.0"><file url=")" +
+                                                           m_server.Url("/f/Warm%20Strings." + extension) +
+                                                           R"(" size_kb="40"/></item></instrument>
+</bank></lib></sound_libraries>)"));
+        m_address.emplace(Orsk::SoundLibrary::kListAddressVariable, m_server.Url("/list.xml"));
+        Open();
+        Orsk::SoundLibrary::CSoundLibrary& library = *Orsk::SoundLibrary::CSoundLibrary::GetInstance();
+        EXPECT_TRUE(PumpUntil([&] { return !library.GetUrlForFile("Warm Strings").empty(); }, 20000));
+
+        Sim::SPartitionProfile& sampleLib = profile.partitions[static_cast<size_t>(samples)];
+        const auto sample = [&](const char* name, int32_t location, uint32_t bytes, uint8_t fill) {
+            Sim::SPlacedFile placed;
+            placed.key = {0, location};
+            placed.file.name = name;
+            placed.file.typeCode = static_cast<uint32_t>(sampleSpec.GetType().ToInt());
+            placed.file.fileVersion = static_cast<uint32_t>(std::max(sampleSpec.GetMinVersion(), 0));
+            placed.file.data.assign(bytes, fill);
+            placed.file.size = bytes;
+            return placed;
+        };
+        sampleLib.content = {sample("Kept Used", 0, 3 * sampleLib.eraseBlockSize, 0x4B),
+                             sample(unused, 1, 3 * sampleLib.eraseBlockSize, 0x55)};
+        sampleLib.blockCount = sampleLib.BlocksFor(3 * sampleLib.eraseBlockSize) * 2 + sampleLib.reservedBlocks;
+        const uint32_t programType =
+            static_cast<uint32_t>(model->GetPartition("Program").GetKinds().GetPrimarySpecs().At(0).GetType().ToInt());
+        const auto program = [&](const char* name, int32_t location, const char* plays) {
+            Sim::SPlacedFile placed;
+            placed.key = {0, location};
+            placed.file.name = name;
+            placed.file.typeCode = programType;
+            placed.file.fileVersion = 100;
+            SDepSpec byName;
+            byName.status = SDepSpec::STATUS_PRESENT;
+            byName.partition = samples;
+            byName.SetName(plays);
+            placed.file.dependencies.push_back(byName);
+            placed.file.data = Sim::WithDependencies(Sim::Bytes(1536, static_cast<uint8_t>(location + 1)),
+                                                     placed.file.dependencies);
+            placed.file.size = static_cast<uint32_t>(placed.file.data.size());
+            return placed;
+        };
+        Sim::SPartitionProfile& programLib = profile.partitions[static_cast<size_t>(programs)];
+        programLib.content = {program("Plays Kept", 0, "Kept Used"), program("Plays Warm", 1, "Warm Strings"),
+                              program("Plays Choir", 2, "Lost Choir")};
+        return Connect(profile);
+    }
+
+    // What the instrument must hold after the restore: the unused sample gone, "Warm
+    // Strings" in its place and played by the program that lacked it, nothing else changed.
+    static Store ExpectedAfter(const Store& before, const Store& after, const char* unused)
+    {
+        Store expected = before;
+        expected.erase(unused);
+        SHeld restored = before.at("Kept Used");
+        // The bytes are the library's; the instrument's CRC of them is taken as it reports it.
+        restored.crc = after.contains("Warm Strings") ? after.at("Warm Strings").crc : 0;
+        expected["Warm Strings"] = restored;
+        expected["Plays Warm"].plays = "Samp Lib/Warm Strings";
+        return expected;
+    }
+
     Sorvel::Test::CScratchFolder m_served;
     Sorvel::Test::CLibraryServer m_server;
     Sorvel::Test::CEnvOverride m_caFile;
     Sorvel::Test::CEnvOverride m_caBundle;
+    std::optional<Sorvel::Test::CEnvOverride> m_address;
 };
+
+const char* const kNotInLibrary = "The following missing dependencies could not be found in the Sound Library \n\nLost Choir\n";
 
 } // namespace
 
-// A full sample library, a program that lacks "Warm Strings" (listed under an escaped
-// address) and one that plays a sound the instrument holds: Restore Partition asks in the
-// auto-delete window, removes only the unused sound, and the missing one comes back; every
-// program then plays its own sound.
+// Restore Partition on a full instrument: the sound the library lacks is named by the name
+// its program gives it, the auto-delete window removes only the unused sound, the missing one
+// comes from the library, every program then plays its own sound, and the restore, having
+// listed the instrument again, says it ended successfully.
 TEST_F(MissingJourney, RestoreOntoAFullInstrumentRemovesOnlyWhatNoProgramUses)
 {
     m_journey = "missing";
-    Sim::SInstrumentProfile profile = Sim::GetModelProfile("lunder5");
-    int samples = -1;
-    int programs = -1;
-    for (size_t index = 0; index < profile.partitions.size(); ++index) {
-        if (profile.partitions[index].name == "Samp Lib")
-            samples = static_cast<int>(index);
-        if (profile.partitions[index].name == "Program")
-            programs = static_cast<int>(index);
-    }
-    ASSERT_GE(samples, 0);
-    ASSERT_GE(programs, 0);
-    const auto model = Orsk::Product::CreateProductForId(profile.productId);
-    ASSERT_TRUE(model);
-    // The served sound is a file of the kind the model takes, as the library gives it, under
-    // an address that escapes its blank.
-    const Orsk::Product::CFileSpec& sampleSpec = model->GetPartition("Samp Lib").GetKinds().GetPrimarySpecs().At(0);
-    Sorvel::Test::SContainerFile served;
-    served.type = sampleSpec.GetType().ToString().ToStdString();
-    served.version = std::max(sampleSpec.GetMinVersion(), 0);
-    served.bank = -1;
-    served.location = -1;
-    served.payload = Sorvel::Test::KindPayload(served.type, served.version, 40000);
-    const std::string extension = sampleSpec.GetExtension().ToStdString();
-    Sorvel::Test::WriteContainer(m_served.Path("f/Warm Strings." + extension), served);
-    m_served.Write("list.xml", Sorvel::Test::ListDocument(R"(
-<sound_libraries><lib name="Samples" type="sample"><bank name="Strings" category="1,0">
-  <instrument name="Warm Strings"><item version="3.0"><file url=")" +
-                                                       m_server.Url("/f/Warm%20Strings." + extension) +
-                                                       R"(" size_kb="40"/></item></instrument>
-</bank></lib></sound_libraries>)"));
-    Sorvel::Test::CEnvOverride address(Orsk::SoundLibrary::kListAddressVariable, m_server.Url("/list.xml"));
-    Open();
+    auto device = ConnectFullInstrument("Old Unused");
     Orsk::SoundLibrary::CSoundLibrary& library = *Orsk::SoundLibrary::CSoundLibrary::GetInstance();
-    ASSERT_TRUE(PumpUntil([&] { return !library.GetUrlForFile("Warm Strings").empty(); }, 20000));
-
-    // Two samples fill the partition: one a program plays, one nobody plays.
-    Sim::SPartitionProfile& sampleLib = profile.partitions[static_cast<size_t>(samples)];
-    const auto sample = [&](const char* name, int32_t location, uint32_t bytes, uint8_t fill) {
-        Sim::SPlacedFile placed;
-        placed.key = {0, location};
-        placed.file.name = name;
-        placed.file.typeCode = static_cast<uint32_t>(sampleSpec.GetType().ToInt());
-        placed.file.fileVersion = static_cast<uint32_t>(std::max(sampleSpec.GetMinVersion(), 0));
-        placed.file.data.assign(bytes, fill);
-        placed.file.size = bytes;
-        return placed;
-    };
-    sampleLib.content = {sample("Kept Used", 0, 3 * sampleLib.eraseBlockSize, 0x4B),
-                         sample("Old Unused", 1, 3 * sampleLib.eraseBlockSize, 0x55)};
-    sampleLib.blockCount = sampleLib.BlocksFor(3 * sampleLib.eraseBlockSize) * 2 + sampleLib.reservedBlocks;
-    const auto program = [&](const char* name, int32_t location, const char* plays) {
-        Sim::SPlacedFile placed;
-        placed.key = {0, location};
-        placed.file.name = name;
-        placed.file.typeCode =
-            static_cast<uint32_t>(model->GetPartition("Program").GetKinds().GetPrimarySpecs().At(0).GetType().ToInt());
-        placed.file.fileVersion = 100;
-        SDepSpec byName;
-        byName.status = SDepSpec::STATUS_PRESENT;
-        byName.partition = samples;
-        byName.SetName(plays);
-        byName.nameHash = Orsk::SoundLibrary::CSoundNames::IdOf(plays);
-        placed.file.dependencies.push_back(byName);
-        placed.file.data = Sim::WithDependencies(Sim::Bytes(1536, static_cast<uint8_t>(location + 1)),
-                                                 placed.file.dependencies);
-        placed.file.size = static_cast<uint32_t>(placed.file.data.size());
-        return placed;
-    };
-    Sim::SPartitionProfile& programLib = profile.partitions[static_cast<size_t>(programs)];
-    programLib.content = {program("Plays Kept", 0, "Kept Used"), program("Plays Warm", 1, "Warm Strings")};
-    auto device = Connect(profile);
     const Store before = StoreOf(*device);
     ShowPartition("Program");
     Step("connected");
@@ -201,21 +248,44 @@ TEST_F(MissingJourney, RestoreOntoAFullInstrumentRemovesOnlyWhatNoProgramUses)
     wxTEST_DIALOG(
         {
             Send("ID_MENUITEM_REPAIR");
-            EXPECT_TRUE(PumpUntil([&] { return StoreOf(*device).contains("Warm Strings"); }, 30000))
+            EXPECT_TRUE(PumpUntil([&] { return Status(0) == "Restored 1 missing sound successfully."; }, 30000))
                 << Status(0).ToStdString();
         },
-        CAnswerAutoDelete(), CExpectMessageStarting("Are you sure you want to delete Old Unused?", "Delete", wxID_YES));
+        CExpectNotice(kNotInLibrary), CAnswerAutoDelete(),
+        CExpectMessageStarting("Are you sure you want to delete Old Unused?", "Delete", wxID_YES));
     ASSERT_TRUE(Idle(20000));
     Sorvel::Test::WaitIdle(library);
     Step("restored");
 
     const Store after = StoreOf(*device);
-    Store expected = before;
-    expected.erase("Old Unused");
-    SHeld restored = before.at("Kept Used");
-    // The bytes are the library's; the instrument's CRC of them is taken as it reports it.
-    restored.crc = after.contains("Warm Strings") ? after.at("Warm Strings").crc : 0;
-    expected["Warm Strings"] = restored;
-    expected["Plays Warm"].plays = "Samp Lib/Warm Strings";
-    EXPECT_EQ(StoreDifferences(expected, after), "");
+    EXPECT_EQ(StoreDifferences(ExpectedAfter(before, after, "Old Unused"), after), "");
+}
+
+// The missing sound is in the library's cache already: the user agrees to delete
+// "Vibraphone", and the sound goes in once that is done, where it went nowhere before.
+TEST_F(MissingJourney, ACachedSoundTakesTheRoomTheAgreedDeleteMade)
+{
+    m_journey = "missing-cached";
+    auto device = ConnectFullInstrument("Vibraphone");
+    Orsk::SoundLibrary::CSoundLibrary& library = *Orsk::SoundLibrary::CSoundLibrary::GetInstance();
+    const wxString warm = library.GetUrlForFile("Warm Strings");
+    library.DownloadWithCallback(warm, nullptr, 0);
+    ASSERT_TRUE(Sorvel::Test::WaitIdle(library));
+    ASSERT_TRUE(library.GetCachedFiles().IsCached(warm));
+    const Store before = StoreOf(*device);
+    ShowPartition("Program");
+
+    wxTEST_DIALOG(
+        {
+            Send("ID_MENUITEM_REPAIR");
+            EXPECT_TRUE(PumpUntil([&] { return Status(0) == "Restored 1 missing sound successfully."; }, 30000))
+                << Status(0).ToStdString();
+        },
+        CExpectNotice(kNotInLibrary), CAnswerAutoDelete(),
+        CExpectMessageStarting("Are you sure you want to delete Vibraphone?", "Delete", wxID_YES));
+    ASSERT_TRUE(Idle(20000));
+    Step("restored");
+
+    const Store after = StoreOf(*device);
+    EXPECT_EQ(StoreDifferences(ExpectedAfter(before, after, "Vibraphone"), after), "");
 }

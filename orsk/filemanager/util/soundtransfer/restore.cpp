@@ -16,6 +16,8 @@
 #include "orsk/prompt/iprompt.h"
 #include "orsk/prompt/sameconnection.h"
 #include "orsk/protocol/filetransfer/file.h"
+#include "orsk/soundlibrary/downloadlist.h"
+#include "orsk/soundlibrary/downloadstatus.h"
 #include "orsk/soundlibrary/filenamefromurl.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 
@@ -82,15 +84,9 @@ bool CRestore::ConfirmDelete()
     return false;
 }
 
-CRestore::EResult CRestore::Restore(const Missing& missing, const std::set<SFileLocation>& selected, int partition)
+CRestore::Entries CRestore::FindSources(const Missing& missing, std::set<wxString>& notFound) const
 {
-    if (m_command == nullptr)
-        return RESTORE_NOT_QUEUED;
-    // The sounds, their partitions and the files to remove are those of the instrument
-    // connected now: a question answered after it was swapped for another restores nothing.
-    const Prompt::CSameConnection connection([command = m_command] { return command->GetConnectionSerial(); });
-    std::set<wxString> notFound;
-    std::map<int, std::map<wxString, wxString>> byPartition;
+    Entries byPartition;
     for (const auto& [name, index] : missing) {
         const wxString source = m_library->GetUrlForFile(name);
         if (source.empty())
@@ -98,42 +94,97 @@ CRestore::EResult CRestore::Restore(const Missing& missing, const std::set<SFile
         else
             byPartition[index].emplace(name, source);
     }
+    return byPartition;
+}
+
+bool CRestore::SuggestWhereShort(const Entries& entries, const std::set<SFileLocation>& selected)
+{
     ResetSuggestions();
-    for (const auto& [index, entries] : byPartition) {
+    for (const auto& [index, sounds] : entries) {
         const CPartition* live = LivePartition(index);
         if (live == nullptr)
             continue;
         std::int64_t needed = 0;
-        for (const auto& [name, source] : entries)
+        for (const auto& [name, source] : sounds)
             needed += std::max<std::int64_t>(0, GetLibraryItemSize(name, index));
         if (needed > CSuggestedFileList::FreeBytes(*live) &&
             BuildRestoreSuggestions(selected, *live, std::uint64_t(needed)) != 0)
-            return RESTORE_NOT_PREPARED;
+            return false;
     }
+    return true;
+}
+
+CRestore::EResult CRestore::Restore(const Missing& missing, const std::set<SFileLocation>& selected, int partition)
+{
+    if (m_command == nullptr)
+        return RESTORE_NOT_QUEUED;
+    if (m_run) {
+        if (m_owner != nullptr)
+            m_owner->OnRestoreMessage("The missing sounds are being restored: please wait until that has ended.");
+        return RESTORE_NOT_QUEUED;
+    }
+    // The sounds, their partitions and the files to remove are those of the instrument
+    // connected now: a question answered after it was swapped for another restores nothing.
+    const Prompt::CSameConnection connection([command = m_command] { return command->GetConnectionSerial(); });
+    std::set<wxString> notFound;
+    const Entries byPartition = FindSources(missing, notFound);
+    if (!SuggestWhereShort(byPartition, selected))
+        return RESTORE_NOT_PREPARED;
     if (!notFound.empty()) {
         TellNotFound(notFound);
         if (!StillConnected(connection))
             return RESTORE_NOT_QUEUED;
     }
-    if (m_suggested.GetCount() > 0) {
-        const Product::SPartition& model =
-            LivePartition(partition) != nullptr ? ModelPartition(*m_command, partition) : Product::SPartition::GetNull();
-        if (!m_askRemovals || !m_askRemovals(m_suggested, model.GetItemNoun(), model.GetNouns().ShownPlural()))
-            return RESTORE_NOT_QUEUED;
-        if (!ConfirmDelete())
-            return RESTORE_DECLINED;
-        if (!StillConnected(connection))
-            return RESTORE_NOT_QUEUED;
-        DeleteSuggested();
+    if (byPartition.empty())
+        return RESTORE_QUEUED;
+    // The end starts from the instrument before the first delete.
+    m_run = std::make_unique<CMissingSoundsRun>(EndCheck::CInstrumentState::Read(*m_command));
+    if (const EResult room = MakeRoom(partition, connection); room != RESTORE_QUEUED) {
+        m_run.reset();
+        return room;
     }
+    for (const auto& [index, entries] : byPartition)
+        for (const auto& [name, source] : entries)
+            m_run->Bringing(source, name, index);
     for (const auto& [index, entries] : byPartition) {
         const wxString partitionName =
             LivePartition(index) != nullptr ? ModelPartition(*m_command, index).GetName() : wxString();
         for (const auto& [name, source] : entries)
-            if (!QueueRestore(source, partitionName))
-                return RESTORE_NOT_QUEUED;
+            QueueRestore(source, partitionName);
     }
+    // A run whose sounds all failed at once, or were there already, hears of no queue's end.
+    CallAfter(&CRestore::Advance);
     return RESTORE_QUEUED;
+}
+
+CRestore::EResult CRestore::MakeRoom(int partition, const Prompt::CSameConnection& connection)
+{
+    if (m_suggested.GetCount() == 0)
+        return RESTORE_QUEUED;
+    const Product::SPartition& model =
+        LivePartition(partition) != nullptr ? ModelPartition(*m_command, partition) : Product::SPartition::GetNull();
+    if (!m_askRemovals || !m_askRemovals(m_suggested, model.GetItemNoun(), model.GetNouns().ShownPlural()))
+        return RESTORE_NOT_QUEUED;
+    if (!ConfirmDelete())
+        return RESTORE_DECLINED;
+    if (!StillConnected(connection))
+        return RESTORE_NOT_QUEUED;
+    // The sounds wait until the deletes are done: only then does the room check of their
+    // transfer see the room.
+    for (const SFileLocation& place : m_suggested.LocationsStillUnchanged(*m_command))
+        for (const SSuggestedFile& file : m_suggested.GetSuggested())
+            if (file.location == place)
+                m_run->Deleting(place, file.name);
+    if (!m_run->IsDeleting())
+        return RESTORE_QUEUED;
+    m_run->SetPhase(CMissingSoundsRun::PHASE_DELETING);
+    if (DeleteSuggested() == DELETE_QUEUED)
+        return RESTORE_QUEUED;
+    Tell(m_prompt, "Restore error",
+         "Nothing was restored: the sounds to make room for them could not be deleted.\n\n" +
+             ICommand::BoxText(m_command->GetErrorDetail(), wxS("The instrument refused the deletion.")),
+         Prompt::ICON_ERROR);
+    return RESTORE_NOT_QUEUED;
 }
 
 bool CRestore::StillConnected(const Prompt::CSameConnection& connection)
@@ -184,8 +235,13 @@ int CRestore::BuildRestoreSuggestions(const std::set<SFileLocation>& selected, c
 
 bool CRestore::QueueRestore(const wxString& source, const wxString& partitionName)
 {
-    if (m_library->GetCachedFiles().IsCached(source))
+    if (m_library->GetCachedFiles().IsCached(source)) {
+        if (m_run && m_run->Brings(source) && m_run->GetPhase() == CMissingSoundsRun::PHASE_DELETING) {
+            m_run->SetSound(source, CMissingSoundsRun::SOUND_WAITING);
+            return true;
+        }
         return RestoreFile(source, kAnyPlace);
+    }
     STransferEntry entry;
     entry.name = source;
     entry.location = kAnyPlace;
@@ -198,21 +254,50 @@ bool CRestore::QueueRestore(const wxString& source, const wxString& partitionNam
 
 bool CRestore::RestoreFile(const wxString& source, const SFileLocation& location)
 {
-    if (m_library->GetMatcher().IsOnInstrument(source))
+    const bool ours = m_run && m_run->Brings(source);
+    if (m_library->GetMatcher().IsOnInstrument(source)) {
+        if (ours)
+            m_run->SetSound(source, CMissingSoundsRun::SOUND_SENT);
         return true;
+    }
     const wxString path = m_library->GetCachedFiles().PathOf(source);
     CLocalFileCollection files;
     files.AddFile(path);
     const ITranscodeHelper::EResult converted = m_transcode.ConvertIfNeeded(files, true);
-    if (converted == ITranscodeHelper::RESULT_STARTED)
+    if (converted == ITranscodeHelper::RESULT_STARTED) {
+        if (ours)
+            m_run->SetSound(source, CMissingSoundsRun::SOUND_CONVERTING);
         return true;
-    if (converted != ITranscodeHelper::RESULT_NOT_NEEDED || !m_library->GetCachedFiles().IsCached(source))
+    }
+    if (converted != ITranscodeHelper::RESULT_NOT_NEEDED || !m_library->GetCachedFiles().IsCached(source)) {
+        CannotRestore(source, "it could not be prepared for the instrument.");
         return false;
+    }
     SFileLocation target = location;
-    if (m_library->GetTransfers().TransferToInstrument(source, target))
+    if (m_library->GetTransfers().TransferToInstrument(source, target)) {
+        if (ours)
+            m_run->SetSound(source, CMissingSoundsRun::SOUND_SENT);
         return true;
-    Tell(m_prompt, "Restore error", wxString::Format("Unable to restore %s", path), Prompt::ICON_ERROR);
+    }
+    CannotRestore(source, ICommand::BoxText(m_command != nullptr ? m_command->GetErrorDetail() : wxString(),
+                                            wxS("The instrument did not take it.")));
     return false;
+}
+
+wxString CRestore::SoundName(const wxString& source)
+{
+    const wxString file = SoundLibrary::FileNameFromUrl(source);
+    return file.Contains(".") ? file.BeforeLast('.') : file;
+}
+
+void CRestore::CannotRestore(const wxString& source, const wxString& reason)
+{
+    if (m_run && m_run->Brings(source)) {
+        m_run->Failed(source, reason);
+        return;
+    }
+    Tell(m_prompt, "Restore error", wxString::Format("Unable to restore \"%s\": %s", SoundName(source), reason),
+         Prompt::ICON_ERROR);
 }
 
 CRestore::EDeleteResult CRestore::DeleteSuggested()
@@ -277,11 +362,18 @@ std::int64_t CRestore::GetLocalFileSize(const wxString& path) const
 
 void CRestore::OnTranscodeFinished(ITranscodeHelper::EResult result, CLocalFileCollection* files)
 {
+    const std::vector<wxString> converting =
+        m_run ? m_run->SoundsIn(CMissingSoundsRun::SOUND_CONVERTING) : std::vector<wxString>();
     if (result != ITranscodeHelper::RESULT_SUCCESS) {
         if (m_owner != nullptr)
             m_owner->OnRestoreMessage("Transcode failed");
+        for (const wxString& source : converting)
+            m_run->Failed(source, "it could not be converted to the model's format.");
+        Advance();
         return;
     }
+    for (const wxString& source : converting)
+        m_run->SetSound(source, CMissingSoundsRun::SOUND_SENT);
     for (const CLocalFilePtr& file : *files) {
         const wxString source = "file://" + file->GetFullName();
         if (!m_library->GetCachedFiles().IsCached(source))
@@ -292,6 +384,7 @@ void CRestore::OnTranscodeFinished(ITranscodeHelper::EResult result, CLocalFileC
         if (!m_library->GetTransfers().TransferToInstrument(source, target))
             Tell(m_prompt, "Repair error", wxString::Format("Unable to repair %s", file->GetName()), Prompt::ICON_ERROR);
     }
+    Advance();
 }
 
 void CRestore::OnTranscodeMessage(const wxString& text)
@@ -306,9 +399,11 @@ void CRestore::OnTranscodeProgress(int percent)
         m_owner->OnRestoreProgress(percent);
 }
 
-void CRestore::OnTransferReady(const wxString&, bool failed)
+void CRestore::OnTransferReady(const wxString& name, bool failed)
 {
-    if (!failed)
+    if (failed)
+        CallAfter(&CRestore::OnDownloadFailed, wxString(name.wc_str()));
+    else
         CallAfter(&CRestore::OnTransfersReady);
 }
 
@@ -319,9 +414,120 @@ void CRestore::OnTransfersReady()
             continue;
         if (entry.substitute)
             m_library->GetTransfers().SubstituteOnInstrument(entry.location, entry.name);
+        else if (m_run && m_run->HasFailed(entry.name))
+            continue;  // the run stopped without it
+        else if (m_run && m_run->Brings(entry.name) && m_run->GetPhase() == CMissingSoundsRun::PHASE_DELETING)
+            m_run->SetSound(entry.name, CMissingSoundsRun::SOUND_WAITING);
         else
             RestoreFile(entry.name, entry.location);
     }
+    Advance();
+}
+
+void CRestore::OnDownloadFailed(const wxString& source)
+{
+    if (!m_run || !m_run->Brings(source))
+        return;
+    wxString reason;
+    for (const SoundLibrary::SDownloadStatus& status : m_library->GetDownloads().GetEntries())
+        if (status.m_url == source)
+            reason = status.m_reason;
+    m_run->Failed(source, "the download from the Sound Library failed" + (reason.empty() ? wxString(".") : ": " + reason));
+    Advance();
+}
+
+// --- The run's steps -------------------------------------------------------------------------
+
+void CRestore::OnSessionState(ICallback::EState state, const wxString& text)
+{
+    if (!m_run)
+        return;
+    switch (state) {
+    case ICallback::STATE_READY:
+        // Heard while the session still closes its queue: the step follows once it has.
+        CallAfter(&CRestore::OnSessionIdle);
+        break;
+    case ICallback::STATE_FAILED:
+        if (text == wxS("Cancelled")) {
+            // A Cancel stops the run: what is not sent yet stays away.
+            for (const wxString& source : m_run->SoundsIn(CMissingSoundsRun::SOUND_WAITING))
+                m_run->Failed(source, "not sent, as the restore was cancelled.");
+            for (const wxString& source : m_run->SoundsIn(CMissingSoundsRun::SOUND_FETCHING))
+                m_run->Failed(source, "not sent, as the restore was cancelled.");
+            m_run->SessionFailed("The restore was cancelled.");
+        } else {
+            m_run->SessionFailed(text);
+        }
+        break;
+    case ICallback::STATE_DISCONNECTED:
+        StopRun("The instrument was disconnected, so what it holds now could not be checked.");
+        break;
+    default:
+        break;
+    }
+}
+
+void CRestore::OnSessionIdle()
+{
+    if (!m_run)
+        return;
+    switch (m_run->GetPhase()) {
+    case CMissingSoundsRun::PHASE_DELETING:
+        m_run->SetPhase(CMissingSoundsRun::PHASE_BRINGING);
+        for (const wxString& source : m_run->SoundsIn(CMissingSoundsRun::SOUND_WAITING))
+            RestoreFile(source, kAnyPlace);
+        Advance();
+        break;
+    case CMissingSoundsRun::PHASE_BRINGING:
+        Advance();
+        break;
+    case CMissingSoundsRun::PHASE_LISTING:
+        FinishRun();
+        break;
+    }
+}
+
+void CRestore::Advance()
+{
+    if (!m_run || m_run->GetPhase() != CMissingSoundsRun::PHASE_BRINGING || m_run->IsFetching() || m_command == nullptr)
+        return;
+    const ICommand::EResult listed = m_command->RefreshAllPartitions();
+    if (listed == ICommand::RESULT_SUCCESS) {
+        m_run->SetPhase(CMissingSoundsRun::PHASE_LISTING);
+        return;
+    }
+    // A queue still runs: its end brings the run back here.
+    if (listed == ICommand::RESULT_NOT_READY)
+        return;
+    StopRun("The instrument could not be listed again to check what the restore left: " +
+            m_command->GetResultText(listed));
+}
+
+void CRestore::FinishRun()
+{
+    const std::unique_ptr<CMissingSoundsRun> run = std::move(m_run);
+    const EndCheck::CEndCheckResult result = run->Check(EndCheck::CInstrumentState::Read(*m_command));
+    if (run->Succeeded(result)) {
+        if (m_owner != nullptr)
+            m_owner->OnRestoreMessage(wxString::Format("Restored %zu missing sound%s successfully.", run->GetCount(),
+                                                       run->GetCount() == 1 ? "" : "s"));
+        return;
+    }
+    if (m_owner != nullptr)
+        m_owner->OnRestoreMessage("Restore of missing sounds failed.");
+    Tell(m_prompt, "Restore error", run->FailureText(wxString(), &result), Prompt::ICON_ERROR);
+}
+
+void CRestore::StopRun(const wxString& stop)
+{
+    const std::unique_ptr<CMissingSoundsRun> run = std::move(m_run);
+    for (const CMissingSoundsRun::ESound state :
+         {CMissingSoundsRun::SOUND_FETCHING, CMissingSoundsRun::SOUND_WAITING, CMissingSoundsRun::SOUND_CONVERTING})
+        for (const wxString& source : run->SoundsIn(state))
+            run->Failed(source, "not sent.");
+    if (m_owner != nullptr)
+        m_owner->OnRestoreMessage("Restore of missing sounds failed.");
+    Tell(m_prompt, "Restore error", run->FailureText(stop, nullptr), Prompt::ICON_ERROR);
 }
 
 } // namespace Orsk::FileManager::Util

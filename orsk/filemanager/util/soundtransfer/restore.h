@@ -2,14 +2,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <set>
 #include <utility>
 
 #include <wx/event.h>
 #include <wx/string.h>
 
+#include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/util/soundtransfer/itranscodehelper.h"
 #include "orsk/filemanager/util/soundtransfer/itransferhelper.h"
+#include "orsk/filemanager/util/soundtransfer/missingsoundsrun.h"
 #include "orsk/filemanager/util/soundtransfer/suggestedfilelist.h"
 #include "orsk/filemanager/util/soundtransfer/transcodehelper.h"
 #include "orsk/filemanager/util/soundtransfer/transferhelper.h"
@@ -34,6 +38,13 @@ class IRestore;
 // a newer format, and transfers the sounds into the instrument. Downloads end on the
 // library's worker; their transfers start on the GUI thread through an event queued to
 // this handler. Everything else runs on the GUI thread.
+//
+// A Restore is a run: no sound is sent before the deletes that make room for it are done,
+// and once every sound has been sent or has failed, the instrument is listed again and
+// compared with the end the run must reach. The run says "successfully" only when the two
+// are equal; otherwise one box names what was deleted, each sound that did not come and why,
+// and each difference. The owner passes on the session's states (OnSessionState), by which
+// the run takes its steps.
 class CRestore final : public wxEvtHandler, public ITranscodeHelper, public ITransferHelper {
 public:
     enum EResult : int {
@@ -78,14 +89,41 @@ public:
     std::int64_t GetLibraryItemSize(const wxString& name, int partition) const;
     std::uint64_t BlockAlignedSize(int partition, std::uint64_t size) const;
 
+    // The session's state for the instrument as a whole: ready, failed or disconnected.
+    void OnSessionState(ICallback::EState state, const wxString& text);
+    // Whether a run has not ended yet.
+    bool IsRunning() const { return m_run != nullptr; }
+
     void OnTranscodeFinished(ITranscodeHelper::EResult result, CLocalFileCollection* files) override;
     void OnTranscodeMessage(const wxString& text) override;
     void OnTranscodeProgress(int percent) override;
-    // On the library's worker: only queues the transfers for the GUI thread.
+    // On the library's worker: only queues the transfers, or the failure, for the GUI thread.
     void OnTransferReady(const wxString& name, bool failed) override;
 
 private:
+    using Entries = std::map<int, std::map<wxString, wxString>>;
+
     void OnTransfersReady();
+    void OnDownloadFailed(const wxString& source);
+    // The sounds by partition, then by name, with their library address; the names the
+    // library does not hold go to notFound.
+    Entries FindSources(const Missing& missing, std::set<wxString>& notFound) const;
+    // Suggests what to delete where the sounds do not fit; false when it could not.
+    bool SuggestWhereShort(const Entries& entries, const std::set<Protocol::FileTransfer::SFileLocation>& selected);
+    // Asks for the suggested deletions and queues them; RESULT_QUEUED to go on.
+    EResult MakeRoom(int partition, const Prompt::CSameConnection& connection);
+    // The run's next step once the session is idle after its last one.
+    void OnSessionIdle();
+    // Lists the instrument once no sound is on its way any more.
+    void Advance();
+    // Compares the instrument just listed with the run's end and tells the user.
+    void FinishRun();
+    // Ends the run before its listing; stop says why.
+    void StopRun(const wxString& stop);
+    // A sound that could not be put into the instrument: recorded by a run, told otherwise.
+    void CannotRestore(const wxString& source, const wxString& reason);
+    // The name of the sound of a library address, as the user knows it.
+    static wxString SoundName(const wxString& source);
     int BuildRestoreSuggestions(const std::set<Protocol::FileTransfer::SFileLocation>& selected,
                                 const CPartition& partition, std::uint64_t needed);
     const CPartition* LivePartition(int index) const;
@@ -104,6 +142,7 @@ private:
     ICommandEx* m_command = nullptr;
     AskRemovals m_askRemovals;
     CSuggestedFileList m_suggested;
+    std::unique_ptr<CMissingSoundsRun> m_run;
     CTranscodeHelper m_transcode;
     // Last: it goes first, so that no download reaches a half-destroyed restorer.
     CTransferHelper m_transfer;

@@ -220,6 +220,12 @@ bool CPaneMissingSounds::RestoreDroppedFiles()
     return true;
 }
 
+void CPaneMissingSounds::OnStateChanged(ICallback::EState state, const wxString& text)
+{
+    if (m_restorer)
+        m_restorer->OnSessionState(state, text);
+}
+
 void CPaneMissingSounds::OnRestoreMessage(const wxString& text)
 {
     m_services.SetStatus(text);

@@ -7,6 +7,7 @@
 
 #include <wx/string.h>
 
+#include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/view/filelistmodel/filelistmodel.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 #include "orsk/filemanager/util/transfercheck/irestore.h"
@@ -46,6 +47,8 @@ public:
     bool DroppedFilesLack(const CFileListModel::ShownFiles& shown);
     // Asks the pane to restore, once per drop.
     void OfferOnce();
+    // The session's state, by which a restore under way takes its steps.
+    void OnStateChanged(ICallback::EState state, const wxString& text);
 
     // IRestore
     void OnRestoreMessage(const wxString& text) override;

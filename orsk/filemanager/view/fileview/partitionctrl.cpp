@@ -349,8 +349,10 @@ void CPartitionCtrl::OnStateChanged(int partition, EState state, const wxString&
     if (state == STATE_DISCONNECTED)
         m_told.listed = false;
     if (m_panes->HasPanes())
-        for (CLibrarianCtrl* pane : {&GetLeft(), &GetRight()})
+        for (CLibrarianCtrl* pane : {&GetLeft(), &GetRight()}) {
             pane->GetContents().OnStateChanged(partition, state, text);
+            pane->GetMissingSounds().OnStateChanged(state, text);
+        }
 }
 
 void CPartitionCtrl::ArbitratePendingSelections()

@@ -84,6 +84,20 @@ protected:
         return -1;
     }
 
+    // The session's states reach the run as the librarian pane passes them on; null: no more.
+    void Follow(CRestore* restore)
+    {
+        if (restore == nullptr) {
+            m_window.m_listener.m_onLine = nullptr;
+            return;
+        }
+        m_window.m_listener.m_onLine = [this, restore](const std::string& line) {
+            if (line.rfind("StateChanged", 0) == 0)
+                restore->OnSessionState(Orsk::FileManager::ICallback::EState(m_window.m_listener.m_states.back().state),
+                                        m_window.m_listener.m_states.back().text);
+        };
+    }
+
     bool Holds(int partition, const wxString& name)
     {
         Orsk::Protocol::FileTransfer::CFile* file = nullptr;
@@ -120,8 +134,12 @@ TEST_F(RestoreSession, AMissingSampleComesBackFromTheLibrary)
     {
         CRestore restore(&m_owner, m_prompt, CreatorOf("Sorvel", 1), &library);
         restore.SetCommand(&Commands());
+        Follow(&restore);
         EXPECT_EQ(restore.Restore({{"Violin", samples}}, {}, PartitionNamed("Program")), CRestore::RESTORE_QUEUED);
-        EXPECT_TRUE(PumpUntil([&] { return Holds(samples, "Violin"); }, 20000));
+        EXPECT_TRUE(PumpUntil([&] { return !restore.IsRunning(); }, 20000));
+        Follow(nullptr);
+        EXPECT_TRUE(Holds(samples, "Violin"));
+        EXPECT_EQ(m_owner.messages.back(), "Restored 1 missing sound successfully.");
         WaitIdle(library);
         PumpUntil([&] { return Commands().IsReady(); });
     }
@@ -144,7 +162,8 @@ TEST_F(RestoreSession, WhenSpaceRunsOutTheAgreedRemovalsMakeRoom)
     old.file.size = 3 * samplesProfile.eraseBlockSize;
     old.file.data.assign(old.file.size, 0x5A);
     samplesProfile.content = {old};
-    samplesProfile.blockCount = samplesProfile.BlocksFor(old.file.size) + 1;
+    // Full: the sample and the blocks the instrument keeps for itself take every block.
+    samplesProfile.blockCount = samplesProfile.BlocksFor(old.file.size) + samplesProfile.reservedBlocks;
     Make();
     Connect(profile);
     Orsk::SoundLibrary::CSoundLibrary& library = m_library->Library();
@@ -154,6 +173,7 @@ TEST_F(RestoreSession, WhenSpaceRunsOutTheAgreedRemovalsMakeRoom)
     {
         CRestore restore(&m_owner, m_prompt, CreatorOf("Sorvel", 1), &library);
         restore.SetCommand(&Commands());
+        Follow(&restore);
         std::vector<wxString> proposed;
         CRecordingLauncher launcher;
         restore.SetAskRemovals([&](const CSuggestedFileList& list, const wxString& item, const wxString& nouns) {
@@ -171,9 +191,59 @@ TEST_F(RestoreSession, WhenSpaceRunsOutTheAgreedRemovalsMakeRoom)
         EXPECT_EQ(restore.Restore({{"Violin", samples}}, {}, PartitionNamed("Program")), CRestore::RESTORE_QUEUED);
         EXPECT_EQ(proposed, std::vector<wxString>{"Old"});
         EXPECT_EQ(m_prompt.GetMessages().back().text, "Are you sure you want to delete Old?");
-        EXPECT_TRUE(PumpUntil([&] { return Holds(samples, "Violin"); }, 20000));
+        EXPECT_TRUE(PumpUntil([&] { return !restore.IsRunning(); }, 20000));
+        Follow(nullptr);
+        EXPECT_TRUE(Holds(samples, "Violin"));
         EXPECT_FALSE(Holds(samples, "Old"));
+        EXPECT_EQ(m_owner.messages.back(), "Restored 1 missing sound successfully.");
         WaitIdle(library);
+        PumpUntil([&] { return Commands().IsReady(); });
+    }
+    library.SetManager(nullptr);
+}
+
+// The missing sample is in the library's cache already and the sample library is full: the
+// user agrees to delete the unused sample, and the missing one is sent only once the delete
+// is done, so that the room check of its transfer sees the room. The run lists the
+// instrument again and, finding what it must, says so.
+TEST_F(RestoreSession, ACachedSoundGoesInOnceTheDeleteThatMakesRoomIsDone)
+{
+    ServeViolin();
+    Sim::SInstrumentProfile profile = Sim::GetModelProfile("lunder5");
+    Sim::SPartitionProfile& samplesProfile = ProfilePartition(profile, "Samp Lib");
+    Sim::SPlacedFile vibraphone;
+    vibraphone.key = {0, 0};
+    vibraphone.file.name = "Vibraphone";
+    vibraphone.file.typeCode = 0x75736D70;  // "usmp"
+    vibraphone.file.fileVersion = 300;
+    vibraphone.file.size = 3 * samplesProfile.eraseBlockSize;
+    vibraphone.file.data.assign(vibraphone.file.size, 0x5A);
+    samplesProfile.content = {vibraphone};
+    samplesProfile.blockCount = samplesProfile.BlocksFor(vibraphone.file.size) + samplesProfile.reservedBlocks;
+    Make();
+    Connect(profile);
+    Orsk::SoundLibrary::CSoundLibrary& library = m_library->Library();
+    library.SetManager(&m_manager->GetLibraryLink());
+    const wxString violin = library.GetUrlForFile("Violin");
+    library.DownloadWithCallback(violin, nullptr, 0);
+    ASSERT_TRUE(WaitIdle(library));
+    ASSERT_TRUE(library.GetCachedFiles().IsCached(violin));
+    const int samples = PartitionNamed("Samp Lib");
+    {
+        CRestore restore(&m_owner, m_prompt, CreatorOf("Sorvel", 1), &library);
+        restore.SetCommand(&Commands());
+        Follow(&restore);
+        restore.SetAskRemovals([](const CSuggestedFileList&, const wxString&, const wxString&) { return true; });
+        m_prompt.ExpectMessage("Delete", Orsk::Prompt::ANSWER_YES);
+        EXPECT_EQ(restore.Restore({{"Violin", samples}}, {}, PartitionNamed("Program")), CRestore::RESTORE_QUEUED);
+        EXPECT_EQ(m_prompt.GetMessages().back().text, "Are you sure you want to delete Vibraphone?");
+        EXPECT_TRUE(PumpUntil([&] { return !restore.IsRunning(); }, 20000));
+        Follow(nullptr);
+        EXPECT_TRUE(Holds(samples, "Violin"));
+        EXPECT_FALSE(Holds(samples, "Vibraphone"));
+        ASSERT_FALSE(m_owner.messages.empty());
+        EXPECT_EQ(m_owner.messages.back(), "Restored 1 missing sound successfully.");
+        EXPECT_EQ(m_prompt.GetMessages().size(), 1u) << m_prompt.GetMessages().back().text;
         PumpUntil([&] { return Commands().IsReady(); });
     }
     library.SetManager(nullptr);

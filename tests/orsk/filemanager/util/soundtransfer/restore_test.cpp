@@ -45,10 +45,17 @@ public:
 
     // Another number once the instrument was swapped for another.
     std::optional<unsigned> GetConnectionSerial() const override { return serial; }
+    // The listing a run's end check asks for; its end is the test's to tell.
+    EResult RefreshAllPartitions() override
+    {
+        ++listings;
+        return RESULT_SUCCESS;
+    }
 
     Locations deleted;
     std::vector<wxString> downloaded;
     unsigned serial = 1;
+    int listings = 0;
 };
 
 class CManager : public CCacheFolderManager {
@@ -116,6 +123,7 @@ protected:
   <instrument name="Cello"><item version="4.0"><file url="{base}/Cello.usmp4" size_kb="3"/></item></instrument>
   <instrument name="Warm Strings"><item version="4.0"><file url="{base}/Warm%20Strings.usmp4" size_kb="1"/></item></instrument>
   <instrument name="Soft Pad"><item version="4.0"><file url="{base}/Soft Pad.usmp4" size_kb="1"/></item></instrument>
+  <instrument name="Unserved"><item version="4.0"><file url="{base}/Unserved.usmp4" size_kb="3"/></item></instrument>
 </bank></lib></sound_libraries>)")};
     Orsk::SoundLibrary::CSoundLibrary& m_library = m_fixture.Library();
     CManager m_manager{m_fixture.m_scratch.Path("cache"), m_command};
@@ -179,8 +187,72 @@ TEST_F(Restore, WhenSpaceRunsOutTheSuggestedFilesGoFirst)
     EXPECT_EQ(m_restore.Restore({{"Cello", SAMPLES}}, {}, PROGRAM), CRestore::RESTORE_QUEUED);
     ASSERT_EQ(m_command.deleted.size(), 1u);
     EXPECT_EQ(m_command.deleted[0], m_restore.GetSuggestedFiles().GetSuggested().at(0).location);
+    // The sound waits for the end of the deletion: the room check of its transfer must see it.
+    ASSERT_TRUE(WaitIdle(m_library));
+    PumpPending();
+    EXPECT_TRUE(m_command.downloaded.empty());
+    m_restore.OnSessionState(ICallback::STATE_READY, "Ready");
     ASSERT_TRUE(PumpUntil([&] { return !m_command.downloaded.empty(); }));
     EXPECT_EQ(m_command.downloaded, std::vector<wxString>{"Cello.usmp4"});
+}
+
+// A sound already in the library's cache waits for the deletion too.
+TEST_F(Restore, ACachedSoundIsSentOnlyOnceTheDeletionIsDone)
+{
+    const wxString cello = m_library.GetUrlForFile("Cello");
+    m_library.DownloadWithCallback(cello, nullptr, 0);
+    ASSERT_TRUE(WaitIdle(m_library));
+    ASSERT_TRUE(m_library.GetCachedFiles().IsCached(cello));
+    SetFree(100);
+    Sample(0, "Old", 4000);
+    m_restore.SetAskRemovals([](const CSuggestedFileList&, const wxString&, const wxString&) { return true; });
+    m_prompt.ExpectMessage("Delete", Orsk::Prompt::ANSWER_YES);
+    EXPECT_EQ(m_restore.Restore({{"Cello", SAMPLES}}, {}, PROGRAM), CRestore::RESTORE_QUEUED);
+    EXPECT_EQ(m_command.deleted, std::vector<SFileLocation>{SFileLocation(SAMPLES, 0, 0)});
+    PumpPending();
+    EXPECT_TRUE(m_command.downloaded.empty());
+    m_restore.OnSessionState(ICallback::STATE_READY, "Ready");
+    ASSERT_TRUE(PumpUntil([&] { return !m_command.downloaded.empty(); }));
+    EXPECT_EQ(m_command.downloaded, std::vector<wxString>{"Cello.usmp4"});
+}
+
+// A run that deleted a sound to make room and then could not fetch the sound says, in one
+// box, what it deleted and why the sound did not come; its status is no success.
+TEST_F(Restore, AFailedDownloadAfterADeletionIsToldInOneBox)
+{
+    SetFree(100);
+    Sample(0, "Old", 4000);
+    m_restore.SetAskRemovals([](const CSuggestedFileList&, const wxString&, const wxString&) { return true; });
+    m_prompt.ExpectMessage("Delete", Orsk::Prompt::ANSWER_YES);
+    EXPECT_EQ(m_restore.Restore({{"Unserved", SAMPLES}}, {}, PROGRAM), CRestore::RESTORE_QUEUED);
+    ASSERT_TRUE(WaitIdle(m_library));
+    PumpPending();
+    m_restore.OnSessionState(ICallback::STATE_READY, "Ready");
+    ASSERT_TRUE(PumpUntil([&] { return m_command.listings == 1; }));
+    EXPECT_TRUE(m_restore.IsRunning());
+    m_prompt.ExpectMessage("Restore error", Orsk::Prompt::ANSWER_OK);
+    m_restore.OnSessionState(ICallback::STATE_READY, "Ready");
+    ASSERT_TRUE(PumpUntil([&] { return !m_restore.IsRunning(); }));
+    EXPECT_TRUE(m_command.downloaded.empty());
+    const wxString box = m_prompt.GetMessages().back().text;
+    EXPECT_TRUE(box.StartsWith("Deleted to make room: \"Old\".\n\nNot restored:\n\"Unserved\": the download from the "
+                               "Sound Library failed"))
+        << box;
+    EXPECT_EQ(m_owner.messages.back(), "Restore of missing sounds failed.");
+}
+
+// Every sound sent and the instrument listed again as it must be: the run says so.
+TEST_F(Restore, ARunEndsSuccessfullyAfterItsListing)
+{
+    EXPECT_EQ(m_restore.Restore({{"Violin", SAMPLES}}, {}, PROGRAM), CRestore::RESTORE_QUEUED);
+    ASSERT_TRUE(PumpUntil([&] { return !m_command.downloaded.empty(); }));
+    m_restore.OnSessionState(ICallback::STATE_READY, "Ready");
+    ASSERT_TRUE(PumpUntil([&] { return m_command.listings == 1; }));
+    EXPECT_EQ(m_restore.Restore({{"Cello", SAMPLES}}, {}, PROGRAM), CRestore::RESTORE_NOT_QUEUED) << "one run at a time";
+    m_restore.OnSessionState(ICallback::STATE_READY, "Ready");
+    ASSERT_TRUE(PumpUntil([&] { return !m_restore.IsRunning(); }));
+    // The recording command lists no partition: nothing differs, and nothing was lost.
+    EXPECT_EQ(m_owner.messages.back(), "Restored 1 missing sound successfully.");
 }
 
 // The instrument is swapped for another while the restore waits for the user: the notice of

@@ -1,0 +1,153 @@
+#include "orsk/filemanager/util/soundtransfer/missingsoundsrun.h"
+
+#include <algorithm>
+#include <set>
+
+#include "orsk/filemanager/endcheck/endcheck.h"
+#include "orsk/filemanager/endcheck/endcheckwords.h"
+
+namespace Orsk::FileManager::Util {
+
+namespace {
+
+wxString Quoted(const std::vector<wxString>& names)
+{
+    wxString text;
+    for (const wxString& name : names)
+        text += (text.empty() ? "\"" : ", \"") + name + "\"";
+    return text;
+}
+
+} // namespace
+
+CMissingSoundsRun::CMissingSoundsRun(const EndCheck::CInstrumentState& before) : m_end(before) {}
+
+void CMissingSoundsRun::Deleting(const SFileLocation& place, const wxString& name)
+{
+    m_end.Delete(place);
+    m_deleted.push_back(name);
+}
+
+void CMissingSoundsRun::Bringing(const wxString& source, const wxString& name, int partition)
+{
+    SSound& sound = m_sounds[source];
+    sound.name = name;
+    sound.partition = partition;
+}
+
+void CMissingSoundsRun::SetSound(const wxString& source, ESound state)
+{
+    if (const auto found = m_sounds.find(source); found != m_sounds.end() && found->second.state != SOUND_FAILED)
+        found->second.state = state;
+}
+
+bool CMissingSoundsRun::HasFailed(const wxString& source) const
+{
+    const auto found = m_sounds.find(source);
+    return found != m_sounds.end() && found->second.state == SOUND_FAILED;
+}
+
+void CMissingSoundsRun::Failed(const wxString& source, const wxString& reason)
+{
+    if (const auto found = m_sounds.find(source); found != m_sounds.end()) {
+        found->second.state = SOUND_FAILED;
+        found->second.failure = reason;
+    }
+}
+
+std::vector<wxString> CMissingSoundsRun::SoundsIn(ESound state) const
+{
+    std::vector<wxString> sources;
+    for (const auto& [source, sound] : m_sounds)
+        if (sound.state == state)
+            sources.push_back(source);
+    return sources;
+}
+
+bool CMissingSoundsRun::IsFetching() const
+{
+    return std::any_of(m_sounds.begin(), m_sounds.end(), [](const auto& entry) {
+        return entry.second.state == SOUND_FETCHING || entry.second.state == SOUND_CONVERTING ||
+               entry.second.state == SOUND_WAITING;
+    });
+}
+
+void CMissingSoundsRun::SessionFailed(const wxString& text)
+{
+    if (!text.empty() && std::find(m_sessionFailures.begin(), m_sessionFailures.end(), text) == m_sessionFailures.end())
+        m_sessionFailures.push_back(text);
+}
+
+// A sound goes where the session finds room for it: the end holds it wherever the listing
+// shows it in its partition. One the listing does not show is a difference of its own.
+EndCheck::CEndCheckResult CMissingSoundsRun::Check(const EndCheck::CInstrumentState& after) const
+{
+    EndCheck::CExpectedEnd end = m_end;
+    std::set<SFileLocation> taken;
+    for (const EndCheck::SExpectedFile& file : end.Files())
+        taken.insert(file.file.place);
+    EndCheck::CEndCheckResult absent;
+    const EndCheck::CEndCheckWords words(after);
+    for (const auto& [source, sound] : m_sounds) {
+        if (sound.state == SOUND_FAILED)
+            continue;
+        if (!after.IsListed(sound.partition)) {
+            absent.AddNote("The " + words.Noun(sound.partition) + "s of partition " +
+                           wxString::Format("%d", sound.partition + 1) + " were not listed again: they were not checked.");
+            continue;
+        }
+        const auto& files = after.GetFiles();
+        const auto found = std::find_if(files.begin(), files.end(), [&](const auto& entry) {
+            return entry.first.partition == sound.partition && entry.second.name == sound.name;
+        });
+        // A sound written over a file the end keeps is told as that file's loss.
+        if (found != files.end() && taken.count(found->first) != 0)
+            continue;
+        if (found != files.end()) {
+            EndCheck::SListedFile brought;
+            brought.place = found->first;
+            brought.name = sound.name;
+            end.Add(brought);
+            continue;
+        }
+        const SFileLocation partition(sound.partition, -1, -1);
+        absent.Add({EndCheck::DIFFERENCE_FILE_MISSING, partition,
+                    EndCheck::CEndCheckWords::Capital(words.File(partition, sound.name)) + " is not there."});
+    }
+    EndCheck::CEndCheckResult result = EndCheck::CEndCheck::Compare(end, after);
+    for (const EndCheck::SDifference& difference : result.GetDifferences())
+        absent.Add(difference);
+    for (const wxString& note : result.GetNotes())
+        absent.AddNote(note);
+    return absent;
+}
+
+bool CMissingSoundsRun::Succeeded(const EndCheck::CEndCheckResult& result) const
+{
+    return result.IsEqual() && m_sessionFailures.empty() && SoundsIn(SOUND_FAILED).empty();
+}
+
+wxString CMissingSoundsRun::FailureText(const wxString& stop, const EndCheck::CEndCheckResult* result) const
+{
+    std::vector<wxString> paragraphs;
+    if (!stop.empty())
+        paragraphs.push_back(stop);
+    if (!m_deleted.empty())
+        paragraphs.push_back("Deleted to make room: " + Quoted(m_deleted) + ".");
+    wxString failed;
+    for (const auto& [source, sound] : m_sounds)
+        if (sound.state == SOUND_FAILED)
+            failed += "\n\"" + sound.name + "\": " + sound.failure;
+    if (!failed.empty())
+        paragraphs.push_back("Not restored:" + failed);
+    for (const wxString& text : m_sessionFailures)
+        paragraphs.push_back(text);
+    if (result != nullptr && !result->IsEqual())
+        paragraphs.push_back("The instrument does not hold what the restore was to leave:\n\n" + result->Text());
+    wxString text;
+    for (const wxString& paragraph : paragraphs)
+        text += (text.empty() ? "" : "\n\n") + paragraph;
+    return text;
+}
+
+} // namespace Orsk::FileManager::Util
