@@ -8,6 +8,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <wx/filefn.h>
 #include <wx/testing.h>
 
 #include "orsk/filemanager/util/autodelete/autodeletedialog.h"
@@ -157,7 +158,8 @@ protected:
         served.location = -1;
         served.payload = Sorvel::Test::KindPayload(served.type, served.version, 40000);
         const std::string extension = sampleSpec.GetExtension().ToStdString();
-        Sorvel::Test::WriteContainer(m_served.Path("f/Warm Strings." + extension), served);
+        m_servedSound = m_served.Path("f/Warm Strings." + extension);
+        Sorvel::Test::WriteContainer(m_servedSound, served);
         m_served.Write("list.xml", Sorvel::Test::ListDocument(R"(
 <sound_libraries><lib name="Samples" type="sample"><bank name="Strings" category="1,0">
   <instrument name="Warm Strings"><item version="3.0"><file url=")" +
@@ -226,6 +228,8 @@ protected:
     Sorvel::Test::CEnvOverride m_caFile;
     Sorvel::Test::CEnvOverride m_caBundle;
     std::optional<Sorvel::Test::CEnvOverride> m_address;
+    // Where the server keeps the sound it serves.
+    wxString m_servedSound;
 };
 
 const char* const kNotInLibrary = "The following missing dependencies could not be found in the Sound Library \n\nLost Choir\n";
@@ -288,4 +292,34 @@ TEST_F(MissingJourney, ACachedSoundTakesTheRoomTheAgreedDeleteMade)
 
     const Store after = StoreOf(*device);
     EXPECT_EQ(StoreDifferences(ExpectedAfter(before, after, "Vibraphone"), after), "");
+}
+
+// The library lists the sound but cannot serve it: the agreed delete has been made, the
+// download fails, and one box says what was deleted and why the sound did not come; the
+// instrument, listed again, lacks only what was deleted.
+TEST_F(MissingJourney, AFailedDownloadAfterTheDeleteIsToldInOneBox)
+{
+    m_journey = "missing-failed";
+    auto device = ConnectFullInstrument("Vibraphone");
+    ASSERT_TRUE(wxRemoveFile(m_servedSound));
+    const Store before = StoreOf(*device);
+    ShowPartition("Program");
+
+    wxTEST_DIALOG(
+        {
+            Send("ID_MENUITEM_REPAIR");
+            EXPECT_TRUE(PumpUntil([&] { return Status(0) == "Restore of missing sounds failed."; }, 30000))
+                << Status(0).ToStdString();
+        },
+        CExpectNotice(kNotInLibrary), CAnswerAutoDelete(),
+        CExpectMessageStarting("Are you sure you want to delete Vibraphone?", "Delete", wxID_YES),
+        CExpectMessageStarting("Deleted to make room: \"Vibraphone\".\n\nNot restored:\n\"Warm Strings\": the download "
+                               "from the Sound Library failed",
+                               "Restore error"));
+    ASSERT_TRUE(Idle(20000));
+    Step("failed");
+
+    Store expected = before;
+    expected.erase("Vibraphone");
+    EXPECT_EQ(StoreDifferences(expected, StoreOf(*device)), "");
 }

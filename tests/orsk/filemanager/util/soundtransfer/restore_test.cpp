@@ -241,6 +241,28 @@ TEST_F(Restore, AFailedDownloadAfterADeletionIsToldInOneBox)
     EXPECT_EQ(m_owner.messages.back(), "Restore of missing sounds failed.");
 }
 
+// The instrument goes while the sound waits for the deletion: the run ends at once, and its
+// box says what was deleted and that the sound was not sent.
+TEST_F(Restore, AnUnplugEndsTheRunNamingWhatWasDeleted)
+{
+    SetFree(100);
+    Sample(0, "Old", 4000);
+    m_restore.SetAskRemovals([](const CSuggestedFileList&, const wxString&, const wxString&) { return true; });
+    m_prompt.ExpectMessage("Delete", Orsk::Prompt::ANSWER_YES);
+    EXPECT_EQ(m_restore.Restore({{"Cello", SAMPLES}}, {}, PROGRAM), CRestore::RESTORE_QUEUED);
+    ASSERT_TRUE(WaitIdle(m_library));
+    PumpPending();
+    m_prompt.ExpectMessage("Restore error", Orsk::Prompt::ANSWER_OK);
+    m_restore.OnSessionState(ICallback::STATE_DISCONNECTED, "");
+    EXPECT_FALSE(m_restore.IsRunning());
+    EXPECT_EQ(m_prompt.GetMessages().back().text,
+              "The instrument was disconnected, so what it holds now could not be checked.\n\nDeleted to make room: "
+              "\"Old\".\n\nNot restored:\n\"Cello\": not sent.");
+    EXPECT_EQ(m_command.listings, 0);
+    PumpPending();
+    EXPECT_TRUE(m_command.downloaded.empty());
+}
+
 // Every sound sent and the instrument listed again as it must be: the run says so.
 TEST_F(Restore, ARunEndsSuccessfullyAfterItsListing)
 {
