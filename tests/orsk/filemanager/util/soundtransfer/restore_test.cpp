@@ -38,10 +38,13 @@ public:
     }
     EResult DownloadFiles(const SDownloadTarget&, const CLocalFileCollection& files, EReplace) override
     {
+        if (refusal != RESULT_SUCCESS)
+            return refusal;
         for (const CLocalFilePtr& file : files)
             downloaded.push_back(file->GetFullName());
         return RESULT_SUCCESS;
     }
+    wxString GetErrorDetail() override { return refusal == RESULT_SUCCESS ? wxString() : wxString("Bank is full"); }
 
     // Another number once the instrument was swapped for another.
     std::optional<unsigned> GetConnectionSerial() const override { return serial; }
@@ -56,6 +59,7 @@ public:
     std::vector<wxString> downloaded;
     unsigned serial = 1;
     int listings = 0;
+    EResult refusal = RESULT_SUCCESS;  // what a download answers
 };
 
 class CManager : public CCacheFolderManager {
@@ -261,6 +265,48 @@ TEST_F(Restore, AnUnplugEndsTheRunNamingWhatWasDeleted)
     EXPECT_EQ(m_command.listings, 0);
     PumpPending();
     EXPECT_TRUE(m_command.downloaded.empty());
+}
+
+// A Cancel while the sound waits for the deletion: the sound is not sent, the instrument is
+// listed again, and the box says that the restore was cancelled and what it deleted.
+TEST_F(Restore, ACancelStopsTheSoundsNotSentAndTheRunStillListsTheInstrument)
+{
+    SetFree(100);
+    Sample(0, "Old", 4000);
+    m_restore.SetAskRemovals([](const CSuggestedFileList&, const wxString&, const wxString&) { return true; });
+    m_prompt.ExpectMessage("Delete", Orsk::Prompt::ANSWER_YES);
+    EXPECT_EQ(m_restore.Restore({{"Cello", SAMPLES}}, {}, PROGRAM), CRestore::RESTORE_QUEUED);
+    ASSERT_TRUE(WaitIdle(m_library));
+    PumpPending();
+    m_restore.OnSessionState(ICallback::STATE_FAILED, "Cancelled");
+    m_restore.OnSessionState(ICallback::STATE_READY, "Ready");
+    ASSERT_TRUE(PumpUntil([&] { return m_command.listings == 1; }));
+    m_prompt.ExpectMessage("Restore error", Orsk::Prompt::ANSWER_OK);
+    m_restore.OnSessionState(ICallback::STATE_READY, "Ready");
+    ASSERT_TRUE(PumpUntil([&] { return !m_restore.IsRunning(); }));
+    EXPECT_TRUE(m_command.downloaded.empty());
+    EXPECT_EQ(m_prompt.GetMessages().back().text,
+              "Deleted to make room: \"Old\".\n\nNot restored:\n\"Cello\": not sent, as the restore was cancelled."
+              "\n\nThe restore was cancelled.");
+}
+
+// A sound the instrument refuses is named, never by the path of the library's cache: in the
+// run's box, and, outside a run (a bundle's), in a box of its own.
+TEST_F(Restore, ARefusedSoundIsNamedWithTheReasonAndNoPath)
+{
+    m_command.refusal = ICommand::RESULT_FILE_SYSTEM_FULL;
+    EXPECT_EQ(m_restore.Restore({{"Violin", SAMPLES}}, {}, PROGRAM), CRestore::RESTORE_QUEUED);
+    ASSERT_TRUE(WaitIdle(m_library));
+    PumpPending();
+    EXPECT_EQ(m_command.listings, 1) << "the listing follows the last sound, sent or not";
+    m_prompt.ExpectMessage("Restore error", Orsk::Prompt::ANSWER_OK);
+    m_restore.OnSessionState(ICallback::STATE_READY, "Ready");
+    ASSERT_TRUE(PumpUntil([&] { return !m_restore.IsRunning(); }));
+    EXPECT_EQ(m_prompt.GetMessages().back().text, "Not restored:\n\"Violin\": Bank is full");
+
+    m_prompt.ExpectMessage("Restore error", Orsk::Prompt::ANSWER_OK);
+    EXPECT_FALSE(m_restore.RestoreFile(m_library.GetUrlForFile("Violin"), SFileLocation(-1, -1, -1)));
+    EXPECT_EQ(m_prompt.GetMessages().back().text, "Unable to restore \"Violin\": Bank is full");
 }
 
 // Every sound sent and the instrument listed again as it must be: the run says so.
