@@ -50,7 +50,7 @@ public:
     enum EResult : int {
         RESTORE_QUEUED = 0,
         RESTORE_NOT_PREPARED = 1,
-        RESTORE_NOT_QUEUED = 2,   // no manager, the user cancelled, or a restore was refused
+        RESTORE_NOT_QUEUED = 2,   // no manager, a run under way, the user cancelled, or the deletes were refused
         RESTORE_DECLINED = 3,     // the user did not want the suggested files deleted
     };
     enum EDeleteResult : int { DELETE_QUEUED = 0, DELETE_REFUSED = 2 };
