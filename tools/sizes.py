@@ -25,7 +25,6 @@ PRODUCT_FOLDERS = ("orsk", "tavik", "sim", "src")
 # splits it has landed. The list only shrinks.
 EXCEPTIONS = [
     ("orsk/soundlibrary/downloads.cpp", "ProcessQueue", "grew by the reasons a failed fetch now gives; its steps split with the tree's rework"),
-    ("orsk/filemanager/feature/conversion/programconvert.cpp", "Run", "grew by the end it declares for the check; split with the tree's rework"),
     ("src/commands/downloadcommands.cpp", "OnBundleDownload", "grew by the refusal where the model makes no bundles; split with the tree's rework"),
 ]
 
