@@ -135,6 +135,18 @@ void CPortUSB::Close()
         m_stream->Close();
 }
 
+void CPortUSB::Detach()
+{
+    if (IsOpen())
+        Close();
+    m_reopenTimer.Stop();
+    m_stream.reset();
+    m_filter.reset();
+    if (m_factory)
+        m_factory->RemoveDelegate(this);
+    m_factory = nullptr;
+}
+
 bool CPortUSB::OpenNextDevice()
 {
     if (!m_factory || !m_filter)

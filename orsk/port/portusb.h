@@ -51,6 +51,9 @@ public:
     const USB::SUSBDeviceInfo& GetDeviceInfo() const;
     // Tells the endpoints the link closed and closes the stream (which stays).
     void Close();
+    // Closes the port for good: the stream goes and the factory is left, so that the port
+    // opens no device again. It stays a port the endpoints still registered unregister from.
+    void Detach();
     // Gives up the device just opened (marked busy so it is not chosen again) and opens
     // a stream on the next matching one.
     virtual bool OpenNextDevice();

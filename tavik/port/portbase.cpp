@@ -51,6 +51,12 @@ bool CPortBase::IsRegistered(const IPortEndpoint* endpoint) const
     return endpoint && std::find(m_slots.begin(), m_slots.end(), endpoint) != m_slots.end();
 }
 
+bool CPortBase::HasEndpoints() const
+{
+    return std::any_of(m_slots.begin(), m_slots.end(),
+                       [](const IPortEndpoint* endpoint) { return endpoint != CProtocolDummy::Instance(); });
+}
+
 // A handler may unregister or delete endpoints, so each slot is read afresh.
 void CPortBase::NotifyConnected()
 {

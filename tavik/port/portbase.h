@@ -52,6 +52,8 @@ public:
 
     std::string ErrorText(const SPortError& error) const;
     bool IsRegistered(const IPortEndpoint* endpoint) const;
+    // Whether any slot holds an endpoint, which will unregister from the port as it goes.
+    bool HasEndpoints() const;
     void NotifyConnected();
     void NotifyDisconnected();
     void NotifyError(const SPortError& error);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "orsk/port/portusb.h"
 #include "orsk/protocolmanager/portmanager/iportmanager.h"
@@ -70,6 +71,7 @@ CPortManagerMulti::~CPortManagerMulti()
     m_remembered.reset();
     DeleteAllProbes();
     m_retired.clear();
+    m_portsInUse.clear();
     m_factory.reset();
     m_chooser.reset();
 }
@@ -113,8 +115,23 @@ void CPortManagerMulti::Retire(std::unique_ptr<CProbe> probe)
 {
     probe->Retire();
     if (m_retired.empty())
-        CallAfter([this] { m_retired.clear(); });
+        CallAfter(&CPortManagerMulti::DeleteRetired);
     m_retired.push_back(std::move(probe));
+}
+
+void CPortManagerMulti::DeleteRetired()
+{
+    std::vector<std::unique_ptr<CProbe>> gone = std::move(m_retired);
+    m_retired.clear();
+    std::move(m_portsInUse.begin(), m_portsInUse.end(), std::back_inserter(gone));
+    m_portsInUse.clear();
+    for (auto& probe : gone) {
+        Port::CPortUSB* port = probe->GetPort();
+        if (port && port->HasEndpoints()) {
+            port->Detach();
+            m_portsInUse.push_back(std::move(probe));
+        }
+    }
 }
 
 void CPortManagerMulti::Judge(CProbe& probe, EProbeResult result) const

@@ -89,6 +89,11 @@ private:
     // may release the instrument, and the chooser's modal loop run, inside the report of
     // the very probe that goes.
     void Retire(std::unique_ptr<CProbe> probe);
+    // Deletes the retired probes but those whose port the session still uses: a client it
+    // keeps past the disconnection (while a box is up) unregisters from that port later.
+    // Such a port is detached and looked at again with the next retired probes, and goes
+    // with the manager at the latest.
+    void DeleteRetired();
     void SelectProbe(CProbe* probe);
     void RunChooser();
     void UpdateChooser();
@@ -99,6 +104,7 @@ private:
     std::unique_ptr<USB::CFactory> m_factory;
     std::vector<std::unique_ptr<CProbe>> m_probes;
     std::vector<std::unique_ptr<CProbe>> m_retired;
+    std::vector<std::unique_ptr<CProbe>> m_portsInUse;
     USB::SUSBDeviceFilter m_filter;
     CProbe* m_current = nullptr;
     std::unique_ptr<IProbeChooser> m_chooser;

@@ -491,3 +491,31 @@ TEST_F(PortManagerMultiTest, DeletingTheManagerWhileProbingLeavesNothingBehind)
     EXPECT_TRUE(m_session.m_reports.empty());
     EXPECT_EQ(Orsk::USB::CFactory::GetInstance(), nullptr);
 }
+
+// The session keeps a client on the port it was given past the disconnection (a file manager
+// kept while a box is up), and the instrument comes back to a new probe: the old probe is
+// retired, yet its port stays until that client has unregistered from it.
+TEST_F(PortManagerMultiTest, APortTheSessionStillUsesOutlivesItsRetiredProbe)
+{
+    struct SQueryListener : Orsk::Protocol::Ctrl::ICtrlProtocol {
+        void OnProtocolQueryCompleted(int) override {}
+    } listener;
+    auto brallo = Plug(ListedInstrument(35, "Brallo", 350));
+    Rescan();
+    ASSERT_TRUE(AwaitFinished(1));
+    Settle();
+    ASSERT_THAT(m_session.m_reports, ElementsAre("connected 35"));
+    CProbe* first = m_portManager->GetCurrentProbe();
+    auto kept = std::make_unique<Orsk::Protocol::Ctrl::CCtrlProtocol>(m_portManager->GetPort(), &listener);
+
+    m_bus->Unplug(*brallo);
+    Rescan();
+    m_bus->Replug(*brallo);
+    Rescan();
+    ASSERT_TRUE(AwaitReports(3));
+    PumpPending();
+    EXPECT_THAT(m_session.m_reports, ElementsAre("connected 35", "disconnected", "connected 35"));
+    EXPECT_NE(m_portManager->GetCurrentProbe(), first) << "a new probe took the instrument";
+    kept.reset();
+    PumpPending();
+}
