@@ -73,6 +73,17 @@ void CSweepTally::Checked(const std::string& key, const std::string& feature,
     ++m_counts[key][feature].checked;
 }
 
+std::vector<std::string> CSweepTally::EndFindings(const std::vector<std::string>& told, size_t from)
+{
+    // The words every run's end box opens its list of differences with.
+    static const std::string kDiffers = "The instrument does not hold what the ";
+    std::vector<std::string> findings;
+    for (size_t i = from; i < told.size(); ++i)
+        if (told[i].find(kDiffers) != std::string::npos)
+            findings.push_back(told[i]);
+    return findings;
+}
+
 std::string CSweepTally::Summary() const
 {
     std::string line = "sweep " + m_sweep + ", cases checked:";

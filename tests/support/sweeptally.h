@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -36,6 +37,12 @@ public:
     // One case of the feature carried through on the key. What the end check of the run
     // found on the instrument comes with it; a finding fails the test.
     void Checked(const std::string& key, const std::string& feature, const std::vector<std::string>& endFindings = {});
+
+    // Of what the case's runs told the user (their boxes and status texts), from the text at
+    // from on, each in which a run's end check names a difference between the instrument and
+    // the end it was to reach. A run stopped on purpose names what it lost in the same words:
+    // a case passes from past its stopped runs.
+    static std::vector<std::string> EndFindings(const std::vector<std::string>& told, size_t from = 0);
 
     // The line the end of the program prints: per key and feature the cases checked, and the
     // seeds drawn past a case's first where its content did not meet the precondition.

@@ -45,6 +45,7 @@ void CSessionWindow::ShowError(const wxString& text, const wxString& title)
         return;
     Note("Error " + title.ToStdString());
     m_errors.emplace_back(text, title);
+    m_told.push_back((title + ": " + text).utf8_string());
 }
 
 void CSessionWindow::OnPartitionCheck(int partition, EVerdict verdict, const wxString& text)

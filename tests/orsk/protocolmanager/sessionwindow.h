@@ -45,8 +45,10 @@ public:
     void SetStatusText(const wxString& text, int field) override
     {
         m_status[field] = text;
-        if (field == kActivityField)
+        if (field == kActivityField) {
             m_statusHistory.push_back(text);
+            m_told.push_back(text.utf8_string());
+        }
     }
     void OnInstrumentEvent(wxEvent&) override { Note("InstrumentEvent"); }
     void ShowError(const wxString& text, const wxString& title) override;
@@ -75,6 +77,9 @@ public:
     // Every activity text in order.
     std::vector<wxString> m_statusHistory;
     std::vector<std::pair<wxString, wxString>> m_errors;  // text, title
+    // Every activity text and box text in order ("<title>: <text>"), which a sweep keeps to
+    // its end, where it looks for what the runs' end checks found.
+    std::vector<std::string> m_told;
     // The latest content check of each partition: verdict and text.
     std::map<int, std::pair<int, wxString>> m_checks;
     // Every percent a feature reported, in order.

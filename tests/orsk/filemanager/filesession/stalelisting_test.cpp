@@ -3,6 +3,8 @@
 // next run must plan on what the instrument holds: it succeeds, and leaves the instrument as
 // the same two runs leave one that refused nothing, down to what every program plays.
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -26,6 +28,7 @@
 #include "tests/orsk/filemanager/filesession/endtoend.h"
 #include "tests/support/instrumentsnapshot.h"
 #include "tests/support/storegenerator.h"
+#include "tests/support/sweeptally.h"
 
 namespace Sorvel::Test::RefusedListing {
 
@@ -42,6 +45,8 @@ enum ERun {
     RUN_DELETE,           // the picked files deleted
     RUN_REFRESH,          // the partition read again, file by file
 };
+// Each run as the sweep counts it.
+constexpr const char* kRunNames[] = {"replacing by name", "deleting", "listing"};
 
 // What the run after it does: the copies downloaded again, over the same-named files, or
 // into the first picked place and on from there.
@@ -119,14 +124,14 @@ bool Plain(const std::string& name)
     });
 }
 
-// One instrument of the model's generated content, the files picked on it and their copies
-// on the computer.
+// One instrument of the model's generated content of the seed, the files picked on it and
+// their copies on the computer.
 class CInstrument {
 public:
-    explicit CInstrument(const std::string& model)
+    CInstrument(const std::string& model, uint32_t seed)
         // Without the generator's faults, which this sweep does not check.
         : m_e("loopback", model,
-              [&](Sim::SInstrumentProfile& profile) { profile = GeneratedProfile(model, kSeed, SStoreFaults::None()); })
+              [&](Sim::SInstrumentProfile& profile) { profile = GeneratedProfile(model, seed, SStoreFaults::None()); })
     {
         m_e.Manager().GetCollectionChecks().SetPrompt(&m_prompt);
     }
@@ -243,17 +248,28 @@ TEST_P(StaleListing, TheNextRunPlansOnWhatTheInstrumentHolds)
 {
     const auto& [model, refused] = GetParam();
 
-    // The two runs on an instrument that refuses nothing.
-    CInstrument untouched(model);
-    ASSERT_TRUE(untouched.E().Session().Start());
-    if (!untouched.Prepare())
-        GTEST_SKIP() << "no partition of the instrument holds a file to pick";
-    ASSERT_EQ(untouched.Start(refused.run), ICommand::RESULT_SUCCESS);
-    ASSERT_TRUE(untouched.E().Settle()) << Tail(untouched.E());
-    ASSERT_EQ(untouched.Next(refused.next), ICommand::RESULT_SUCCESS);
-    ASSERT_TRUE(untouched.E().Settle()) << testing::PrintToString(untouched.E().Failures());
+    const std::string feature = kRunNames[refused.run];
+    CSweepTally& tally = CSweepTally::Of("stale listing");
 
-    CInstrument instrument(model);
+    // The two runs on an instrument that refuses nothing.
+    std::unique_ptr<CInstrument> untouched;
+    const auto prepared = [&](uint32_t drawn) {
+        untouched.reset();
+        untouched = std::make_unique<CInstrument>(model, drawn);
+        EXPECT_TRUE(untouched->E().Session().Start());
+        return !testing::Test::HasFailure() && untouched->Prepare();
+    };
+    const std::optional<uint32_t> seed =
+        tally.Draw(model, feature, kSeed, "a file of a plain name of its own, with room for its copy", prepared);
+    ASSERT_TRUE(seed);
+    SCOPED_TRACE("seed " + std::to_string(*seed));
+    ASSERT_EQ(untouched->Start(refused.run), ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(untouched->E().Settle()) << Tail(untouched->E());
+    ASSERT_EQ(untouched->Next(refused.next), ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(untouched->E().Settle()) << testing::PrintToString(untouched->E().Failures());
+    std::vector<std::string> findings = CSweepTally::EndFindings(untouched->E().Failures());
+
+    CInstrument instrument(model, *seed);
     ASSERT_TRUE(instrument.E().Session().Start());
     ASSERT_TRUE(instrument.Prepare());
     CEndToEnd& e = instrument.E();
@@ -282,15 +298,20 @@ TEST_P(StaleListing, TheNextRunPlansOnWhatTheInstrumentHolds)
         }
     });
 
+    const size_t failedBefore = e.Failures().size();
     ASSERT_EQ(instrument.Next(refused.next), ICommand::RESULT_SUCCESS);
     EXPECT_TRUE(e.Settle()) << testing::PrintToString(e.Failures()) << Tail(e);
-    EXPECT_SAME_INSTRUMENT(untouched.Held(), instrument.Held());
+    EXPECT_SAME_INSTRUMENT(untouched->Held(), instrument.Held());
     EXPECT_THAT(e.Session().Differences(), testing::IsEmpty());
     // Every bracket the runs opened was closed before the next one, the refused one too.
     e.Link().Access([&](Sim::CVirtualInstrument& virtualInstrument) {
         EXPECT_THAT(virtualInstrument.Violations(), testing::IsEmpty());
         EXPECT_EQ(virtualInstrument.FileServer()->OpenPartition(), -1);
     });
+    // The end checks of the runs nothing refused.
+    for (const std::string& finding : CSweepTally::EndFindings(e.Failures(), failedBefore))
+        findings.push_back(finding);
+    tally.Checked(model, feature, findings);
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, StaleListing, testing::Combine(testing::ValuesIn(kModels), testing::ValuesIn(kCases)),
