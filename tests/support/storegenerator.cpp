@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "orsk/product/check/check.h"
+#include "orsk/product/epartitionid.h"
 #include "orsk/product/factory.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
@@ -566,6 +567,41 @@ std::vector<std::string> KeysListingPrograms(const std::vector<std::string>& key
             listing.push_back(key);
     }
     return listing;
+}
+
+std::vector<std::string> KeysMakingBundles(const std::vector<std::string>& keys)
+{
+    std::vector<std::string> making;
+    for (const std::string& key : KeysListingPrograms(keys)) {
+        const Sim::SInstrumentProfile& profile = Sim::GetModelProfile(key);
+        const auto model = ModelOf(profile);
+        if (model && std::any_of(profile.partitions.begin(), profile.partitions.end(),
+                                 [&](const Sim::SPartitionProfile& partition) {
+                                     return partition.Flag(Sim::SPartitionProfile::FLAG_DEPENDENCIES) &&
+                                            model->GetPartition(wxString::From8BitData(partition.name.c_str()))
+                                                .HasBundle();
+                                 }))
+            making.push_back(key);
+    }
+    return making;
+}
+
+std::vector<std::string> KeysTakingLibrarySounds(const std::vector<std::string>& keys)
+{
+    std::vector<std::string> taking;
+    for (const std::string& key : keys) {
+        const Sim::SInstrumentProfile& profile = Sim::GetModelProfile(key);
+        const auto model = ModelOf(profile);
+        if (model && std::any_of(profile.partitions.begin(), profile.partitions.end(),
+                                 [&](const Sim::SPartitionProfile& partition) {
+                                     const int32_t id =
+                                         model->GetPartition(wxString::From8BitData(partition.name.c_str())).GetId();
+                                     return id == Orsk::Product::PARTITION_PIANO ||
+                                            id == Orsk::Product::PARTITION_SAMPLE_LIBRARY;
+                                 }))
+            taking.push_back(key);
+    }
+    return taking;
 }
 
 namespace {

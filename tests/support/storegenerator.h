@@ -75,6 +75,12 @@ std::vector<std::string> KeysListingPrograms(const std::vector<std::string>& key
 // Of those, the keys where files of a backed-up partition play files of a backed-up
 // partition: where a backup and a restore carry programs and what they play alike.
 std::vector<std::string> KeysWhoseProgramsPlayBackedUpFiles(const std::vector<std::string>& keys);
+// Of the keys given, those whose model makes bundles, as the program offers them: of a
+// partition whose files keep lists of what they play.
+std::vector<std::string> KeysMakingBundles(const std::vector<std::string>& keys);
+// Of the keys given, those whose model has a partition of pianos or of library samples: the
+// kinds of sound a sound library holds.
+std::vector<std::string> KeysTakingLibrarySounds(const std::vector<std::string>& keys);
 // The keys of the keys given whose generated files play sounds of a partition of sounds:
 // where GiveASoundANamesake has a sound to give one.
 std::vector<std::string> KeysWhoseFilesPlaySounds(const std::vector<std::string>& keys);

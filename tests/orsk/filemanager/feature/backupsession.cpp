@@ -168,6 +168,16 @@ void CBackupSession::Start(std::string_view model, const Adjust& adjust)
     m_window.Take();
 }
 
+void CBackupSession::MakeAnew()
+{
+    if (m_manager) {
+        Orsk::SoundLibrary::CSoundLibrary::GetInstance()->SetManager(nullptr);
+        m_device.reset();
+        Discard();
+    }
+    Make();
+}
+
 void CBackupSession::Switch(const Sim::SInstrumentProfile& profile)
 {
     m_bus->Unplug(*m_device);

@@ -55,6 +55,9 @@ public:
     void Start(std::string_view model, const Adjust& adjust = {});
     // Pulls the connected instrument's cable and connects another one instead.
     void Switch(const Sim::SInstrumentProfile& profile);
+    // A new session, with no instrument yet: one of a seed drawn before, and its instrument,
+    // go, the sound library let go of it first.
+    void MakeAnew();
     Orsk::FileManager::Feature::CBackup& Backup() const;
     Orsk::FileManager::Feature::CBundle& Bundle() const;
     // The index of the connected instrument's partition of that name; -1 when it has none.

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -31,6 +32,7 @@
 #include "tests/support/instrumentsnapshot.h"
 #include "tests/support/seedcount.h"
 #include "tests/support/storegenerator.h"
+#include "tests/support/sweeptally.h"
 
 using namespace Sorvel::Test;
 using Orsk::FileManager::Feature::CBundle;
@@ -39,6 +41,11 @@ namespace {
 
 // From this file-transfer version on the instrument reports every file's CRC.
 constexpr int32_t kFirstVersionWithCrcs = 10;
+
+// What a case's seed must give: a bundle, and room for it on B.
+constexpr const char* kBundleWithRoom = "a program on A to bundle, and a bank of B with room for the bundle";
+
+CSweepTally& BundleTally() { return CSweepTally::Of("bundle"); }
 
 // What the user answers to the questions about a file of the bundle that the instrument
 // holds in another form.
@@ -124,8 +131,12 @@ protected:
 
     // A bundle download stopped as stop says ends with one box at most, which names every
     // file the instrument lost; once the instrument is back, the next run starts at once,
-    // puts the bundle in, and leaves no file the cable cut.
-    void StopAndRunAgain(const std::string& key, bool replace, uint32_t seed, const SBundleStop& stop);
+    // puts the bundle in, and leaves no file the cable cut. Counted as the feature; its seeds
+    // drawn from first on.
+    void StopAndRunAgain(const std::string& feature, bool replace, uint32_t first, const SBundleStop& stop);
+    // Drops the bundle on the bank with the stop armed, every question answered Yes, and pumps
+    // the run to its end: whether the cable was pulled.
+    bool StoppedDrop(int bank, bool replace, const SBundleStop& stop);
 
     size_t m_questions = 0;
     // The receiving instrument reports its files' checksums.
@@ -136,36 +147,54 @@ TEST_P(BundleProperty, EveryProgramPlaysWhatItPlayedOrWhatTheUserChoseAndASecond
 {
     const auto& [key, index] = GetParam();
     const SBundlePropertyCase& c = kCases[index % std::size(kCases)];
-    const auto seed = static_cast<uint32_t>(1 + index);
     SCOPED_TRACE(c.name);
-    std::mt19937 random(seed);
-
-    // A: a few of its programs make the bundle.
-    if (!MakeBundle(key, seed, random, "Generated"))
-        GTEST_SKIP() << "the model makes no bundles, or A has no program";
-    const int partition = m_partition;
+    Places before;
+    SInstrumentSnapshot beforeSnapshot;
+    std::set<std::string> heldBefore;
+    std::string status;
+    const std::optional<uint32_t> seed =
+        BundleTally().Draw(key, c.name, static_cast<uint32_t>(1 + index), kBundleWithRoom, [&](uint32_t drawn) {
+            std::mt19937 random(drawn);
+            // A: a few of its programs make the bundle.
+            if (!MakeBundle(key, drawn, random, "Generated"))
+                return false;
+            // B: another instrument of the model, with content of its own.
+            // Without the generator's faults, which the bundle sweeps do not check.
+            const Sim::SInstrumentProfile profileB = GeneratedProfile(key, drawn + 1000, SStoreFaults::None());
+            m_checksums = profileB.FileTransferVersion() >= kFirstVersionWithCrcs;
+            SwitchTo(profileB);
+            before = WhatPlacesPlay(*m_device);
+            beforeSnapshot = Snapshot(*m_device);
+            heldBefore.clear();
+            for (const auto& [place, file] : before)
+                heldBefore.insert(file.self);
+            const int banks = static_cast<int>(Commands().GetPartition(m_partition)->GetInfo().RealBankCount());
+            const int bank = static_cast<int>(random() % std::max(banks, 1));
+            m_questions = 0;
+            AnswerBoxes(c.answers);
+            status = Drop(bank, c.replace);
+            if (m_fits)
+                return true;
+            // No bank has room: the wizard says so, the user can only cancel, and nothing changes.
+            EXPECT_EQ(status, "Bundle download cancelled.");
+            EXPECT_SAME_INSTRUMENT(beforeSnapshot, Snapshot(*m_device));
+            return false;
+        });
+    ASSERT_TRUE(seed);
+    SCOPED_TRACE("seed " + std::to_string(*seed));
     const std::string& programs = m_programs;
     const auto& bundled = m_bundled;
     const std::set<std::string>& carried = m_carried;
-
-    // B: another instrument of the model, with content of its own.
-    // Without the generator's faults, which the bundle sweeps do not check.
-    const Sim::SInstrumentProfile profileB = GeneratedProfile(key, seed + 1000, SStoreFaults::None());
-    m_checksums = profileB.FileTransferVersion() >= kFirstVersionWithCrcs;
-    SwitchTo(profileB);
-    const Places before = WhatPlacesPlay(*m_device);
-    const SInstrumentSnapshot beforeSnapshot = Snapshot(*m_device);
-    std::set<std::string> heldBefore;
-    for (const auto& [place, file] : before)
-        heldBefore.insert(file.self);
-    const int banks = static_cast<int>(Commands().GetPartition(partition)->GetInfo().RealBankCount());
-    const int bank = static_cast<int>(random() % std::max(banks, 1));
-    m_questions = 0;
-    AnswerBoxes(c.answers);
-    const std::string status = Drop(bank, c.replace);
     const Places after = WhatPlacesPlay(*m_device);
+    // Counted once the case has come to its end, whichever way the run went.
+    struct SCounted {
+        const std::string& key;
+        const char* feature;
+        const CSessionWindow& window;
+        ~SCounted() { BundleTally().Checked(key, feature, CSweepTally::EndFindings(window.m_told)); }
+    } counted{key, c.name, m_window};
 
-    if (!m_fits || (c.answers == ANSWER_CANCEL && m_questions > 0)) {
+    if (c.answers == ANSWER_CANCEL && m_questions > 0) {
         EXPECT_EQ(status, "Bundle download cancelled.");
         EXPECT_SAME_INSTRUMENT(beforeSnapshot, Snapshot(*m_device));
         return;
@@ -286,17 +315,8 @@ SBundleStop BundleStopFor(const std::string& key, size_t index)
     return kStops[(std::hash<std::string>{}(key) + index) % std::size(kStops)];
 }
 
-void BundleProperty::StopAndRunAgain(const std::string& key, bool replace, uint32_t seed, const SBundleStop& stop)
+bool BundleProperty::StoppedDrop(int bank, bool replace, const SBundleStop& stop)
 {
-    SCOPED_TRACE(std::string(replace ? "replace, " : "add, ") + stop.what);
-    std::mt19937 random(seed);
-    if (!MakeBundle(key, seed, random, "Generated"))
-        GTEST_SKIP() << "the model makes no bundles, or A has no program";
-
-    SwitchTo(GeneratedProfile(key, seed + 1000, SStoreFaults::None()));
-    const std::multiset<std::string> before = FilesOf(*m_device, true);
-    const int banks = static_cast<int>(Commands().GetPartition(m_partition)->GetInfo().RealBankCount());
-    const int bank = static_cast<int>(random() % std::max(banks, 1));
     AnswerBoxes(ANSWER_YES);
     bool unplugged = false;
     int reports = 0;
@@ -336,9 +356,8 @@ void BundleProperty::StopAndRunAgain(const std::string& key, bool replace, uint3
     else
         m_device->Access(
             [&](Sim::CVirtualInstrument& instrument) { instrument.FileServer()->AnswerStatus(stop.code, 13, stop.nth); });
-    const size_t shown = m_prompt.GetMessages().size();
     StartDrop(bank, replace);
-    ASSERT_TRUE(PumpUntil(
+    EXPECT_TRUE(PumpUntil(
         [&] {
             if (*cut && !unplugged) {
                 unplugged = true;
@@ -361,8 +380,31 @@ void BundleProperty::StopAndRunAgain(const std::string& key, bool replace, uint3
     m_window.m_progressAnswer = Orsk::Progress::PROGRESS_CONTINUE;
     if (!unplugged)
         m_device->Access([](Sim::CVirtualInstrument& instrument) { instrument.FileServer()->ForgetStatuses(); });
-    if (!m_fits)
-        GTEST_SKIP() << "no bank has room for the bundle";
+    return unplugged;
+}
+
+void BundleProperty::StopAndRunAgain(const std::string& feature, bool replace, uint32_t first, const SBundleStop& stop)
+{
+    const std::string& key = std::get<0>(GetParam());
+    SCOPED_TRACE(std::string(replace ? "replace, " : "add, ") + stop.what);
+    std::multiset<std::string> before;
+    bool unplugged = false;
+    size_t shown = 0;
+    const std::optional<uint32_t> seed = BundleTally().Draw(key, feature, first, kBundleWithRoom, [&](uint32_t drawn) {
+        std::mt19937 random(drawn);
+        if (!MakeBundle(key, drawn, random, "Generated"))
+            return false;
+        SwitchTo(GeneratedProfile(key, drawn + 1000, SStoreFaults::None()));
+        before = FilesOf(*m_device, true);
+        const int banks = static_cast<int>(Commands().GetPartition(m_partition)->GetInfo().RealBankCount());
+        const int bank = static_cast<int>(random() % std::max(banks, 1));
+        shown = m_prompt.GetMessages().size();
+        unplugged = StoppedDrop(bank, replace, stop);
+        // Without room the wizard sends nothing for the stop to meet.
+        return m_fits;
+    });
+    ASSERT_TRUE(seed);
+    SCOPED_TRACE("seed " + std::to_string(*seed));
 
     // The box: the failure, or the notice of a cancel.
     EXPECT_LE(m_window.m_errors.size(), 1u) << Story();
@@ -388,27 +430,35 @@ void BundleProperty::StopAndRunAgain(const std::string& key, bool replace, uint3
     }
     m_window.m_errors.clear();
     m_window.m_statusHistory.clear();
+    const size_t toldBefore = m_window.m_told.size();
     const std::string again = Drop(m_chosenBank, replace);
-    if (!m_fits)
-        GTEST_SKIP() << "what came in before the stop leaves no bank room for the bundle";
-    EXPECT_TRUE(again == "Bundle downloaded successfully." || again == "Instrument is up to date.") << Story();
-    for (const auto& [text, title] : m_window.m_errors)
-        ADD_FAILURE() << title << ": " << text;
-    // The bundle's programs play the bundle's sounds.
-    ExpectBundledPlay(WhatPlacesPlay(*m_device));
     m_device->Access([&](Sim::CVirtualInstrument& instrument) {
         const Sim::CInstrumentContent& content = instrument.Content();
         for (int32_t partition = 0; partition < content.PartitionCount(); ++partition)
             for (const auto& [where, file] : content.Files(partition))
                 EXPECT_TRUE(file.IsComplete()) << file.name << " is left unfinished";
     });
+    // The end check of the next run, which nothing stopped.
+    BundleTally().Checked(key, feature, CSweepTally::EndFindings(m_window.m_told, toldBefore));
+    if (!m_fits) {
+        // What came in before the stop leaves no bank room for the bundle: the wizard says so
+        // and the user can only cancel. Counted apart, so the line shows how often.
+        EXPECT_EQ(again, "Bundle download cancelled.") << Story();
+        BundleTally().Checked(key, feature + ", no room left for the next run");
+        return;
+    }
+    EXPECT_TRUE(again == "Bundle downloaded successfully." || again == "Instrument is up to date.") << Story();
+    for (const auto& [text, title] : m_window.m_errors)
+        ADD_FAILURE() << title << ": " << text;
+    // The bundle's programs play the bundle's sounds.
+    ExpectBundledPlay(WhatPlacesPlay(*m_device));
 }
 
 // A bundle download in either mode stopped at one of its steps.
 TEST_P(BundleProperty, ARunStoppedAtAnyStepNamesWhatIsLostAndTheNextRunPutsTheBundleIn)
 {
     const auto& [key, index] = GetParam();
-    StopAndRunAgain(key, kCases[index % std::size(kCases)].replace, static_cast<uint32_t>(101 + index),
+    StopAndRunAgain("stopped", kCases[index % std::size(kCases)].replace, static_cast<uint32_t>(101 + index),
                     BundleStopFor(key, index));
 }
 
@@ -419,9 +469,9 @@ std::string CaseName(const ParamInfo& info)
     return ModelTestName(std::get<0>(info.param), SeededName(kCases, std::get<1>(info.param)));
 }
 
-// Each model key and case in a test of its own, so that they run side by side.
+// Each model key that makes bundles and case in a test of its own, so that they run side by side.
 INSTANTIATE_TEST_SUITE_P(EveryModel, BundleProperty,
-                         testing::Combine(testing::ValuesIn(ModelKeys()),
+                         testing::Combine(testing::ValuesIn(KeysMakingBundles(ModelKeys())),
                                           testing::Range<size_t>(0, std::size(kCases) * SweepSeeds(1))),
                          CaseName);
 
@@ -460,11 +510,11 @@ TEST_P(BundleCutProperty, ARunStoppedAtAnyStepNamesWhatIsLostAndTheNextRunPutsTh
 {
     const auto& [key, index] = GetParam();
     const SCut& cut = kCuts[index % std::size(kCuts)];
-    StopAndRunAgain(key, cut.replace, static_cast<uint32_t>(301 + index), cut.stop);
+    StopAndRunAgain("cut around a delete", cut.replace, static_cast<uint32_t>(301 + index), cut.stop);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, BundleCutProperty,
-                         testing::Combine(testing::ValuesIn(ModelKeys()),
+                         testing::Combine(testing::ValuesIn(KeysMakingBundles(ModelKeys())),
                                           testing::Range<size_t>(0, std::size(kCuts) * SweepSeeds(1))),
                          CutName);
 // The instruments a soak found faults on. ostra 16: the bundle's copies of two pianos the

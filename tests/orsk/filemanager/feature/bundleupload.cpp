@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <gtest/gtest.h>
+#include <wx/filefn.h>
 
 #include "orsk/filemanager/downloadtarget.h"
 #include "orsk/filemanager/feature/bundle/bundle.h"
@@ -89,7 +90,8 @@ bool CBundleUpload::MakeBundle(const std::string& key, uint32_t seed, std::mt199
 
 bool CBundleUpload::MakeBundle(const Sim::SInstrumentProfile& profile, std::mt19937& random, const std::string& name)
 {
-    Make();
+    // A case drawing its seeds anew starts from a session of its own.
+    MakeAnew();
     m_device = Connect(profile);
     m_window.Take();
     m_partition = BundlePartition();
@@ -108,6 +110,9 @@ bool CBundleUpload::MakeBundle(const Sim::SInstrumentProfile& profile, std::mt19
     Orsk::FileSystem::MakeDir(m_scratch.Path("bundles"));
     m_bundle = m_scratch.Path("bundles/" + name + "." +
                               Orsk::Product::GetProduct()->GetPartition(m_programs).GetBundleExtension());
+    // An earlier draw's bundle makes way for this one.
+    if (wxFileExists(m_bundle))
+        EXPECT_TRUE(wxRemoveFile(m_bundle)) << m_bundle;
     AnswerYes();
     EXPECT_EQ(m_manager->GetFeatureHandler().UploadBundle(selection, Orsk::FileManager::CLocalFile::Create(m_bundle),
                                                           selection.front().bank),

@@ -36,8 +36,8 @@ public:
     // Notices with OK, every question with Yes (or what the box offers nearest to it).
     void AnswerYes();
     // A bundle of one to three programs at random of a generated instrument of the model and
-    // seed (A), uploaded through the session into a file of that name; false when the model
-    // makes no bundles or A has no program.
+    // seed (A), uploaded through the session into a file of that name, in a session of its
+    // own; false when the model makes no bundles or A has no program.
     bool MakeBundle(const std::string& key, uint32_t seed, std::mt19937& random, const std::string& name);
     // The same of an instrument of that profile.
     bool MakeBundle(const Sim::SInstrumentProfile& profile, std::mt19937& random, const std::string& name);
