@@ -18,8 +18,9 @@ namespace Sorvel::Test {
 class CSweepTally {
 public:
     // How many seeds a case draws before it fails for want of content that meets its
-    // precondition.
-    static constexpr uint32_t kMostDraws = 12;
+    // precondition: enough for one that about half the seeds meet, as room for a bundle
+    // added to a generated instrument, whose partitions are full on about one seed in two.
+    static constexpr uint32_t kMostDraws = 24;
 
     // The tally of the sweep of that name; the same object for the same name.
     static CSweepTally& Of(const std::string& sweep);

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -33,6 +34,7 @@
 #include "tests/support/instrumentsnapshot.h"
 #include "tests/support/seedcount.h"
 #include "tests/support/storegenerator.h"
+#include "tests/support/sweeptally.h"
 
 namespace Sorvel::Test::BundleSteps {
 
@@ -42,6 +44,11 @@ using Orsk::FileManager::Feature::CBundle;
 // seed vary with the case, the kind of stop with the step.
 constexpr size_t kSlices = 4;
 constexpr size_t kCases = 2 * kSlices;
+
+// What a case's seed must give: a bundle, and room for it on B.
+constexpr const char* kBundleWithRoom = "a program on A to bundle, and a bank of B with room for the bundle";
+
+CSweepTally& Tally() { return CSweepTally::Of("bundle steps"); }
 
 class BundleSteps : public testing::TestWithParam<std::tuple<std::string, size_t>>, public CBundleUpload {
 protected:
@@ -76,17 +83,19 @@ protected:
     }
 
     // The case's bundle made on A and downloaded whole into B, nothing stopped: B's files
-    // and what its places played before, and the requests of the run. Skips the case where
-    // the model makes no bundles or no bank has room for it.
-    void DownloadWhole(size_t index, std::vector<Request>& requests);
+    // and what its places played before, and the requests of the run. Draws the case's seeds
+    // for the feature until A has a program to bundle and B room for it; false where none
+    // within the bound has, or the run failed.
+    bool DownloadWhole(const std::string& feature, size_t index, std::vector<Request>& requests);
     // A whole run of B, nothing stopped: every program plays what it played, or what the
     // user chose.
     void RunWhole(size_t index);
 
     // The run of B stopped at the step as the kind says, then run again once B is back. With
     // whole, also the programs the stop left without a sound are named in its box, and the
-    // next run puts the bundle in and leaves every program playing what it played.
-    void StopAt(const SRequestStep& step, EStop stop, int bank, bool whole);
+    // next run puts the bundle in and leaves every program playing what it played. Each step
+    // is counted for the feature.
+    void StopAt(const std::string& feature, const SRequestStep& step, EStop stop, int bank, bool whole);
     // Each step of B's run whose index falls into the case's slice, stopped in turn.
     void StopAtEachStep(bool whole);
 
@@ -128,6 +137,9 @@ protected:
     }
 
     Sim::SInstrumentProfile m_profileB;
+    // The seed the case drew, and what the end check of its whole run found.
+    uint32_t m_seed = 0;
+    std::vector<std::string> m_wholeFindings;
     bool m_replace = true;
     // What B holds before any run, and what the run whole brought it.
     std::multiset<std::string> m_wholeBefore;
@@ -135,7 +147,7 @@ protected:
     Places m_placesBefore;
 };
 
-void BundleSteps::StopAt(const SRequestStep& step, EStop stop, int bank, bool whole)
+void BundleSteps::StopAt(const std::string& feature, const SRequestStep& step, EStop stop, int bank, bool whole)
 {
     SCOPED_TRACE(std::string(kStopNames[stop]) + " " + Describe(step));
     ConnectB();
@@ -215,61 +227,83 @@ void BundleSteps::StopAt(const SRequestStep& step, EStop stop, int bank, bool wh
     // The next run starts at once: nothing of the stopped one is left for it to wait on, and
     // no file the stop left unfinished stays.
     std::vector<Request> ignored;
+    const size_t toldBefore = m_window.m_told.size();
     const std::string again = RecordRun(m_chosenBank, ignored);
     for (const wxString& text : m_window.m_statusHistory)
         EXPECT_FALSE(text.StartsWith("Unable to execute")) << Story();
     EXPECT_TRUE(FilesOf(*m_device, false).empty()) << "an unfinished file stays on the instrument" << Story();
-    if (!whole || !m_fits)
-        return;  // what came in before the stop may leave no bank room for the bundle
+    const std::string& key = std::get<0>(GetParam());
+    // The end check of the next run, which nothing stopped.
+    Tally().Checked(key, feature + ", steps", CSweepTally::EndFindings(m_window.m_told, toldBefore));
+    if (!whole)
+        return;
+    if (!m_fits) {
+        // What came in before the stop leaves no bank room for the bundle: counted apart, so
+        // the line shows how often the next run could not be checked.
+        Tally().Checked(key, feature + ", steps whose next run found no room");
+        return;
+    }
     EXPECT_TRUE(again == "Bundle downloaded successfully." || again == "Instrument is up to date.") << Story();
     for (const auto& [text, title] : m_window.m_errors)
         ADD_FAILURE() << title << ": " << text;
     ExpectProgramsPlay(m_placesBefore, WhatPlacesPlay(*m_device));
 }
 
-void BundleSteps::DownloadWhole(size_t index, std::vector<Request>& requests)
+bool BundleSteps::DownloadWhole(const std::string& feature, size_t index, std::vector<Request>& requests)
 {
     const std::string& key = std::get<0>(GetParam());
-    // The seeds and modes of the stopped runs' cases come first.
-    const auto seed = static_cast<uint32_t>(701 + index);
     m_replace = index % 2 == 0;
-    std::mt19937 random(seed);
-    if (!MakeBundle(key, seed, random, "Steps"))
-        GTEST_SKIP() << "the model makes no bundles, or A has no program";
-    // Without the generator's faults, which this sweep does not check.
-    m_profileB = GeneratedProfile(key, seed + 1000, SStoreFaults::None());
-    ConnectB();
-    AnswerYes();
-    m_wholeBefore = FilesOf(*m_device, true);
-    m_placesBefore = WhatPlacesPlay(*m_device);
-    const int banks = static_cast<int>(Commands().GetPartition(m_partition)->GetInfo().RealBankCount());
-    const int bank = static_cast<int>(random() % std::max(banks, 1));
-    const std::string status = RecordRun(bank, requests);
-    if (!m_fits)
-        GTEST_SKIP() << "no bank has room for the bundle";
-    ASSERT_TRUE(status == "Bundle downloaded successfully." || status == "Instrument is up to date.") << Story();
+    std::string status;
+    // The seeds and modes of the stopped runs' cases come first.
+    const std::optional<uint32_t> seed =
+        Tally().Draw(key, feature, static_cast<uint32_t>(701 + index), kBundleWithRoom, [&](uint32_t drawn) {
+            std::mt19937 random(drawn);
+            if (!MakeBundle(key, drawn, random, "Steps"))
+                return false;
+            // Without the generator's faults, which this sweep does not check.
+            m_profileB = GeneratedProfile(key, drawn + 1000, SStoreFaults::None());
+            ConnectB();
+            AnswerYes();
+            m_wholeBefore = FilesOf(*m_device, true);
+            m_placesBefore = WhatPlacesPlay(*m_device);
+            const int banks = static_cast<int>(Commands().GetPartition(m_partition)->GetInfo().RealBankCount());
+            const int bank = static_cast<int>(random() % std::max(banks, 1));
+            requests.clear();
+            status = RecordRun(bank, requests);
+            return m_fits;
+        });
+    if (!seed)
+        return false;
+    m_seed = *seed;
+    // The session is the drawn seed's own: what it told is of A's upload and this run.
+    m_wholeFindings = CSweepTally::EndFindings(m_window.m_told);
+    EXPECT_TRUE(status == "Bundle downloaded successfully." || status == "Instrument is up to date.")
+        << "seed " << *seed << Story();
+    return !HasFailure();
 }
 
 void BundleSteps::RunWhole(size_t index)
 {
-    SCOPED_TRACE(std::string(index % 2 == 0 ? "replace" : "add") + ", seed " + std::to_string(701 + index));
+    SCOPED_TRACE(index % 2 == 0 ? "replace" : "add");
     std::vector<Request> requests;
-    DownloadWhole(index, requests);
-    if (IsSkipped() || HasFatalFailure())
+    if (!DownloadWhole("whole", index, requests))
         return;
+    SCOPED_TRACE("seed " + std::to_string(m_seed));
     for (const auto& [text, title] : m_window.m_errors)
         ADD_FAILURE() << title << ": " << text;
     ExpectProgramsPlay(m_placesBefore, WhatPlacesPlay(*m_device));
+    Tally().Checked(std::get<0>(GetParam()), "whole", m_wholeFindings);
 }
 
 void BundleSteps::StopAtEachStep(bool whole)
 {
     const size_t index = std::get<1>(GetParam());
+    const std::string feature = whole ? "stopped, then whole" : "stopped";
     SCOPED_TRACE(index % 2 == 0 ? "replace" : "add");
     std::vector<Request> requests;
-    DownloadWhole(index, requests);
-    if (IsSkipped() || HasFatalFailure())
+    if (!DownloadWhole(feature, index, requests))
         return;
+    SCOPED_TRACE("seed " + std::to_string(m_seed));
     m_arrivals = Beyond(FilesOf(*m_device, true), m_wholeBefore);
     if (whole)
         ExpectProgramsPlay(m_placesBefore, WhatPlacesPlay(*m_device));
@@ -278,10 +312,11 @@ void BundleSteps::StopAtEachStep(bool whole)
     const int chosen = m_chosenBank;
     const size_t slice = index / 2;
     for (size_t i = slice; i < steps.size(); i += kSlices) {
-        StopAt(steps[i], static_cast<EStop>((i / kSlices + index) % STOP_KINDS), chosen, whole);
+        StopAt(feature, steps[i], static_cast<EStop>((i / kSlices + index) % STOP_KINDS), chosen, whole);
         if (HasFatalFailure())
             return;
     }
+    Tally().Checked(std::get<0>(GetParam()), feature, m_wholeFindings);
 }
 
 TEST_P(BundleSteps, ARunStoppedAtAnyRequestEndsWithOneBoxThatNamesWhatWasLostAndTheNextRunStartsAtOnce)
@@ -334,17 +369,18 @@ TEST_P(BundleCutStops, AfterTheNextRunTheProgramsTheStopLeftWithoutASoundPlayThe
 {
     const auto& [key, index] = GetParam();
     std::vector<Request> requests;
-    DownloadWhole(index, requests);
-    if (IsSkipped() || HasFatalFailure())
+    if (!DownloadWhole("cut", index, requests))
         return;
+    ASSERT_EQ(m_seed, 701 + index) << "the steps listed are of the case's first seed";
     m_arrivals = Beyond(FilesOf(*m_device, true), m_wholeBefore);
     const int chosen = m_chosenBank;
     for (const SCutStop& cut : CutStops())
         if (cut.key == key && cut.index == index) {
-            StopAt(cut.step, cut.stop, chosen, true);
+            StopAt("cut", cut.step, cut.stop, chosen, true);
             if (HasFatalFailure())
                 return;
         }
+    Tally().Checked(key, "cut", m_wholeFindings);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cut, BundleCutStops,
@@ -372,7 +408,7 @@ TEST_P(BundleWhole, EveryProgramPlaysWhatItPlayedOrTheBundlesSounds)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, BundleWhole,
-                         testing::Combine(testing::ValuesIn(ModelKeys()),
+                         testing::Combine(testing::ValuesIn(KeysMakingBundles(ModelKeys())),
                                           testing::Range<size_t>(0, SweepSeeds(kWholeSeeds))),
                          [](const auto& info) {
                              const size_t index = std::get<1>(info.param);
@@ -381,9 +417,11 @@ INSTANTIATE_TEST_SUITE_P(EveryModel, BundleWhole,
                                                       std::to_string(index));
                          });
 
-// Each model key and case in a test of its own, so that they run side by side.
+// Each model key that makes bundles and case in a test of its own, so that they run side by
+// side.
 INSTANTIATE_TEST_SUITE_P(EveryModel, BundleSteps,
-                         testing::Combine(testing::ValuesIn(ModelKeys()), testing::Range<size_t>(0, kCases)),
+                         testing::Combine(testing::ValuesIn(KeysMakingBundles(ModelKeys())),
+                                          testing::Range<size_t>(0, kCases)),
                          [](const auto& info) {
                              const size_t index = std::get<1>(info.param);
                              return ModelTestName(std::get<0>(info.param),
