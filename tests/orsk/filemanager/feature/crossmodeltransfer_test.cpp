@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -35,6 +36,7 @@
 #include "tests/support/instrumentsnapshot.h"
 #include "tests/support/seedcount.h"
 #include "tests/support/storegenerator.h"
+#include "tests/support/sweeptally.h"
 
 namespace Sorvel::Test::CrossModel {
 
@@ -249,33 +251,40 @@ protected:
         return told;
     }
 
-    // Every bank of a generated A through the computer into an empty B of the target model.
-    void MoveEveryBank();
+    // Every bank of a generated A through the computer into an empty B of the target model,
+    // counted in the sweep of that name.
+    void MoveEveryBank(const std::string& sweep);
 
     CAddToBank m_dialog{m_prompt};
 };
 
 TEST_P(TransferAcrossModels, EachBankArrivesPlayingTheSameSoundsOrIsRefusedWithAReasonAndChangesNothing)
 {
-    MoveEveryBank();
+    MoveEveryBank("across models");
 }
 
 class TransferToOtherPlaces : public TransferAcrossModels {};
 
 TEST_P(TransferToOtherPlaces, EachBankArrivesPlayingTheSameSoundsOrIsRefusedWithAReasonAndChangesNothing)
 {
-    MoveEveryBank();
+    MoveEveryBank("to an older system");
 }
 
-void TransferAcrossModels::MoveEveryBank()
+void TransferAcrossModels::MoveEveryBank(const std::string& sweep)
 {
     const auto& [source, target] = std::get<0>(GetParam());
-    const uint32_t seed = kSeed + 1000 * std::get<1>(GetParam());
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    Make();
-    const std::vector<SUploadedBank> banks = UploadFromGenerated(source, seed);
-    if (banks.empty())
-        GTEST_SKIP() << "A holds no file the user moves";
+    const std::string pair = source + " into " + target;
+    std::vector<SUploadedBank> banks;
+    const auto upload = [&](uint32_t drawn) {
+        // A seed drawn before uploaded nothing; its session goes.
+        MakeAnew();
+        banks = UploadFromGenerated(source, drawn);
+        return !banks.empty();
+    };
+    const std::optional<uint32_t> seed = CSweepTally::Of(sweep).Draw(
+        pair, "banks", kSeed + 1000 * std::get<1>(GetParam()), "a file the user moves on A", upload);
+    ASSERT_TRUE(seed);
+    SCOPED_TRACE("seed " + std::to_string(*seed));
     const std::multimap<std::string, std::vector<std::string>> onA = SoundsPlayed(*m_device);
 
     // B plugged in instead of A, the program running on.
@@ -354,6 +363,7 @@ void TransferAcrossModels::MoveEveryBank()
         const std::string told = Drop(banks[index]);
         EXPECT_EQ(FileWrites(*m_device) - writes, 0u) << told;
     }
+    CSweepTally::Of(sweep).Checked(pair, "banks", CSweepTally::EndFindings(m_window.m_told));
 }
 
 std::string PairName(const testing::TestParamInfo<std::tuple<SPair, uint32_t>>& info)

@@ -6,6 +6,7 @@
 // held.
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -34,12 +35,21 @@
 #include "tests/support/eventpump.h"
 #include "tests/support/instrumentsnapshot.h"
 #include "tests/support/storegenerator.h"
+#include "tests/support/sweeptally.h"
 
 namespace Sorvel::Test {
 namespace {
 
 using Orsk::FileManager::Feature::CBundle;
 using SOlderCase = std::tuple<std::string, std::string, uint32_t, bool>;
+
+CSweepTally& OlderTally() { return CSweepTally::Of("to an older system"); }
+
+// The case's model pair, as the sweep counts it.
+std::string PairOf(const SOlderCase& c)
+{
+    return std::get<0>(c) + " into " + std::get<1>(c);
+}
 
 // Which sound a described one is: its partition, name and kind, without its CRC.
 std::string NameAndKind(const std::string& sound)
@@ -133,24 +143,48 @@ class BundleToOlderSystem : public OlderSystem {};
 
 TEST_P(BundleToOlderSystem, EveryProgramPlaysWhatItPlayedOrTheRunIsRefusedWithTheReasonAndSendsNothing)
 {
-    const auto& [source, target, seed, formats] = GetParam();
-    std::mt19937 random(seed);
-    // Without the generator's faults, which the sweeps to older systems do not check.
-    const Sim::SInstrumentProfile newer = GeneratedProfile(source, seed, SStoreFaults::None());
-    if (!MakeBundle(newer, random, "Generated"))
-        GTEST_SKIP() << "the model makes no bundles, or A has no program";
-    SwitchTo(Older(target, newer, formats));
-    m_partition = Partition(m_programs);
-    ASSERT_GE(m_partition, 0) << target << " has no partition " << m_programs;
-    const SInstrumentSnapshot before = Snapshot(*m_device);
-    const size_t shown = m_prompt.GetMessages().size();
-    AnswerYes();
-    const Orsk::FileManager::ICommand::EResult dropped = TryDrop(0, false);
-    ASSERT_TRUE(PumpUntil([&] { return Bundle().GetState() == CBundle::STATE_IDLE && Commands().IsReady(); }, 60000));
+    const auto& [source, target, first, formats] = GetParam();
+    const std::string feature = formats ? "bundle, the newer formats read" : "bundle";
+    SInstrumentSnapshot before;
+    size_t shown = 0;
+    Orsk::FileManager::ICommand::EResult dropped = Orsk::FileManager::ICommand::RESULT_SUCCESS;
+    const auto drop = [&](uint32_t seed) {
+        std::mt19937 random(seed);
+        // Without the generator's faults, which the sweeps to older systems do not check.
+        const Sim::SInstrumentProfile newer = GeneratedProfile(source, seed, SStoreFaults::None());
+        if (!MakeBundle(newer, random, "Generated"))
+            return false;
+        SwitchTo(Older(target, newer, formats));
+        m_partition = Partition(m_programs);
+        EXPECT_GE(m_partition, 0) << target << " has no partition " << m_programs;
+        if (m_partition < 0)
+            return false;
+        before = Snapshot(*m_device);
+        shown = m_prompt.GetMessages().size();
+        AnswerYes();
+        dropped = TryDrop(0, false);
+        EXPECT_TRUE(
+            PumpUntil([&] { return Bundle().GetState() == CBundle::STATE_IDLE && Commands().IsReady(); }, 60000));
+        if (m_fits)
+            return true;
+        // No bank has room: the wizard says so, the user can only cancel, and nothing changes.
+        EXPECT_SAME_INSTRUMENT(before, Snapshot(*m_device));
+        return false;
+    };
+    const std::optional<uint32_t> seed =
+        OlderTally().Draw(PairOf(GetParam()), feature, first, "a program on A to bundle, and room for it on the unit", drop);
+    ASSERT_TRUE(seed);
+    SCOPED_TRACE("seed " + std::to_string(*seed));
     const std::string status = m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField].utf8_string();
     std::string told = Told(shown);
     if (dropped != Orsk::FileManager::ICommand::RESULT_SUCCESS)
         told += Latin1(Commands().GetErrorDetail());
+    struct SCounted {
+        const SOlderCase& c;
+        const std::string& feature;
+        const CSessionWindow& window;
+        ~SCounted() { OlderTally().Checked(PairOf(c), feature, CSweepTally::EndFindings(window.m_told)); }
+    } counted{GetParam(), feature, m_window};
 
     // Sounds the unit could not take leave their programs playing nothing, which the run says.
     if (status == "Bundle downloaded successfully." ||
@@ -159,8 +193,6 @@ TEST_P(BundleToOlderSystem, EveryProgramPlaysWhatItPlayedOrTheRunIsRefusedWithTh
         return;
     }
     EXPECT_SAME_INSTRUMENT(before, Snapshot(*m_device));
-    if (!m_fits)
-        return;  // no bank has room: the wizard says so and the user can only cancel
     EXPECT_FALSE(told.empty()) << status << ": nothing arrived, and the user was not told why";
 }
 
@@ -169,6 +201,7 @@ class RestoreToOlderSystem : public OlderSystem {};
 TEST_P(RestoreToOlderSystem, EveryProgramPlaysWhatItPlayedOrTheRunIsRefusedWithTheReasonAndSendsNothing)
 {
     const auto& [source, target, seed, formats] = GetParam();
+    const std::string feature = formats ? "restore, the newer formats read" : "restore";
     const Sim::SInstrumentProfile newer = GeneratedProfile(source, seed, SStoreFaults::None());
     Make();
     m_device = Connect(newer);
@@ -193,6 +226,12 @@ TEST_P(RestoreToOlderSystem, EveryProgramPlaysWhatItPlayedOrTheRunIsRefusedWithT
     AnswerYes();
     const std::string status = RunRestore(restored);
     const std::string told = Told(shown);
+    struct SCounted {
+        const SOlderCase& c;
+        const std::string& feature;
+        const CSessionWindow& window;
+        ~SCounted() { OlderTally().Checked(PairOf(c), feature, CSweepTally::EndFindings(window.m_told)); }
+    } counted{GetParam(), feature, m_window};
 
     // Sounds of partitions the unit lacks stay behind, which the user was asked about and the
     // end names.
@@ -421,7 +460,21 @@ std::string OlderCaseName(const testing::TestParamInfo<SOlderCase>& info)
                                                        "_seed" + std::to_string(std::get<2>(info.param)));
 }
 
-INSTANTIATE_TEST_SUITE_P(OlderOS, BundleToOlderSystem, testing::ValuesIn(OlderCases()), OlderCaseName);
+// The cases of models that make bundles.
+std::vector<SOlderCase> OlderBundleCases()
+{
+    std::vector<SOlderCase> cases = OlderCases();
+    std::vector<std::string> sources;
+    for (const SOlderCase& c : cases)
+        sources.push_back(std::get<0>(c));
+    const std::vector<std::string> making = KeysMakingBundles(sources);
+    std::erase_if(cases, [&](const SOlderCase& c) {
+        return std::find(making.begin(), making.end(), std::get<0>(c)) == making.end();
+    });
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(OlderOS, BundleToOlderSystem, testing::ValuesIn(OlderBundleCases()), OlderCaseName);
 INSTANTIATE_TEST_SUITE_P(OlderOS, RestoreToOlderSystem, testing::ValuesIn(OlderCases()), OlderCaseName);
 
 } // namespace
