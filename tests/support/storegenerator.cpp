@@ -10,6 +10,8 @@
 #include "orsk/product/check/check.h"
 #include "orsk/product/epartitionid.h"
 #include "orsk/product/factory.h"
+#include "orsk/product/filespec.h"
+#include "orsk/product/partition/filespeclist.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
 #include "orsk/protocol/filetransfer/file.h"
@@ -586,6 +588,23 @@ std::vector<std::string> KeysMakingBundles(const std::vector<std::string>& keys)
     return making;
 }
 
+namespace {
+
+// A partition of pianos or of library samples that takes the library's own files of them.
+bool TakesLibrarySounds(const Orsk::Product::SPartition& partition)
+{
+    const int32_t id = partition.GetId();
+    if (id != Orsk::Product::PARTITION_PIANO && id != Orsk::Product::PARTITION_SAMPLE_LIBRARY)
+        return false;
+    const Orsk::Product::CFileSpecList& specs = partition.GetKinds().GetPrimarySpecs();
+    return std::any_of(specs.begin(), specs.end(), [](const auto& spec) {
+        const wxString extension = spec->GetExtension().Lower();
+        return extension == "upno" || extension.StartsWith("usmp");
+    });
+}
+
+} // namespace
+
 std::vector<std::string> KeysTakingLibrarySounds(const std::vector<std::string>& keys)
 {
     std::vector<std::string> taking;
@@ -594,10 +613,8 @@ std::vector<std::string> KeysTakingLibrarySounds(const std::vector<std::string>&
         const auto model = ModelOf(profile);
         if (model && std::any_of(profile.partitions.begin(), profile.partitions.end(),
                                  [&](const Sim::SPartitionProfile& partition) {
-                                     const int32_t id =
-                                         model->GetPartition(wxString::From8BitData(partition.name.c_str())).GetId();
-                                     return id == Orsk::Product::PARTITION_PIANO ||
-                                            id == Orsk::Product::PARTITION_SAMPLE_LIBRARY;
+                                     return TakesLibrarySounds(
+                                         model->GetPartition(wxString::From8BitData(partition.name.c_str())));
                                  }))
             taking.push_back(key);
     }

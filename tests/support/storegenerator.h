@@ -78,8 +78,8 @@ std::vector<std::string> KeysWhoseProgramsPlayBackedUpFiles(const std::vector<st
 // Of the keys given, those whose model makes bundles, as the program offers them: of a
 // partition whose files keep lists of what they play.
 std::vector<std::string> KeysMakingBundles(const std::vector<std::string>& keys);
-// Of the keys given, those whose model has a partition of pianos or of library samples: the
-// kinds of sound a sound library holds.
+// Of the keys given, those whose model has a partition of pianos or of library samples that
+// takes the sound library's files of them.
 std::vector<std::string> KeysTakingLibrarySounds(const std::vector<std::string>& keys);
 // The keys of the keys given whose generated files play sounds of a partition of sounds:
 // where GiveASoundANamesake has a sound to give one.

@@ -35,6 +35,7 @@
 #include "tests/support/instrumentsnapshot.h"
 #include "tests/support/seedcount.h"
 #include "tests/support/storegenerator.h"
+#include "tests/support/sweeptally.h"
 
 using namespace Sorvel::Test;
 using Orsk::SoundLibrary::CSoundLibrary;
@@ -53,6 +54,8 @@ enum EFetchFault {
 constexpr const char* kFaultNames[] = {"Clean", "ServerLost", "Refused", "Cancelled"};
 
 constexpr size_t kSeedsPerModel = 4;
+
+CSweepTally& FetchTally() { return CSweepTally::Of("library fetch"); }
 
 using Places = std::map<std::string, SPlayedFile>;
 
@@ -357,21 +360,29 @@ protected:
 TEST_P(LibraryFetchProperty, ChosenSoundsArriveWithTheirBytesAndProgramsPlayWhatTheyShould)
 {
     const auto& [key, index] = GetParam();
-    const auto seed = static_cast<uint32_t>(1 + index);
     const auto fault = static_cast<EFetchFault>(index % FETCH_KINDS);
-    std::mt19937 random(seed * 7919);
-    Make();
-    // Without the generator's faults, which this sweep does not check.
-    const Sim::SInstrumentProfile profile = GeneratedProfile(key, seed, SStoreFaults::None());
-    m_device = Connect(profile);
-    m_window.Take();
-    ASSERT_TRUE(AwaitIdle());
-
+    const std::string feature = kFaultNames[fault];
+    Sim::SInstrumentProfile profile;
     std::vector<int> partitions;
-    const std::vector<SLibraryKind> kinds = Kinds(partitions);
-    if (kinds.empty())
-        GTEST_SKIP() << "the instrument holds no sound of a kind the library has";
-    m_list = GenerateLibraryList(kinds, seed);
+    std::vector<SLibraryKind> kinds;
+    const auto connect = [&](uint32_t drawn) {
+        // A seed drawn before, whose instrument held no such sound, leaves its session.
+        MakeAnew();
+        // Without the generator's faults, which this sweep does not check.
+        profile = GeneratedProfile(key, drawn, SStoreFaults::None());
+        m_device = Connect(profile);
+        m_window.Take();
+        EXPECT_TRUE(AwaitIdle());
+        partitions.clear();
+        kinds = Kinds(partitions);
+        return !kinds.empty();
+    };
+    const std::optional<uint32_t> seed = FetchTally().Draw(key, feature, static_cast<uint32_t>(1 + index),
+                                                      "a sound on the instrument of a kind the library holds", connect);
+    ASSERT_TRUE(seed);
+    SCOPED_TRACE("seed " + std::to_string(*seed));
+    std::mt19937 random(*seed * 7919);
+    m_list = GenerateLibraryList(kinds, *seed);
     ServeLibrary(m_list);
     if (HasFatalFailure())
         return;
@@ -461,6 +472,7 @@ TEST_P(LibraryFetchProperty, ChosenSoundsArriveWithTheirBytesAndProgramsPlayWhat
     Fetch(again);
     EXPECT_SAME_INSTRUMENT(fetched, Snapshot(*m_device));
     EXPECT_EQ(FileWrites(*m_device), writes) << "the second run sent files";
+    FetchTally().Checked(key, feature, CSweepTally::EndFindings(m_window.m_told));
 
     if (fault != FETCH_REFUSED && fault != FETCH_CANCELLED)
         return;
@@ -471,8 +483,11 @@ TEST_P(LibraryFetchProperty, ChosenSoundsArriveWithTheirBytesAndProgramsPlayWhat
     for (const SChoice& choice : choices)
         if (!m_skipped.count(choice.sound) && !m_refused.count(choice.sound))
             arrived.push_back(choice);
-    if (steps.empty() || arrived.empty())
+    if (steps.empty() || arrived.empty()) {
+        // Counted apart, so the line shows how often the stop had nothing to meet.
+        FetchTally().Checked(key, feature + ", no sound arrived to stop");
         return;
+    }
     const SRequestStep step = steps[random() % steps.size()];
     SCOPED_TRACE(std::string(kFaultNames[fault]) + " at " + Describe(step));
     Switch(profile);
@@ -520,6 +535,7 @@ TEST_P(LibraryFetchProperty, ChosenSoundsArriveWithTheirBytesAndProgramsPlayWhat
     m_window.m_errors.clear();
     m_outcomes.clear();
     const Places stoppedAt = WhatPlacesPlay(*m_device);
+    const size_t toldBefore = m_window.m_told.size();
     for (SChoice& choice : arrived) {
         if (!choice.replaces)
             continue;
@@ -531,11 +547,14 @@ TEST_P(LibraryFetchProperty, ChosenSoundsArriveWithTheirBytesAndProgramsPlayWhat
     for (const SChoice& choice : arrived)
         EXPECT_EQ(PlacesHolding(choice.partition, m_list.sounds[choice.sound].file.payload).size(), 1u)
             << m_list.sounds[choice.sound].address << " is not on the instrument after the next run" << Story();
+    // The end check of the next run, which nothing stopped.
+    FetchTally().Checked(key, feature + ", stopped on a twin", CSweepTally::EndFindings(m_window.m_told, toldBefore));
 }
 
-// Each model key and seed in a test of its own, so that they run side by side.
+// Each model key with a partition of the library's kinds of sound and seed in a test of its own,
+// so that they run side by side.
 INSTANTIATE_TEST_SUITE_P(EveryModel, LibraryFetchProperty,
-                         testing::Combine(testing::ValuesIn(ModelKeys()),
+                         testing::Combine(testing::ValuesIn(KeysTakingLibrarySounds(ModelKeys())),
                                           testing::Range<size_t>(0, SweepSeeds(kSeedsPerModel))),
                          [](const auto& info) {
                              const size_t index = std::get<1>(info.param);
