@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -40,6 +41,7 @@
 #include "tests/support/instrumentsnapshot.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/storegenerator.h"
+#include "tests/support/sweeptally.h"
 
 namespace Sorvel::Test::TransferSteps {
 
@@ -50,6 +52,11 @@ using Orsk::Protocol::FileTransfer::SFileLocation;
 constexpr uint32_t kSeed = 7;
 // Each case takes every step of its run whose index falls into its slice.
 constexpr size_t kSlices = 2;
+
+// What every case's seed must give.
+constexpr const char* kMovable = "a file the user moves on A";
+
+CSweepTally& Tally() { return CSweepTally::Of("transfer steps"); }
 
 // Every file of a folder by name, with its bytes.
 std::map<std::string, std::string> FolderFiles(const wxString& folder)
@@ -68,23 +75,48 @@ protected:
     void SetUp() override { Orsk::Product::AllowGenericProduct(std::get<0>(GetParam()) == "generic"); }
     void TearDown() override { Orsk::Product::AllowGenericProduct(false); }
 
-    // A's bank that the case moves: one of programs where A has them, the first else.
-    // Skips the case where A holds nothing the user moves.
-    void ChooseBank()
+    // A of the seed, in a session of its own, and its bank that the case moves: one of
+    // programs where A has them, the first else. False where A holds nothing the user moves.
+    bool ChooseBank(uint32_t seed)
     {
         const std::string& key = std::get<0>(GetParam());
-        Make();
+        // An earlier draw's session and uploads make way.
+        if (wxDir::Exists(m_scratch.Path("A"))) {
+            EXPECT_TRUE(wxFileName::Rmdir(m_scratch.Path("A"), wxPATH_RMDIR_RECURSIVE));
+        }
+        m_locations.clear();
+        MakeAnew();
         // Without the generator's faults, which this sweep does not check.
-        m_profileA = GeneratedProfile(key, kSeed, SStoreFaults::None());
-        const std::vector<SUploadedBank> banks = UploadFromGenerated(key, kSeed);
+        m_profileA = GeneratedProfile(key, seed, SStoreFaults::None());
+        const std::vector<SUploadedBank> banks = UploadFromGenerated(key, seed);
         if (banks.empty())
-            GTEST_SKIP() << "A holds no file the user moves";
+            return false;
         const auto programs = std::find_if(banks.begin(), banks.end(), [](const SUploadedBank& b) { return !b.sounds; });
         m_bank = programs == banks.end() ? banks.front() : *programs;
         for (const auto& [place, file] : WhatPlacesPlay(*m_device))
             if (place.rfind(m_bank.partitionName + "/" + std::to_string(m_bank.bank) + "/", 0) == 0)
                 m_locations.push_back({m_bank.partition, BankAndLocation(place).first, BankAndLocation(place).second});
         m_whole = FolderFiles(m_bank.folder);
+        return true;
+    }
+
+    // Draws the case's seeds for the feature until A holds a file the user moves, and holds
+    // the case's own precondition; false where no seed within the bound does.
+    bool DrawFor(const std::string& feature, const std::string& precondition,
+                 const std::function<bool(uint32_t seed)>& holds)
+    {
+        const std::optional<uint32_t> seed =
+            Tally().Draw(std::get<0>(GetParam()), feature, kSeed, precondition,
+                         [&](uint32_t drawn) { return ChooseBank(drawn) && !HasFatalFailure() && holds(drawn); });
+        if (seed)
+            m_seed = *seed;
+        return seed.has_value();
+    }
+
+    // One case of the feature checked, with what the end check of its runs found.
+    void Counted(const std::string& feature, const std::vector<std::string>& endFindings)
+    {
+        Tally().Checked(std::get<0>(GetParam()), feature, endFindings);
     }
 
     // Starts the run and pumps it to its end, stopped or not: the result it ended with (-1
@@ -186,21 +218,60 @@ protected:
         return story;
     }
 
-    // The bank chosen and its download run whole into B once, its requests recorded; false
-    // when the case was skipped or failed on the way.
-    bool SendBankWhole(std::vector<Request>& requests)
+    // The bank chosen and its download run whole into B once, its requests recorded, on the
+    // first seed drawn for the feature whose requests meet the precondition; false when none
+    // within the bound does, or the case failed on the way. namesake: B holds a file of a
+    // name the bank sends, at its place.
+    bool SendBankWhole(const std::string& feature, std::vector<Request>& requests,
+                       const std::string& precondition = kMovable,
+                       const std::function<bool(const std::vector<SRequestStep>&)>& holds = nullptr,
+                       bool namesake = false)
     {
-        ChooseBank();
-        if (IsSkipped() || HasFatalFailure())
-            return false;
-        DownloadWhole(requests);
-        return !HasFatalFailure();
+        const bool drawn = DrawFor(feature, precondition, [&](uint32_t seed) {
+            DownloadWhole(seed, requests, namesake);
+            return !HasFatalFailure() && (!holds || holds(StepsOf(requests)));
+        });
+        if (drawn)
+            m_wholeFindings = CSweepTally::EndFindings(m_window.m_told);
+        return drawn && !HasFatalFailure();
     }
 
-    // The download whole into B: what B held, what it holds after, and the requests.
-    void DownloadWhole(std::vector<Request>& requests)
+    // Gives B a file of a name the bank sends, at the place of the bank's file: B's own file
+    // there, renamed as a user may on the instrument. Generated names rarely meet across two
+    // instruments of most models. Nothing where B holds no file at a place of the bank's.
+    void GiveBANamesake()
     {
-        m_profileB = GeneratedProfile(std::get<0>(GetParam()), kSeed + 100, SStoreFaults::None());
+        const auto partitionOf = [&](Sim::SInstrumentProfile& profile) {
+            return std::find_if(profile.partitions.begin(), profile.partitions.end(),
+                                [&](const Sim::SPartitionProfile& p) { return p.name == m_bank.partitionName; });
+        };
+        const auto onA = partitionOf(m_profileA);
+        const auto onB = partitionOf(m_profileB);
+        if (onA == m_profileA.partitions.end() || onB == m_profileB.partitions.end())
+            return;
+        for (const Sim::SPlacedFile& sent : onA->content) {
+            if (sent.key.bank != m_bank.bank)
+                continue;
+            const auto named = [&](const Sim::SPlacedFile& held) { return held.file.name == sent.file.name; };
+            if (std::any_of(onB->content.begin(), onB->content.end(), named))
+                return;
+            const auto there = std::find_if(onB->content.begin(), onB->content.end(),
+                                             [&](const Sim::SPlacedFile& held) { return held.key == sent.key; });
+            if (there != onB->content.end()) {
+                there->file.name = sent.file.name;
+                return;
+            }
+        }
+    }
+
+    // The download whole into B of the seed: what B held, what it holds after, and the
+    // requests. namesake: B holds a file of a name the bank sends.
+    void DownloadWhole(uint32_t seed, std::vector<Request>& requests, bool namesake = false)
+    {
+        requests.clear();
+        m_profileB = GeneratedProfile(std::get<0>(GetParam()), seed + 100, SStoreFaults::None());
+        if (namesake)
+            GiveBANamesake();
         ConnectAnew(m_profileB);
         m_before = CBundleUpload::FilesOf(*m_device, true);
         m_device->Access([](Sim::CVirtualInstrument& instrument) {
@@ -224,7 +295,9 @@ protected:
         m_after = CBundleUpload::FilesOf(*m_device, true);
     }
 
-    void DownloadStoppedAt(const SRequestStep& step, EStop stop);
+    // The download stopped at the step, then run again once B is back; counted among the
+    // feature's steps.
+    void DownloadStoppedAt(const std::string& feature, const SRequestStep& step, EStop stop);
 
     // A file of B that the stopped run deleted for its replacement may have left empty a
     // place outside the bank that a whole run writes the replacement to: its name free, the
@@ -240,7 +313,7 @@ protected:
         return true;
     }
 
-    void UploadStoppedAt(const SRequestStep& step, EStop stop, size_t index);
+    void UploadStoppedAt(const std::string& feature, const SRequestStep& step, EStop stop, size_t index);
 
     // Every step of the case's slice, stopped in turn by the kinds of stop in turn.
     template <typename StopAt>
@@ -286,9 +359,12 @@ protected:
     std::multiset<std::string> m_after;
     // The user cancelled the last stopped run.
     bool m_cancelled = false;
+    // The seed the case drew, and what the end check of its whole download found.
+    uint32_t m_seed = 0;
+    std::vector<std::string> m_wholeFindings;
 };
 
-void TransferSteps::DownloadStoppedAt(const SRequestStep& step, EStop stop)
+void TransferSteps::DownloadStoppedAt(const std::string& feature, const SRequestStep& step, EStop stop)
 {
     ConnectAnew(m_profileB);
     const size_t shown = m_prompt.GetMessages().size();
@@ -321,18 +397,24 @@ void TransferSteps::DownloadStoppedAt(const SRequestStep& step, EStop stop)
     m_window.m_errors.clear();
     m_window.m_statusHistory.clear();
     // Done, or nothing left to send.
+    const size_t toldBefore = m_window.m_told.size();
     const int next = Run([this] { return Download(); });
     EXPECT_TRUE(CBundleUpload::FilesOf(*m_device, false).empty()) << "an unfinished file stays on B" << Story();
     const std::multiset<std::string> again = CBundleUpload::FilesOf(*m_device, true);
-    if (RefusedForALostPlace(next, held, again))
+    // The end check of the next run, which nothing stopped.
+    Counted(feature + ", steps", CSweepTally::EndFindings(m_window.m_told, toldBefore));
+    if (RefusedForALostPlace(next, held, again)) {
+        // Counted apart, so the line shows how often.
+        Counted(feature + ", steps whose next run was refused for a lost place", {});
         return;
+    }
     EXPECT_TRUE(next == 0 || next == 100 + ICommand::RESULT_UP_TO_DATE) << next << ": the next run did not move the bank"
                                                                         << Story();
     EXPECT_TRUE(again == m_after) << "after the next run B differs from a whole run's:\n"
                                   << ListDifferences(m_after, again) << Story();
 }
 
-void TransferSteps::UploadStoppedAt(const SRequestStep& step, EStop stop, size_t index)
+void TransferSteps::UploadStoppedAt(const std::string& feature, const SRequestStep& step, EStop stop, size_t index)
 {
     ConnectAnew(m_profileA);
     const SInstrumentSnapshot before = Snapshot(*m_device);
@@ -362,8 +444,31 @@ void TransferSteps::UploadStoppedAt(const SRequestStep& step, EStop stop, size_t
         ASSERT_TRUE(Replug()) << Story();
     }
     const wxString again = m_scratch.Path("again-" + std::to_string(index));
+    const size_t toldBefore = m_window.m_told.size();
     EXPECT_EQ(Run([&] { return Upload(again); }), 0) << "the next run did not move the bank" << Story();
     EXPECT_TRUE(FolderFiles(again) == m_whole) << "the next run's folder differs from a whole run's" << Story();
+    Counted(feature + ", steps", CSweepTally::EndFindings(m_window.m_told, toldBefore));
+}
+
+// Cases that take every step of the run once a model, in its first slice.
+class TransferStepsOnce : public TransferSteps {};
+// Cases that one model shows.
+class TransferStepsOneModel : public TransferSteps {};
+
+constexpr const char* kReplacesAFile = "a bank that replaces a file of B, with a request after the delete";
+
+// The first step of the request's kind.
+std::vector<SRequestStep>::const_iterator FirstOf(const std::vector<SRequestStep>& steps, int32_t code)
+{
+    return std::find_if(steps.begin(), steps.end(),
+                        [code](const SRequestStep& step) { return step.request == Request{kTransferSlot, code}; });
+}
+
+// The download deletes a file of B for the bank's, and sends a request after that.
+bool ReplacesAFile(const std::vector<SRequestStep>& steps)
+{
+    const auto deleted = FirstOf(steps, Tavik::Protocol::FileTransfer::CODE_REQ_FILE_DELETE);
+    return deleted != steps.end() && deleted + 1 != steps.end();
 }
 
 // A download stopped at any request (a pulled cable, a Cancel, a refusal) ends with at most
@@ -371,28 +476,44 @@ void TransferSteps::UploadStoppedAt(const SRequestStep& step, EStop stop, size_t
 // where the stop cost B a place the bank needs, is refused before it sends anything.
 TEST_P(TransferSteps, ADownloadStoppedAtAnyRequestNamesWhatTheInstrumentLostAndNeverEndsAsDoneWithLess)
 {
+    const std::string feature = "download stopped";
     std::vector<Request> requests;
-    if (!SendBankWhole(requests))
+    if (!SendBankWhole(feature, requests))
         return;
-    EachStep(requests, [this](const SRequestStep& step, EStop stop, size_t) { DownloadStoppedAt(step, stop); });
+    SCOPED_TRACE("seed " + std::to_string(m_seed));
+    EachStep(requests,
+             [&](const SRequestStep& step, EStop stop, size_t) { DownloadStoppedAt(feature, step, stop); });
+    Counted(feature, m_wholeFindings);
 }
 
 // B's own file of a name the bank sends is deleted before the bank's file is written: a
 // cancel between the two, or the instrument refusing the request after the delete, names it
 // in the one box the run ends with.
-TEST_P(TransferSteps, AStopAfterTheInstrumentDeletedAFileForItsReplacementNamesIt)
+TEST_P(TransferStepsOnce, AStopAfterTheInstrumentDeletedAFileForItsReplacementNamesIt)
 {
-    if (std::get<1>(GetParam()) != 0)
-        GTEST_SKIP() << "one run a model, in its first slice";
-    std::vector<Request> requests;
-    if (!SendBankWhole(requests))
+    // Where names repeat in the bank's partition, B's namesake stays beside the bank's file:
+    // nothing is deleted for it, and B keeps every file it held.
+    ASSERT_TRUE(ChooseBank(kSeed));
+    if (!m_bank.uniqueNames) {
+        const std::string kept = "a namesake kept beside";
+        std::vector<Request> requests;
+        if (!SendBankWhole(kept, requests, "a bank of a partition where names repeat",
+                           [&](const std::vector<SRequestStep>&) { return !m_bank.uniqueNames; }, true))
+            return;
+        SCOPED_TRACE("seed " + std::to_string(m_seed));
+        EXPECT_TRUE(Beyond(m_before, m_after).empty())
+            << "B lost what it held:\n" << ListDifferences(m_before, m_after) << Story();
+        Counted(kept, m_wholeFindings);
         return;
+    }
+    const std::string feature = "stopped after a delete";
+    std::vector<Request> requests;
+    if (!SendBankWhole(feature, requests, kReplacesAFile,
+                       [](const std::vector<SRequestStep>& steps) { return ReplacesAFile(steps); }, true))
+        return;
+    SCOPED_TRACE("seed " + std::to_string(m_seed));
     const std::vector<SRequestStep> steps = StepsOf(requests);
-    const auto deleted = std::find_if(steps.begin(), steps.end(), [](const SRequestStep& step) {
-        return step.request == Request{kTransferSlot, Tavik::Protocol::FileTransfer::CODE_REQ_FILE_DELETE};
-    });
-    if (deleted == steps.end() || deleted + 1 == steps.end())
-        GTEST_SKIP() << "the bank replaces no file of B";
+    const auto deleted = FirstOf(steps, Tavik::Protocol::FileTransfer::CODE_REQ_FILE_DELETE);
 
     // The refusal meets the request after the delete; the cancel comes once the delete is
     // answered.
@@ -412,28 +533,24 @@ TEST_P(TransferSteps, AStopAfterTheInstrumentDeletedAFileForItsReplacementNamesI
                 << file << " is gone, and the box does not say so:\n"
                 << boxes.front();
     }
+    Counted(feature, m_wholeFindings);
 }
 
 // A cable pulled once B's own file of a sent name is deleted, or while a file is written,
 // ends the run with one box, in the user's words, that names what B lost; nothing else is
 // tried on the port that has gone.
-TEST_P(TransferSteps, ACablePulledDuringADownloadEndsWithOneBoxNamingWhatTheInstrumentLost)
+TEST_P(TransferStepsOneModel, ACablePulledDuringADownloadEndsWithOneBoxNamingWhatTheInstrumentLost)
 {
-    if (std::get<0>(GetParam()) != "brallo4" || std::get<1>(GetParam()) != 0)
-        GTEST_SKIP() << "one model shows it";
+    const std::string feature = "cable pulled";
     std::vector<Request> requests;
-    if (!SendBankWhole(requests))
+    if (!SendBankWhole(feature, requests, kReplacesAFile,
+                       [](const std::vector<SRequestStep>& steps) { return ReplacesAFile(steps); }, true))
         return;
+    SCOPED_TRACE("seed " + std::to_string(m_seed));
     const std::vector<SRequestStep> steps = StepsOf(requests);
-    const auto at = [&](int32_t code) {
-        return std::find_if(steps.begin(), steps.end(), [code](const SRequestStep& step) {
-            return step.request == Request{kTransferSlot, code};
-        });
-    };
-    const auto deleted = at(Tavik::Protocol::FileTransfer::CODE_REQ_FILE_DELETE);
-    const auto written = at(Tavik::Protocol::FileTransfer::CODE_REQ_FILE_WRITE);
-    ASSERT_TRUE(deleted != steps.end() && deleted + 1 != steps.end() && written != steps.end())
-        << "the bank no longer replaces a file of B";
+    const auto deleted = FirstOf(steps, Tavik::Protocol::FileTransfer::CODE_REQ_FILE_DELETE);
+    const auto written = FirstOf(steps, Tavik::Protocol::FileTransfer::CODE_REQ_FILE_WRITE);
+    ASSERT_TRUE(written != steps.end()) << "the download writes nothing";
 
     for (const SRequestStep& step : {*(deleted + 1), *written}) {
         SCOPED_TRACE(std::string(kStopNames[STOP_UNPLUG]) + " " + Describe(step));
@@ -453,6 +570,7 @@ TEST_P(TransferSteps, ACablePulledDuringADownloadEndsWithOneBoxNamingWhatTheInst
                 << boxes.front();
         ASSERT_TRUE(Replug()) << Story();
     }
+    Counted(feature, m_wholeFindings);
 }
 
 // The instrument refuses to describe the first file the download wrote whole. Where names
@@ -461,29 +579,30 @@ TEST_P(TransferSteps, ACablePulledDuringADownloadEndsWithOneBoxNamingWhatTheInst
 // it in its place, rather than sending it again beside itself, so that the bank's later
 // files still find room. Where names are unique, a same-named file in another bank may have
 // been deleted for its replacement before the stop; the next run finds the bank full.
-TEST_P(TransferSteps, TheRunAfterOneRefusedOnceAFileWasWholeMovesTheRestOfTheBank)
+TEST_P(TransferStepsOnce, TheRunAfterOneRefusedOnceAFileWasWholeMovesTheRestOfTheBank)
 {
-    if (std::get<1>(GetParam()) != 0)
-        GTEST_SKIP() << "one run a model, in its first slice";
-    std::vector<Request> requests;
-    if (!SendBankWhole(requests))
-        return;
+    const std::string feature = "refused once a file was whole";
     // The instrument reports on the first file once it is written whole.
     const SRequestStep described{{kTransferSlot, Tavik::Protocol::FileTransfer::CODE_QRY_FILE_INFO}, 1};
-    const std::vector<SRequestStep> steps = StepsOf(requests);
-    if (std::none_of(steps.begin(), steps.end(), [&](const SRequestStep& step) {
-            return step.request == described.request && step.nth == described.nth;
-        }))
-        GTEST_SKIP() << "the download asks nothing about a file it wrote";
+    std::vector<Request> requests;
+    if (!SendBankWhole(feature, requests, "a download that asks about a file it wrote",
+                       [&](const std::vector<SRequestStep>& steps) {
+                           return std::any_of(steps.begin(), steps.end(), [&](const SRequestStep& step) {
+                               return step.request == described.request && step.nth == described.nth;
+                           });
+                       }))
+        return;
+    SCOPED_TRACE("seed " + std::to_string(m_seed));
     SCOPED_TRACE(std::string(kStopNames[STOP_REFUSAL]) + " " + Describe(described));
-    DownloadStoppedAt(described, STOP_REFUSAL);
+    DownloadStoppedAt(feature, described, STOP_REFUSAL);
+    Counted(feature, m_wholeFindings);
 }
 
 TEST_P(TransferSteps, AnUploadStoppedAtAnyRequestLeavesTheInstrumentAndOnlyWholeFilesAndNeverEndsAsDoneWithLess)
 {
-    ChooseBank();
-    if (IsSkipped() || HasFatalFailure())
-        return;
+    const std::string feature = "upload stopped";
+    ASSERT_TRUE(DrawFor(feature, kMovable, [](uint32_t) { return true; }));
+    SCOPED_TRACE("seed " + std::to_string(m_seed));
     ConnectAnew(m_profileA);
     std::vector<Request> requests;
     m_device->Access([](Sim::CVirtualInstrument& instrument) {
@@ -491,14 +610,23 @@ TEST_P(TransferSteps, AnUploadStoppedAtAnyRequestLeavesTheInstrumentAndOnlyWhole
         instrument.ClearLog();
     });
     ASSERT_EQ(Run([this] { return Upload(m_scratch.Path("whole")); }, &requests), 0) << Story();
-    EachStep(requests, [this](const SRequestStep& step, EStop stop, size_t index) { UploadStoppedAt(step, stop, index); });
+    const std::vector<std::string> wholeFindings = CSweepTally::EndFindings(m_window.m_told);
+    EachStep(requests, [&](const SRequestStep& step, EStop stop, size_t index) {
+        UploadStoppedAt(feature, step, stop, index);
+    });
+    Counted(feature, wholeFindings);
 }
+
+const auto kSliceName = [](const testing::TestParamInfo<std::tuple<std::string, size_t>>& info) {
+    return ModelTestName(std::get<0>(info.param), "Slice" + std::to_string(std::get<1>(info.param)));
+};
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, TransferSteps,
                          testing::Combine(testing::ValuesIn(ModelKeys()), testing::Range<size_t>(0, kSlices)),
-                         [](const auto& info) {
-                             return ModelTestName(std::get<0>(info.param),
-                                                  "Slice" + std::to_string(std::get<1>(info.param)));
-                         });
+                         kSliceName);
+INSTANTIATE_TEST_SUITE_P(EveryModel, TransferStepsOnce,
+                         testing::Combine(testing::ValuesIn(ModelKeys()), testing::Values(size_t{0})), kSliceName);
+INSTANTIATE_TEST_SUITE_P(OneModel, TransferStepsOneModel,
+                         testing::Values(std::make_tuple(std::string("brallo4"), size_t{0})), kSliceName);
 
 } // namespace Sorvel::Test::TransferSteps
