@@ -162,7 +162,7 @@ TEST_P(BackupProperty, TheArchiveHoldsEveryFileAsTheInstrumentDoesAndASecondBack
     }
     EXPECT_TRUE(Leftovers().empty()) << testing::PrintToString(Leftovers());
     EXPECT_SAME_INSTRUMENT(backedUp, Snapshot(*m_device));
-    CSweepTally::Of("backup").Checked(std::get<0>(GetParam()), "whole");
+    CSweepTally::Of("backup").Checked(std::get<0>(GetParam()), "whole", CSweepTally::EndFindings(m_window.m_told));
 }
 
 namespace {

@@ -308,7 +308,7 @@ TEST_P(FileCacheProperty, UploadsAndDownloadsThroughTheCacheKeepEveryFilesOwnByt
     const std::vector<SUploadedBank> directAfter = UploadDirect("directB2");
     UploadThroughCache("B2", directAfter);
     UploadThroughCache("B3", directAfter);
-    Tally().Checked(key, "uploads and downloads");
+    Tally().Checked(key, "uploads and downloads", CSweepTally::EndFindings(m_window.m_told));
 }
 
 // A cache at its maximum evicts files while it is used, and a disk that fills up stops
@@ -346,7 +346,7 @@ TEST_P(FileCacheProperty, AFullCacheAndAFullDiskLoseNothingAndHandOutNothingWron
     // empty cache, or out of a full one into the upload's folder. Whatever an upload leaves in
     // its folder is the instrument's file, and the cache holds whole files only, every one it
     // held before the disk filled.
-    Tally().Checked(key, "full cache and disk");
+    Tally().Checked(key, "full cache and disk", CSweepTally::EndFindings(m_window.m_told));
     if (filled.empty())
         return;
     size_t largest = 0;

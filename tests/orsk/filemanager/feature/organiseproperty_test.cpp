@@ -722,8 +722,9 @@ TEST_P(OrganiseProperty, EveryProgramPlaysWhatItPlayedAndNothingElseChanges)
     struct SCounted {
         const std::string& key;
         const char* feature;
-        ~SCounted() { Tally().Checked(key, feature); }
-    } counted{Key(), c.name};
+        const CSessionWindow& window;
+        ~SCounted() { Tally().Checked(key, feature, CSweepTally::EndFindings(window.m_told)); }
+    } counted{Key(), c.name, m_window};
     const SInstrumentSnapshot& snapshot = drawn.snapshot;
     const std::optional<SFileLocation> file = drawn.file;
     const SRun& run = drawn.run;

@@ -182,7 +182,7 @@ TEST_P(ReplaceProperty, EveryProgramPlaysWhatItPlayedOrTheReplacement)
     if (refused) {
         EXPECT_EQ(m_window.m_errors.size(), 1u) << status;
         EXPECT_EQ(WhatPlacesPlay(*m_device), before) << status;
-        CSweepTally::Of("replace").Checked(key, c.name);
+        CSweepTally::Of("replace").Checked(key, c.name, CSweepTally::EndFindings(m_window.m_told));
         CSweepTally::Of("replace").Checked(key, std::string(c.name) + " refused for room");
         return;
     }
@@ -226,7 +226,7 @@ TEST_P(ReplaceProperty, EveryProgramPlaysWhatItPlayedOrTheReplacement)
             EXPECT_TRUE(kept.count(file.self)) << place << " \"" << file.name << "\" is gone";
         }
     }
-    CSweepTally::Of("replace").Checked(key, c.name);
+    CSweepTally::Of("replace").Checked(key, c.name, CSweepTally::EndFindings(m_window.m_told));
 }
 
 // Each model key and case in a test of its own, so that they run side by side.

@@ -203,7 +203,7 @@ TEST_P(RestoreProperty, ARestoreGivesBackTheInstrumentBackedUpWhateverChangedAnd
         EXPECT_EQ(FileWrites(*m_device), writes) << "a second restore sent files again";
         EXPECT_SAME_INSTRUMENT(backedUp, Snapshot(*m_device));
     }
-    Tally().Checked(key, "after changes");
+    Tally().Checked(key, "after changes", CSweepTally::EndFindings(m_window.m_told));
 }
 
 // A restore into the instrument just backed up, untouched, the odd seeds of a model that files
@@ -252,7 +252,7 @@ TEST_P(RestoreProperty, ARestoreIntoTheUntouchedInstrumentBackedUpChangesNothing
         PumpPending();
         EXPECT_TRUE(Differences(*m_device).empty()) << testing::PrintToString(Differences(*m_device));
     }
-    Tally().Checked(key, feature);
+    Tally().Checked(key, feature, CSweepTally::EndFindings(m_window.m_told));
 }
 
 namespace {
@@ -420,7 +420,7 @@ TEST_P(RestoreRelinkProperty, AProgramRelinkedToTheSameBytesIsTheBackupsAndOneRe
         }
         EXPECT_EQ(RunRestore(archive), "Restore completed: Instrument is up to date.") << "run again";
     }
-    Tally().Checked(key, "relink");
+    Tally().Checked(key, "relink", CSweepTally::EndFindings(m_window.m_told));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, RestoreProperty,

@@ -128,7 +128,8 @@ TEST_P(RestoreVariant, EveryProgramPlaysWhatItPlayedOrTheArchiveIsRefusedWithThe
         << again;
     EXPECT_EQ(FileWrites(*m_device), writes) << "a second restore sent files again";
     EXPECT_SAME_INSTRUMENT(restoredOnce, Snapshot(*m_device));
-    CSweepTally::Of("restore into another system").Checked(from + " into " + into, "restored");
+    CSweepTally::Of("restore into another system")
+        .Checked(from + " into " + into, "restored", CSweepTally::EndFindings(m_window.m_told));
 }
 
 INSTANTIATE_TEST_SUITE_P(SameModel, RestoreVariant, testing::ValuesIn(VariantCases()), VariantCaseName);

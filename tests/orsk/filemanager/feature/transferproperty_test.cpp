@@ -138,7 +138,7 @@ TEST_P(TransferProperty, EveryProgramPlaysOnTheSecondInstrumentWhatItPlayedOnThe
     }
     const std::multiset<std::string> afterAgain = Played(*m_device, partitions);
     EXPECT_TRUE(onA == afterAgain) << "B differs from A after the second run:\n" << ListDifferences(onA, afterAgain);
-    Tally().Checked(key, "to an empty instrument");
+    Tally().Checked(key, "to an empty instrument", CSweepTally::EndFindings(m_window.m_told));
 }
 
 // A's banks onto another generated instrument of the model, which holds files of its own,
@@ -175,7 +175,7 @@ TEST_P(TransferProperty, OntoAnotherInstrumentEachBankArrivesOrSaysWhyNot)
     m_device->Access([](Sim::CVirtualInstrument& instrument) {
         EXPECT_TRUE(instrument.Violations().empty()) << testing::PrintToString(instrument.Violations());
     });
-    Tally().Checked(key, "onto another instrument");
+    Tally().Checked(key, "onto another instrument", CSweepTally::EndFindings(m_window.m_told));
 }
 
 // The file cache between two instruments of one model, whose files share names (within a
@@ -215,7 +215,7 @@ TEST_P(TransferProperty, TheFileCacheNeverHandsOutAFileOfTheSameNameFromElsewher
             EXPECT_EQ(ReadFile(cached[index].folder + "/" + name), ReadFile(path)) << name.utf8_string();
         }
     }
-    Tally().Checked(key, "through the file cache");
+    Tally().Checked(key, "through the file cache", CSweepTally::EndFindings(m_window.m_told));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, TransferProperty,
