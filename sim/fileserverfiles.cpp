@@ -99,7 +99,8 @@ void CFileServer::OnMessage(CReqFileDelete& request)
         reply.m_status = STATUS_NOT_FOUND;
     if (reply.m_status == STATUS_SUCCESS && m_blocks.IsOpen(key))
         reply.m_status = STATUS_FFS_FILE_IS_ALREADY_OPEN;
-    if (reply.m_status == STATUS_SUCCESS)
+    // A scripted success is an instrument that says it deleted the file and kept it.
+    if (reply.m_status == STATUS_SUCCESS && !m_scripted)
         m_content.Remove(m_partition, key);
     Reply(reply);
 }

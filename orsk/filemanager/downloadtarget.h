@@ -24,6 +24,9 @@ struct SDownloadTarget {
     // were taken from (a backup's); the entries are renumbered to this instrument's partitions
     // of those names. Empty: as the model's programs number them.
     std::vector<wxString> numberedPartitions;
+    // The instrument is listed again once the download has ended, and a difference from what
+    // it must hold (a bank's files added to it) fails the download.
+    bool checkedEnd = false;
 
     SDownloadTarget() = default;
     explicit SDownloadTarget(const Protocol::FileTransfer::SFileLocation& where, int32_t anyBank_ = 0)

@@ -174,6 +174,7 @@ CFileCommands::EResult CFileCommands::DownloadFiles(const SDownloadTarget& targe
         return Download(where, chosen, replace);
     m_bankPlaces.Expect(*this, where.location.partition, where.location.bank, chosen,
                         m_services.features.GetBankSourceFiles());
+    where.checkedEnd = true;
     const EResult result = Download(where, chosen, replace);
     if (result != RESULT_SUCCESS)
         m_bankPlaces.Clear();

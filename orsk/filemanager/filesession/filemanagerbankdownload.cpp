@@ -4,6 +4,7 @@
 #include "orsk/filemanager/queue/entries.h"
 #include "orsk/filemanager/queue/entryqueue.h"
 #include "orsk/filemanager/filesession/bankdownloadplan.h"
+#include "orsk/filemanager/filesession/downloadend.h"
 
 // The download of a whole bank (or of every bank), planned by CBankDownloadPlan and run as
 // the working queue inside one bracket.
@@ -27,6 +28,7 @@ ICommand::EResult CFileManager::DownloadBank(const CLocalFileCollection& files, 
         m_runner.DiscardWorkingQueue();
         return result;
     }
+    m_plans.Expect(CDownloadEnd::For(queue, m_partitions));
     m_plans.ApplyPlannedEffects(queue);
     const SFileLocation bracket{partition, bank, -1};
     queue.PushFront(std::make_unique<Queue::CBegin>(bracket));

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "orsk/filemanager/endcheck/expectedend.h"
+#include "orsk/filemanager/filesession/downloadend.h"
 #include "orsk/filemanager/filesession/nameshiftrefusal.h"
 #include "orsk/filemanager/filesession/programrelinks.h"
 #include "orsk/filemanager/icallback.h"
@@ -174,7 +175,8 @@ ICommand::EResult CFileManager::Download(const SDownloadTarget& target, const CL
     const EResult result = m_planner.PlanDownload(target, files, replace, plan, m_runner.ErrorDetail());
     if (result != RESULT_SUCCESS)
         return result;
-    return m_plans.Submit(plan);
+    return m_plans.Submit(plan,
+                          target.checkedEnd ? CDownloadEnd::For(plan, m_partitions) : CPlanSubmission::Declaration());
 }
 
 ICommand::EResult CFileManager::Upload(const Locations& locations, EBankFolder bankFolder, const wxString& folder)

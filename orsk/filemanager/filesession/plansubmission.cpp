@@ -87,6 +87,18 @@ ICommand::EResult CPlanSubmission::Submit(Queue::CEntryQueue& plan, const Declar
     return ICommand::RESULT_SUCCESS;
 }
 
+void CPlanSubmission::Expect(const Declaration& declare)
+{
+    if (!m_runner.IsEndCheckOn())
+        return;
+    std::optional<EndCheck::CExpectedEnd>& end = m_runner.ExpectedEnd();
+    end.reset();
+    if (m_partitions.IsSnapshotActive() || !declare)
+        return;
+    end.emplace(m_partitions.Listed());
+    declare(*end);
+}
+
 void CPlanSubmission::ApplyPlannedEffects(const Queue::CEntryQueue& plan)
 {
     for (size_t i = 0; Queue::CEntry* entry = plan.At(i); ++i) {

@@ -40,6 +40,10 @@ public:
     // the end it must reach, and each declared plan that joins it adds its changes; a plan
     // that declares nothing leaves the queue unchecked, as its end is not known.
     EResult Submit(Queue::CEntryQueue& plan, const Declaration& declare = {});
+    // The end a queue started on its own (a bank download) must reach, declared on the
+    // partitions as they are listed before its plan is applied; without a declaration, or
+    // inside a snapshot, the queue is not checked.
+    void Expect(const Declaration& declare);
     // The views show a plan's outcome at once: each entry's expected effect is written into
     // the live partitions before anything is sent.
     void ApplyPlannedEffects(const Queue::CEntryQueue& plan);

@@ -12,6 +12,9 @@
 #include "orsk/protocolmanager/featurehandler/featurehandler.h"
 #include "programconverter/definitions/brallo3.h"
 #include "programconverter/image/programimage.h"
+#include "sim/fileserver.h"
+#include "tavik/protocol/filetransfer/filetransferdefs.h"
+#include "tavik/protocol/filetransfer/status.h"
 #include "tests/orsk/filemanager/feature/banksession.h"
 
 using namespace Sorvel::Test;
@@ -134,6 +137,36 @@ TEST_F(BankDownload, ReplacingABankEmptiesItFirstOnceConfirmed)
     EXPECT_EQ(InBank(2).size(), 1u);
     EXPECT_TRUE(m_window.m_errors.empty());
     EXPECT_TRUE(Differences(*m_device).empty());
+}
+
+// An instrument that says it deleted the bank's last file but keeps it: the session lists the
+// instrument again after the bank download, and the one box names the file that must not be
+// there; nothing says the download completed.
+TEST_F(BankDownload, AFileTheInstrumentKeptAgainstTheBankDownloadIsNamedAtTheEnd)
+{
+    StartWith("brallo4", "Program", {2, 3, 1});
+    const CLocalFileCollection files = Folder("two", "New ", 2, 5);
+    m_dialog.m_script = [](CBankDownloadChoice& choice) {
+        choice.SelectRow(1);
+        choice.SetReplaceChecked(true);
+        return true;
+    };
+    // The bank's three files go in place order: the third delete is answered and not done.
+    m_device->Access([](Sim::CVirtualInstrument& instrument) {
+        instrument.FileServer()->AnswerStatus(Tavik::Protocol::FileTransfer::CODE_REQ_FILE_DELETE,
+                                              Tavik::Protocol::FileTransfer::STATUS_SUCCESS, 3);
+    });
+    m_prompt.ExpectMessage("Bank Download", Orsk::Prompt::ANSWER_YES);
+    DownloadInto(1, files);
+    EXPECT_EQ(InBank(1), (std::set<std::string>{"New 1", "New 2", "Old 1-2"}));
+    const std::string status = m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField].ToStdString();
+    EXPECT_EQ(status.find("successfully"), std::string::npos) << status;
+    ASSERT_EQ(m_window.m_errors.size(), 1u);
+    EXPECT_EQ(m_window.m_errors[0].second, "Bank Download Failed");
+    const std::string box = m_window.m_errors[0].first.ToStdString();
+    EXPECT_NE(box.find("The instrument does not hold what the command was to leave"), std::string::npos) << box;
+    EXPECT_NE(box.find("\"Old 1-2\" in "), std::string::npos) << box;
+    EXPECT_NE(box.find("which must not be there."), std::string::npos) << box;
 }
 
 TEST_F(BankDownload, MoreFilesThanABankReplaceEveryBank)
