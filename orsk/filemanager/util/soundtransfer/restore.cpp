@@ -318,6 +318,11 @@ void CRestore::PrepareSuggestions(const CPartition& partition, const std::set<wx
         m_suggested.Prepare(*m_command, partition, keep);
 }
 
+bool CRestore::SuggestPlaces(const CPartition& partition, const CSuggestedFileList::BankPlaces& places)
+{
+    return m_suggested.SuggestPlaces(partition, places) == 0;
+}
+
 bool CRestore::SuggestRemovals(const CPartition& partition, const CSuggestedFileList::GoneFiles& gone, std::uint64_t bytes)
 {
     return m_suggested.SuggestRemovals(partition, gone, bytes) != 0;

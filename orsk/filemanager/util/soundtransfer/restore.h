@@ -81,6 +81,8 @@ public:
     void ResetSuggestions() { m_suggested.Clear(); }
     void PrepareSuggestions(const CPartition& partition, const std::set<wxString>& keep);
     bool SuggestRemovals(const CPartition& partition, const CSuggestedFileList::GoneFiles& gone, std::uint64_t bytes);
+    // True when the unused files suggested free the places each bank lacks.
+    bool SuggestPlaces(const CPartition& partition, const CSuggestedFileList::BankPlaces& places);
     const CSuggestedFileList& GetSuggestedFiles() const { return m_suggested; }
 
     // Sizes in bytes as the partitions count them; -1 when unknown.

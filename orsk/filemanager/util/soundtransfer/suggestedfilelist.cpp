@@ -209,6 +209,38 @@ int CSuggestedFileList::SuggestRemovals(const CPartition& partition, const GoneF
     return freeable < need ? 1 : 0;
 }
 
+int CSuggestedFileList::SuggestPlaces(const CPartition& partition, const BankPlaces& places)
+{
+    const int index = PartitionIndex(partition);
+    ReturnTaken(index);
+    std::int64_t& need = m_need[index];
+    std::int64_t& freeable = m_freeable[index];
+    need = 0;
+    freeable = 0;
+    SortCandidates(index, 0);
+    Candidates& candidates = m_candidates[index];
+    bool enough = true;
+    for (const auto& [bank, lacking] : places) {
+        std::int64_t found = 0;
+        // The best ranked candidates are last.
+        for (std::size_t i = candidates.size(); i-- > 0 && found < lacking;) {
+            const std::shared_ptr<SCandidate> candidate = candidates[i];
+            if (candidate->file.location.bank != bank || !candidate->userRefs.empty())
+                continue;
+            candidates.erase(candidates.begin() + std::ptrdiff_t(i));
+            --m_bankCounts[index][bank];
+            m_suggested.push_back(candidate->file);
+            m_taken[index].push_back(candidate);
+            freeable += std::int64_t(candidate->file.size);
+            ++found;
+        }
+        enough = enough && found >= lacking;
+    }
+    // A bank left short needs more than its removals free.
+    need = freeable + (enough ? 0 : 1);
+    return enough ? 0 : 1;
+}
+
 void CSuggestedFileList::Trim(int partition)
 {
     std::int64_t& freeable = m_freeable[partition];

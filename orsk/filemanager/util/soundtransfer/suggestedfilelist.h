@@ -32,6 +32,8 @@ public:
     // Files the planned operation removes anyway, by their places: where a partition lets
     // files share a name, a file of a gone file's name in another bank stays.
     using GoneFiles = std::set<Protocol::FileTransfer::SFileLocation>;
+    // By bank: how many places it lacks.
+    using BankPlaces = std::map<int, std::int64_t>;
 
     // library: the sound library asked which files it can give back; null for the
     // process-wide one.
@@ -45,6 +47,12 @@ public:
     // earlier for the partition are withdrawn first. 1 when the candidates cannot free
     // enough, else 0.
     int SuggestRemovals(const CPartition& partition, const GoneFiles& gone, std::uint64_t requested);
+    // For a partition counted in places: proposes the unused candidates of each bank that
+    // lacks places (none whose removal would leave a program without its sound), as many
+    // as the bank lacks, those the library can give back first. Suggestions made earlier
+    // for the partition are withdrawn first; its need is the bytes they take. 1 when a bank
+    // has too few unused files, else 0.
+    int SuggestPlaces(const CPartition& partition, const BankPlaces& places);
     // Forgets every suggestion and every partition's candidates.
     void Clear();
 

@@ -229,7 +229,13 @@ void CBankFitCheck::PrepareSuggestions() const
     for (const auto& [name, need] : needs) {
         int index = -1;
         const CPartition* partition = CBundleNeeds::FindLive(*m_setup.command, name, index);
-        if (partition != nullptr && !CBundleNeeds::IsLocationCounted(*partition) && FreeBytes(*partition) < need)
+        if (partition == nullptr)
+            continue;
+        // A partition whose files keep to their own banks may lack places in one of them: its
+        // unused files there are what can make room.
+        const bool ownBanks = CBundleNeeds::IsLocationCounted(*partition) && partition->IsBankBound() &&
+                              index != m_setup.target.partition;
+        if (ownBanks || (!CBundleNeeds::IsLocationCounted(*partition) && FreeBytes(*partition) < need))
             m_setup.restore->PrepareSuggestions(*partition, GetDependencyNames(*partition));
     }
 }
@@ -353,18 +359,24 @@ void CBankFitCheck::CheckOwnBanks(const CPartition& partition, int index, const 
         if (file.bank >= 0 && std::size_t(file.bank) < info.RealBankCount())
             ++wanted[file.bank];
     }
+    Util::CSuggestedFileList::BankPlaces lacking;
     for (const auto& [bank, count] : wanted) {
         const std::int64_t available =
             std::int64_t(info.banks[std::size_t(bank)].size) - CountFilesInBank(partition, bank) + freed[bank];
-        if (count <= available)
-            continue;
-        const std::int64_t diff = count - available;
+        if (count > available)
+            lacking[bank] = count - available;
+    }
+    // Where the partition counts its places, unused files of the bank that lacks places make
+    // room, on the second page; without enough of them the wizard cannot go on.
+    if (CBundleNeeds::IsLocationCounted(partition) ? m_setup.restore->SuggestPlaces(partition, lacking)
+                                                   : lacking.empty())
+        return;
+    for (const auto& [bank, diff] : lacking)
         texts.partition.push_back(wxString::Format("%s partition requires %lld additional free location%s in the bank \"%s\"",
                                                    partition.GetName(), (long long)diff, Plural(diff),
                                                    info.banks[std::size_t(bank)].GetLabel()));
-        result.othersFit = false;
-        result.fits = false;
-    }
+    result.othersFit = false;
+    result.fits = false;
 }
 
 void CBankFitCheck::CheckCountedBytes(const CPartition& partition, int index, const Files& files,

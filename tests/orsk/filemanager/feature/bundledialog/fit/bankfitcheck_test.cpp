@@ -201,6 +201,77 @@ TEST_F(BankFit, BothShortagesAreJoined)
                            "size is 2.0 MB");
 }
 
+// Pianos keep to the bank of their kind: a bundle's piano whose bank is full finds its place
+// among the unused pianos there, which the second page offers to remove; a piano a program
+// plays is never among them. Where too few are unused, the first page says what is lacking.
+TEST_F(BankFit, AFullBankOfItsOwnOffersItsUnusedFiles)
+{
+    CPartition& pianos = m_command.AddPartition("Piano", {SPartitionInfo::FLAG_LOCATION_COUNTED}, {"A", "B"});
+    pianos.SetBankBound(true);
+    SPartitionInfo info = pianos.GetProperties();
+    info.banks[0].size = 3;
+    info.banks[1].size = 3;
+    pianos.SetInfo(info);
+    const int index = info.index;
+    for (int location = 0; location < 3; ++location) {
+        const CFile piano(SFileLocation(index, 0, location), wxString::Format("Grand%d", location), 1, 2000,
+                          Orsk::FileStream::STypeCode("upno"), wxDateTime((time_t)1700000000), 400, 0, 1, 0);
+        ASSERT_EQ(pianos.AddFile(piano), 0);
+    }
+    // A program of the instrument plays the first of them.
+    CFile player(SFileLocation(PROGRAM, 1, 0), "Player", 7, 100, Orsk::FileStream::STypeCode("ub4p"),
+                 wxDateTime((time_t)1700000000), 400, 0, 1, 0);
+    Orsk::Protocol::FileTransfer::SDepSpec plays(index, 0, 0);
+    plays.depType = Orsk::Protocol::FileTransfer::SDepSpec::DEP_BY_LOCATION;
+    plays.status = Orsk::Protocol::FileTransfer::SDepSpec::STATUS_PRESENT;
+    plays.SetName("Grand0");
+    player.SetDependencies({plays});
+    player.SetDependencyStatus(CFile::DEPENDENCIES_VALID);
+    ASSERT_EQ(m_command.GetPartition(PROGRAM)->AddFile(player), 0);
+
+    struct SCase {
+        int pianos;       // the bundle's pianos, all of the first bank
+        bool fits;
+        size_t suggested;
+    };
+    for (const SCase& c : {SCase{1, true, 1}, SCase{2, true, 2}, SCase{3, false, 2}}) {
+        SCOPED_TRACE(c.pianos);
+        m_tree.Clear();
+        std::vector<CBundleMetaData::SFile> files{{"Program/A/Song.ub4p", {}}};
+        m_scratch.Write("Program/A/Song.ub4p", "program");
+        for (int i = 0; i < c.pianos; ++i) {
+            const wxString name = wxString::Format("Piano/A/Concert%d.upno", i);
+            SContainerFile container;
+            container.type = "upno";
+            container.bank = 0;
+            container.location = i;
+            container.payload = PianoPayload(1, 300);
+            WriteContainer(m_scratch.Path(name), container);
+            files[0].dependencies.Add(name);
+            files.push_back({name, {}});
+        }
+        wxString message;
+        ASSERT_EQ(m_tree.BuildFromMetaData(files, m_scratch.GetPath(), message), CBundleFileTree::TREE_OK) << message;
+        const CBankFitCheck check = Check();
+        check.PrepareSuggestions();
+        wxString error;
+        const SFitResult result = check.Check(0, false, error);
+        EXPECT_EQ(result.Ok(), c.fits) << result.text;
+
+        const std::vector<Util::SSuggestedFile>& suggested = m_restore.GetSuggestedFiles().GetSuggested();
+        if (c.fits) {
+            ASSERT_EQ(suggested.size(), c.suggested);
+            for (const Util::SSuggestedFile& file : suggested) {
+                EXPECT_EQ(file.location.bank, 0);
+                EXPECT_NE(file.name, "Grand0") << "a program plays it";
+            }
+            EXPECT_FALSE(m_restore.GetSuggestedFiles().CannotFreeEnough());
+        } else {
+            EXPECT_EQ(result.text, "Piano partition requires 3 additional free locations in the bank \"A\"");
+        }
+    }
+}
+
 // Sounds the bundle leaves to the sound library are sized there; one the library does not
 // know, or a folder that names no partition, stops the check with the reason.
 TEST_F(BankFit, FilesThatCannotBeExamined)

@@ -14,6 +14,7 @@
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "tests/orsk/soundlibrary/libraryfixture.h"
+#include "tests/support/containerwriter.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/partitionscommand.h"
 #include "tests/support/scratchfolder.h"
