@@ -29,6 +29,9 @@ public:
     CFeatureBase(const CFeatureBase&) = delete;
     CFeatureBase& operator=(const CFeatureBase&) = delete;
 
+    // The words that open a run's failure when the instrument differs from its end.
+    static wxString EndDiffers(const EndCheck::CEndCheckResult& result);
+
     // The session is idle again after the feature's commands.
     virtual void OnReady() = 0;
     // The session starts running a request queue while this feature is active.
@@ -79,8 +82,6 @@ protected:
     ICommand::EResult ListForEndCheck();
     // The partitions as just listed against the end the run had to reach.
     EndCheck::CEndCheckResult CompareEnd(const EndCheck::CExpectedEnd& end) const;
-    // The words that open a run's failure when the instrument differs from its end.
-    static wxString EndDiffers(const EndCheck::CEndCheckResult& result);
 
 private:
     ICommandEx* m_manager;

@@ -167,6 +167,8 @@ CBundleDownloadPlan::EPrepared CBundleDownloadPlan::DownloadNode(CBundleFileTree
         node.SetDone(1);
         node.SetLocation(record.existing);
         node.SetKept(prepared == PREPARED_KEPT);
+        if (MovesIntoBank(node, record))
+            records.push_back(record);
         break;
     default: return prepared;
     }
@@ -283,6 +285,21 @@ SFileLocation CBundleDownloadPlan::TargetOf(int partition) const
             target.location = bank == dropped.bank ? std::max(dropped.location, 0) : 0;
     }
     return target;
+}
+
+bool CBundleDownloadPlan::MovesIntoBank(const CBundleFileTree::CNode& node, SRecord& record) const
+{
+    // The bank replaced holds the bundle's programs afterwards: one the instrument already
+    // holds in another bank goes there, rather than the bank being left empty.
+    int index = -1;
+    const CPartition* live = FindBundlePartition(m_manager, node.GetName(), &index);
+    if (!m_request.replaceBank || !node.IsListed() || live == nullptr || index != m_request.dropped.partition ||
+        record.existing.partition != index || record.existing.bank == m_request.bank || record.existing.bank < 0)
+        return false;
+    record.move = true;
+    record.file = Unpacked(node.GetName());
+    record.target = TargetOf(index);
+    return true;
 }
 
 CBundleDownloadPlan::EPrepared CBundleDownloadPlan::PrepareFile(const CBundleFileTree::CNode& node, SRecord& record)

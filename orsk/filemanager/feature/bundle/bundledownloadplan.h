@@ -40,6 +40,9 @@ public:
         SFileLocation existing{-1, -1, -1};  // the instrument's file of that name
         bool replace = false;                 // the existing file is deleted first
         bool download = false;
+        // The instrument's file of that name goes into the bank the bundle replaces: a
+        // program of the bundle it holds in another bank.
+        bool move = false;
         CLocalFilePtr file;
         SFileLocation target{-1, -1, -1};
     };
@@ -117,6 +120,9 @@ private:
     EPrepared Unreadable(const wxString& text);
     // Where a file of that partition goes: the chosen bank for the bundle's own partition.
     SFileLocation TargetOf(int partition) const;
+    // Whether the instrument's file that stands for a listed file of the bundle is to be
+    // moved into the bank the bundle replaces; record gets the move.
+    bool MovesIntoBank(const CBundleFileTree::CNode& node, SRecord& record) const;
     // Whether the instrument's program of that name is the bundle's, relinked there: all but
     // the block naming its sounds is the bundle's file, and it plays exactly the bundle's
     // sounds, which the instrument holds as they are. Its place goes to at.

@@ -11,9 +11,11 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 
+#include "orsk/filemanager/endcheck/endcheck.h"
 #include "orsk/filemanager/feature/bundle/bundleservices.h"
 #include "orsk/filemanager/feature/bundle/ibundlerunhost.h"
 #include "orsk/filemanager/feature/bundle/ibundlewizard.h"
+#include "orsk/filemanager/feature/featurebase.h"
 #include "orsk/filemanager/feature/progresssteps.h"
 #include "orsk/filemanager/downloadtarget.h"
 #include "orsk/filemanager/progressinfo.h"
@@ -263,13 +265,19 @@ void CBundleDownloadRun::OnDone(const SProgressInfo& info)
 void CBundleDownloadRun::Step()
 {
     switch (m_state) {
-    case STATE_DOWNLOADED: {
-        const bool missing = m_plan.HasMissingSounds() && m_restore;
-        End("Bundle downloaded successfully.");
-        if (missing)
-            RestoreMissingSounds();
+    case STATE_DOWNLOADING:
+        // Nothing was sent that a result would answer (the bundle's programs were only
+        // moved into the bank): the programs are relinked as after the last download.
+        if (m_pendingTransfers != 0)
+            return;
+        m_state = STATE_RELINKING;
+        TakeRelinkStep(m_relink.RelinkUsers());
+        // A relink that asks nothing of the session hears no ready state after it.
+        if (m_state == STATE_DOWNLOADED)
+            ListForEnd();
         return;
-    }
+    case STATE_DOWNLOADED: ListForEnd(); return;
+    case STATE_LISTED: CompareEnd(); return;
     case STATE_CANCELLED: {
         // Removals and files that came in before the cancel stay: the user is told which.
         const wxString changed = DescribeStop();
@@ -298,6 +306,7 @@ void CBundleDownloadRun::ResetRun()
     m_relink.Reset();
     m_removals.Clear();
     m_awaited.clear();
+    m_end.Reset();
 }
 
 void CBundleDownloadRun::End(const wxString& text)
@@ -305,6 +314,35 @@ void CBundleDownloadRun::End(const wxString& text)
     if (!m_downloaded.empty())
         Host().RefreshLocations(m_downloaded);
     Complete(text);
+}
+
+void CBundleDownloadRun::ListForEnd()
+{
+    m_state = STATE_LISTED;
+    if (const ICommand::EResult refused = Manager().RefreshAllPartitions()) {
+        const wxString text = "Bundle download failed: the instrument could not be listed again to check what the "
+                              "run left: " +
+                              Manager().GetResultText(refused);
+        Fail(text, Detail(text));
+    }
+}
+
+void CBundleDownloadRun::CompareEnd()
+{
+    const EndCheck::CEndCheckResult result = EndCheck::CEndCheck::Check(Manager(), m_end.Make(m_relink));
+    if (!result.IsEqual()) {
+        // The differences are the whole of what the user learns: what a stop would name
+        // (files lost on the way, files not received) is among them.
+        m_removals.Clear();
+        m_awaited.clear();
+        const wxString text = "Bundle download failed: " + CFeatureBase::EndDiffers(result);
+        Fail(text, text);
+        return;
+    }
+    const bool missing = m_plan.HasMissingSounds() && m_restore;
+    End("Bundle downloaded successfully.");
+    if (missing)
+        RestoreMissingSounds();
 }
 
 void CBundleDownloadRun::RestoreMissingSounds()
@@ -357,6 +395,7 @@ CBundleDownloadRun::EResult CBundleDownloadRun::PlanRemovals(int bank, bool down
 {
     if (!BuildDeleteList(bank, deletes))
         return CBundleFeature::DOWNLOAD_REFUSED;
+    m_end.Begin(EndCheck::CInstrumentState::Read(Manager()));
     if (!Manager().BeginSnapshot()) {
         FailWithDetail("Unable to lock queue");
         return CBundleFeature::DOWNLOAD_REFUSED;
@@ -390,6 +429,7 @@ CBundleDownloadRun::EResult CBundleDownloadRun::RepairLinks(CEventsLetThrough& d
     // Nothing is sent: the programs the instrument holds are only pointed at their sounds.
     if (Manager().IsSnapshotActive())
         Manager().RollbackSnapshot();
+    m_end.ForgetSteps();
     dialogs.End();
     if (m_relink.HasReplaced()) {
         // Programs an earlier run left on an empty place go first, as after the downloads.
@@ -518,6 +558,7 @@ bool CBundleDownloadRun::DeleteSuggested()
     const Locations unchanged = m_restore->GetSuggestedFiles().LocationsStillUnchanged(Manager());
     if (m_restore->DeleteSuggested() == Util::CRestore::DELETE_QUEUED) {
         m_removals.Queued(unchanged);
+        m_end.Delete(unchanged);
         return true;
     }
     Manager().RollbackSnapshot();
@@ -532,6 +573,7 @@ CBundleDownloadRun::EResult CBundleDownloadRun::RestartSnapshot(const Records& r
     // not take the bundle's own partition ahead of the sounds.
     Manager().RollbackSnapshot();
     m_removals.Clear();
+    m_end.ForgetSteps();
     if (!Manager().BeginSnapshot()) {
         FailWithDetail("Unable to lock queue");
         return CBundleFeature::DOWNLOAD_REFUSED;
@@ -555,6 +597,7 @@ CBundleDownloadRun::EResult CBundleDownloadRun::DeleteBank(const Locations& dele
     if (Manager().Delete(deletes) != ICommand::RESULT_SUCCESS)
         return RefuseDownloads("Unable to perform pre-download delete");
     m_removals.Queued(deletes);
+    m_end.Delete(deletes);
     return CBundleFeature::DOWNLOAD_STARTED;
 }
 
@@ -566,11 +609,13 @@ CBundleDownloadRun::EResult CBundleDownloadRun::IssueDownloads(const Records& re
     const Product::CProductBase* model = Product::GetProduct();
     const bool shortageAllowed = model != nullptr && model->NeedsBundleConversion(Meta().GetContentVersion());
     bool bankDeleted = deletes.empty();
-    // The places the run's deletions leave are not given to the bundle's sounds.
+    // The places the run's deletions leave are not given to the bundle's sounds, but for
+    // those of unused sounds, which no program would play the newcomer in.
     std::set<SFileLocation> given(deletes.begin(), deletes.end());
     if (!downloadOnly)
         for (const Util::SSuggestedFile& suggested : m_restore->GetSuggestedFiles().GetSuggested())
-            given.insert(suggested.location);
+            if (!suggested.users.empty())
+                given.insert(suggested.location);
     for (const CBundleDownloadPlan::SRecord& record : records)
         if (record.replace)
             given.insert(record.existing);
@@ -599,6 +644,8 @@ CBundleDownloadRun::EResult CBundleDownloadRun::IssueRecord(const CBundleDownloa
                                       const Locations& deletes, bool shortageAllowed,
                                       std::set<SFileLocation>& given, CLocalFileCollection& collection)
 {
+    if (record.move)
+        return MoveIntoBank(record);
     const FileStream::CMetaData* meta = record.download ? record.file->GetMetaData() : nullptr;
     const bool inPlace = IsReplacedInPlace(record);
     if (inPlace)
@@ -631,6 +678,10 @@ CBundleDownloadRun::EResult CBundleDownloadRun::IssueRecord(const CBundleDownloa
     // The sound it replaces in place is deleted just before it is written.
     if (inPlace)
         m_removals.QueuedInPlace(record.existing);
+    // Without the place the end is not known, and the run could not say that it reached it.
+    if (!NoteDownload(record))
+        return RefuseDownloads(
+            wxString::Format("Unable to find where %s will be stored", record.file->GetShownFullName()));
     ++m_pendingTransfers;
     wxString relative = record.file->GetFullPath();
     CBundleFileTree::MakeRelative(relative, Host().TempPath());
@@ -638,6 +689,55 @@ CBundleDownloadRun::EResult CBundleDownloadRun::IssueRecord(const CBundleDownloa
     m_awaited[relative] = Util::DownloadName(record.file->GetName(), live != nullptr && !live->HasUniqueNames()) +
                           " (" + (live != nullptr ? live->GetName() : wxString()) + ")";
     return CBundleFeature::DOWNLOAD_STARTED;
+}
+
+CBundleDownloadRun::EResult CBundleDownloadRun::MoveIntoBank(const CBundleDownloadPlan::SRecord& record)
+{
+    const CPartition* live = std::as_const(Manager()).GetPartition(record.target.partition);
+    CBundleFileTree::CNode* node = m_tree->FindByRelativeName(record.file->GetFullPath());
+    if (live == nullptr || node == nullptr || record.target.bank < 0)
+        return RefuseDownloads("Unable to move " + record.file->GetShownFullName() + " into the bank");
+    const Protocol::FileTransfer::SPartitionInfo& info = live->GetInfo();
+    const size_t bank = size_t(record.target.bank);
+    const int32_t size = bank < info.RealBankCount() ? info.banks[bank].size : 0;
+    int32_t location = info.HasFlag(Protocol::FileTransfer::SPartitionInfo::FLAG_LOCATIONS_FROM_ONE) ? 1 : 0;
+    for (Protocol::FileTransfer::CFile* held = nullptr; location < size; ++location)
+        if (live->FindFileByLocation({record.target.partition, record.target.bank, location}, held) !=
+            CPartition::PARTITION_DONE)
+            break;
+    if (location >= size)
+        return RefuseDownloads("Unable to move " + record.file->GetShownFullName() + " into the bank: it is full");
+    const SFileLocation to{record.target.partition, record.target.bank, location};
+    if (const ICommand::EResult moved = Manager().Move({record.existing}, {to}); moved != ICommand::RESULT_SUCCESS)
+        return RefuseDownloads("Unable to move " + record.file->GetShownFullName() + ": " +
+                               Manager().GetResultText(moved));
+    node->SetLocation(to);
+    m_end.Move(record.existing, to);
+    return CBundleFeature::DOWNLOAD_STARTED;
+}
+
+bool CBundleDownloadRun::NoteDownload(const CBundleDownloadPlan::SRecord& record)
+{
+    const CPartition* live = std::as_const(Manager()).GetPartition(record.target.partition);
+    const FileStream::CMetaData* meta = record.file->GetMetaData();
+    if (live == nullptr || meta == nullptr)
+        return false;
+    EndCheck::SListedFile file;
+    file.name = Util::DownloadName(record.file->GetName(), !live->HasUniqueNames());
+    file.kind = meta->GetType();
+    // A listed file's list is the relink's to write, and its bytes with it.
+    const CBundleFileTree::CNode* node = m_tree->FindByRelativeName(record.file->GetFullPath());
+    if (node != nullptr && !node->IsListed())
+        file.crc = static_cast<int32_t>(meta->GetCRC());
+    // The session shows the download it planned in the place it planned.
+    for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it)
+        if (it->second->GetTransferFlag() == Protocol::FileTransfer::CFile::TRANSFER_QUEUED &&
+            it->second->GetName() == file.name && !m_end.IsDownloaded(it->first)) {
+            file.place = it->first;
+            m_end.Download(file);
+            return true;
+        }
+    return false;
 }
 
 // A sound the user lets the bundle's copy replace takes the place of the one it replaces,
@@ -663,6 +763,7 @@ CBundleDownloadRun::EResult CBundleDownloadRun::DeleteReplaced(const CBundleDown
     if (deleted != ICommand::RESULT_SUCCESS)
         return RefuseDownloads("Unable to delete file: " + Manager().GetResultText(deleted));
     m_removals.Queued({record.existing});
+    m_end.Delete({record.existing});
     return CBundleFeature::DOWNLOAD_STARTED;
 }
 

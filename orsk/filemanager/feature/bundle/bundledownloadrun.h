@@ -8,6 +8,7 @@
 #include <wx/string.h>
 
 #include "orsk/filemanager/feature/bundle/bundledownloadplan.h"
+#include "orsk/filemanager/feature/bundle/bundleend.h"
 #include "orsk/filemanager/feature/bundle/bundlefiletree.h"
 #include "orsk/filemanager/feature/bundle/bundleowedrelinks.h"
 #include "orsk/filemanager/feature/bundle/bundlerelink.h"
@@ -40,7 +41,8 @@ public:
         STATE_READING_LINKS,  // the downloaded programs' lists are read, to be pointed at
                               // where their sounds went
         STATE_CHECKING,       // the relinked programs' lists are read back
-        STATE_DOWNLOADED,     // completes at the next OnReady
+        STATE_DOWNLOADED,     // the instrument is listed again at the next OnReady
+        STATE_LISTED,         // compared with the end the run must leave at the next OnReady
         STATE_CANCELLED,      // ends at the next OnReady
         STATE_FAILING,        // fails at the next OnReady, once the session has read the
                               // instrument again after the fault
@@ -94,6 +96,16 @@ private:
     bool BuildDeleteList(int bank, Locations& deletes);
     bool ConfirmReplace(int bank, size_t deleteCount, size_t suggestedCount);
     bool DeleteSuggested();
+    // A program of the bundle the instrument holds in another bank goes into the bank the
+    // bundle replaces, at its first place left free.
+    EResult MoveIntoBank(const CBundleDownloadPlan::SRecord& record);
+    // The place the session planned for the record's download, noted for the end; false
+    // where the session shows none.
+    bool NoteDownload(const CBundleDownloadPlan::SRecord& record);
+    // The last steps are done: the instrument is listed again, to be compared with the end.
+    void ListForEnd();
+    // Ends the run "successfully" only where the instrument holds what it must.
+    void CompareEnd();
     // The snapshot begun again with the removals noted and those for room queued.
     EResult RestartSnapshot(const Records& records, const Locations& deletes, bool downloadOnly);
     // The deletion of the bank the bundle replaces.
@@ -148,6 +160,7 @@ private:
     CBundleDownloadPlan m_plan;
     CBundleRelink m_relink;
     CBundleRemovals m_removals;
+    CBundleEnd m_end;
     CBundleOwedRelinks m_ownOwed;
     // The services' ledger, else the run's own.
     CBundleOwedRelinks& m_owed;

@@ -82,6 +82,7 @@ void CBundleRelink::Reset()
     m_relinked.clear();
     m_unreached.clear();
     m_replaced.clear();
+    m_rows.clear();
     m_relinkingUsers = false;
     m_usersRelinked = false;
 }
@@ -160,6 +161,18 @@ std::vector<std::pair<SFileLocation, SFileLocation>> CBundleRelink::Pointed() co
     return pointed;
 }
 
+std::vector<CBundleRelink::SPointing> CBundleRelink::Pointings() const
+{
+    std::vector<SPointing> pointings;
+    for (const SReplaced& replaced : m_replaced) {
+        SPointing pointing{replaced.from, replaced.copy, {}};
+        for (const SUser& user : replaced.users)
+            pointing.users.push_back(user.location);
+        pointings.push_back(std::move(pointing));
+    }
+    return pointings;
+}
+
 CBundleRelink::EStep CBundleRelink::RelinkDownloaded(const CBundleFileTree& tree)
 {
     m_tree = &tree;
@@ -174,7 +187,10 @@ CBundleRelink::EStep CBundleRelink::RelinkDownloaded(const CBundleFileTree& tree
         // the sound library once the bundle is in.
         if (!EveryPlaced(*node))
             continue;
-        if (m_manager.SetDependency(node->GetLocation(), ListOfPlaces(*node)) != ICommand::RESULT_SUCCESS)
+        SRows& rows = m_rows[node->GetLocation()];
+        rows.entries = ListOfPlaces(*node);
+        rows.sounds.assign(node->GetDependencies().begin(), node->GetDependencies().end());
+        if (m_manager.SetDependency(node->GetLocation(), rows.entries) != ICommand::RESULT_SUCCESS)
             return STEP_REFUSED;
         ++m_pendingRelinks;
     }
@@ -245,7 +261,10 @@ CBundleRelink::EStep CBundleRelink::RelinkRead()
         if (file == nullptr || file->GetDependencyStatus() != CFile::DEPENDENCIES_VALID)
             return STEP_UNREADABLE;
         std::vector<SDepSpec> entries = file->GetDependencies();
-        if (!Relinked(*program, entries))
+        std::vector<const CBundleFileTree::CNode*> sounds;
+        const bool changed = Relinked(*program, entries, sounds);
+        m_rows[program->GetLocation()] = {entries, sounds};
+        if (!changed)
             continue;
         if (m_manager.SetDependency(program->GetLocation(), entries) != ICommand::RESULT_SUCCESS)
             return STEP_REFUSED;
@@ -254,10 +273,10 @@ CBundleRelink::EStep CBundleRelink::RelinkRead()
     return m_pendingRelinks == 0 ? STEP_CHECK : STEP_WAITING;
 }
 
-bool CBundleRelink::Relinked(const CBundleFileTree::CNode& program, std::vector<SDepSpec>& entries) const
+bool CBundleRelink::Relinked(const CBundleFileTree::CNode& program, std::vector<SDepSpec>& entries,
+                             std::vector<const CBundleFileTree::CNode*>& sounds) const
 {
     bool changed = false;
-    std::vector<const CBundleFileTree::CNode*> sounds;
     if (FollowEntries(program, entries, sounds)) {
         for (size_t row = 0; row < entries.size(); ++row) {
             SDepSpec& entry = entries[row];
@@ -275,6 +294,8 @@ bool CBundleRelink::Relinked(const CBundleFileTree::CNode& program, std::vector<
             entry.location = where.location;
             entry.status = SDepSpec::STATUS_PRESENT;
         }
+    } else {
+        sounds.assign(entries.size(), nullptr);
     }
     // Entries that cannot be told apart (a list changed after the program was written,
     // more places than sounds), or a sound its entry does not reach: the program gets
@@ -282,6 +303,7 @@ bool CBundleRelink::Relinked(const CBundleFileTree::CNode& program, std::vector<
     // always do.
     if (!Unreached(program, entries).empty() && EveryPlaced(program)) {
         entries = ListOfPlaces(program);
+        sounds.assign(program.GetDependencies().begin(), program.GetDependencies().end());
         changed = true;
     }
     return changed;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -51,6 +52,20 @@ public:
         wxString partition;  // the name of its partition
     };
 
+    // A program's list as the run leaves it, and the sound of its bundle each entry must
+    // reach (null: an entry the run promises nothing for).
+    struct SRows {
+        std::vector<SDepSpec> entries;
+        std::vector<const CBundleFileTree::CNode*> sounds;
+    };
+    // The instrument's programs that played a sound the bundle's copy replaced elsewhere: they
+    // are to play the copy once it is in.
+    struct SPointing {
+        SFileLocation from;
+        const CBundleFileTree::CNode* copy = nullptr;
+        std::vector<SFileLocation> users;
+    };
+
     explicit CBundleRelink(ICommandEx& manager) : m_manager(manager) {}
 
     void Reset();
@@ -67,6 +82,10 @@ public:
     // Once those programs were pointed at the copies: each with the place it played, where
     // its copy was placed.
     std::vector<std::pair<SFileLocation, SFileLocation>> Pointed() const;
+
+    // By program: the lists the run set or found right, for the end it must reach.
+    const std::map<SFileLocation, SRows>& Rows() const { return m_rows; }
+    std::vector<SPointing> Pointings() const;
 
     // Each listed program's list made of the places its bundle's sounds took, as the models
     // that need it are told after a bundle.
@@ -98,7 +117,9 @@ private:
     bool FollowEntries(const CBundleFileTree::CNode& program, const std::vector<SDepSpec>& entries,
                        std::vector<const CBundleFileTree::CNode*>& sounds) const;
     // The program's list as it is to be set; false when it needs no change.
-    bool Relinked(const CBundleFileTree::CNode& program, std::vector<SDepSpec>& entries) const;
+    // sounds gets the sound of the bundle each entry is to reach.
+    bool Relinked(const CBundleFileTree::CNode& program, std::vector<SDepSpec>& entries,
+                  std::vector<const CBundleFileTree::CNode*>& sounds) const;
     // An entry that names its sound (as an instrument whose protocol carries only names
     // reads every entry) named after the sound where it landed; false when it named it so.
     bool Renamed(SDepSpec& entry, const CBundleFileTree::CNode& sound) const;
@@ -119,6 +140,7 @@ private:
     int m_pendingChecks = 0;
     // The downloaded programs whose lists are read, then checked.
     Nodes m_relinked;
+    std::map<SFileLocation, SRows> m_rows;
     // By program: the sounds of its bundle it does not reach on the instrument.
     std::vector<std::pair<wxString, std::vector<wxString>>> m_unreached;
 };

@@ -347,6 +347,92 @@ TEST_F(BundleDownloadTest, BundleFromAGoesIntoBInAddAndReplaceMode)
     }
 }
 
+// "Replace the Bank" with a bundle whose programs the instrument holds in another bank, under
+// names no second program of the partition may have: the programs are moved into the bank,
+// whose own programs go. Before, the bank was emptied and nothing put there, and the run said
+// it succeeded.
+TEST_F(BundleDownloadTest, ReplacingABankWithProgramsHeldInAnotherBankMovesThemThere)
+{
+    const wxString bundle = UploadFromA();
+    SwitchToB([](Sim::SInstrumentProfile& profile) {
+        for (Sim::SPartitionProfile& partition : profile.partitions) {
+            if (partition.name != "Program")
+                continue;
+            int32_t last = -1;
+            for (const Sim::SPlacedFile& placed : partition.content)
+                if (placed.key.bank == 1)
+                    last = std::max(last, placed.key.location);
+            for (Sim::SPlacedFile& placed : partition.content)
+                if (placed.file.name == "Grand Hall" || placed.file.name == "Strings Pad")
+                    placed.key = {1, ++last};
+        }
+    });
+    const std::map<std::string, SHeld> before = Held("Program");
+    ASSERT_EQ(before.at("Grand Hall").bank, 1);
+    std::set<std::string> replaced;
+    for (const auto& [name, held] : before)
+        if (held.bank == 0)
+            replaced.insert(name);
+    ASSERT_FALSE(replaced.empty());
+    m_prompt.ExpectMessage("Program Bundle Download", Orsk::Prompt::ANSWER_YES);
+    Answer(0, true);
+    EXPECT_EQ(Drop(bundle, 0), "Bundle downloaded successfully.");
+    EXPECT_THAT(m_window.m_errors, IsEmpty());
+    const std::map<std::string, SHeld> after = Held("Program");
+    ASSERT_TRUE(after.contains("Grand Hall"));
+    ASSERT_TRUE(after.contains("Strings Pad"));
+    EXPECT_EQ(after.at("Grand Hall").bank, 0);
+    EXPECT_EQ(after.at("Strings Pad").bank, 0);
+    for (const std::string& name : replaced)
+        EXPECT_FALSE(after.contains(name)) << name;
+    EXPECT_EQ(after.size(), before.size() - replaced.size());
+}
+
+// An instrument that says it deleted a file of the bank the bundle replaces but keeps it: the
+// instrument is listed again after the last step, and the run fails naming the file that must
+// not be there.
+TEST_F(BundleDownloadTest, AFileTheInstrumentKeptAgainstTheRunIsNamedAtTheEnd)
+{
+    const wxString bundle = UploadFromA();
+    // B's first bank holds two programs more, at its end.
+    SwitchToB([](Sim::SInstrumentProfile& profile) {
+        WithoutTheBundle(profile);
+        for (Sim::SPartitionProfile& partition : profile.partitions) {
+            if (partition.name != "Program")
+                continue;
+            int32_t last = -1;
+            for (const Sim::SPlacedFile& placed : partition.content)
+                if (placed.key.bank == 0)
+                    last = std::max(last, placed.key.location);
+            for (int32_t spare = 1; spare <= 2; ++spare) {
+                Sim::SPlacedFile placed = partition.content.front();
+                placed.file.name = "Spare " + std::to_string(spare);
+                placed.key = {0, last + spare};
+                partition.content.push_back(placed);
+            }
+        }
+    });
+    int inBank = 0;
+    for (const auto& [name, held] : Held("Program"))
+        inBank += held.bank == 0 ? 1 : 0;
+    // The bank's files go in place order: the last one's delete is answered and not done.
+    m_device->Access([&](Sim::CVirtualInstrument& instrument) {
+        instrument.FileServer()->AnswerStatus(Tavik::Protocol::FileTransfer::CODE_REQ_FILE_DELETE,
+                                              Tavik::Protocol::FileTransfer::STATUS_SUCCESS, inBank);
+    });
+    m_prompt.ExpectMessage("Program Bundle Download", Orsk::Prompt::ANSWER_YES);
+    Answer(0, true);
+    const std::string status = Drop(bundle, 0);
+    RecordProperty("end", status);
+    EXPECT_THAT(status, testing::StartsWith("Bundle download failed: The instrument does not hold what the run was to "
+                                            "leave:"));
+    EXPECT_THAT(status, HasSubstr("\"Spare 2\" in "));
+    EXPECT_THAT(status, HasSubstr("which must not be there."));
+    ASSERT_EQ(m_window.m_errors.size(), 1u) << testing::PrintToString(m_window.m_errors);
+    EXPECT_EQ(m_window.m_errors[0].first, status);
+    EXPECT_EQ(m_window.m_errors[0].second, "Bundle Download Failed");
+}
+
 TEST_F(BundleDownloadTest, ASecondDownloadOfTheSameBundleFindsTheInstrumentUpToDate)
 {
     const wxString bundle = UploadFromA();
