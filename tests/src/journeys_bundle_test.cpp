@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/choice.h>
@@ -21,6 +22,7 @@
 #include "tests/support/containerwriter.h"
 #include "tests/support/expectchooser.h"
 #include "tests/support/expectmessage.h"
+#include "tests/support/instrumentsnapshot.h"
 
 namespace {
 
@@ -107,6 +109,37 @@ std::map<std::string, std::string> WhatEachProgramPlays(Sim::CVirtualUSBDevice& 
     return plays;
 }
 
+// The whole instrument after a bundle went in: every file it held before, but those the run
+// was to remove, is at its place and plays what it played, and beyond them it holds the
+// bundle's files only.
+void ExpectWholeInstrument(const std::map<std::string, Sorvel::Test::SPlayedFile>& before,
+                           const std::map<std::string, Sorvel::Test::SPlayedFile>& after,
+                           const std::set<std::string>& removed, const std::set<std::string>& bundled)
+{
+    for (const auto& [place, file] : before) {
+        if (removed.count(file.name))
+            continue;
+        const auto now = after.find(place);
+        ASSERT_NE(now, after.end()) << file.name << " is gone from " << place;
+        EXPECT_EQ(now->second, file) << place;
+    }
+    std::set<std::string> came;
+    for (const auto& [place, file] : after)
+        if (const auto was = before.find(place); was == before.end() || was->second != file)
+            came.insert(file.name);
+    EXPECT_EQ(came, bundled);
+}
+
+// What the files of that name play, from WhatPlacesPlay.
+std::vector<std::string> SoundsOf(const std::map<std::string, Sorvel::Test::SPlayedFile>& places, const std::string& name)
+{
+    for (const auto& [place, file] : places)
+        if (file.name == name)
+            return file.sounds;
+    ADD_FAILURE() << "no " << name;
+    return {};
+}
+
 // Two programs go from one instrument into a bundle on the computer, and from there into a
 // second instrument of the same model, with the sample they play.
 TEST_F(Journey, BundleFromOneInstrumentIntoAnother)
@@ -140,6 +173,7 @@ TEST_F(Journey, BundleFromOneInstrumentIntoAnother)
     ASSERT_TRUE(PumpUntil([&] { return Status(4) == "Not connected"; }, 10000));
     auto second = Connect(BundleProfile(false));
     ASSERT_EQ(FilesOn(*second, "Program").count("Grand Hall"), 0u);
+    const auto wholeBefore = Sorvel::Test::WhatPlacesPlay(*second);
     programs = &ShowPartition("Program");
     Step("second-connected");
 
@@ -179,6 +213,11 @@ TEST_F(Journey, BundleFromOneInstrumentIntoAnother)
                                          std::to_string(sample.bank) + "/" + std::to_string(sample.location)))
         << "the program plays the sample where it went: " << sample.bank << "/" << sample.location << " " << testing::PrintToString(secondDependencies);
     EXPECT_TRUE(PumpUntil([&] { return Listed(*programs).count("Grand Hall") && Listed(*programs).count("Strings Pad"); }));
+    const auto wholeAfter = Sorvel::Test::WhatPlacesPlay(*second);
+    ExpectWholeInstrument(wholeBefore, wholeAfter, {}, {"Grand Hall", "Strings Pad", "Warm Strings"});
+    const auto onFirstPlays = Sorvel::Test::WhatPlacesPlay(*first);
+    for (const char* program : {"Grand Hall", "Strings Pad"})
+        EXPECT_EQ(SoundsOf(wholeAfter, program), SoundsOf(onFirstPlays, program)) << program;
     Step("downloaded");
     EXPECT_EQ(Frame().GetTransferProgress().GetProgressBar()->GetValue(), 0) << "no part-full bar once the download has ended";
 }
@@ -226,6 +265,7 @@ TEST_F(Journey, ABundleOntoAFullInstrumentRemovesOnlyWhatNoProgramPlays)
         partition.blockCount = used;
     }
     auto second = Connect(full);
+    const auto wholeBefore = Sorvel::Test::WhatPlacesPlay(*second);
     const std::map<std::string, std::string> before = WhatEachProgramPlays(*second);
     std::set<std::string> played;
     for (const auto& [program, sounds] : before)
@@ -262,6 +302,8 @@ TEST_F(Journey, ABundleOntoAFullInstrumentRemovesOnlyWhatNoProgramPlays)
         EXPECT_EQ(after.count(program) ? after.at(program) : "gone", sounds) << program;
     ASSERT_EQ(after.count("Strings Pad"), 1u);
     EXPECT_EQ(after.at("Strings Pad"), padPlays);
+    ExpectWholeInstrument(wholeBefore, Sorvel::Test::WhatPlacesPlay(*second), {"Old Unused"},
+                          {"Strings Pad", "Warm Strings"});
 }
 
 } // namespace
