@@ -111,13 +111,10 @@ protected:
         };
     }
 
-    // Dropped on the bank, which the wizard replaces after the question; upToDate: the
-    // instrument holds the bundle already, as the run says.
-    int StartDownload(int bank, bool upToDate = false)
+    // Dropped on the bank, which the wizard replaces after the question.
+    int StartDownload(int bank)
     {
         m_prompt.ExpectMessage("Program Bundle Download", Orsk::Prompt::ANSWER_YES);
-        if (upToDate)
-            m_prompt.ExpectMessage("Program Bundle Download", Orsk::Prompt::ANSWER_OK);
         Orsk::FileManager::CLocalFileCollection files;
         files.Add(Orsk::FileManager::CLocalFile::Create(m_bundle));
         return Commands().DownloadFiles(Orsk::FileManager::SDownloadTarget(SFileLocation{Partition("Program"), bank, -1}),
@@ -230,14 +227,10 @@ TEST_P(BundleFaults, TheRunEndsOnceAndTheNextRunCompletes)
         ASSERT_EQ(StartUpload(), CBundle::UPLOAD_STARTED);
     } else {
         m_bank = 1;
-        // Every file in place and linked: nothing to do. A run that stopped after its last
-        // file but before it pointed the program at its sample leaves it playing nothing,
-        // which the next run mends.
-        const bool complete = after.contains("Grand Hall") && after.contains("Strings Pad") &&
-                              after.contains("Warm Strings") && StringsPadPlaysItsSample();
-        ASSERT_EQ(StartDownload(1, complete), Orsk::FileManager::ICommand::RESULT_SUCCESS);
-        if (complete)
-            success = "Instrument is up to date.";
+        // Programs the first run left in its bank move into the bank replaced now. A run that
+        // stopped after its last file but before it pointed the program at its sample leaves
+        // it playing nothing, which the next run mends.
+        ASSERT_EQ(StartDownload(1), Orsk::FileManager::ICommand::RESULT_SUCCESS);
     }
     ASSERT_TRUE(AwaitEnd());
     EXPECT_EQ(Status(), success);
