@@ -344,7 +344,9 @@ ICommand::EResult CFileManager::Copy(const Locations& sources, const Locations& 
         if (!names || live->FindFileByLocation(sources[i], source) != CPartition::PARTITION_DONE)
             continue;
         wxString name;
-        if (!names->GetUniqueName(source->GetName(), name))
+        // A name ending in a number too large to count on ("Gig 2024") gets a number of its own.
+        if (!names->GetUniqueName(source->GetName(), name) &&
+            !names->GetUniqueName(source->GetName() + wxS(" 2"), name))
             return m_plans.Fail(RESULT_NOT_ALLOWED, wxS("No free name is left for a copy of \"") + source->GetName() +
                                                         wxS("\": please rename some of its copies and try again."));
         names->Take(name);

@@ -156,8 +156,13 @@ void CDlgRename::OnNameChanged(wxCommandEvent& event)
 
 void CDlgRename::CheckName()
 {
-    const SRenameVerdict verdict = CheckRename(m_nameText->GetValue(), m_options->m_flags, m_options->m_maxLength,
-                                               *m_options->m_lookup, *m_location);
+    // The field as it opened keeps the file's own name, which needs no check: a category
+    // alone may change on "Brass (live)" beside a "Brass", or on a name the instrument gave.
+    const SRenameVerdict verdict =
+        m_nameText->GetValue() == m_initialText && !m_initialText.empty()
+            ? SRenameVerdict{true, RENAME_WARNING_NONE}
+            : CheckRename(m_nameText->GetValue(), m_options->m_flags, m_options->m_maxLength, *m_options->m_lookup,
+                          *m_location);
     if (wxWindow* ok = FindWindow(wxID_OK))
         ok->Enable(verdict.okEnabled);
     const bool shown = verdict.warning != RENAME_WARNING_NONE;

@@ -130,6 +130,18 @@ TEST_F(EndCheckEndToEnd, ACopyInAPartitionOfUniqueNamesTakesAFreeName)
         names.push_back(it->second->GetName().ToStdString());
     EXPECT_THAT(names, testing::ElementsAre("Jazz", "Pop", "Jazz 2", "Jazz 3"));
     EXPECT_THAT(e.Session().Differences(), testing::IsEmpty());
+
+    // A number too large to count on is part of the name.
+    wxArrayString gig;
+    gig.Add(wxS("Gig 2024"));
+    ASSERT_EQ(manager.SetFileProps(ICommand::PROPS_RENAME, {{program, 0, 1}}, gig, {}), ICommand::RESULT_SUCCESS);
+    ASSERT_TRUE(e.Settle()) << testing::PrintToString(e.Failures());
+    ASSERT_EQ(manager.Copy({{program, 0, 1}}, {{program, 0, 7}}), ICommand::RESULT_SUCCESS)
+        << manager.GetErrorDetail();
+    ASSERT_TRUE(e.Settle()) << testing::PrintToString(e.Failures());
+    Orsk::Protocol::FileTransfer::CFile* copy = nullptr;
+    ASSERT_EQ(live->FindFileByLocation({program, 0, 7}, copy), Orsk::FileManager::CPartition::PARTITION_DONE);
+    EXPECT_EQ(copy->GetName(), "Gig 2024 2");
 }
 
 struct SWrongPlan {

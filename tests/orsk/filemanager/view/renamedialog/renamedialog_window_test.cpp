@@ -136,6 +136,19 @@ TEST_F(RenameDialog, OffersTheCategories)
     bracketed.GetNameField()->SetValue("Brass Live");
     EXPECT_EQ(bracketed.GetNewName(), "Brass Live");
 
+    // The field as it opened is the file's own name, whatever another file is called and
+    // whatever letters the instrument gave it: the category alone may change.
+    CDlgRename::SOptions unique(&names, 1 | RENAME_CATEGORY | RENAME_UNIQUE_NAME, 16);
+    unique.m_categoryIds = &ids;
+    unique.m_categoryNames = &categories;
+    for (const wxString& name : {wxString("Grand (live)"), wxString::FromUTF8("Se\xC3\xB1or Tango")}) {
+        CDlgRename own(unique, location, name, 7);
+        own.GetCategoryChoice()->SetSelection(0);
+        EXPECT_TRUE(OkEnabled(own)) << name;
+        EXPECT_FALSE(own.IsWarningShown()) << name;
+        EXPECT_EQ(own.GetNewName(), name);
+    }
+
     CDlgRename unknown(options, location, "Warm", 42);
     EXPECT_EQ(unknown.GetCategoryChoice()->GetSelection(), wxNOT_FOUND);
     EXPECT_EQ(unknown.GetCategory(), 42) << "nothing chosen: the current category";
