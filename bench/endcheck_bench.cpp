@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/manyfilesprofile.h"
 #include "bench/silentcallback.h"
 #include "orsk/filemanager/endcheck/endcheck.h"
 #include "orsk/filemanager/endcheck/expectedend.h"
@@ -27,30 +28,9 @@ constexpr int kFiles = 2000;
 constexpr int kBankSize = 64;
 constexpr int kLimitMs = 600000;
 
-// A Brallo 3 whose program partition holds 2,000 small files.
-Sim::SInstrumentProfile Profile()
-{
-    Sim::SInstrumentProfile profile = Sim::GetModelProfile("brallo3");
-    Sim::SPartitionProfile& program = profile.partitions.at(kProgram);
-    program.banks.clear();
-    for (int b = 0; b < 32; ++b)
-        program.banks.push_back({"B" + std::to_string(b), static_cast<uint32_t>(kBankSize)});
-    program.blockCount = 65536;
-    for (int i = 0; i < kFiles; ++i) {
-        Sim::SPlacedFile placed;
-        placed.key = {i / kBankSize, i % kBankSize};
-        placed.file.name = "F" + std::to_string(i);
-        placed.file.typeCode = 0x75623366;  // "ub3f"
-        placed.file.size = 16;
-        placed.file.data.assign(16, static_cast<uint8_t>(i));
-        program.content.push_back(placed);
-    }
-    return profile;
-}
-
 struct SRig {
     explicit SRig(bool check)
-        : profile(Profile()), link(Sorvel::Test::MakeUSBLink(profile)), session(*link, profile, listener, Settings(check))
+        : profile(ManyFilesProfile(kFiles)), link(Sorvel::Test::MakeUSBLink(profile)), session(*link, profile, listener, Settings(check))
     {
     }
     static Orsk::FileManager::CFileManager::SSettings Settings(bool check)

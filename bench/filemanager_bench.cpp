@@ -14,6 +14,7 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 
+#include "bench/manyfilesprofile.h"
 #include "bench/silentcallback.h"
 #include "orsk/filemanager/filesession/filemanager.h"
 #include "orsk/filemanager/localfile.h"
@@ -64,33 +65,9 @@ long ThreadSleeps()
     return usage.ru_nvcsw;
 }
 
-// A Brallo 3 whose program partition holds 2,048 locations, frees a deleted file's space at
-// once, and starts with the given number of files.
-Sim::SInstrumentProfile Profile(int files)
-{
-    Sim::SInstrumentProfile profile = Sim::GetModelProfile("brallo3");
-    Sim::SPartitionProfile& program = profile.partitions.at(kProgram);
-    const int bankSize = files > 2048 ? 320 : 64;
-    program.banks.clear();
-    for (int b = 0; b < 32; ++b)
-        program.banks.push_back({"B" + std::to_string(b), static_cast<uint32_t>(bankSize)});
-    program.blockCount = 65536;
-    program.flags[Sim::SPartitionProfile::FLAG_DELETED_AWAITS_CLEAN] = false;
-    for (int i = 0; i < files; ++i) {
-        Sim::SPlacedFile placed;
-        placed.key = {i / bankSize, i % bankSize};
-        placed.file.name = "F" + std::to_string(i);
-        placed.file.typeCode = 0x75623366;  // "ub3f"
-        placed.file.size = 16;
-        placed.file.data.assign(16, static_cast<uint8_t>(i));
-        program.content.push_back(placed);
-    }
-    return profile;
-}
-
 struct SRig {
     explicit SRig(int files)
-        : profile(Profile(files)),
+        : profile(ManyFilesProfile(files)),
           link(Sorvel::Test::MakeUSBLink(profile)),
           session(*link, profile, listener)
     {
