@@ -118,6 +118,16 @@ protected:
                            wxDateTime((time_t)1700000000), 400, 0, 1, 0);
         ASSERT_EQ(m_command.GetPartition(SAMPLES)->AddFile(record), 0);
     }
+    // A partition with no room but for the unused sample "Old", whose deletion the user
+    // agrees to when the restore of the sound asks.
+    void RestoreAfterAgreedDeletion(const wxString& sound)
+    {
+        SetFree(100);
+        Sample(0, "Old", 4000);
+        m_restore.SetAskRemovals([](const CSuggestedFileList&, const wxString&, const wxString&) { return true; });
+        m_prompt.ExpectMessage("Delete", Orsk::Prompt::ANSWER_YES);
+        EXPECT_EQ(m_restore.Restore({{sound, SAMPLES}}, {}, PROGRAM), CRestore::RESTORE_QUEUED);
+    }
 
     CUserEnvironment m_home;
     CRecordingCommand m_command;
@@ -207,11 +217,7 @@ TEST_F(Restore, ACachedSoundIsSentOnlyOnceTheDeletionIsDone)
     m_library.DownloadWithCallback(cello, nullptr, 0);
     ASSERT_TRUE(WaitIdle(m_library));
     ASSERT_TRUE(m_library.GetCachedFiles().IsCached(cello));
-    SetFree(100);
-    Sample(0, "Old", 4000);
-    m_restore.SetAskRemovals([](const CSuggestedFileList&, const wxString&, const wxString&) { return true; });
-    m_prompt.ExpectMessage("Delete", Orsk::Prompt::ANSWER_YES);
-    EXPECT_EQ(m_restore.Restore({{"Cello", SAMPLES}}, {}, PROGRAM), CRestore::RESTORE_QUEUED);
+    RestoreAfterAgreedDeletion("Cello");
     EXPECT_EQ(m_command.deleted, std::vector<SFileLocation>{SFileLocation(SAMPLES, 0, 0)});
     PumpPending();
     EXPECT_TRUE(m_command.downloaded.empty());
@@ -224,11 +230,7 @@ TEST_F(Restore, ACachedSoundIsSentOnlyOnceTheDeletionIsDone)
 // box, what it deleted and why the sound did not come; its status is no success.
 TEST_F(Restore, AFailedDownloadAfterADeletionIsToldInOneBox)
 {
-    SetFree(100);
-    Sample(0, "Old", 4000);
-    m_restore.SetAskRemovals([](const CSuggestedFileList&, const wxString&, const wxString&) { return true; });
-    m_prompt.ExpectMessage("Delete", Orsk::Prompt::ANSWER_YES);
-    EXPECT_EQ(m_restore.Restore({{"Unserved", SAMPLES}}, {}, PROGRAM), CRestore::RESTORE_QUEUED);
+    RestoreAfterAgreedDeletion("Unserved");
     ASSERT_TRUE(WaitIdle(m_library));
     PumpPending();
     m_restore.OnSessionState(ICallback::STATE_READY, "Ready");
@@ -249,11 +251,7 @@ TEST_F(Restore, AFailedDownloadAfterADeletionIsToldInOneBox)
 // box says what was deleted and that the sound was not sent.
 TEST_F(Restore, AnUnplugEndsTheRunNamingWhatWasDeleted)
 {
-    SetFree(100);
-    Sample(0, "Old", 4000);
-    m_restore.SetAskRemovals([](const CSuggestedFileList&, const wxString&, const wxString&) { return true; });
-    m_prompt.ExpectMessage("Delete", Orsk::Prompt::ANSWER_YES);
-    EXPECT_EQ(m_restore.Restore({{"Cello", SAMPLES}}, {}, PROGRAM), CRestore::RESTORE_QUEUED);
+    RestoreAfterAgreedDeletion("Cello");
     ASSERT_TRUE(WaitIdle(m_library));
     PumpPending();
     m_prompt.ExpectMessage("Restore error", Orsk::Prompt::ANSWER_OK);
@@ -271,11 +269,7 @@ TEST_F(Restore, AnUnplugEndsTheRunNamingWhatWasDeleted)
 // listed again, and the box says that the restore was cancelled and what it deleted.
 TEST_F(Restore, ACancelStopsTheSoundsNotSentAndTheRunStillListsTheInstrument)
 {
-    SetFree(100);
-    Sample(0, "Old", 4000);
-    m_restore.SetAskRemovals([](const CSuggestedFileList&, const wxString&, const wxString&) { return true; });
-    m_prompt.ExpectMessage("Delete", Orsk::Prompt::ANSWER_YES);
-    EXPECT_EQ(m_restore.Restore({{"Cello", SAMPLES}}, {}, PROGRAM), CRestore::RESTORE_QUEUED);
+    RestoreAfterAgreedDeletion("Cello");
     ASSERT_TRUE(WaitIdle(m_library));
     PumpPending();
     m_restore.OnSessionState(ICallback::STATE_FAILED, "Cancelled");
