@@ -8,6 +8,7 @@
 #include "orsk/protocolmanager/requestqueue/ftentries.h"
 #include "orsk/protocolmanager/requestqueue/requestqueue.h"
 #include "orsk/protocolmanager/requestqueue/uientries.h"
+#include "orsk/uimanager/uimanager.h"
 
 namespace Orsk::ProtocolManager {
 

@@ -5,6 +5,7 @@
 #include <wx/app.h>
 
 #include "orsk/filemanager/feature/ifeature.h"
+#include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/queueprogress.h"
 
 namespace Orsk::FileManager::Feature {

@@ -1,5 +1,6 @@
 #include "orsk/filemanager/util/transfercheck/localfilebytes.h"
 
+#include "orsk/filemanager/localfileptr.h"
 #include "orsk/filestream/result.h"
 #include "orsk/stream/iinput.h"
 

@@ -5,7 +5,9 @@
 
 #include "orsk/filemanager/util/depinfo/depinfo.h"
 #include "orsk/filemanager/view/filelistmodel/efilelistmenuid.h"
+#include "orsk/filemanager/view/filelistmodel/citem.h"
 #include "orsk/filemanager/view/filelistmodel/filelistmenu.h"
+#include "orsk/filemanager/view/filelistmodel/filelistmodel.h"
 #include "orsk/filemanager/view/fileview/autoselect.h"
 #include "orsk/filemanager/view/fileview/filelistevents.h"
 #include "orsk/filemanager/view/fileview/filelistselection.h"
