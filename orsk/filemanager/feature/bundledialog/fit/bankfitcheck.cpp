@@ -37,6 +37,12 @@ std::uint64_t FreeBytes(const CPartition& partition)
            partition.GetProperties().eraseBlockSize;
 }
 
+// A partition that counts bytes and has fewer free than the bundle writes there.
+bool BytesShort(const CPartition& partition, std::uint64_t need)
+{
+    return !CBundleNeeds::IsLocationCounted(partition) && FreeBytes(partition) < need;
+}
+
 // Shortages are counted so: one location, two locations; none is never reported.
 wxString Plural(std::int64_t count)
 {
@@ -232,10 +238,9 @@ void CBankFitCheck::PrepareSuggestions() const
         if (partition == nullptr)
             continue;
         // A partition whose files keep to their own banks may lack places in one of them: its
-        // unused files there are what can make room.
-        const bool ownBanks = CBundleNeeds::IsLocationCounted(*partition) && partition->IsBankBound() &&
-                              index != m_setup.target.partition;
-        if (ownBanks || (!CBundleNeeds::IsLocationCounted(*partition) && FreeBytes(*partition) < need))
+        // unused files there are what can make room, however the partition counts its space.
+        const bool ownBanks = partition->IsBankBound() && index != m_setup.target.partition;
+        if (ownBanks || BytesShort(*partition, need))
             m_setup.restore->PrepareSuggestions(*partition, GetDependencyNames(*partition));
     }
 }
@@ -295,7 +300,7 @@ SFitResult CBankFitCheck::Check(int bank, bool replace, wxString& error) const
             CheckBytes(*partition, name, need, choice.gone, texts);
         }
         if (!isDestination && partition->IsBankBound())
-            CheckOwnBanks(*partition, index, files, result, texts);
+            CheckOwnBanks(*partition, index, files, BytesShort(*partition, need), result, texts);
     }
 
     if (result.Ok())
@@ -342,8 +347,8 @@ void CBankFitCheck::CheckLocations(const CPartition& partition, bool isDestinati
     result.fits = false;
 }
 
-void CBankFitCheck::CheckOwnBanks(const CPartition& partition, int index, const Files& files, SFitResult& result,
-                                  SFitTexts& texts) const
+void CBankFitCheck::CheckOwnBanks(const CPartition& partition, int index, const Files& files, bool bytesShort,
+                                  SFitResult& result, SFitTexts& texts) const
 {
     const SPartitionInfo& info = partition.GetProperties();
     std::map<int, std::int64_t> wanted;
@@ -366,10 +371,10 @@ void CBankFitCheck::CheckOwnBanks(const CPartition& partition, int index, const 
         if (count > available)
             lacking[bank] = count - available;
     }
-    // Where the partition counts its places, unused files of the bank that lacks places make
-    // room, on the second page; without enough of them the wizard cannot go on.
-    if (CBundleNeeds::IsLocationCounted(partition) ? m_setup.restore->SuggestPlaces(partition, lacking)
-                                                   : lacking.empty())
+    // Unused files of the bank that lacks places make room, on the second page; without enough
+    // of them the wizard cannot go on. A partition short of bytes as well keeps the removals its
+    // bytes asked for, which a suggestion of places would replace.
+    if (bytesShort ? lacking.empty() : m_setup.restore->SuggestPlaces(partition, lacking))
         return;
     for (const auto& [bank, diff] : lacking)
         texts.partition.push_back(wxString::Format("%s partition requires %lld additional free location%s in the bank \"%s\"",

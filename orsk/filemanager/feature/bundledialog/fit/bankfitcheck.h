@@ -132,8 +132,8 @@ private:
                     SFitTexts& texts) const;
     // A partition that keeps each file in the bank its data names: enough free places in
     // each such bank, where the files the bundle's replace elsewhere free none.
-    void CheckOwnBanks(const CPartition& partition, int index, const Files& files, SFitResult& result,
-                       SFitTexts& texts) const;
+    void CheckOwnBanks(const CPartition& partition, int index, const Files& files, bool bytesShort,
+                       SFitResult& result, SFitTexts& texts) const;
     // A partition counted by its places is full by its bytes too, when its free blocks do
     // not take what the bundle writes there, less what it replaces or removes.
     void CheckCountedBytes(const CPartition& partition, int index, const Files& files, const SChoice& choice,

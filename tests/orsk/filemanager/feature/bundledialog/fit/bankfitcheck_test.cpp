@@ -204,13 +204,25 @@ TEST_F(BankFit, BothShortagesAreJoined)
 // Pianos keep to the bank of their kind: a bundle's piano whose bank is full finds its place
 // among the unused pianos there, which the second page offers to remove; a piano a program
 // plays is never among them. Where too few are unused, the first page says what is lacking.
-TEST_F(BankFit, AFullBankOfItsOwnOffersItsUnusedFiles)
+// So for a partition counted by its places and for one counted by its bytes with bytes to
+// spare, where the bank's places alone are short.
+class BankFitOwnBank : public BankFit, public testing::WithParamInterface<bool> {};
+
+TEST_P(BankFitOwnBank, AFullBankOfItsOwnOffersItsUnusedFiles)
 {
-    CPartition& pianos = m_command.AddPartition("Piano", {SPartitionInfo::FLAG_LOCATION_COUNTED}, {"A", "B"});
+    const bool locationCounted = GetParam();
+    CPartition& pianos = locationCounted
+                             ? m_command.AddPartition("Piano", {SPartitionInfo::FLAG_LOCATION_COUNTED}, {"A", "B"})
+                             : m_command.AddPartition("Piano", {}, {"A", "B"});
     pianos.SetBankBound(true);
     SPartitionInfo info = pianos.GetProperties();
     info.banks[0].size = 3;
     info.banks[1].size = 3;
+    if (!locationCounted) {
+        info.eraseBlockSize = kBlock;
+        info.usage[SPartitionInfo::USAGE_FREE_BLOCKS] = 1000;
+        info.usage[SPartitionInfo::USAGE_USED_BLOCKS] = 10;
+    }
     pianos.SetInfo(info);
     const int index = info.index;
     for (int location = 0; location < 3; ++location) {
@@ -271,6 +283,11 @@ TEST_F(BankFit, AFullBankOfItsOwnOffersItsUnusedFiles)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(ByPlacesAndByBytes, BankFitOwnBank, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "CountedByPlaces" : "CountedByBytes";
+                         });
 
 // Sounds the bundle leaves to the sound library are sized there; one the library does not
 // know, or a folder that names no partition, stops the check with the reason.
