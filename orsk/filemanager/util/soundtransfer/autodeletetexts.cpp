@@ -58,8 +58,14 @@ wxString CAutoDeleteTexts::GetNeedList(ICommandEx& command, const CSuggestedFile
         const wxString name = known ? ModelPartition(command, partition).GetName() : wxString();
         if (!text.empty())
             text += "\n";
-        text += wxString::Format("%s: %.1f MB", Capitalised(name),
-                                 double(list.GetNeed().at(partition)) / 1024.0 / 1024.0);
+        // A partition counted in places lacks places, whatever the bytes of what fills them.
+        const auto places = list.GetPlacesNeed().find(partition);
+        if (places != list.GetPlacesNeed().end())
+            text += wxString::Format("%s: %lld free %s", Capitalised(name), static_cast<long long>(places->second),
+                                     places->second == 1 ? "location" : "locations");
+        else
+            text += wxString::Format("%s: %.1f MB", Capitalised(name),
+                                     double(list.GetNeed().at(partition)) / 1024.0 / 1024.0);
     }
     return text;
 }

@@ -64,6 +64,7 @@ void CSuggestedFileList::InitPartition(int partition)
     m_bankCounts[partition].clear();
     m_freeable[partition] = 0;
     m_need[partition] = 0;
+    m_placesNeed.erase(partition);
 }
 
 void CSuggestedFileList::Prepare(ICommandEx& command, const CPartition& partition, const std::set<wxString>& keep)
@@ -177,6 +178,7 @@ int CSuggestedFileList::SuggestRemovals(const CPartition& partition, const GoneF
     const int index = PartitionIndex(partition);
     ReturnTaken(index);
     m_requested[index] = requested;
+    m_placesNeed.erase(index);
     std::int64_t& need = m_need[index];
     need = std::int64_t(requested) - FreeBytes(partition);
     for (const auto& reference : m_references[index])
@@ -217,6 +219,10 @@ int CSuggestedFileList::SuggestPlaces(const CPartition& partition, const BankPla
     std::int64_t& freeable = m_freeable[index];
     need = 0;
     freeable = 0;
+    std::int64_t& lackingPlaces = m_placesNeed[index];
+    lackingPlaces = 0;
+    for (const auto& [bank, lacking] : places)
+        lackingPlaces += lacking;
     SortCandidates(index, 0);
     Candidates& candidates = m_candidates[index];
     bool enough = true;
@@ -274,6 +280,7 @@ void CSuggestedFileList::Clear()
 {
     m_suggested.clear();
     m_need.clear();
+    m_placesNeed.clear();
     m_freeable.clear();
     m_requested.clear();
     std::vector<int> known;

@@ -60,6 +60,9 @@ public:
     const std::vector<SSuggestedFile>& GetSuggested() const { return m_suggested; }
     // The bytes each partition still needs beyond its free space (negative: to spare).
     const std::map<int, std::int64_t>& GetNeed() const { return m_need; }
+    // The places a partition counted in places lacks in all its banks; absent for a
+    // partition whose need is in bytes.
+    const std::map<int, std::int64_t>& GetPlacesNeed() const { return m_placesNeed; }
     std::set<int> GetPartitionsInNeed() const;
     std::size_t CountPartitionsInNeed() const { return GetPartitionsInNeed().size(); }
     // Whether some partition needs more than its suggestions free.
@@ -101,6 +104,7 @@ private:
     SoundLibrary::CSoundLibrary* m_library;
     std::vector<SSuggestedFile> m_suggested;
     std::map<int, std::int64_t> m_need;
+    std::map<int, std::int64_t> m_placesNeed;
     std::map<int, std::int64_t> m_freeable;
     std::map<int, std::uint64_t> m_requested;
     std::map<int, Candidates> m_candidates;

@@ -134,6 +134,20 @@ TEST_F(AutoDeleteReport, TheNeedIsListedPerPartitionInMegabytes)
     EXPECT_EQ(texts.GetNeedList(m_command, m_list), "Samp lib: 4.5 MB");
 }
 
+// A bank short of places is short of places, however few bytes its removals free: the
+// need is counted as the user must make it, never as "0.0 MB".
+TEST_F(AutoDeleteReport, APlacesShortageIsListedInLocations)
+{
+    const CAutoDeleteTexts texts(CAutoDeleteTexts::FORM_WIZARD, "program", "pianos/samples");
+    m_list.SuggestPlaces(*m_command.GetPartition(SAMPLES), {{0, 1}});
+    EXPECT_EQ(texts.GetNeedList(m_command, m_list), "Samp lib: 1 free location");
+    m_list.SuggestPlaces(*m_command.GetPartition(SAMPLES), {{0, 2}, {3, 1}});
+    EXPECT_EQ(texts.GetNeedList(m_command, m_list), "Samp lib: 3 free locations");
+    // Counted in bytes again, the need is in bytes again.
+    ASSERT_EQ(m_list.SuggestRemovals(*m_command.GetPartition(SAMPLES), {}, 3670016 + 1048576), 0);
+    EXPECT_EQ(texts.GetNeedList(m_command, m_list), "Samp lib: 4.5 MB");
+}
+
 // The report is a valid page whose cells read back as the names, escaped on the way.
 TEST_F(AutoDeleteReport, TheReportListsEachFileWithItsUsers)
 {
