@@ -44,6 +44,9 @@ using Orsk::FileManager::Feature::CBundle;
 // seed vary with the case, the kind of stop with the step.
 constexpr size_t kSlices = 4;
 constexpr size_t kCases = 2 * kSlices;
+// A whole bundle run takes a fraction of a second alone and many seconds on a machine busy
+// with other tests: the limit catches a run that never ends, not a slow one.
+constexpr int kWholeRunMs = 60000;
 
 // What a case's seed must give: a bundle, and room for it on B.
 constexpr const char* kBundleWithRoom = "a program on A to bundle, and a bank of B with room for the bundle";
@@ -77,7 +80,7 @@ protected:
             PollErasesNow();
             TakeRequests(*m_device, requests);
             return Bundle().GetState() == CBundle::STATE_IDLE && Commands().IsReady();
-        }));
+        }, kWholeRunMs));
         TakeRequests(*m_device, requests);
         return m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField].utf8_string();
     }
@@ -172,7 +175,7 @@ void BundleSteps::StopAt(const std::string& feature, const SRequestStep& step, E
             return m_window.Has("Disconnected");
         }
         return Bundle().GetState() == CBundle::STATE_IDLE && Commands().IsReady();
-    })) << Story();
+    }, kWholeRunMs)) << Story();
     PumpPending();
     m_window.m_onProgress = nullptr;
     m_window.m_progressAnswer = Orsk::Progress::PROGRESS_CONTINUE;
