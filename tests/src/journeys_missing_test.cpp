@@ -8,6 +8,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/testing.h>
 
@@ -120,6 +121,11 @@ private:
     wxString m_text;
 };
 
+const char* const kNotInLibrary = "The following missing dependencies could not be found in the Sound Library \n\nLost Choir\n";
+// The end of a run that brought the sound, while "Lost Choir" is still missing.
+const char* const kRestoredButChoir =
+    "Restored 1 of 2 missing sounds; \"Lost Choir\" could not be found in the Sound Library.";
+
 class MissingJourney : public Journey {
 protected:
     MissingJourney()
@@ -223,6 +229,36 @@ protected:
         return expected;
     }
 
+    // Restore Partition on the full instrument whose missing sound the library lists but
+    // cannot serve (damaged: serves other bytes); the box must start with box.
+    void RestoreASoundThatCannotCome(bool damaged, const char* box)
+    {
+        auto device = ConnectFullInstrument("Vibraphone");
+        if (damaged) {
+            wxFile file(m_servedSound, wxFile::write);
+            const std::string bytes(40000, 'x');
+            ASSERT_TRUE(file.IsOpened() && file.Write(bytes.data(), bytes.size()) == bytes.size());
+        } else {
+            ASSERT_TRUE(wxRemoveFile(m_servedSound));
+        }
+        const Store before = StoreOf(*device);
+        ShowPartition("Program");
+
+        wxTEST_DIALOG(
+            {
+                Send("ID_MENUITEM_REPAIR");
+                EXPECT_TRUE(PumpUntil([&] { return Status(0) == "Restore of missing sounds failed."; }, 30000))
+                    << Status(0).ToStdString();
+            },
+            CExpectNotice(kNotInLibrary), CAnswerAutoDelete(),
+            CExpectMessageStarting("Are you sure you want to delete Vibraphone?", "Delete", wxID_YES),
+            CExpectMessageStarting(box, "Restore error"));
+        ASSERT_TRUE(Idle(20000));
+        Step("failed");
+        EXPECT_EQ(Status(0), "Restore of missing sounds failed.") << "the run has the last word";
+        EXPECT_EQ(StoreDifferences(before, StoreOf(*device)), "") << "nothing was deleted";
+    }
+
     Sorvel::Test::CScratchFolder m_served;
     Sorvel::Test::CLibraryServer m_server;
     Sorvel::Test::CEnvOverride m_caFile;
@@ -232,14 +268,12 @@ protected:
     wxString m_servedSound;
 };
 
-const char* const kNotInLibrary = "The following missing dependencies could not be found in the Sound Library \n\nLost Choir\n";
-
 } // namespace
 
 // Restore Partition on a full instrument: the sound the library lacks is named by the name
 // its program gives it, the auto-delete window removes only the unused sound, the missing one
 // comes from the library, every program then plays its own sound, and the restore, having
-// listed the instrument again, says it ended successfully.
+// listed the instrument again, says so, and that "Lost Choir" is still missing.
 TEST_F(MissingJourney, RestoreOntoAFullInstrumentRemovesOnlyWhatNoProgramUses)
 {
     m_journey = "missing";
@@ -252,14 +286,14 @@ TEST_F(MissingJourney, RestoreOntoAFullInstrumentRemovesOnlyWhatNoProgramUses)
     wxTEST_DIALOG(
         {
             Send("ID_MENUITEM_REPAIR");
-            EXPECT_TRUE(PumpUntil([&] { return Status(0) == "Restored 1 missing sound successfully."; }, 30000))
-                << Status(0).ToStdString();
+            EXPECT_TRUE(PumpUntil([&] { return Status(0) == kRestoredButChoir; }, 30000)) << Status(0).ToStdString();
         },
         CExpectNotice(kNotInLibrary), CAnswerAutoDelete(),
         CExpectMessageStarting("Are you sure you want to delete Old Unused?", "Delete", wxID_YES));
     ASSERT_TRUE(Idle(20000));
     Sorvel::Test::WaitIdle(library);
     Step("restored");
+    EXPECT_EQ(Status(0), kRestoredButChoir) << "the run has the last word";
 
     const Store after = StoreOf(*device);
     EXPECT_EQ(StoreDifferences(ExpectedAfter(before, after, "Old Unused"), after), "");
@@ -282,44 +316,29 @@ TEST_F(MissingJourney, ACachedSoundTakesTheRoomTheAgreedDeleteMade)
     wxTEST_DIALOG(
         {
             Send("ID_MENUITEM_REPAIR");
-            EXPECT_TRUE(PumpUntil([&] { return Status(0) == "Restored 1 missing sound successfully."; }, 30000))
-                << Status(0).ToStdString();
+            EXPECT_TRUE(PumpUntil([&] { return Status(0) == kRestoredButChoir; }, 30000)) << Status(0).ToStdString();
         },
         CExpectNotice(kNotInLibrary), CAnswerAutoDelete(),
         CExpectMessageStarting("Are you sure you want to delete Vibraphone?", "Delete", wxID_YES));
     ASSERT_TRUE(Idle(20000));
     Step("restored");
+    EXPECT_EQ(Status(0), kRestoredButChoir) << "the run has the last word";
 
     const Store after = StoreOf(*device);
     EXPECT_EQ(StoreDifferences(ExpectedAfter(before, after, "Vibraphone"), after), "");
 }
 
-// The library lists the sound but cannot serve it: the agreed delete has been made, the
-// download fails, and one box says what was deleted and why the sound did not come; the
-// instrument, listed again, lacks only what was deleted.
-TEST_F(MissingJourney, AFailedDownloadAfterTheDeleteIsToldInOneBox)
+// The library lists the sound but cannot serve it, or serves a damaged file: the agreed
+// delete waits for the sound and is not made, and one box says why the sound did not come;
+// the instrument, listed again, is as it was, and the status line ends with the run's words.
+TEST_F(MissingJourney, AFailedDownloadDeletesNothingAndIsToldInOneBox)
 {
     m_journey = "missing-failed";
-    auto device = ConnectFullInstrument("Vibraphone");
-    ASSERT_TRUE(wxRemoveFile(m_servedSound));
-    const Store before = StoreOf(*device);
-    ShowPartition("Program");
+    RestoreASoundThatCannotCome(false, "Not restored:\n\"Warm Strings\": the download from the Sound Library failed");
+}
 
-    wxTEST_DIALOG(
-        {
-            Send("ID_MENUITEM_REPAIR");
-            EXPECT_TRUE(PumpUntil([&] { return Status(0) == "Restore of missing sounds failed."; }, 30000))
-                << Status(0).ToStdString();
-        },
-        CExpectNotice(kNotInLibrary), CAnswerAutoDelete(),
-        CExpectMessageStarting("Are you sure you want to delete Vibraphone?", "Delete", wxID_YES),
-        CExpectMessageStarting("Deleted to make room: \"Vibraphone\".\n\nNot restored:\n\"Warm Strings\": the download "
-                               "from the Sound Library failed",
-                               "Restore error"));
-    ASSERT_TRUE(Idle(20000));
-    Step("failed");
-
-    Store expected = before;
-    expected.erase("Vibraphone");
-    EXPECT_EQ(StoreDifferences(expected, StoreOf(*device)), "");
+TEST_F(MissingJourney, ADamagedDownloadDeletesNothingAndIsToldInOneBox)
+{
+    m_journey = "missing-damaged";
+    RestoreASoundThatCannotCome(true, "Not restored:\n\"Warm Strings\": The file \"Warm Strings.");
 }

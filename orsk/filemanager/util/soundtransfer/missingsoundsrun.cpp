@@ -35,6 +35,12 @@ void CMissingSoundsRun::Bringing(const wxString& source, const wxString& name, i
     sound.partition = partition;
 }
 
+int CMissingSoundsRun::PartitionOf(const wxString& source) const
+{
+    const auto found = m_sounds.find(source);
+    return found != m_sounds.end() ? found->second.partition : -1;
+}
+
 void CMissingSoundsRun::SetSound(const wxString& source, ESound state)
 {
     if (const auto found = m_sounds.find(source); found != m_sounds.end() && found->second.state != SOUND_FAILED)
@@ -70,6 +76,11 @@ bool CMissingSoundsRun::IsFetching() const
         return entry.second.state == SOUND_FETCHING || entry.second.state == SOUND_CONVERTING ||
                entry.second.state == SOUND_WAITING;
     });
+}
+
+void CMissingSoundsRun::NotInLibrary(const wxString& name)
+{
+    m_notInLibrary.push_back(name);
 }
 
 void CMissingSoundsRun::SessionFailed(const wxString& text)
@@ -127,6 +138,16 @@ bool CMissingSoundsRun::Succeeded(const EndCheck::CEndCheckResult& result) const
     return result.IsEqual() && m_sessionFailures.empty() && SoundsIn(SOUND_FAILED).empty();
 }
 
+wxString CMissingSoundsRun::SuccessText() const
+{
+    const size_t count = m_sounds.size();
+    if (m_notInLibrary.empty())
+        return wxString::Format("Restored %zu missing sound%s successfully.", count, count == 1 ? "" : "s");
+    const size_t lacking = m_notInLibrary.size();
+    return wxString::Format("Restored %zu of %zu missing sounds; %s could not be found in the Sound Library.", count,
+                            count + lacking, Quoted(m_notInLibrary));
+}
+
 wxString CMissingSoundsRun::FailureText(const wxString& stop, const EndCheck::CEndCheckResult* result) const
 {
     std::vector<wxString> paragraphs;
@@ -140,6 +161,8 @@ wxString CMissingSoundsRun::FailureText(const wxString& stop, const EndCheck::CE
             failed += "\n\"" + sound.name + "\": " + sound.failure;
     if (!failed.empty())
         paragraphs.push_back("Not restored:" + failed);
+    for (const wxString& name : m_notInLibrary)
+        paragraphs.push_back("\"" + name + "\" could not be found in the Sound Library.");
     for (const wxString& text : m_sessionFailures)
         paragraphs.push_back(text);
     if (result != nullptr && !result->IsEqual())

@@ -22,12 +22,13 @@ public:
 
     enum EPhase : int {
         PHASE_DELETING = 0,  // the deletes that make room run; the sounds wait for them
-        PHASE_BRINGING = 1,  // the sounds are fetched and sent
+        PHASE_BRINGING = 1,  // the sounds are sent
         PHASE_LISTING = 2,   // the instrument is listed again for the end check
+        PHASE_FETCHING = 3,  // every sound comes from the library and is checked before anything is deleted
     };
     enum ESound : int {
         SOUND_FETCHING = 0,    // the sound library downloads it
-        SOUND_WAITING = 1,     // in the library's cache, waiting for the deletes
+        SOUND_WAITING = 1,     // in the library's cache, waiting for the others and the deletes
         SOUND_CONVERTING = 2,  // converted to the model's format before it is sent
         SOUND_SENT = 3,        // handed to the session (or on the instrument already)
         SOUND_FAILED = 4,
@@ -41,10 +42,11 @@ public:
 
     // The sound at the place is deleted to make room.
     void Deleting(const SFileLocation& place, const wxString& name);
-    bool IsDeleting() const { return !m_deleted.empty(); }
     // A sound the run brings: its library address, the name programs use and its partition.
     void Bringing(const wxString& source, const wxString& name, int partition);
     bool Brings(const wxString& source) const { return m_sounds.count(source) != 0; }
+    // The partition the sound of the address goes to; -1 for one the run does not bring.
+    int PartitionOf(const wxString& source) const;
     void SetSound(const wxString& source, ESound state);
     bool HasFailed(const wxString& source) const;
     // The sound of the address did not reach the instrument, and why.
@@ -53,19 +55,23 @@ public:
     std::vector<wxString> SoundsIn(ESound state) const;
     // Whether a sound is still on its way to the session.
     bool IsFetching() const;
+    // A sound programs name that the Sound Library does not hold: the run brings it not, and
+    // its end says so.
+    void NotInLibrary(const wxString& name);
     // A failure the session reported while the run's steps ran, in its words.
     void SessionFailed(const wxString& text);
 
     // The instrument as just listed against the end the run had to reach.
     EndCheck::CEndCheckResult Check(const EndCheck::CInstrumentState& after) const;
-    // Whether the run may say "successfully": every sound sent, nothing the session reported
+    // Whether the run reached its end: every sound sent, nothing the session reported
     // failing, and the instrument equal to its end.
     bool Succeeded(const EndCheck::CEndCheckResult& result) const;
+    // The status of a run that Succeeded: "successfully" only when no sound programs name
+    // is still missing for want of it in the library.
+    wxString SuccessText() const;
     // The text of the run's one end box: why it stopped (may be empty), what it deleted, which
     // sounds did not come and why, and how the instrument differs from its end.
     wxString FailureText(const wxString& stop, const EndCheck::CEndCheckResult* result) const;
-    // The number of sounds the run brings.
-    size_t GetCount() const { return m_sounds.size(); }
 
 private:
     struct SSound {
@@ -78,6 +84,7 @@ private:
     EndCheck::CExpectedEnd m_end;
     EPhase m_phase = PHASE_BRINGING;
     std::vector<wxString> m_deleted;
+    std::vector<wxString> m_notInLibrary;
     std::map<wxString, SSound> m_sounds;
     std::vector<wxString> m_sessionFailures;
 };

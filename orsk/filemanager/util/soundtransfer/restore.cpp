@@ -1,5 +1,7 @@
 #include "orsk/filemanager/util/soundtransfer/restore.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -8,10 +10,12 @@
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/util/transfercheck/dependencies.h"
+#include "orsk/filemanager/util/transfercheck/downloadchecks.h"
 #include "orsk/filemanager/util/transfercheck/irestore.h"
 #include "orsk/filemanager/util/transfercheck/modelpartition.h"
 #include "orsk/filemanager/util/soundtransfer/sampleconversion.h"
 #include "orsk/filesystem/file.h"
+#include "orsk/product/partition/partitiontexts.h"
 #include "orsk/product/spartition.h"
 #include "orsk/prompt/iprompt.h"
 #include "orsk/prompt/sameconnection.h"
@@ -135,14 +139,21 @@ CRestore::EResult CRestore::Restore(const Missing& missing, const std::set<SFile
         if (!StillConnected(connection))
             return RESTORE_NOT_QUEUED;
     }
-    if (byPartition.empty())
+    if (byPartition.empty()) {
+        // The notice named them; the status must not go on promising a restore.
+        if (m_owner != nullptr)
+            m_owner->OnRestoreMessage("Nothing was restored: the Sound Library holds none of the missing sounds.");
         return RESTORE_QUEUED;
+    }
     // The end starts from the instrument before the first delete.
     m_run = std::make_unique<CMissingSoundsRun>(EndCheck::CInstrumentState::Read(*m_command));
+    for (const wxString& name : notFound)
+        m_run->NotInLibrary(name);
     if (const EResult room = MakeRoom(partition, connection); room != RESTORE_QUEUED) {
         m_run.reset();
         return room;
     }
+    m_run->SetPhase(CMissingSoundsRun::PHASE_FETCHING);
     for (const auto& [index, entries] : byPartition)
         for (const auto& [name, source] : entries)
             m_run->Bringing(source, name, index);
@@ -159,6 +170,7 @@ CRestore::EResult CRestore::Restore(const Missing& missing, const std::set<SFile
 
 CRestore::EResult CRestore::MakeRoom(int partition, const Prompt::CSameConnection& connection)
 {
+    m_room.clear();
     if (m_suggested.GetCount() == 0)
         return RESTORE_QUEUED;
     const Product::SPartition& model =
@@ -169,22 +181,105 @@ CRestore::EResult CRestore::MakeRoom(int partition, const Prompt::CSameConnectio
         return RESTORE_DECLINED;
     if (!StillConnected(connection))
         return RESTORE_NOT_QUEUED;
+    // Agreed, not yet made: the deletes wait until every sound is in the library's cache and
+    // the instrument would take it, so that none is made for a sound that cannot follow.
+    m_room = m_suggested.GetSuggested();
+    return RESTORE_QUEUED;
+}
+
+wxString CRestore::SendRefusal(const wxString& source, int partition)
+{
+    const wxString path = m_library->GetCachedFiles().PathOf(source);
+    // A sample the model takes only converted is checked as what the conversion makes.
+    if (NeedsSampleConversion(SoundLibrary::FileNameFromUrl(source)))
+        return wxString();
+    CLocalFileCollection one;
+    one.AddFile(path);
+    wxString text;
+    if (!m_command->CheckDownload(partition, one, text))
+        return text;
+    // Opens the file as the instrument will read it: a damaged download is refused here.
+    if (CheckDownloadTarget(*m_command, SFileLocation(partition, -1, -1), one, text) != ICommand::RESULT_SUCCESS)
+        return text.empty() ? wxString("the instrument would not take the file the Sound Library sent.") : text;
+    return wxString();
+}
+
+std::int64_t CRestore::FetchedSize(const wxString& source, int partition) const
+{
+    const FileSystem::CFile file(m_library->GetCachedFiles().PathOf(source));
+    const std::int64_t size = std::max<std::int64_t>(file.GetSize(), 0);
+    return std::int64_t(BlockAlignedSize(partition, std::uint64_t(EstimateConvertedSize(file.GetFullName(), size))));
+}
+
+void CRestore::CheckFetched()
+{
+    std::map<int, std::int64_t> need;
+    for (const wxString& source : m_run->SoundsIn(CMissingSoundsRun::SOUND_WAITING)) {
+        const int partition = m_run->PartitionOf(source);
+        if (const wxString refusal = SendRefusal(source, partition); !refusal.empty())
+            m_run->Failed(source, refusal);
+        else
+            need[partition] += FetchedSize(source, partition);
+    }
+    // A partition keeps the deletes agreed for it only where its sounds need them and they
+    // give enough: otherwise nothing of it is deleted.
+    std::vector<SSuggestedFile> room;
+    for (const auto& [partition, bytes] : need) {
+        const CPartition* live = LivePartition(partition);
+        const std::int64_t free = live != nullptr ? CSuggestedFileList::FreeBytes(*live) : 0;
+        std::int64_t freed = 0;
+        for (const SSuggestedFile& file : m_room)
+            if (file.GetPartition() == partition)
+                freed += std::int64_t(file.size);
+        if (bytes <= free)
+            continue;
+        if (bytes > free + freed) {
+            const wxString why = wxString::Format(
+                "there is no room for it on the instrument, even with the sounds agreed to be removed (%s more needed).",
+                Product::FormatSizeText(std::uint32_t(std::min<std::int64_t>(bytes - free - freed, UINT32_MAX))));
+            for (const wxString& source : m_run->SoundsIn(CMissingSoundsRun::SOUND_WAITING))
+                if (m_run->PartitionOf(source) == partition)
+                    m_run->Failed(source, why);
+            continue;
+        }
+        for (const SSuggestedFile& file : m_room)
+            if (file.GetPartition() == partition)
+                room.push_back(file);
+    }
+    m_room = std::move(room);
+}
+
+void CRestore::SendFetched()
+{
+    CheckFetched();
+    std::vector<SFileLocation> places;
+    for (const SFileLocation& place : m_suggested.LocationsStillUnchanged(*m_command))
+        if (std::any_of(m_room.begin(), m_room.end(), [&](const SSuggestedFile& file) { return file.location == place; }))
+            places.push_back(place);
+    m_room.clear();
+    if (places.empty()) {
+        m_run->SetPhase(CMissingSoundsRun::PHASE_BRINGING);
+        for (const wxString& source : m_run->SoundsIn(CMissingSoundsRun::SOUND_WAITING))
+            RestoreFile(source, kAnyPlace);
+        Advance();
+        return;
+    }
     // The sounds wait until the deletes are done: only then does the room check of their
     // transfer see the room.
-    for (const SFileLocation& place : m_suggested.LocationsStillUnchanged(*m_command))
+    if (m_command->Delete(places) != ICommand::RESULT_SUCCESS) {
+        const wxString why = "not sent, as the sounds to make room for it could not be deleted: " +
+                             ICommand::BoxText(m_command->GetErrorDetail(), wxS("The instrument refused the deletion."));
+        for (const wxString& source : m_run->SoundsIn(CMissingSoundsRun::SOUND_WAITING))
+            m_run->Failed(source, why);
+        m_run->SetPhase(CMissingSoundsRun::PHASE_BRINGING);
+        Advance();
+        return;
+    }
+    for (const SFileLocation& place : places)
         for (const SSuggestedFile& file : m_suggested.GetSuggested())
             if (file.location == place)
                 m_run->Deleting(place, file.name);
-    if (!m_run->IsDeleting())
-        return RESTORE_QUEUED;
     m_run->SetPhase(CMissingSoundsRun::PHASE_DELETING);
-    if (DeleteSuggested() == DELETE_QUEUED)
-        return RESTORE_QUEUED;
-    Tell(m_prompt, "Restore error",
-         "Nothing was restored: the sounds to make room for them could not be deleted.\n\n" +
-             ICommand::BoxText(m_command->GetErrorDetail(), wxS("The instrument refused the deletion.")),
-         Prompt::ICON_ERROR);
-    return RESTORE_NOT_QUEUED;
 }
 
 bool CRestore::StillConnected(const Prompt::CSameConnection& connection)
@@ -236,7 +331,7 @@ int CRestore::BuildRestoreSuggestions(const std::set<SFileLocation>& selected, c
 bool CRestore::QueueRestore(const wxString& source, const wxString& partitionName)
 {
     if (m_library->GetCachedFiles().IsCached(source)) {
-        if (m_run && m_run->Brings(source) && m_run->GetPhase() == CMissingSoundsRun::PHASE_DELETING) {
+        if (m_run && m_run->Brings(source) && m_run->GetPhase() != CMissingSoundsRun::PHASE_BRINGING) {
             m_run->SetSound(source, CMissingSoundsRun::SOUND_WAITING);
             return true;
         }
@@ -421,7 +516,7 @@ void CRestore::OnTransfersReady()
             m_library->GetTransfers().SubstituteOnInstrument(entry.location, entry.name);
         else if (m_run && m_run->HasFailed(entry.name))
             continue;  // the run stopped without it
-        else if (m_run && m_run->Brings(entry.name) && m_run->GetPhase() == CMissingSoundsRun::PHASE_DELETING)
+        else if (m_run && m_run->Brings(entry.name) && m_run->GetPhase() != CMissingSoundsRun::PHASE_BRINGING)
             m_run->SetSound(entry.name, CMissingSoundsRun::SOUND_WAITING);
         else
             RestoreFile(entry.name, entry.location);
@@ -484,6 +579,7 @@ void CRestore::OnSessionIdle()
         Advance();
         break;
     case CMissingSoundsRun::PHASE_BRINGING:
+    case CMissingSoundsRun::PHASE_FETCHING:
         Advance();
         break;
     case CMissingSoundsRun::PHASE_LISTING:
@@ -494,7 +590,14 @@ void CRestore::OnSessionIdle()
 
 void CRestore::Advance()
 {
-    if (!m_run || m_run->GetPhase() != CMissingSoundsRun::PHASE_BRINGING || m_run->IsFetching() || m_command == nullptr)
+    if (!m_run || m_command == nullptr)
+        return;
+    if (m_run->GetPhase() == CMissingSoundsRun::PHASE_FETCHING &&
+        m_run->SoundsIn(CMissingSoundsRun::SOUND_FETCHING).empty()) {
+        SendFetched();
+        return;
+    }
+    if (m_run->GetPhase() != CMissingSoundsRun::PHASE_BRINGING || m_run->IsFetching())
         return;
     const ICommand::EResult listed = m_command->RefreshAllPartitions();
     if (listed == ICommand::RESULT_SUCCESS) {
@@ -514,8 +617,7 @@ void CRestore::FinishRun()
     const EndCheck::CEndCheckResult result = run->Check(EndCheck::CInstrumentState::Read(*m_command));
     if (run->Succeeded(result)) {
         if (m_owner != nullptr)
-            m_owner->OnRestoreMessage(wxString::Format("Restored %zu missing sound%s successfully.", run->GetCount(),
-                                                       run->GetCount() == 1 ? "" : "s"));
+            m_owner->OnRestoreMessage(run->SuccessText());
         return;
     }
     if (m_owner != nullptr)

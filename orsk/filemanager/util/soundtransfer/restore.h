@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include <wx/event.h>
 #include <wx/string.h>
@@ -39,8 +40,11 @@ class IRestore;
 // library's worker; their transfers start on the GUI thread through an event queued to
 // this handler. Everything else runs on the GUI thread.
 //
-// A Restore is a run: no sound is sent before the deletes that make room for it are done,
-// and once every sound has been sent or has failed, the instrument is listed again and
+// A Restore is a run: every sound is fetched into the library's cache and checked as the
+// instrument would check it (its file, its type, the room it takes) before the first delete;
+// a delete is made only for sounds that are there to follow it and fit once it is done, and
+// no sound is sent before the deletes that make room for it are done. Once every sound has
+// been sent or has failed, the instrument is listed again and
 // compared with the end the run must reach. The run says "successfully" only when the two
 // are equal; otherwise one box names what was deleted, each sound that did not come and why,
 // and each difference. The owner passes on the session's states (OnSessionState), by which
@@ -112,8 +116,18 @@ private:
     Entries FindSources(const Missing& missing, std::set<wxString>& notFound) const;
     // Suggests what to delete where the sounds do not fit; false when it could not.
     bool SuggestWhereShort(const Entries& entries, const std::set<Protocol::FileTransfer::SFileLocation>& selected);
-    // Asks for the suggested deletions and queues them; RESULT_QUEUED to go on.
+    // Asks for the suggested deletions, which wait for the sounds; RESTORE_QUEUED to go on.
     EResult MakeRoom(int partition, const Prompt::CSameConnection& connection);
+    // Why the instrument would refuse the fetched sound in the partition; empty when it
+    // would take it.
+    wxString SendRefusal(const wxString& source, int partition);
+    // What the fetched sound occupies in the partition.
+    std::int64_t FetchedSize(const wxString& source, int partition) const;
+    // Fails each fetched sound the instrument would refuse or has no room for, and keeps of
+    // the agreed deletes those of partitions whose sounds need them and fit after them.
+    void CheckFetched();
+    // Once every sound is fetched or has failed: the deletes kept, then the sends.
+    void SendFetched();
     // The run's next step once the session is idle after its last one.
     void OnSessionIdle();
     // Lists the instrument once no sound is on its way any more.
@@ -144,6 +158,8 @@ private:
     ICommandEx* m_command = nullptr;
     AskRemovals m_askRemovals;
     CSuggestedFileList m_suggested;
+    // The deletes the user agreed to, made only once every sound is there to follow them.
+    std::vector<SSuggestedFile> m_room;
     std::unique_ptr<CMissingSoundsRun> m_run;
     CTranscodeHelper m_transcode;
     // Last: it goes first, so that no download reaches a half-destroyed restorer.

@@ -83,8 +83,10 @@ void CPaneMissingSounds::RunRestore(const Missing& missing, const std::vector<SF
     // over the window this pane is in.
     restorer->SetAskRemovals(
         Util::AskRemovalsInDialog(wxGetTopLevelParent(&m_host.GetWindow()), *m_services.manager, LauncherOrNone(m_services.launcher)));
+    // A restore with no sound to bring has told its end already.
     if (restorer->Restore(missing, std::set<SFileLocation>(locations.begin(), locations.end()), m_host.GetPartitionIndex()) ==
-        Util::CRestore::RESTORE_QUEUED)
+            Util::CRestore::RESTORE_QUEUED &&
+        restorer->IsRunning())
         m_services.SetStatus(wxString::Format("Restoring %zu missing sound%s from the Sound Library...", missing.size(),
                                    missing.size() == 1 ? "" : "s"));
 }

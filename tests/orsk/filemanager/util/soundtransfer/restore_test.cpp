@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "orsk/filemanager/localfile.h"
@@ -9,8 +13,11 @@
 #include "orsk/filemanager/util/soundtransfer/restore.h"
 #include "orsk/filemanager/util/soundtransfer/sampleconversion.h"
 #include "orsk/product/currentproduct.h"
+#include "orsk/product/productbase.h"
+#include "orsk/product/spartition.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "tests/orsk/soundlibrary/libraryfixture.h"
+#include "tests/support/containerwriter.h"
 #include "tests/support/eventpump.h"
 #include "tests/support/partitionscommand.h"
 #include "tests/support/scriptedprompt.h"
@@ -45,6 +52,8 @@ public:
         return RESULT_SUCCESS;
     }
     wxString GetErrorDetail() override { return refusal == RESULT_SUCCESS ? wxString() : wxString("Bank is full"); }
+    // The partitions take what the test serves; the files are read as the instrument would.
+    bool CheckDownload(int, const CLocalFileCollection&, wxString&) override { return true; }
 
     // Another number once the instrument was swapped for another.
     std::optional<unsigned> GetConnectionSerial() const override { return serial; }
@@ -91,10 +100,12 @@ protected:
         m_command.AddPartition("Piano");
         m_command.AddPartition("Samp Lib");
         SetFree(100000);
-        m_fixture.ServeFile("Violin.usmp4", "violin");
-        m_fixture.ServeFile("Cello.usmp4", std::string(3000, 'c'));
-        m_fixture.ServeFile("Warm Strings.usmp4", "warm");
-        m_fixture.ServeFile("Soft Pad.usmp4", "soft");
+        m_fixture.ServeFile("Violin.usmp4", Sound(200));
+        m_fixture.ServeFile("Cello.usmp4", Sound(3000));
+        m_fixture.ServeFile("Warm Strings.usmp4", Sound(200));
+        m_fixture.ServeFile("Soft Pad.usmp4", Sound(200));
+        // Served whole, but not a file the instrument can read.
+        m_fixture.ServeFile("Broken.usmp4", std::string(3000, 'b'));
         m_fixture.Update(true);
         m_library.SetManager(&m_manager);
         m_restore.SetCommand(&m_command);
@@ -105,6 +116,22 @@ protected:
         m_library.SetManager(nullptr);
     }
 
+    // A sample file of the model's library, of at least size bytes, as the library serves it.
+    std::string Sound(size_t size)
+    {
+        const Orsk::Product::CFileSpec& spec =
+            Orsk::Product::GetProduct()->GetPartition("Samp Lib").GetKinds().GetPrimarySpecs().At(0);
+        SContainerFile sound;
+        sound.type = spec.GetType().ToString().ToStdString();
+        sound.version = std::max(spec.GetMinVersion(), 0);
+        sound.bank = -1;
+        sound.location = -1;
+        sound.payload = KindPayload(sound.type, sound.version, size);
+        const wxString path = m_fixture.m_scratch.Path("made.usmp4");
+        WriteContainer(path, sound);
+        std::ifstream in(path.fn_str(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
     void SetFree(int32_t bytes)
     {
         SPartitionInfo info = m_command.GetPartition(SAMPLES)->GetProperties();
@@ -138,6 +165,8 @@ protected:
   <instrument name="Warm Strings"><item version="4.0"><file url="{base}/Warm%20Strings.usmp4" size_kb="1"/></item></instrument>
   <instrument name="Soft Pad"><item version="4.0"><file url="{base}/Soft Pad.usmp4" size_kb="1"/></item></instrument>
   <instrument name="Unserved"><item version="4.0"><file url="{base}/Unserved.usmp4" size_kb="3"/></item></instrument>
+  <instrument name="Broken"><item version="4.0"><file url="{base}/Broken.usmp4" size_kb="3"/></item></instrument>
+  <instrument name="Big"><item version="4.0"><file url="{base}/Big.usmp4" size_kb="3"/></item></instrument>
 </bank></lib></sound_libraries>)")};
     Orsk::SoundLibrary::CSoundLibrary& m_library = m_fixture.Library();
     CManager m_manager{m_fixture.m_scratch.Path("cache"), m_command};
@@ -155,7 +184,7 @@ TEST_F(Restore, WithoutAManagerNothingHappens)
 }
 
 // Sounds the library knows are fetched and go into the instrument; the others are named
-// in one notice.
+// in one notice, and the run's end says that they are still missing, never "successfully".
 TEST_F(Restore, KnownSoundsComeBackUnknownOnesAreNamed)
 {
     m_prompt.ExpectMessage("", Orsk::Prompt::ANSWER_OK);
@@ -167,6 +196,18 @@ TEST_F(Restore, KnownSoundsComeBackUnknownOnesAreNamed)
     ASSERT_TRUE(PumpUntil([&] { return !m_command.downloaded.empty(); }));
     EXPECT_EQ(m_command.downloaded, std::vector<wxString>{"Violin.usmp4"});
     EXPECT_TRUE(m_command.deleted.empty());
+    m_restore.OnSessionState(ICallback::STATE_READY, "Ready");
+    ASSERT_TRUE(PumpUntil([&] { return m_command.listings == 1; }));
+    m_restore.OnSessionState(ICallback::STATE_READY, "Ready");
+    ASSERT_TRUE(PumpUntil([&] { return !m_restore.IsRunning(); }));
+    EXPECT_EQ(m_owner.messages.back(),
+              "Restored 1 of 3 missing sounds; \"Gone\", \"Nowhere\" could not be found in the Sound Library.");
+
+    // None of them in the library: the notice, and a status that promises nothing.
+    m_prompt.ExpectMessage("", Orsk::Prompt::ANSWER_OK);
+    EXPECT_EQ(m_restore.Restore({{"Nowhere", SAMPLES}}, {}, PROGRAM), CRestore::RESTORE_QUEUED);
+    EXPECT_FALSE(m_restore.IsRunning());
+    EXPECT_EQ(m_owner.messages.back(), "Nothing was restored: the Sound Library holds none of the missing sounds.");
 }
 
 // Without the space, the suggested removals are shown; the user may cancel, decline the
@@ -199,10 +240,11 @@ TEST_F(Restore, WhenSpaceRunsOutTheSuggestedFilesGoFirst)
 
     m_prompt.ExpectMessage("Delete", Orsk::Prompt::ANSWER_YES);
     EXPECT_EQ(m_restore.Restore({{"Cello", SAMPLES}}, {}, PROGRAM), CRestore::RESTORE_QUEUED);
+    EXPECT_TRUE(m_command.deleted.empty()) << "nothing goes before the sound is fetched";
+    ASSERT_TRUE(PumpUntil([&] { return !m_command.deleted.empty(); }));
     ASSERT_EQ(m_command.deleted.size(), 1u);
     EXPECT_EQ(m_command.deleted[0], m_restore.GetSuggestedFiles().GetSuggested().at(0).location);
     // The sound waits for the end of the deletion: the room check of its transfer must see it.
-    ASSERT_TRUE(WaitIdle(m_library));
     PumpPending();
     EXPECT_TRUE(m_command.downloaded.empty());
     m_restore.OnSessionState(ICallback::STATE_READY, "Ready");
@@ -218,32 +260,76 @@ TEST_F(Restore, ACachedSoundIsSentOnlyOnceTheDeletionIsDone)
     ASSERT_TRUE(WaitIdle(m_library));
     ASSERT_TRUE(m_library.GetCachedFiles().IsCached(cello));
     RestoreAfterAgreedDeletion("Cello");
-    EXPECT_EQ(m_command.deleted, std::vector<SFileLocation>{SFileLocation(SAMPLES, 0, 0)});
     PumpPending();
+    EXPECT_EQ(m_command.deleted, std::vector<SFileLocation>{SFileLocation(SAMPLES, 0, 0)});
     EXPECT_TRUE(m_command.downloaded.empty());
     m_restore.OnSessionState(ICallback::STATE_READY, "Ready");
     ASSERT_TRUE(PumpUntil([&] { return !m_command.downloaded.empty(); }));
     EXPECT_EQ(m_command.downloaded, std::vector<wxString>{"Cello.usmp4"});
 }
 
-// A run that deleted a sound to make room and then could not fetch the sound says, in one
-// box, what it deleted and why the sound did not come; its status is no success.
-TEST_F(Restore, AFailedDownloadAfterADeletionIsToldInOneBox)
+// A sound that cannot follow the agreed delete, because its download failed, the file the
+// library sent is damaged, or it needs more room than the delete gives, leaves the sound to
+// delete where it is; one box says why the sound did not come, and the status is no success.
+TEST_F(Restore, NothingIsDeletedForASoundThatCannotFollow)
 {
-    RestoreAfterAgreedDeletion("Unserved");
+    const struct {
+        const char* sound;
+        const char* why;
+    } cases[] = {
+        {"Unserved", "\"Unserved\": the download from the Sound Library failed"},
+        {"Broken", "\"Broken\": The file \"Broken.usmp4\" is not an instrument file"},
+        {"Big", "\"Big\": there is no room for it on the instrument, even with the sounds agreed to be removed ("},
+    };
+    m_fixture.ServeFile("Big.usmp4", Sound(9000));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sound);
+        m_command.GetPartition(SAMPLES)->ClearFiles();
+        RestoreAfterAgreedDeletion(c.sound);
+        ASSERT_TRUE(WaitIdle(m_library));
+        ASSERT_TRUE(PumpUntil([&] { return m_command.listings == 1; }));
+        m_prompt.ExpectMessage("Restore error", Orsk::Prompt::ANSWER_OK);
+        m_restore.OnSessionState(ICallback::STATE_READY, "Ready");
+        ASSERT_TRUE(PumpUntil([&] { return !m_restore.IsRunning(); }));
+        EXPECT_TRUE(m_command.deleted.empty());
+        EXPECT_TRUE(m_command.downloaded.empty());
+        const wxString box = m_prompt.GetMessages().back().text;
+        EXPECT_TRUE(box.StartsWith(wxString("Not restored:\n") + c.why)) << box;
+        EXPECT_FALSE(box.Contains("Deleted")) << box;
+        EXPECT_EQ(m_owner.messages.back(), "Restore of missing sounds failed.");
+        m_command.listings = 0;
+    }
+}
+
+// Of two sounds, one fails to come: the other fits without the agreed delete, which is not
+// made.
+TEST_F(Restore, ADeleteIsMadeOnlyWhereTheSoundsThatCameNeedIt)
+{
+    SetFree(3400);
+    Sample(0, "Old", 4000);
+    m_restore.SetAskRemovals([](const CSuggestedFileList&, const wxString&, const wxString&) { return true; });
+    m_prompt.ExpectMessage("Delete", Orsk::Prompt::ANSWER_YES);
+    EXPECT_EQ(m_restore.Restore({{"Cello", SAMPLES}, {"Unserved", SAMPLES}}, {}, PROGRAM), CRestore::RESTORE_QUEUED);
     ASSERT_TRUE(WaitIdle(m_library));
-    PumpPending();
+    ASSERT_TRUE(PumpUntil([&] { return m_command.listings == 1; }));
+    EXPECT_TRUE(m_command.deleted.empty());
+    EXPECT_EQ(m_command.downloaded, std::vector<wxString>{"Cello.usmp4"});
+}
+
+// The instrument refuses the sound after the delete made room for it: the one box names what
+// was deleted and why the sound did not come.
+TEST_F(Restore, ASendRefusedAfterTheDeleteIsToldWithWhatWasDeleted)
+{
+    m_command.refusal = ICommand::RESULT_FILE_SYSTEM_FULL;
+    RestoreAfterAgreedDeletion("Cello");
+    ASSERT_TRUE(WaitIdle(m_library));
+    ASSERT_TRUE(PumpUntil([&] { return !m_command.deleted.empty(); }));
     m_restore.OnSessionState(ICallback::STATE_READY, "Ready");
     ASSERT_TRUE(PumpUntil([&] { return m_command.listings == 1; }));
-    EXPECT_TRUE(m_restore.IsRunning());
     m_prompt.ExpectMessage("Restore error", Orsk::Prompt::ANSWER_OK);
     m_restore.OnSessionState(ICallback::STATE_READY, "Ready");
     ASSERT_TRUE(PumpUntil([&] { return !m_restore.IsRunning(); }));
-    EXPECT_TRUE(m_command.downloaded.empty());
-    const wxString box = m_prompt.GetMessages().back().text;
-    EXPECT_TRUE(box.StartsWith("Deleted to make room: \"Old\".\n\nNot restored:\n\"Unserved\": the download from the "
-                               "Sound Library failed"))
-        << box;
+    EXPECT_EQ(m_prompt.GetMessages().back().text, "Deleted to make room: \"Old\".\n\nNot restored:\n\"Cello\": Bank is full");
     EXPECT_EQ(m_owner.messages.back(), "Restore of missing sounds failed.");
 }
 
