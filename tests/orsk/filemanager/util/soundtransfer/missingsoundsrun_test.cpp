@@ -143,6 +143,7 @@ TEST(MissingSoundsRun, SucceedsOnlyWhenTheInstrumentHoldsWhatItMust)
 TEST(MissingSoundsRun, AFailedSoundIsNamedWithItsReasonAfterWhatWasDeleted)
 {
     CMissingSoundsRun run = RestoringWarmStrings();
+    run.NotInLibrary("Lost Choir");
     run.Failed(kWarm, "the download from the Sound Library failed: the server answered 404.");
     run.SessionFailed("Download failed");
     Files after = Before();
@@ -152,7 +153,20 @@ TEST(MissingSoundsRun, AFailedSoundIsNamedWithItsReasonAfterWhatWasDeleted)
     EXPECT_FALSE(run.Succeeded(result));
     EXPECT_EQ(run.FailureText("Stopped.", &result),
               "Stopped.\n\nDeleted to make room: \"Vibraphone\".\n\nNot restored:\n\"Warm Strings\": the download from "
-              "the Sound Library failed: the server answered 404.\n\nDownload failed");
+              "the Sound Library failed: the server answered 404.\n\n\"Lost Choir\" could not be found in the Sound "
+              "Library.\n\nDownload failed");
+}
+
+// A run that reached its end says "successfully" only when no sound programs name is still
+// missing for want of it in the library; otherwise it names those.
+TEST(MissingSoundsRun, SaysSuccessfullyOnlyWithNoSoundLeftOut)
+{
+    CMissingSoundsRun run = RestoringWarmStrings();
+    EXPECT_EQ(run.SuccessText(), "Restored 1 missing sound successfully.");
+    run.NotInLibrary("Lost Choir");
+    run.NotInLibrary("(1:5 is empty)");
+    EXPECT_EQ(run.SuccessText(), "Restored 1 of 3 missing sounds; \"Lost Choir\", \"(1:5 is empty)\" could not be found "
+                                 "in the Sound Library.");
 }
 
 TEST(MissingSoundsRun, KnowsWhichSoundsAreStillOnTheirWay)
