@@ -42,6 +42,18 @@ wxString CArchiveFolder::ArchivePath(int partition, const CFile& file) const
            (extension.empty() ? base : base + "." + extension);
 }
 
+wxString CArchiveFolder::EntryName(const wxString& path) const
+{
+    const wxChar separator = wxFileName::GetPathSeparator();
+    const wxString prefix = m_root + separator;
+    if (m_root.empty() || !path.StartsWith(prefix))
+        return wxString();
+    wxString name = path.Mid(prefix.length());
+    if (separator != '/')
+        name.Replace(wxString(separator), "/");
+    return name;
+}
+
 bool CArchiveFolder::RemoveInside(const wxString& path) const
 {
     if (m_root.empty() || path == m_root || !FileSystem::IsSameOrInside(path, m_root))

@@ -25,6 +25,10 @@ public:
     wxString BankFolder(int partition, int bank) const;
     // The path the session's upload gives the instrument file.
     wxString ArchivePath(int partition, const Protocol::FileTransfer::CFile& file) const;
+    // The name of the archive's entry for a path below the folder ("/" between folders);
+    // empty for a path elsewhere. Taken from the text alone: a backup names thousands of
+    // entries, and the folder is known absolute.
+    wxString EntryName(const wxString& path) const;
     // Removes a folder below the temporary folder, never anything else.
     bool RemoveInside(const wxString& path) const;
 

@@ -274,9 +274,7 @@ bool CBackupRun::StartArchive(const Locations& uploads)
         const wxString path = Util::UniqueLocalPath(m_folder.ArchivePath(location.partition, *file),
                                                     [&taken](const wxString& candidate) { return taken.count(candidate) != 0; });
         taken.insert(path);
-        wxFileName relative(path);
-        relative.MakeRelativeTo(root);
-        m_archive.SetEntryName(location, relative.GetFullPath(wxPATH_UNIX));
+        m_archive.SetEntryName(location, m_folder.EntryName(path));
     }
     return true;
 }
