@@ -34,6 +34,24 @@ void Crc16Block(benchmark::State& state)
 }
 BENCHMARK(Crc16Block);
 
+// Each way this processor computes the CRC-16, over the same block.
+void Crc16MethodBlock(benchmark::State& state)
+{
+    const auto method = Tavik::CRC::ECrc16Method(state.range(0));
+    if (!Tavik::CRC::Crc16Runs(method)) {
+        state.SkipWithError("this processor cannot");
+        return;
+    }
+    const auto data = Block(64 * 1024);
+    uint16_t crc = 0xFFFF;
+    for (auto _ : state) {
+        Tavik::CRC::Crc16Update(method, crc, data.data(), data.size());
+        benchmark::DoNotOptimize(crc);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
+}
+BENCHMARK(Crc16MethodBlock)->Arg(Tavik::CRC::CRC16_TABLES)->Arg(Tavik::CRC::CRC16_CARRYLESS);
+
 void Crc32Block(benchmark::State& state)
 {
     const auto data = Block(64 * 1024);

@@ -20,17 +20,18 @@ namespace {
 const std::string kCheck = "123456789";
 const uint8_t* Data(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 
-// Bit by bit, straight from the definition: poly 0x1021, init 0xFFFF, not reflected.
-uint16_t ReferenceCrc16(const Bytes& data)
+// Bit by bit, straight from the definition: poly 0x1021, not reflected, from the given
+// register (0xFFFF to start).
+uint16_t ReferenceCrc16(const uint8_t* data, size_t n, uint16_t crc = 0xFFFF)
 {
-    uint16_t crc = 0xFFFF;
-    for (uint8_t byte : data) {
-        crc ^= static_cast<uint16_t>(byte << 8);
+    for (size_t at = 0; at < n; ++at) {
+        crc ^= static_cast<uint16_t>(data[at] << 8);
         for (int i = 0; i < 8; ++i)
             crc = static_cast<uint16_t>(crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1);
     }
     return crc;
 }
+uint16_t ReferenceCrc16(const Bytes& data) { return ReferenceCrc16(data.data(), data.size()); }
 
 Bytes RandomBytes(std::mt19937& random, size_t n)
 {
@@ -63,6 +64,35 @@ TEST(Crc16, AgreesWithABitwiseReferenceAndInPieces)
         Crc16Update(state, data.data(), n / 2);
         Crc16Update(state, data.data() + n / 2, n - n / 2);
         EXPECT_EQ(Crc16Value(state), ReferenceCrc16(data)) << n;
+    }
+}
+
+TEST(Crc16Update, EveryMethodThisProcessorRunsAgreesWithTheBitwiseReference)
+{
+    std::mt19937 random(6);
+    const Bytes data = RandomBytes(random, 5000);
+    // Lengths at the edges of the folding's registers (16 bytes) and blocks (64), where it
+    // first folds (twice a block), and random ones; starts off any alignment; any register
+    // before, as a transfer's pieces leave it.
+    std::vector<size_t> lengths;
+    for (size_t edge : {0u, 16u, 64u, 128u, 192u, 256u, 1024u})
+        for (size_t near : {edge, edge + 1, edge + 15, edge + 17, edge + 63})
+            lengths.push_back(near);
+    for (int i = 0; i < 40; ++i)
+        lengths.push_back(random() % 4900);
+    for (const ECrc16Method method : {CRC16_TABLES, CRC16_CARRYLESS}) {
+        if (!Crc16Runs(method))
+            continue;
+        for (size_t n : lengths) {
+            for (size_t at : {0u, 1u, 7u, 63u}) {
+                for (const uint16_t before : {uint16_t(0xFFFF), uint16_t(0), uint16_t(random())}) {
+                    uint16_t state = before;
+                    Crc16Update(method, state, data.data() + at, n);
+                    EXPECT_EQ(state, ReferenceCrc16(data.data() + at, n, before))
+                        << "method " << method << ", " << n << " bytes at " << at << ", " << before << " before";
+                }
+            }
+        }
     }
 }
 
