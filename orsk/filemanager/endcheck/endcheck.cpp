@@ -135,6 +135,14 @@ private:
                 NotListed(play.place.partition);
                 continue;
             }
+            // An instrument of an older protocol tells of an entry by place only that it names
+            // a sound of the partition: what it plays is not known.
+            if (index < actual.entries.size() && CInstrumentState::IsUntold(actual.entries[index])) {
+                m_result.AddNote(wxS("The instrument does not tell what the ") + m_words.Noun(place.partition) +
+                                 wxS("s of ") + m_words.Place(SFileLocation(place.partition)) +
+                                 wxS(" play: that was not checked."));
+                continue;
+            }
             const std::optional<SFileLocation> found =
                 index < actual.entries.size() ? m_actual.Find(actual.entries[index]) : std::nullopt;
             if (play.play == SExpectedPlay::PLAY_NOTHING) {

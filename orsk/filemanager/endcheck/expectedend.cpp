@@ -192,6 +192,15 @@ void CExpectedEnd::Redirect(const SFileLocation& from, const SFileLocation& to)
 
 void CExpectedEnd::SetPlays(const SFileLocation& program, size_t entry, const std::optional<SFileLocation>& target)
 {
+    const SFollowed* followed = At(program);
+    if (!followed || !followed->playsKnown)
+        return;
+    MustFind(program, entry, target);
+    Rewritten(program);
+}
+
+void CExpectedEnd::MustFind(const SFileLocation& program, size_t entry, const std::optional<SFileLocation>& target)
+{
     SFollowed* followed = At(program);
     if (!followed || !followed->playsKnown)
         return;
@@ -209,7 +218,6 @@ void CExpectedEnd::SetPlays(const SFileLocation& program, size_t entry, const st
         reach.entry = SDepSpec(target->partition, target->bank, target->location);
         reach.entry.status = SDepSpec::STATUS_PRESENT;
     }
-    Rewritten(program);
 }
 
 void CExpectedEnd::Rewritten(const SFileLocation& program)

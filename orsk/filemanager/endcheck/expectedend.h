@@ -52,6 +52,10 @@ public:
     // nothing; an entry beyond the program's list is one the run adds. Without a program
     // there, or where what it plays is not promised, nothing changes.
     void SetPlays(const SFileLocation& program, size_t entry, const std::optional<SFileLocation>& target);
+    // The same promise for an entry the run does not write: the program's own list (one it
+    // sends, as a restore sends an archive's program) must find the file at target, or
+    // nothing; its bytes stay what the run declared.
+    void MustFind(const SFileLocation& program, size_t entry, const std::optional<SFileLocation>& target);
     // What the program at the place plays is not promised (a model's run that cannot say).
     void Unchecked(const SFileLocation& program);
     // The run writes the entries of the program at the place: its bytes, which hold them,

@@ -108,6 +108,12 @@ bool CInstrumentState::IsDependency(const SDepSpec& entry)
            (entry.depType == SDepSpec::DEP_BY_NAME || entry.depType == SDepSpec::DEP_BY_LOCATION);
 }
 
+bool CInstrumentState::IsUntold(const SDepSpec& entry)
+{
+    return IsDependency(entry) && entry.depType == SDepSpec::DEP_BY_NAME && entry.GetName()[0] == '\0' &&
+           entry.nameHash == 0;
+}
+
 wxString CInstrumentState::EntryName(const SDepSpec& entry) { return wxString(entry.GetName(), wxConvISO8859_1); }
 
 } // namespace Orsk::FileManager::EndCheck

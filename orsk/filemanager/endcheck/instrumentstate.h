@@ -52,6 +52,10 @@ public:
 
     // Whether an entry names a dependency at all (present or missing), by place or by name.
     static bool IsDependency(const SDepSpec& entry);
+    // Whether the instrument names the entry's sound neither by place nor by name nor by the
+    // name's hash, as one of an older protocol lists an entry by place: nothing can tell
+    // what it finds.
+    static bool IsUntold(const SDepSpec& entry);
     // An entry's name as the instrument stores it (8-bit text).
     static wxString EntryName(const SDepSpec& entry);
 

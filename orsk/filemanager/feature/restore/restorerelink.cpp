@@ -177,6 +177,7 @@ CRestoreRun::ERelink CRestoreRun::RelinkPrograms()
                 return RelinkFailed(Manager().GetResultText(result));
             }
             m_relocations.SetRelinked(++relinked);
+            m_end.Rewritten(it->second->GetFileLocation());
         }
     }
     Manager().CommitSnapshot();
@@ -191,43 +192,6 @@ CRestoreRun::ERelink CRestoreRun::RelinkFailed(const wxString& reason)
     m_host.Status("Restore not completed: Unable to relink programs: " + reason);
     m_host.ShowError(m_relocations.Describe(Manager()) + kNotRelinked, "Restore not completed");
     return RELINK_FAILED;
-}
-
-void CRestoreRun::ReportUpToDate()
-{
-    m_host.Status(m_leftBehind.empty() ? wxString("Restore completed: Instrument is up to date.")
-                                       : wxString("Restore completed, but some files of the backup were not restored."));
-    m_host.ReportProgress(100);
-    ShowEnd(false);
-}
-
-void CRestoreRun::CompleteRestore()
-{
-    if (!m_restoreSent && m_relocations.GetRelinked() == 0) {
-        ReportUpToDate();
-        return;
-    }
-    m_host.Status(m_leftBehind.empty() ? wxString("Restore completed successfully.")
-                                       : wxString("Restore completed, but some files of the backup were not restored."));
-    m_host.ReportProgress(100);
-    ShowEnd(true);
-}
-
-void CRestoreRun::ShowEnd(bool moved) const
-{
-    Prompt::IPrompt* prompt = m_host.Services().prompt;
-    wxString text = !moved || m_relocations.IsEmpty() ? wxString() : m_relocations.Describe(Manager());
-    if (!m_leftBehind.empty())
-        text += (text.empty() ? "" : "\n\n") +
-                wxString("These files of the backup were not restored, as the instrument has no place for them:\n") +
-                ListLines(m_leftBehind);
-    if (text.empty() || !prompt)
-        return;
-    Prompt::SMessage message;
-    message.caption = "Restore";
-    message.text = text;
-    message.icon = m_leftBehind.empty() ? Prompt::ICON_INFORMATION : Prompt::ICON_WARNING;
-    prompt->ShowMessage(message);
 }
 
 } // namespace Orsk::FileManager::Feature

@@ -9,6 +9,7 @@
 
 #include <wx/filename.h>
 
+#include "orsk/filemanager/endcheck/instrumentstate.h"
 #include "orsk/filemanager/feature/backup/archivefolder.h"
 #include "orsk/filemanager/feature/backup/backuparchive.h"
 #include "orsk/filemanager/feature/backup/backupservices.h"
@@ -237,6 +238,7 @@ void CRestoreRun::Prepare()
     m_relocations.Clear();
     m_leftBehind.clear();
     m_restoreSent = false;
+    m_end.Reset();
     CProgressSteps& steps = m_host.Steps();
     steps.Reset();
     steps.AddStep(kWeightSync);
@@ -250,7 +252,8 @@ void CRestoreRun::Prepare()
 
 bool CRestoreRun::IsTransferring() const
 {
-    return m_state == STATE_RESTORING || m_state == STATE_RELINK_READING || m_state == STATE_RELINKING;
+    return m_state == STATE_RESTORING || m_state == STATE_RELINK_READING || m_state == STATE_RELINKING ||
+           m_state == STATE_AWAITING_LIST || m_state == STATE_LISTING_END;
 }
 
 void CRestoreRun::Step()
@@ -271,6 +274,17 @@ void CRestoreRun::Step()
     case STATE_RELINKING:
         StepTransfers();
         return;
+    case STATE_AWAITING_LIST:
+        ListForEnd();
+        return;
+    case STATE_LISTING_END:
+        if (m_host.Aborted()) {
+            StopTransfers();
+            return;
+        }
+        CompleteRestore(CheckEnd());
+        m_host.EndRun();
+        return;
     case STATE_UP_TO_DATE:
         m_host.EndRun();
         return;
@@ -290,8 +304,10 @@ void CRestoreRun::StepTransfers()
                                                              : RELINK_NOTHING;
     if (relink == RELINK_WAITING)
         return;
-    if (relink == RELINK_NOTHING)
-        CompleteRestore();
+    if (relink == RELINK_NOTHING) {
+        ListForEnd();
+        return;
+    }
     m_host.EndRun();
 }
 
@@ -329,8 +345,9 @@ void CRestoreRun::FollowRestore(EResult issued)
     const ERelink relink = StartRelink();
     if (relink == RELINK_WAITING)
         return;
+    // The session has just listed every partition: the end is checked on that listing.
     if (relink == RELINK_NOTHING)
-        ReportUpToDate();
+        CompleteRestore(CheckEnd());
     m_host.EndRun();
 }
 
@@ -555,6 +572,7 @@ CRestoreRun::SArchivedEnds CRestoreRun::ArchivedEndsOfPlan() const
 CRestoreRun::EResult CRestoreRun::IssueRestore()
 {
     FindRelinkedPrograms();
+    m_end.Begin(EndCheck::CInstrumentState::Read(Manager()));
     CRestorePlan plan;
     for (const SArchivedPartition& archived : m_archivedPartitions)
         if (const EResult planned = PlanPartitionRestore(archived, plan))
@@ -718,6 +736,7 @@ CRestoreRun::EResult CRestoreRun::PlanPartitionRestore(const SArchivedPartition&
         const bool out = std::any_of(leftOut.begin(), leftOut.end(), [&](const CRestorePlan::SFile& file) {
             return file.entry == archived[i].entry;
         });
+        m_end.Planned(archived[i].entry, out ? std::nullopt : std::optional(places[i]));
         if (out)
             m_leftBehind.Add(LeftOutLine(*live, archived[i], m_restoreFiles[archived[i].entry].name));
         else if (!HasPlace(archived[i].location) && HasPlace(recorded[i]) &&
@@ -867,8 +886,10 @@ void CRestoreRun::NoteQueuedPlace(const CRestorePlan::SFile& file)
     if (!live)
         return;
     for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it)
-        if (it->second->GetTransferFlag() == CFile::TRANSFER_QUEUED && it->second->GetName() == file.name)
+        if (it->second->GetTransferFlag() == CFile::TRANSFER_QUEUED && it->second->GetName() == file.name) {
             m_relocations.Place(file.entry, it->second->GetFileLocation());
+            m_end.Sent(file.entry, it->second->GetFileLocation());
+        }
 }
 
 void CRestoreRun::OnDone(const SProgressInfo& info)
@@ -915,6 +936,7 @@ void CRestoreRun::NoteDownloaded(const SProgressInfo& info)
     if (restored != m_restoreFiles.end()) {
         // Where the instrument put a file it would not take at its recorded place.
         m_relocations.Place(static_cast<size_t>(restored - m_restoreFiles.begin()), info.location);
+        m_end.Sent(static_cast<size_t>(restored - m_restoreFiles.begin()), info.location);
         // The file of that name is back: the one deleted at this place, else another of its
         // name (one only, where names repeat).
         auto back = m_gone.find(info.location);

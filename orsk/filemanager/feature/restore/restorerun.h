@@ -9,7 +9,9 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include "orsk/filemanager/endcheck/endcheckresult.h"
 #include "orsk/filemanager/feature/backup/readbackcrcs.h"
+#include "orsk/filemanager/feature/restore/restoreend.h"
 #include "orsk/filemanager/feature/restore/restoreplan.h"
 #include "orsk/filemanager/feature/restore/restorerelocations.h"
 #include "orsk/filemanager/icommand.h"
@@ -48,6 +50,8 @@ public:
         STATE_UP_TO_DATE,     // the restore had nothing to transfer
         STATE_RELINK_READING, // reading what the programs use, to relink moved sounds
         STATE_RELINKING,      // the programs of moved sounds are being relinked
+        STATE_AWAITING_LIST,  // the session reads what the instrument reported changed first
+        STATE_LISTING_END,    // the instrument is listed again, to compare with the end
     };
 
     // How a step ended: started and waiting for the session, or why not (said already).
@@ -190,12 +194,15 @@ private:
     ERelink StartRelink();
     ERelink RelinkPrograms();
     ERelink RelinkFailed(const wxString& reason);
-    // The end of a restore that went through; says which files moved.
-    void CompleteRestore();
-    // Says what the instrument had no partition for and, when moved, which files went
-    // elsewhere than the archive records, where any did.
-    void ShowEnd(bool moved) const;
-    void ReportUpToDate();
+    // Lists the instrument again once the last step is done, to compare it with the end.
+    void ListForEnd();
+    // The instrument as the session lists it now against the end the restore had to reach.
+    EndCheck::CEndCheckResult CheckEnd() const;
+    // The end of a restore that went through, or had nothing to send, as the end check found
+    // the instrument: "successfully" or "up to date" only where it holds that end. One box
+    // names each difference, which files went elsewhere than the archive records and what the
+    // instrument had no place for.
+    void CompleteRestore(const EndCheck::CEndCheckResult& end);
 
     IBackupRunHost& m_host;
     const CArchiveFolder& m_folder;
@@ -220,6 +227,7 @@ private:
     // programs name them by; empty where the archive does not say.
     std::vector<wxString> m_numberedPartitions;
     bool m_restoreSent = false;  // the restore issued transfers (it was not up to date)
+    CRestoreEnd m_end;
 };
 
 } // namespace Orsk::FileManager::Feature

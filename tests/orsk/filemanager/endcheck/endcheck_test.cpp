@@ -203,6 +203,13 @@ const SCase kCases[] = {
     {"an entry nobody asked for that finds nothing", [](CExpectedEnd&) {},
      [](Files& files) { files.at(kJazz).entries.push_back(ByName("Nowhere")); }, {DIFFERENCE_PLAYS_OTHER},
      "Program \"Jazz\" now also looks for \"Nowhere\", which is not there."},
+    {"a promise on a list the run sends as it is: the program must find the sound",
+     [](CExpectedEnd& end) { end.MustFind(kRock, 0, kGrandB); }, [](Files& files) { MoveFile(files, kGrandB, kFreeB); },
+     {DIFFERENCE_FILE_MOVED, DIFFERENCE_PLAYS_NOTHING},
+     "Program \"Rock\" now plays nothing: its piano \"Grand\" is not in Bank B 1."},
+    {"a promise on a list the run sends as it is: the program's bytes still count",
+     [](CExpectedEnd& end) { end.MustFind(kRock, 0, kGrandB); }, [](Files& files) { files.at(kRock).crc = 555; },
+     {DIFFERENCE_FILE_CHANGED}, "The program \"Rock\" in Bank A 2 is not the file it must be: its checksum differs."},
     {"an entry the run adds", [](CExpectedEnd& end) { end.SetPlays(kRock, 1, kUpright); },
      [](Files& files) { files.at(kRock).entries.push_back(ByPlace(kA, 1)); }, {}, ""},
     {"a conversion the instrument made", [](CExpectedEnd& end) { end.Convert(kJazz, 6); },
@@ -266,6 +273,24 @@ TEST(EndCheck, SaysWhatItCouldNotCheck)
     const CEndCheckResult result = CEndCheck::Compare(expected, State(after));
     EXPECT_TRUE(result.IsEqual()) << result.Text();
     ASSERT_EQ(1u, result.GetNotes().size());
+    EXPECT_EQ(wxString("The instrument does not tell what the programs of Program play: that was not checked."),
+              result.GetNotes()[0]);
+}
+
+// An instrument of an older protocol lists an entry by place as one by name without a name:
+// what it plays is noted as not checked, not taken for nothing.
+TEST(EndCheck, AnEntryTheInstrumentDoesNotTellIsNotChecked)
+{
+    CExpectedEnd expected(State(Before()));
+    expected.MustFind(kRock, 0, kGrandB);
+    Files after = Before();
+    SDepSpec untold;
+    untold.status = SDepSpec::STATUS_PRESENT;
+    untold.partition = kPiano;
+    after.at(kRock).entries = {untold};
+    const CEndCheckResult result = CEndCheck::Compare(expected, State(after));
+    EXPECT_TRUE(result.IsEqual()) << result.Text();
+    ASSERT_EQ(1u, result.GetNotes().size()) << result.Text();
     EXPECT_EQ(wxString("The instrument does not tell what the programs of Program play: that was not checked."),
               result.GetNotes()[0]);
 }

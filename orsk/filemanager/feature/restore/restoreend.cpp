@@ -1,0 +1,116 @@
+#include "orsk/filemanager/feature/restore/restoreend.h"
+
+#include <utility>
+
+namespace Orsk::FileManager::Feature {
+
+using EndCheck::CInstrumentState;
+using Tavik::Protocol::FileTransfer::SDepSpec;
+
+namespace {
+
+bool HasPlace(const Protocol::FileTransfer::SFileLocation& place) { return place.bank >= 0 && place.location >= 0; }
+
+// The archive file the entry found in the archive: by place the one recorded there, by name
+// the first of that name in place order; none where the archive holds none.
+std::optional<size_t> FoundInArchive(const SDepSpec& entry, const std::vector<CRestoreEnd::SArchived>& archive)
+{
+    std::optional<size_t> found;
+    const bool byPlace = entry.depType == SDepSpec::DEP_BY_LOCATION;
+    const wxString name = byPlace ? wxString() : CInstrumentState::EntryName(entry);
+    for (size_t i = 0; i < archive.size(); ++i) {
+        const CRestoreEnd::SArchived& archived = archive[i];
+        if (archived.recorded.partition != entry.partition)
+            continue;
+        if (byPlace ? archived.recorded == Protocol::FileTransfer::SFileLocation(entry.partition, entry.bank, entry.location)
+                    : archived.file.name == name && (!found || archived.recorded < archive[*found].recorded))
+            found = i;
+    }
+    return found;
+}
+
+} // namespace
+
+void CRestoreEnd::Begin(EndCheck::CInstrumentState before)
+{
+    Reset();
+    m_before = std::move(before);
+}
+
+void CRestoreEnd::Reset()
+{
+    m_before.reset();
+    m_planned.clear();
+    m_sent.clear();
+    m_rewritten.clear();
+}
+
+void CRestoreEnd::Planned(size_t entry, const std::optional<SFileLocation>& place) { m_planned[entry] = place; }
+
+void CRestoreEnd::Sent(size_t entry, const SFileLocation& place) { m_sent[entry] = place; }
+
+void CRestoreEnd::Rewritten(const SFileLocation& program) { m_rewritten.insert(program); }
+
+CRestoreEnd::SFileLocation CRestoreEnd::EndPlace(const SArchived& file) const
+{
+    if (HasPlace(file.sent))
+        return file.sent;
+    if (const auto planned = m_planned.find(file.entry);
+        planned != m_planned.end() && planned->second && HasPlace(*planned->second))
+        return *planned->second;
+    if (const auto sent = m_sent.find(file.entry); sent != m_sent.end())
+        return sent->second;
+    return SFileLocation(file.sent.partition, -1, -1);
+}
+
+EndCheck::CExpectedEnd CRestoreEnd::Make(const std::set<int32_t>& restored, const std::vector<SArchived>& archive) const
+{
+    EndCheck::CExpectedEnd end(*m_before);
+    for (const auto& [place, file] : m_before->GetFiles())
+        if (restored.count(place.partition))
+            end.Delete(place);
+    // Where each archive file must be; a file left out goes nowhere. One whose place nobody
+    // knows takes a place of its own that no bank holds, which the words name by its
+    // partition.
+    std::vector<std::optional<SFileLocation>> places;
+    int32_t unplaced = 0;
+    for (const SArchived& archived : archive) {
+        if (const auto planned = m_planned.find(archived.entry); planned != m_planned.end() && !planned->second) {
+            places.emplace_back();
+            continue;
+        }
+        EndCheck::SListedFile file = archived.file;
+        file.place = EndPlace(archived);
+        if (!HasPlace(file.place))
+            file.place = SFileLocation(file.place.partition, -1, -2 - unplaced++);
+        if (m_rewritten.count(file.place)) {
+            file.crc = -1;
+            file.size = -1;
+        }
+        end.Add(file);
+        places.push_back(file.place);
+    }
+    for (size_t program = 0; program < archive.size(); ++program) {
+        const EndCheck::SListedFile& file = archive[program].file;
+        if (!places[program] || !file.entriesReported)
+            continue;
+        for (size_t row = 0; row < file.entries.size(); ++row) {
+            const SDepSpec& entry = file.entries[row];
+            // An entry into a partition the restore leaves as it was finds there what it
+            // finds; one the archive names no sound for, what it finds at the end.
+            if (!CInstrumentState::IsDependency(entry) || !restored.count(entry.partition))
+                continue;
+            if (const std::optional<size_t> sound = FoundInArchive(entry, archive); sound && places[*sound])
+                end.MustFind(*places[program], row, places[*sound]);
+        }
+    }
+    // A program of another partition whose list the run wrote plays what the run chose for it.
+    for (const SFileLocation& program : m_rewritten)
+        if (!restored.count(program.partition)) {
+            end.Rewritten(program);
+            end.Unchecked(program);
+        }
+    return end;
+}
+
+} // namespace Orsk::FileManager::Feature
