@@ -25,6 +25,7 @@ public:
         PHASE_BRINGING = 1,  // the sounds are sent
         PHASE_LISTING = 2,   // the instrument is listed again for the end check
         PHASE_FETCHING = 3,  // every sound comes from the library and is checked before anything is deleted
+        PHASE_LISTING_QUEUED = 4,  // the listing is asked for and has not started yet
     };
     enum ESound : int {
         SOUND_FETCHING = 0,    // the sound library downloads it

@@ -543,6 +543,10 @@ void CRestore::OnSessionState(ICallback::EState state, const wxString& text)
     if (!m_run)
         return;
     switch (state) {
+    case ICallback::STATE_BUSY:
+        if (m_run->GetPhase() == CMissingSoundsRun::PHASE_LISTING_QUEUED)
+            m_run->SetPhase(CMissingSoundsRun::PHASE_LISTING);
+        break;
     case ICallback::STATE_READY:
         // Heard while the session still closes its queue: the step follows once it has.
         CallAfter(&CRestore::OnSessionIdle);
@@ -583,7 +587,11 @@ void CRestore::OnSessionIdle()
         Advance();
         break;
     case CMissingSoundsRun::PHASE_LISTING:
-        FinishRun();
+        // A ready heard before the listing started comes here while it runs: the end is
+        // read once the listing is done, or programs would still be told to lack the sounds.
+        fprintf(stderr, "DEBUG listing idle ready=%d\n", int(m_command->IsReady()));
+        if (m_command != nullptr && m_command->IsReady())
+            FinishRun();
         break;
     }
 }
@@ -601,7 +609,7 @@ void CRestore::Advance()
         return;
     const ICommand::EResult listed = m_command->RefreshAllPartitions();
     if (listed == ICommand::RESULT_SUCCESS) {
-        m_run->SetPhase(CMissingSoundsRun::PHASE_LISTING);
+        m_run->SetPhase(CMissingSoundsRun::PHASE_LISTING_QUEUED);
         return;
     }
     // A queue still runs: its end brings the run back here.

@@ -198,6 +198,7 @@ TEST_F(Restore, KnownSoundsComeBackUnknownOnesAreNamed)
     EXPECT_TRUE(m_command.deleted.empty());
     m_restore.OnSessionState(ICallback::STATE_READY, "Ready");
     ASSERT_TRUE(PumpUntil([&] { return m_command.listings == 1; }));
+    m_restore.OnSessionState(ICallback::STATE_BUSY, "Busy");
     m_restore.OnSessionState(ICallback::STATE_READY, "Ready");
     ASSERT_TRUE(PumpUntil([&] { return !m_restore.IsRunning(); }));
     EXPECT_EQ(m_owner.messages.back(),
@@ -289,6 +290,7 @@ TEST_F(Restore, NothingIsDeletedForASoundThatCannotFollow)
         ASSERT_TRUE(WaitIdle(m_library));
         ASSERT_TRUE(PumpUntil([&] { return m_command.listings == 1; }));
         m_prompt.ExpectMessage("Restore error", Orsk::Prompt::ANSWER_OK);
+        m_restore.OnSessionState(ICallback::STATE_BUSY, "Busy");
         m_restore.OnSessionState(ICallback::STATE_READY, "Ready");
         ASSERT_TRUE(PumpUntil([&] { return !m_restore.IsRunning(); }));
         EXPECT_TRUE(m_command.deleted.empty());
@@ -327,6 +329,7 @@ TEST_F(Restore, ASendRefusedAfterTheDeleteIsToldWithWhatWasDeleted)
     m_restore.OnSessionState(ICallback::STATE_READY, "Ready");
     ASSERT_TRUE(PumpUntil([&] { return m_command.listings == 1; }));
     m_prompt.ExpectMessage("Restore error", Orsk::Prompt::ANSWER_OK);
+    m_restore.OnSessionState(ICallback::STATE_BUSY, "Busy");
     m_restore.OnSessionState(ICallback::STATE_READY, "Ready");
     ASSERT_TRUE(PumpUntil([&] { return !m_restore.IsRunning(); }));
     EXPECT_EQ(m_prompt.GetMessages().back().text, "Deleted to make room: \"Old\".\n\nNot restored:\n\"Cello\": Bank is full");
@@ -362,6 +365,7 @@ TEST_F(Restore, ACancelStopsTheSoundsNotSentAndTheRunStillListsTheInstrument)
     m_restore.OnSessionState(ICallback::STATE_READY, "Ready");
     ASSERT_TRUE(PumpUntil([&] { return m_command.listings == 1; }));
     m_prompt.ExpectMessage("Restore error", Orsk::Prompt::ANSWER_OK);
+    m_restore.OnSessionState(ICallback::STATE_BUSY, "Busy");
     m_restore.OnSessionState(ICallback::STATE_READY, "Ready");
     ASSERT_TRUE(PumpUntil([&] { return !m_restore.IsRunning(); }));
     EXPECT_TRUE(m_command.downloaded.empty());
@@ -380,6 +384,7 @@ TEST_F(Restore, ARefusedSoundIsNamedWithTheReasonAndNoPath)
     PumpPending();
     EXPECT_EQ(m_command.listings, 1) << "the listing follows the last sound, sent or not";
     m_prompt.ExpectMessage("Restore error", Orsk::Prompt::ANSWER_OK);
+    m_restore.OnSessionState(ICallback::STATE_BUSY, "Busy");
     m_restore.OnSessionState(ICallback::STATE_READY, "Ready");
     ASSERT_TRUE(PumpUntil([&] { return !m_restore.IsRunning(); }));
     EXPECT_EQ(m_prompt.GetMessages().back().text, "Not restored:\n\"Violin\": Bank is full");
@@ -397,6 +402,12 @@ TEST_F(Restore, ARunEndsSuccessfullyAfterItsListing)
     m_restore.OnSessionState(ICallback::STATE_READY, "Ready");
     ASSERT_TRUE(PumpUntil([&] { return m_command.listings == 1; }));
     EXPECT_EQ(m_restore.Restore({{"Cello", SAMPLES}}, {}, PROGRAM), CRestore::RESTORE_NOT_QUEUED) << "one run at a time";
+    // A ready the session sent before the listing started ends nothing: the end is read from
+    // the listing, or programs would still lack the sounds just sent.
+    m_restore.OnSessionState(ICallback::STATE_READY, "Ready");
+    PumpPending();
+    EXPECT_TRUE(m_restore.IsRunning());
+    m_restore.OnSessionState(ICallback::STATE_BUSY, "Busy");
     m_restore.OnSessionState(ICallback::STATE_READY, "Ready");
     ASSERT_TRUE(PumpUntil([&] { return !m_restore.IsRunning(); }));
     // The recording command lists no partition: nothing differs, and nothing was lost.
