@@ -158,14 +158,9 @@ CFileCommands::EResult CFileCommands::DownloadFiles(const SDownloadTarget& targe
 
     CLocalFileCollection chosen = files;
     if (toBank) {
-        const Prompt::CSameConnection connection = SameConnection();
+        // The feature refuses an answer given about another instrument than the one now.
         if (!m_services.features.DownloadBank(chosen, where.location))
             return RESULT_SUCCESS;
-        // The bank and its places were read from the instrument the dialog opened for.
-        if (!connection.Holds(&m_services.prompt,
-                              "The instrument changed while the bank was chosen, so nothing was downloaded.",
-                              "Bank Download"))
-            return RESULT_CANCELLED;
         where.location.bank = m_services.features.GetSelectedBank();
         chosen = m_services.features.GetBankFiles();
     }

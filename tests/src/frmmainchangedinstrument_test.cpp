@@ -25,7 +25,7 @@
 #include "sim/virtualinstrument.h"
 #include "src/ipartitionpage.h"
 #include "src/partitionpage.h"
-#include "tests/src/mainwindowonprograms.h"
+#include "tests/src/swappedinstrument.h"
 #include "tests/support/expectmessage.h"
 #include "tests/support/instrumentsnapshot.h"
 #include "tests/support/scratchfolder.h"
@@ -35,48 +35,13 @@
 namespace {
 
 using Orsk::Upload::CDialogUpload;
+using Sorvel::Test::CAnswer;
 using Sorvel::Test::CExpectMessage;
 using Sorvel::Test::PumpPending;
 using Sorvel::Test::PumpUntil;
 
-// A modal dialog or chooser: what the user does in it, then the answer.
-template <typename T>
-class CAnswer : public wxExpectModalBase<T, CAnswer<T>> {
-public:
-    explicit CAnswer(std::function<int(T&)> answer) : m_answer(std::move(answer)) {}
-
+class MainWindowChangedInstrument : public Sorvel::Test::SwappedInstrument {
 protected:
-    int OnInvoked(T* dialog) const override { return m_answer(*dialog); }
-
-private:
-    std::function<int(T&)> m_answer;
-};
-
-class MainWindowChangedInstrument : public Sorvel::Test::MainWindowOnPrograms {
-protected:
-    void Disconnect()
-    {
-        m_session.Unplug(*m_device);
-        m_session.Rescan();
-        ASSERT_TRUE(PumpUntil([&] { return Status(4) == "Not connected"; }));
-    }
-    // While a question is open: the instrument is unplugged and another of the model, whose
-    // programs are all named differently, is connected in its place.
-    void Swap()
-    {
-        Disconnect();
-        m_device = m_session.Plug(AnotherInstrument());
-        AwaitPrograms();
-        m_swapped = Sorvel::Test::Snapshot(*m_device);
-    }
-    // The swap under a question of the page itself: the page, whose command goes on once the
-    // question is answered, lives on until that command has returned.
-    void SwapUnderPage()
-    {
-        m_asking = Frame().GetCurrentPage()->GetWindow();
-        Swap();
-        EXPECT_TRUE(m_asking) << "the page went while its question was open";
-    }
     // A file chooser answered with a path once the swap is done.
     CAnswer<wxFileDialog> ChooseFileAfterSwap(const wxString& path, bool pageAsks)
     {
@@ -132,8 +97,6 @@ protected:
         PumpPending();
     }
 
-    Sorvel::Test::SInstrumentSnapshot m_swapped;
-    wxWeakRef<wxWindow> m_asking;
     Sorvel::Test::CScratchFolder m_scratch;
 };
 

@@ -11,6 +11,16 @@ Prompt::CSameConnection CFeatureBase::SameConnection() const
     return Prompt::CSameConnection([manager = m_manager] { return manager->GetConnectionSerial(); });
 }
 
+bool CFeatureBase::SameInstrument(const Prompt::CSameConnection& connection, const wxString& text,
+                                  const wxString& caption)
+{
+    if (connection.Holds())
+        return true;
+    m_handler->SetStatusText(this, text);
+    m_handler->ShowError(this, text, caption);
+    return false;
+}
+
 ICommand::EResult CFeatureBase::Synchronise()
 {
     const bool begun = m_syncWaiting;

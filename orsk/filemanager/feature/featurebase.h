@@ -56,6 +56,11 @@ protected:
     ICommandEx* GetManager() const { return m_manager; }
     // The connection as it is now, to be asked once the user has answered a question.
     Prompt::CSameConnection SameConnection() const;
+    // Whether the instrument a question was about (the connection taken before it) is still
+    // the connected one. When it is not, the answer is void, whatever it was (the dialog may
+    // have been closed by the disconnection): nothing of it may reach the instrument
+    // connected now, and the user reads once, under the caption, that nothing was done.
+    bool SameInstrument(const Prompt::CSameConnection& connection, const wxString& text, const wxString& caption);
     IFeature* GetHandler() const { return m_handler; }
     // The weighted progress of the running step machine.
     CProgressSteps& GetSteps() { return m_steps; }

@@ -24,7 +24,15 @@ CBank::EBankResult CBank::DownloadBank(const CLocalFileCollection& files, const 
     request.noun = Util::ModelPartition(manager, target.partition).GetItemNoun();
     m_source.Clear();
     IBankDownloadDialog::SAnswer answer;
-    if (!m_dialog.ChooseBankDownload(manager, files, request, answer))
+    const Prompt::CSameConnection connection = SameConnection();
+    const bool chosen = m_dialog.ChooseBankDownload(manager, files, request, answer);
+    // The bank, its places and the files the instrument holds already were read from the
+    // instrument the dialog opened for; whether the caller adds the files or this queues
+    // the replacement, none of it may reach another.
+    if (!SameInstrument(connection, wxS("The instrument changed while the bank was chosen, so nothing was downloaded."),
+                        wxS("Bank Download")))
+        return BANK_REFUSED;
+    if (!chosen)
         return BANK_DONE;
     m_bank = answer.bank;
     m_files = answer.files;

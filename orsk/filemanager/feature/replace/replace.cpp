@@ -39,6 +39,18 @@ namespace {
 const wxString kSourceGone = wxS("Cannot find source file.");
 const wxString kChosenGone = wxS("The chosen file is no longer on the instrument.");
 
+// What the user reads when the instrument was unplugged or swapped while a dialog was open.
+const wxString kChangedWhileRowChosen =
+    wxS("The instrument changed while the sound to relink was chosen, so nothing was relinked.");
+const wxString kChangedWhileSoundChosen =
+    wxS("The instrument changed while the new sound was chosen, so nothing was relinked.");
+const wxString kChangedWhileSubstituteChosen =
+    wxS("The instrument changed while the substitute was chosen, so nothing was replaced.");
+const wxString kChangedWhileAskedToReplace =
+    wxS("The instrument changed while the question was open, so nothing was replaced.");
+const wxString kChangedWhileAskedToRelink =
+    wxS("The instrument changed while the question was open, so nothing was relinked.");
+
 // The name a file of the computer gets on the instrument: what its file name spells
 // ("Str%2FPad" is "Str/Pad"), as the download names it.
 wxString InstrumentName(const ICommandEx& manager, int partition, const CLocalFilePtr& file)
@@ -180,8 +192,20 @@ CReplace::EReplaceResult CReplace::SubstituteOrRelink(const Locations& selection
     if (model.GetFlags().soundPartition)
         return StartReplace(location, CLocalFilePtr(), IReplaceDialogs::MODE_RELINK_SOUND);
     unsigned row = 0;
-    if (model.GetBankLayout().entryCount >= 2 && !m_dialogs.ChooseDependency(*GetManager(), location, row))
-        return REPLACE_NOT_STARTED;
+    if (model.GetBankLayout().entryCount >= 2) {
+        if (m_state != STATE_IDLE) {
+            Status("Unable to relink: Instrument seems busy.");
+            return REPLACE_BUSY;
+        }
+        m_operation = "Relink";
+        const Prompt::CSameConnection connection = SameConnection();
+        m_state = STATE_DIALOG;
+        const bool chosen = m_dialogs.ChooseDependency(*GetManager(), location, row);
+        m_state = STATE_IDLE;
+        // The row is one of the program the dialog opened for.
+        if (!SameInstrument(connection, kChangedWhileRowChosen, m_operation) || !chosen)
+            return REPLACE_NOT_STARTED;
+    }
     // Every selected program has the row relinked, not only the one the row was chosen on.
     return Relink(selection, row);
 }
@@ -224,6 +248,7 @@ CReplace::EReplaceResult CReplace::StartReplace(const SFileLocation& location, C
         Finish(UnknownUsersText(old != nullptr ? old->GetName() : wxString()));
         return REPLACE_NOT_STARTED;
     }
+    const Prompt::CSameConnection connection = SameConnection();
     SReplaceInfo info;
     if (ChooseReplacement(mode, location, file, info) != CHOICE_GO_ON)
         return REPLACE_NOT_STARTED;
@@ -236,6 +261,12 @@ CReplace::EReplaceResult CReplace::StartReplace(const SFileLocation& location, C
     // Programs that may play nothing afterwards, which the user agreed to.
     const bool unfollowed = usersUnknown && !KeepsItsPlayers(info, location);
     if (unfollowed && !ConfirmUnknownUsers(info, location))
+        return REPLACE_NOT_STARTED;
+    // Every answer so far, the questions about a copy already there included, was about the
+    // instrument connected when the user asked.
+    if (!SameInstrument(connection,
+                        mode == IReplaceDialogs::MODE_SUBSTITUTE ? kChangedWhileAskedToReplace : kChangedWhileAskedToRelink,
+                        m_operation))
         return REPLACE_NOT_STARTED;
     if (info.localFile.Get() != nullptr && FileSystem::FileExists(info.localFile->GetFullPath()))
         GetManager()->SetWorkingFolder(wxFileName(info.localFile->GetFullPath()).GetPath(wxPATH_GET_VOLUME));
@@ -504,16 +535,15 @@ CReplace::EChoice CReplace::AskReplacement(IReplaceDialogs::EMode mode, const SF
     m_state = STATE_DIALOG;
     const bool chosen = m_dialogs.ChooseReplacement(*GetManager(), request, selection);
     m_state = STATE_IDLE;
-    if (!chosen)
-        return CHOICE_STOPPED;
     // The place to replace, and a sound chosen on the instrument, are the places of the
     // instrument the dialog opened for.
-    if (!connection.Holds()) {
-        Finish(mode == IReplaceDialogs::MODE_SUBSTITUTE
-                   ? "The instrument changed while the substitute was chosen, so nothing was replaced."
-                   : "The instrument changed while the sound was chosen, so nothing was relinked.");
+    if (!SameInstrument(connection,
+                        mode == IReplaceDialogs::MODE_SUBSTITUTE ? kChangedWhileSubstituteChosen
+                                                                 : kChangedWhileSoundChosen,
+                        m_operation))
         return CHOICE_FINISHED;
-    }
+    if (!chosen)
+        return CHOICE_STOPPED;
     info.partition = selection.location.partition;
     if (selection.instrumentFile) {
         info.download = false;
@@ -622,10 +652,12 @@ CReplace::EReplaceResult CReplace::Relink(const Locations& programs, unsigned ro
     if (!RowRequest(programs.front(), row, request))
         return REPLACE_NOT_STARTED;
     IReplaceDialogs::SSelection selection;
+    const Prompt::CSameConnection connection = SameConnection();
     m_state = STATE_DIALOG;
     const bool chosen = m_dialogs.ChooseReplacement(*GetManager(), request, selection);
     m_state = STATE_IDLE;
-    if (!chosen)
+    // The programs and the sound chosen are places of the instrument the dialog opened for.
+    if (!SameInstrument(connection, kChangedWhileSoundChosen, m_operation) || !chosen)
         return REPLACE_NOT_STARTED;
     ICommandEx& manager = *GetManager();
     const EndCheck::CInstrumentState before = ReadInstrument();

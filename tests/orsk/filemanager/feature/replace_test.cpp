@@ -2,6 +2,7 @@
 // instrument holds afterwards, its programs' dependency lists included.
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,64 @@ TEST_F(Replace, EachRefusedStepSaysItsReasonInTheBox)
         EXPECT_EQ(Status(), c.box) << c.name;
     }
     EXPECT_EQ(StoredNames({0, 1}), (std::vector<std::string>{"0:Grand"})) << "nothing relinked";
+}
+
+// The instrument is swapped for another of the model, holding the same files at the same
+// places, while a dialog of the feature is open: the feature closes the dialog, and refuses
+// an answer given all the same; either way nothing reaches the other instrument and one box
+// says that nothing was done.
+TEST_F(Replace, ADialogOpenWhileTheInstrumentIsSwappedSendsNothingToTheOtherAndSaysSo)
+{
+    CFeatureHandler& handler = m_manager->GetFeatureHandler();
+    const std::string changedWhile = "The instrument changed while the ";
+    const struct {
+        const char* name;
+        bool rowDialog;  // swapped while the program's row is chosen, else its new sound
+        std::function<void()> start;
+        std::string box;
+        std::string caption;
+    } cases[] = {
+        {"the row of a program", true, [&] { handler.SubstituteOrRelink({{program, 0, 0}}); },
+         "sound to relink was chosen, so nothing was relinked.", "Relink"},
+        {"the new sound of a program's row", false, [&] { handler.Relink({{program, 0, 0}}, 0); },
+         "new sound was chosen, so nothing was relinked.", "Relink"},
+        {"the new sound of a sound", false, [&] { handler.SubstituteOrRelink({{piano, 0, 0}}); },
+         "new sound was chosen, so nothing was relinked.", "Relink"},
+        {"the substitute of a sound", false, [&] { handler.Substitute({piano, 0, 0}); },
+         "substitute was chosen, so nothing was replaced.", "Substitute"},
+    };
+    for (const auto& c : cases) {
+        for (const bool answered : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (answered ? ", answered all the same" : ", closed"));
+            m_window.m_errors.clear();
+            m_dialogs.m_answerOnceClosed = answered;
+            IReplaceDialogs::SSelection chosen = InstrumentFile({piano, 0, 1});
+            if (c.caption == "Substitute") {
+                chosen.instrumentFile = false;
+                chosen.localFile = LocalPiano("Concert");
+            }
+            if (!c.rowDialog)
+                m_dialogs.m_choices.push_back(chosen);
+            std::set<std::string> other;
+            const auto swap = [&] {
+                Switch(Profile(ModelKey(), [this](Sim::SInstrumentProfile& profile) { Fill(profile); }));
+                other = Described(*m_device);
+            };
+            (c.rowDialog ? m_dialogs.m_whileChoosingRow : m_dialogs.m_whileChoosing) = swap;
+            const int cancels = m_dialogs.m_cancels;
+            c.start();
+            m_dialogs.m_whileChoosingRow = {};
+            m_dialogs.m_whileChoosing = {};
+            ASSERT_TRUE(AwaitIdle()) << Status();
+            EXPECT_EQ(m_dialogs.m_cancels, cancels + 1) << "the dialog stayed open";
+            EXPECT_TRUE(m_dialogs.m_choices.empty()) << "no dialog came after the swap";
+            m_dialogs.m_choices.clear();
+            ASSERT_EQ(m_window.m_errors.size(), 1u) << Status();
+            EXPECT_EQ(m_window.m_errors.front().first, changedWhile + c.box);
+            EXPECT_EQ(m_window.m_errors.front().second, c.caption);
+            EXPECT_EQ(Described(*m_device), other);
+        }
+    }
 }
 
 namespace {

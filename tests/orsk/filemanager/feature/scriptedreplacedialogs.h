@@ -20,6 +20,7 @@ public:
     bool ChooseReplacement(Orsk::FileManager::ICommandEx&, const SRequest& request, SSelection& selection) override
     {
         m_requests.push_back(request);
+        const int cancels = m_cancels;
         if (m_whileChoosing)
             m_whileChoosing();
         if (m_choices.empty()) {
@@ -28,7 +29,8 @@ public:
         }
         const std::optional<SSelection> choice = m_choices.front();
         m_choices.pop_front();
-        if (!choice)
+        // Closed meanwhile, as the window is: the answer is a cancel, whatever was scripted.
+        if (!choice || (m_cancels != cancels && !m_answerOnceClosed))
             return false;
         selection = *choice;
         return true;
@@ -36,14 +38,24 @@ public:
     bool ChooseDependency(Orsk::FileManager::ICommandEx&, const SFileLocation&, unsigned& row) override
     {
         ++m_dependencyQuestions;
+        const int cancels = m_cancels;
+        if (m_whileChoosingRow)
+            m_whileChoosingRow();
+        if (m_cancels != cancels && !m_answerOnceClosed)
+            return false;
         row = m_row;
         return true;
     }
-    void CancelChoice() override {}
+    void CancelChoice() override { ++m_cancels; }
 
     std::deque<std::optional<SSelection>> m_choices;
     // What else happens while the user chooses.
     std::function<void()> m_whileChoosing;
+    std::function<void()> m_whileChoosingRow;
+    // How often an open choice was ended from outside.
+    int m_cancels = 0;
+    // The answer scripted is given even so: a user who chose as the instrument went.
+    bool m_answerOnceClosed = false;
     std::vector<SRequest> m_requests;
     unsigned m_row = 0;
     int m_dependencyQuestions = 0;
