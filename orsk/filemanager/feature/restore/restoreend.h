@@ -44,6 +44,8 @@ public:
     void Begin(EndCheck::CInstrumentState before);
     void Reset();
     bool IsBegun() const { return m_before.has_value(); }
+    // The instrument as the run found it; only once begun.
+    const EndCheck::CInstrumentState& Before() const { return *m_before; }
     // Where the plan leaves the archive file of the entry once it has run; none where it
     // leaves it out (it cannot go back, and the run says so).
     void Planned(size_t entry, const std::optional<SFileLocation>& place);

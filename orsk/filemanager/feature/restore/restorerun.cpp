@@ -232,9 +232,7 @@ ICommandEx& CRestoreRun::Manager() const { return m_host.Manager(); }
 
 void CRestoreRun::Prepare()
 {
-    m_pendingDeletes.clear();
-    m_gone.clear();
-    m_halfWritten.clear();
+    m_losses.Clear();
     m_relocations.Clear();
     m_leftBehind.clear();
     m_restoreSent = false;
@@ -253,7 +251,8 @@ void CRestoreRun::Prepare()
 bool CRestoreRun::IsTransferring() const
 {
     return m_state == STATE_RESTORING || m_state == STATE_RELINK_READING || m_state == STATE_RELINKING ||
-           m_state == STATE_AWAITING_LIST || m_state == STATE_LISTING_END;
+           m_state == STATE_AWAITING_LIST || m_state == STATE_LISTING_END || m_state == STATE_AWAITING_STOP_LIST ||
+           m_state == STATE_LISTING_STOP;
 }
 
 void CRestoreRun::Step()
@@ -276,6 +275,12 @@ void CRestoreRun::Step()
         return;
     case STATE_AWAITING_LIST:
         ListForEnd();
+        return;
+    case STATE_AWAITING_STOP_LIST:
+        StopTransfers();
+        return;
+    case STATE_LISTING_STOP:
+        EndStopped(true);
         return;
     case STATE_LISTING_END:
         if (m_host.Aborted()) {
@@ -311,13 +316,34 @@ void CRestoreRun::StepTransfers()
     m_host.EndRun();
 }
 
+// A stop: the instrument, where it is still there, is listed again first, so that the box
+// names what it lost compared with before the run, whatever the run heard of its steps.
+void CRestoreRun::StopTransfers()
+{
+    if (m_host.Disconnected() || !m_end.IsBegun()) {
+        EndStopped(false);
+        return;
+    }
+    const ICommand::EResult listed = Manager().RefreshAllPartitions();
+    if (listed == ICommand::RESULT_NOT_READY) {
+        // The session reads what the instrument reported changed first.
+        m_state = STATE_AWAITING_STOP_LIST;
+        return;
+    }
+    if (listed != ICommand::RESULT_SUCCESS) {
+        EndStopped(false);
+        return;
+    }
+    m_state = STATE_LISTING_STOP;
+}
+
 // One box says why the run stopped, what the instrument lacks now and how to get it back;
 // the session leaves the failed request's own box to it. A cancel that lost nothing needs
 // no box.
-void CRestoreRun::StopTransfers()
+void CRestoreRun::EndStopped(bool listed)
 {
     const bool cancelled = m_host.UserCancelled();
-    const wxString gone = DescribeGoneFiles();
+    const wxString gone = listed ? m_losses.Describe(Manager(), m_end.Before()) : m_losses.Describe(Manager());
     m_host.Status(cancelled ? wxString("Restore cancelled")
                             : wxString::Format("Restore not completed: %s", m_host.ErrorText()));
     // A reason may be a whole sentence already, as the loss of the instrument is.
@@ -593,7 +619,7 @@ CRestoreRun::EResult CRestoreRun::IssueRestore()
     }
     if (refused != ICommand::RESULT_SUCCESS) {
         Manager().RollbackSnapshot();
-        m_pendingDeletes.clear();
+        m_losses.ForgetDeletes();
         return RESULT_REFUSED;
     }
     Manager().CommitSnapshot();
@@ -603,66 +629,13 @@ CRestoreRun::EResult CRestoreRun::IssueRestore()
     return RESULT_STARTED;
 }
 
-bool CRestoreRun::HoldsWhole(int partition, const wxString& name) const
-{
-    // Where names repeat, another file of the name may have stayed: the file counts as gone;
-    // so does one the instrument holds half written.
-    const CPartition* live = Manager().GetPartition(partition);
-    if (!live || !live->HasUniqueNames())
-        return false;
-    for (auto it = live->FilesBegin(); it != live->FilesEnd(); ++it) {
-        const CFile& file = *it->second;
-        const int32_t flag = file.GetTransferFlag();
-        if (file.GetName() == name && !IsUnreadable(file) &&
-            (flag == CFile::TRANSFER_NONE || flag == CFile::TRANSFER_COMPLETED))
-            return true;
-    }
-    return false;
-}
-
 bool CRestoreRun::RestoresName(int partition, const wxString& name) const
 {
     return std::any_of(m_restoreFiles.begin(), m_restoreFiles.end(),
                        [&](const SRestoreFile& file) { return file.partition == partition && file.name == name; });
 }
 
-wxString CRestoreRun::DescribeGoneFiles() const
-{
-    // A download that failed at its end may have left the file whole: the session reads the
-    // partition again after a failure, and a file it finds there is not gone. A file of the
-    // backup comes back with the next restore; one the backup does not hold (added or
-    // renamed since) does not, and the user is told so apart.
-    wxArrayString restorable;
-    wxArrayString notInBackup;
-    const auto lineOf = [&](const SFileLocation& location, const wxString& name) {
-        const CPartition* live = Manager().GetPartition(location.partition);
-        wxString line = (live ? live->GetName() + ": " : wxString()) + (name.empty() ? wxString("Unnamed") : name);
-        // The instrument reads none of a file the stop left half written; the next restore
-        // replaces it.
-        const auto half = m_halfWritten.find(location);
-        if (half != m_halfWritten.end() && half->second == name)
-            line += " (half written)";
-        return line;
-    };
-    for (const auto& [location, name] : m_gone)
-        if (!HoldsWhole(location.partition, name))
-            (RestoresName(location.partition, name) ? restorable : notInBackup).Add(lineOf(location, name));
-    const bool deleted = !restorable.empty() || !notInBackup.empty();
-    for (const auto& [location, name] : m_halfWritten)
-        if (!m_gone.count(location) && !HoldsWhole(location.partition, name))
-            restorable.Add(lineOf(location, name));
-    if (restorable.empty() && notInBackup.empty())
-        return wxString();
-    wxString text = deleted ? "The restore stopped after deleting files to make room for the backup's."
-                            : "The restore stopped while writing a file of the backup.";
-    if (!restorable.empty())
-        text += " The instrument no longer holds:\n" + ListLines(restorable) + "\n\nRun the restore again to put them back.";
-    if (!notInBackup.empty())
-        text += (restorable.empty() ? " The instrument no longer holds these files" : "\n\nNor does it hold these files") +
-                wxString(", which are not in the backup, so that no restore puts them back:\n") +
-                ListLines(notInBackup);
-    return text;
-}
+wxString CRestoreRun::DescribeGoneFiles() const { return m_losses.Describe(Manager()); }
 
 // What the instrument holds, with what the partition tells of its content: the CRC where it
 // reports one or the file was read back, the time where it compares times, and its kind,
@@ -814,7 +787,7 @@ ICommand::EResult CRestoreRun::IssueRestoreCommand(const CRestorePlan::SCommand&
         result = Manager().Delete(command.first);
         what = " (Delete)";
         for (size_t i = 0; i < command.first.size(); ++i)
-            m_pendingDeletes.push_back({command.first[i], command.names[i], command.makesRoom});
+            m_losses.Deleting(command.first[i], command.names[i], command.makesRoom);
         break;
     case CRestorePlan::SCommand::SWAP:
         result = Manager().Swap(command.first, command.second);
@@ -901,7 +874,7 @@ void CRestoreRun::OnDone(const SProgressInfo& info)
         if (info.operation == OPERATION_DOWNLOAD && info.result != RESULT_KIND_CANCELLED)
             NoteDownloadFailed(info);
     } else if (info.operation == OPERATION_DELETE) {
-        NoteDeleted(info);
+        m_losses.Deleted(info.location.partition);
     } else if (info.operation == OPERATION_DOWNLOAD) {
         NoteDownloaded(info);
     }
@@ -912,21 +885,7 @@ void CRestoreRun::NoteDownloadFailed(const SProgressInfo& info)
     const auto restored = std::find_if(m_restoreFiles.begin(), m_restoreFiles.end(),
                                        [&](const SRestoreFile& file) { return file.file->GetFullPath() == info.detail; });
     if (restored != m_restoreFiles.end() && HasPlace(info.location))
-        m_halfWritten[info.location] = restored->name;
-}
-
-void CRestoreRun::NoteDeleted(const SProgressInfo& info)
-{
-    const auto next = std::find_if(m_pendingDeletes.begin(), m_pendingDeletes.end(), [&](const SPendingDelete& pending) {
-        return pending.location.partition == info.location.partition;
-    });
-    if (next == m_pendingDeletes.end())
-        return;
-    // A file deleted for room, or one the backup holds another form of (changed since), is
-    // missing until a file of its name comes back: a stop before then has lost it.
-    if (next->makesRoom || RestoresName(next->location.partition, next->name))
-        m_gone[next->location] = next->name;
-    m_pendingDeletes.erase(next);
+        m_losses.HalfWritten(info.location, restored->name);
 }
 
 void CRestoreRun::NoteDownloaded(const SProgressInfo& info)
@@ -937,21 +896,8 @@ void CRestoreRun::NoteDownloaded(const SProgressInfo& info)
         // Where the instrument put a file it would not take at its recorded place.
         m_relocations.Place(static_cast<size_t>(restored - m_restoreFiles.begin()), info.location);
         m_end.Sent(static_cast<size_t>(restored - m_restoreFiles.begin()), info.location);
-        // The file of that name is back: the one deleted at this place, else another of its
-        // name (one only, where names repeat).
-        auto back = m_gone.find(info.location);
-        if (back == m_gone.end() || back->second != restored->name)
-            back = std::find_if(m_gone.begin(), m_gone.end(), [&](const auto& gone) {
-                return gone.first.partition == info.location.partition && gone.second == restored->name;
-            });
-        if (back != m_gone.end())
-            m_gone.erase(back);
     }
-    // A file the archive does not hold is replaced by the one that takes its place; a file it
-    // holds is still missing until one of its name comes back.
-    const auto there = m_gone.find(info.location);
-    if (there != m_gone.end() && !RestoresName(info.location.partition, there->second))
-        m_gone.erase(there);
+    m_losses.Arrived(info.location, restored != m_restoreFiles.end() ? restored->name : wxString());
 }
 
 } // namespace Orsk::FileManager::Feature

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <utility>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "orsk/filemanager/endcheck/endcheckresult.h"
 #include "orsk/filemanager/feature/backup/readbackcrcs.h"
 #include "orsk/filemanager/feature/restore/restoreend.h"
+#include "orsk/filemanager/feature/restore/restorelosses.h"
 #include "orsk/filemanager/feature/restore/restoreplan.h"
 #include "orsk/filemanager/feature/restore/restorerelocations.h"
 #include "orsk/filemanager/icommand.h"
@@ -52,6 +52,8 @@ public:
         STATE_RELINKING,      // the programs of moved sounds are being relinked
         STATE_AWAITING_LIST,  // the session reads what the instrument reported changed first
         STATE_LISTING_END,    // the instrument is listed again, to compare with the end
+        STATE_AWAITING_STOP_LIST,  // as STATE_AWAITING_LIST, after a stop
+        STATE_LISTING_STOP,   // the instrument is listed again after a stop, to name its losses
     };
 
     // How a step ended: started and waiting for the session, or why not (said already).
@@ -66,7 +68,11 @@ public:
     };
 
     // The archive is unpacked into folder.
-    CRestoreRun(IBackupRunHost& host, const CArchiveFolder& folder) : m_host(host), m_folder(folder) {}
+    CRestoreRun(IBackupRunHost& host, const CArchiveFolder& folder)
+        : m_host(host), m_folder(folder),
+          m_losses([this](int partition, const wxString& name) { return RestoresName(partition, name); })
+    {
+    }
 
     // Gets the run ready to synchronise.
     void Prepare();
@@ -99,13 +105,6 @@ private:
         CLocalFilePtr file;
         int partition;
         wxString name;
-    };
-    // A delete of the restore (a delete reports its partition only): the place, the name of
-    // its file and whether it makes room for an archive file.
-    struct SPendingDelete {
-        Protocol::FileTransfer::SFileLocation location;
-        wxString name;
-        bool makesRoom;
     };
     // Where each archive file ends once the plan has run, by the place the archive records
     // and by partition and name.
@@ -164,13 +163,13 @@ private:
     void ShowDownloadRefused(const CRestorePlan::SFile& file, ICommand::EResult result);
     void NoteDownloaded(const SProgressInfo& info);
     void NoteDownloadFailed(const SProgressInfo& info);
-    void NoteDeleted(const SProgressInfo& info);
     // The place the download of the archive file was queued to.
     void NoteQueuedPlace(const CRestorePlan::SFile& file);
     // Whether the archive holds a file of that name for the partition.
     bool RestoresName(int partition, const wxString& name) const;
-    // Whether the session sees a file of that name in the partition, not merely queued.
-    bool HoldsWhole(int partition, const wxString& name) const;
+    // The end of a stopped run: one box says why, what the instrument lost and how to get it
+    // back (listed: as the instrument was listed after the stop).
+    void EndStopped(bool listed);
 
     // Finds the programs an earlier restore, or the user, relinked (m_relinkedHere): each is
     // the archive's program but for the block in its data that names its sounds, and plays
@@ -210,14 +209,7 @@ private:
     std::vector<SRestoreFile> m_restoreFiles;
     std::vector<SArchivedPartition> m_archivedPartitions;
     CReadBackCrcs m_readBack;
-    // The restore's deletes in the order they run, and the files deleted to make room and
-    // not yet replaced: one the archive holds until a file of its name is back, another once
-    // a file takes its place.
-    std::deque<SPendingDelete> m_pendingDeletes;
-    std::map<Protocol::FileTransfer::SFileLocation, wxString> m_gone;
-    // Where a download of the restore failed: the instrument may hold its file half written,
-    // which it reads none of, until a restore replaces it.
-    std::map<Protocol::FileTransfer::SFileLocation, wxString> m_halfWritten;
+    CRestoreLosses m_losses;
     CRestoreRelocations m_relocations;
     // Programs an earlier restore relinked, by place: the archive CRC they count as.
     std::map<Protocol::FileTransfer::SFileLocation, int64_t> m_relinkedHere;
