@@ -35,6 +35,8 @@ public:
     const std::vector<Orsk::Prompt::SFileChoice>& GetFileChoices() const { return m_fileChoices; }
     const std::vector<Orsk::Prompt::SFolderChoice>& GetFolderChoices() const { return m_folderChoices; }
     bool IsDone() const { return m_script.empty(); }
+    // Drops what is still expected: for a case that may or may not be asked it.
+    void DropExpected() { m_script.clear(); }
     // Called with every message box while it is shown, before it is answered: what happens
     // meanwhile in the event loop a real box runs.
     std::function<void(const Orsk::Prompt::SMessage&)> m_onMessage;

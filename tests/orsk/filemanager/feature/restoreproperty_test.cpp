@@ -255,6 +255,71 @@ TEST_P(RestoreProperty, ARestoreIntoTheUntouchedInstrumentBackedUpChangesNothing
     Tally().Checked(key, feature, CSweepTally::EndFindings(m_window.m_told));
 }
 
+// Sounds held outside the banks their categories are filed in, one to three of them, where an
+// instrument whose OS has since been updated keeps them, backed up and restored into the
+// instrument emptied: each goes back into its category's bank wherever the instrument finds
+// room, the places the others record among them, and the programs follow. The end check finds
+// the instrument as it must be, every program plays what it played, and a second restore
+// sends nothing.
+class RestoreHeldOutProperty : public RestoreProperty {};
+
+TEST_P(RestoreHeldOutProperty, SoundsHeldOutsideTheirBanksSettleInOneRestore)
+{
+    const auto& [key, first] = GetParam();
+    const std::string feature = "held out, into an empty instrument";
+    Sim::SInstrumentProfile profile;
+    std::set<std::string> outside;
+    const std::optional<uint32_t> seed =
+        Tally().Draw(key, feature, first, "sounds with room outside their categories' banks", [&](uint32_t drawn) {
+            profile = GeneratedProfile(key, drawn, m_faults);
+            outside.clear();
+            for (uint32_t sound = 0; sound <= drawn % 3; ++sound)
+                if (const std::optional<std::string> moved = HoldASoundOutsideItsBank(profile, key, drawn + sound * 7919))
+                    outside.insert(*moved);
+            return !outside.empty();
+        });
+    ASSERT_TRUE(seed);
+    SCOPED_TRACE("seed " + std::to_string(*seed) + ", held outside their banks at " + testing::PrintToString(outside));
+    Make();
+    m_device = Connect(profile);
+    m_window.Take();
+    ASSERT_TRUE(Settled());
+    const wxString archive = BackUp();
+    ASSERT_FALSE(archive.empty()) << m_backupStatus;
+    const Plays played = EveryFilePlays(*m_device);
+    const Orsk::Product::CProductBase& model = *Orsk::Product::GetProduct();
+    for (Sim::SPartitionProfile& partition : profile.partitions)
+        if (model.GetPartition(wxString::From8BitData(partition.name.c_str())).GetFlags().backedUp)
+            partition.content.clear();
+    m_device.reset();
+    Discard();
+    Make();
+    m_device = Connect(profile);
+    m_window.Take();
+    ASSERT_TRUE(Settled());
+
+    // The box that says where the held-out sounds went, where they cannot go back where held.
+    m_window.m_errors.clear();
+    EXPECT_EQ(RunRestore(archive, "Restore"), "Restore completed successfully.");
+    // Where each sound found its place in its category's bank, none went elsewhere.
+    m_prompt.DropExpected();
+    for (const auto& [text, title] : m_window.m_errors)
+        ADD_FAILURE() << title << ": " << text;
+    EXPECT_EQ(EveryFilePlays(*m_device), played);
+    const size_t writes = FileWrites(*m_device);
+    EXPECT_EQ(RunRestore(archive), "Restore completed: Instrument is up to date.");
+    EXPECT_EQ(FileWrites(*m_device), writes) << "a second restore sent files again";
+    Tally().Checked(key, feature, CSweepTally::EndFindings(m_window.m_told));
+}
+
+// The model keys that file sounds by category, of those restored.
+std::vector<std::string> KeysFilingByCategory()
+{
+    std::vector<std::string> keys = RestoredKeys();
+    std::erase_if(keys, [](const std::string& key) { return !FilesSoundsByCategory(key); });
+    return keys;
+}
+
 namespace {
 
 // A program entry that plays a sound of a backed-up partition, and a second sound it may be
@@ -425,6 +490,10 @@ TEST_P(RestoreRelinkProperty, AProgramRelinkedToTheSameBytesIsTheBackupsAndOneRe
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, RestoreProperty,
                          testing::Combine(testing::ValuesIn(RestoredKeys()),
+                                          testing::Range(1u, static_cast<uint32_t>(SweepSeeds(kSeeds)) + 1)),
+                         GeneratedCaseName);
+INSTANTIATE_TEST_SUITE_P(EveryModel, RestoreHeldOutProperty,
+                         testing::Combine(testing::ValuesIn(KeysFilingByCategory()),
                                           testing::Range(1u, static_cast<uint32_t>(SweepSeeds(kSeeds)) + 1)),
                          GeneratedCaseName);
 INSTANTIATE_TEST_SUITE_P(EveryModel, RestoreRelinkProperty,
