@@ -1,5 +1,6 @@
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "orsk/filemanager/endcheck/endcheck.h"
 #include "orsk/filemanager/endcheck/expectedend.h"
 #include "orsk/filemanager/endcheck/instrumentstate.h"
+#include "orsk/filemanager/endcheck/runrecord.h"
 
 namespace {
 
@@ -389,3 +391,121 @@ TEST(EndCheck, AProgramWhoseSoundsAreNotListedIsNotedAsNotChecked)
     EXPECT_TRUE(result.IsEqual()) << result.Text();
     EXPECT_FALSE(result.GetNotes().empty()) << "the programs' sounds were taken as checked";
 }
+
+namespace {
+
+using SStep = CRunRecord::SStep;
+
+SStep Step(SStep::EKind kind, const SFileLocation& place, const SFileLocation& other = {}, const char* name = "")
+{
+    SStep step;
+    step.kind = kind;
+    step.place = place;
+    step.other = other;
+    step.name = name;
+    return step;
+}
+
+SStep Relink(const SFileLocation& program, std::vector<SDepSpec> entries)
+{
+    SStep step = Step(SStep::STEP_ENTRIES, program);
+    step.entries = std::move(entries);
+    return step;
+}
+
+// A run stopped: the steps it did, the one under way, what the instrument holds after the
+// stop (none: the instrument has gone, and only the record tells), and what it lost.
+struct SStopCase {
+    const char* name;
+    std::vector<SStep> done;
+    std::optional<SStep> unsure;
+    std::optional<std::function<void(Files&)>> after;
+    std::vector<EDifference> kinds;
+    std::string text;  // a part of the losses' text; empty when nothing was lost
+};
+
+const SStopCase kStops[] = {
+    {"a delete done: the file and its program's sound", {Step(SStep::STEP_DELETE, kGrandB)}, {},
+     [](Files& files) { files.erase(kGrandB); }, {DIFFERENCE_FILE_MISSING, DIFFERENCE_PLAYS_NOTHING},
+     "The piano \"Grand\" in Bank B 1 is not there.\nProgram \"Rock\" now plays nothing"},
+    {"a delete of a sound a namesake stands in for", {Step(SStep::STEP_DELETE, kGrandA)}, {},
+     [](Files& files) { files.erase(kGrandA); }, {DIFFERENCE_FILE_MISSING, DIFFERENCE_PLAYS_OTHER},
+     "Program \"Jazz\" now plays the piano \"Grand\" in Bank B 1 instead of \"Grand\" in Bank A 1."},
+    {"a move done before its program followed", {Step(SStep::STEP_MOVE, kGrandB, kFreeB)}, {},
+     [](Files& files) { MoveFile(files, kGrandB, kFreeB); }, {DIFFERENCE_PLAYS_NOTHING},
+     "Program \"Rock\" now plays nothing: it does not find the piano \"Grand\" in Bank B 3."},
+    {"a move its program followed", {Step(SStep::STEP_MOVE, kGrandB, kFreeB), Relink(kRock, {ByPlace(kB, 2)})}, {},
+     [](Files& files) {
+         MoveFile(files, kGrandB, kFreeB);
+         files.at(kRock).entries = {ByPlace(kB, 2)};
+     },
+     {}, ""},
+    {"a move under way the instrument made", {}, Step(SStep::STEP_MOVE, kGrandB, kFreeB),
+     [](Files& files) { MoveFile(files, kGrandB, kFreeB); }, {DIFFERENCE_PLAYS_NOTHING}, "Program \"Rock\""},
+    {"a move under way the instrument did not make", {}, Step(SStep::STEP_MOVE, kGrandB, kFreeB), [](Files&) {}, {},
+     ""},
+    {"a swap under way the instrument made", {}, Step(SStep::STEP_SWAP, kUpright, kGrandB),
+     [](Files& files) {
+         SListedFile upright = files.at(kUpright);
+         MoveFile(files, kGrandB, kUpright);
+         upright.place = kGrandB;
+         files[kGrandB] = upright;
+     },
+     {DIFFERENCE_PLAYS_OTHER}, "Program \"Rock\" now plays the piano \"Upright\" in Bank B 1 instead of \"Grand\""},
+    {"a rename done before the program by name followed", {Step(SStep::STEP_RENAME, kGrandA, {}, "Concert")}, {},
+     [](Files& files) { files.at(kGrandA).name = "Concert"; }, {DIFFERENCE_PLAYS_OTHER}, "Program \"Jazz\""},
+    {"a copy done: nothing is lost", {Step(SStep::STEP_COPY, kUpright, kFreeB)}, {},
+     [](Files& files) {
+         SListedFile copy = files.at(kUpright);
+         copy.place = kFreeB;
+         files[kFreeB] = copy;
+     },
+     {}, ""},
+    {"a file the run never touched that went all the same", {}, {}, [](Files& files) { files.erase(kUpright); },
+     {DIFFERENCE_FILE_MISSING, DIFFERENCE_PLAYS_NOTHING}, "The piano \"Upright\" in Bank A 2 is not there."},
+    {"by the record: a delete", {Step(SStep::STEP_DELETE, kGrandB)}, {}, std::nullopt,
+     {DIFFERENCE_FILE_MISSING, DIFFERENCE_PLAYS_NOTHING}, "Program \"Rock\" now plays nothing"},
+    {"by the record: a move its program followed",
+     {Step(SStep::STEP_MOVE, kGrandB, kFreeB), Relink(kRock, {ByPlace(kB, 2)})}, {}, std::nullopt, {}, ""},
+    {"by the record: a move before its program followed, the next move under way",
+     {Step(SStep::STEP_MOVE, kGrandB, kFreeB)}, Step(SStep::STEP_MOVE, kUpright, {kPiano, kB, 3}), std::nullopt,
+     {DIFFERENCE_PLAYS_NOTHING}, "Program \"Rock\" now plays nothing"},
+    {"by the record: a swap and a rename its programs followed",
+     {Step(SStep::STEP_SWAP, kGrandA, kFreeB), Step(SStep::STEP_RENAME, kFreeB, {}, "Concert"),
+      Relink(kJazz, {ByName("Concert")})},
+     {}, std::nullopt, {}, ""},
+};
+
+class RunRecordStops : public testing::TestWithParam<SStopCase> {};
+
+} // namespace
+
+TEST_P(RunRecordStops, NameWhatTheInstrumentLost)
+{
+    const SStopCase& test = GetParam();
+    CRunRecord record(State(Before()));
+    for (const SStep& step : test.done)
+        record.Done(step);
+    if (test.unsure)
+        record.Unsure(*test.unsure);
+    Files after = Before();
+    if (test.after)
+        (*test.after)(after);
+    const CEndCheckResult losses = test.after ? record.Losses(State(after)) : record.LossesByRecord();
+    std::vector<EDifference> kinds;
+    for (const SDifference& difference : losses.GetDifferences())
+        kinds.push_back(difference.kind);
+    EXPECT_EQ(test.kinds, kinds) << losses.Text();
+    if (!test.text.empty()) {
+        EXPECT_NE(std::string(losses.Text().utf8_str()).find(test.text), std::string::npos) << losses.Text();
+    }
+    EXPECT_TRUE(losses.GetNotes().empty()) << losses.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, RunRecordStops, testing::ValuesIn(kStops),
+                         [](const testing::TestParamInfo<SStopCase>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
