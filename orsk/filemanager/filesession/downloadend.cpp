@@ -5,34 +5,13 @@
 
 #include "orsk/filemanager/endcheck/expectedend.h"
 #include "orsk/filemanager/filesession/livepartitions.h"
-#include "orsk/filemanager/localfile.h"
-#include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/filesession/steprecord.h"
 #include "orsk/filemanager/queue/entries.h"
 #include "orsk/filemanager/queue/entryqueue.h"
-#include "orsk/filemanager/util/filenames/namechecks.h"
-#include "orsk/filestream/metadata.h"
 
 namespace Orsk::FileManager {
 
 using Protocol::FileTransfer::SFileLocation;
-
-namespace {
-
-EndCheck::SListedFile SentFile(const Queue::CDownload& download, const CLivePartitions& partitions)
-{
-    const CLocalFilePtr& local = download.GetLocalFile();
-    const CPartition* live = partitions.Get(download.GetPartition());
-    EndCheck::SListedFile file;
-    file.place = download.GetLocation();
-    file.name = Util::DownloadName(local->GetName(), live != nullptr && !live->HasUniqueNames());
-    if (const FileStream::CMetaData* meta = local->GetMetaData()) {
-        file.kind = meta->GetType();
-        file.crc = static_cast<int32_t>(meta->GetCRC());
-    }
-    return file;
-}
-
-} // namespace
 
 CPlanSubmission::Declaration CDownloadEnd::For(const Queue::CEntryQueue& plan, const CLivePartitions& partitions)
 {
@@ -46,7 +25,8 @@ CPlanSubmission::Declaration CDownloadEnd::For(const Queue::CEntryQueue& plan, c
         case Queue::TYPE_ERASE:
         case Queue::TYPE_DELETE: break;
         case Queue::TYPE_DOWNLOAD:
-            (*sent)[entry->GetLocation()] = SentFile(static_cast<const Queue::CDownload&>(*entry), partitions);
+            (*sent)[entry->GetLocation()] =
+                CStepRecord::SentFile(static_cast<const Queue::CDownload&>(*entry), partitions);
             break;
         case Queue::TYPE_SET_DEPENDENCY:
             // A program the plan sends is told its sounds' places on the way: its list, and so

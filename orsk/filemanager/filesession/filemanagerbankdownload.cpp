@@ -23,6 +23,8 @@ ICommand::EResult CFileManager::DownloadBank(const CLocalFileCollection& files, 
     if (const EResult result = plan.Check(m_planner, m_checks.GetPrompt(), m_runner.ErrorDetail()))
         return result;
 
+    // The bank download tells its own losses.
+    m_runner.Record().reset();
     Queue::CEntryQueue& queue = m_runner.NewWorkingQueue();
     if (const EResult result = plan.Fill(queue, m_runner.ErrorDetail())) {
         m_runner.DiscardWorkingQueue();

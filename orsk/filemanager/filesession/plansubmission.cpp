@@ -3,6 +3,8 @@
 #include <optional>
 
 #include "orsk/filemanager/endcheck/expectedend.h"
+#include "orsk/filemanager/endcheck/instrumentstate.h"
+#include "orsk/filemanager/endcheck/runrecord.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/util/filenames/namechecks.h"
@@ -75,9 +77,18 @@ ICommand::EResult CPlanSubmission::Submit(Queue::CEntryQueue& plan, const Declar
         return ICommand::RESULT_SUCCESS;
     if (m_runner.IsEndCheckOn()) {
         std::optional<EndCheck::CExpectedEnd>& end = m_runner.ExpectedEnd();
-        if (!m_runner.IsBusy() && !m_partitions.IsSnapshotActive() && declare)
-            end.emplace(m_partitions.Listed());
-        else if (!declare || m_partitions.IsSnapshotActive())
+        std::optional<EndCheck::CRunRecord>& record = m_runner.Record();
+        const bool starts = !m_runner.IsBusy() && !m_partitions.IsSnapshotActive();
+        if (starts) {
+            const EndCheck::CInstrumentState before = m_partitions.Listed();
+            record.emplace(before);
+            if (declare)
+                end.emplace(before);
+        } else if (m_partitions.IsSnapshotActive()) {
+            // A feature's run inside a snapshot tells its own losses.
+            record.reset();
+        }
+        if (!declare || m_partitions.IsSnapshotActive())
             end.reset();
         if (end)
             declare(*end);

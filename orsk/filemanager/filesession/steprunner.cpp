@@ -1,5 +1,6 @@
 #include "orsk/filemanager/filesession/steprunner.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -17,6 +18,8 @@
 #include "orsk/filemanager/filesession/livepartitions.h"
 #include "orsk/filemanager/filesession/recoveryplan.h"
 #include "orsk/filemanager/filesession/refusalreason.h"
+#include "orsk/filemanager/filesession/steprecord.h"
+#include "orsk/filemanager/filesession/stopreport.h"
 #include "orsk/filemanager/filesession/uploadfiles.h"
 #include "orsk/filestream/binfileoutputstream.h"
 #include "orsk/filestream/mbin/iofilestream.h"
@@ -35,6 +38,16 @@ namespace {
 
 const wxString kNoErrorDetail = wxS("No detailed error message available.");
 const wxString kInstrumentGone = wxS("The instrument was disconnected.");
+
+// The steps a run did, in the user's words, each once.
+std::vector<wxString> DoneWords(const EndCheck::CRunRecord& record)
+{
+    std::vector<wxString> words;
+    for (const EndCheck::CRunRecord::SStep& step : record.GetDone())
+        if (!step.words.empty() && std::find(words.begin(), words.end(), step.words) == words.end())
+            words.push_back(step.words);
+    return words;
+}
 
 // Stands in while no listener is registered.
 class CSilentCallback : public ICallback {
@@ -156,6 +169,7 @@ void CStepRunner::DiscardWorkingQueue()
 
 void CStepRunner::StartDirect(std::vector<std::unique_ptr<Queue::CEntry>> entries)
 {
+    m_record.reset();
     Queue::CEntryQueue& queue = NewWorkingQueue();
     for (auto& entry : entries)
         queue.PushBack(std::move(entry));
@@ -165,6 +179,8 @@ void CStepRunner::StartDirect(std::vector<std::unique_ptr<Queue::CEntry>> entrie
 void CStepRunner::Abandon()
 {
     m_expectedEnd.reset();
+    m_record.reset();
+    m_stopped.reset();
     m_endListing = false;
     if (m_state == STATE_CACHE_COPY)
         m_uploads.CancelCopy();
@@ -192,6 +208,7 @@ void CStepRunner::EndCancelledQueue(int last)
     m_expectedEnd.reset();
     m_endListing = false;
     m_errorDetail = wxS("Operation was cancelled by user");
+    m_cancelling = true;
     const wxString summary = CancelledDownloadsText(false);
     GetListener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_FAILED, wxS("Cancelled"));
     if (!summary.empty()) {
@@ -210,15 +227,22 @@ void CStepRunner::EndCancelledQueue(int last)
 void CStepRunner::EndFinishedQueue(int last)
 {
     m_state = STATE_IDLE;
+    m_record.reset();
     if (m_queue->IsStarted()) {
         SQueueProgress done;
         done.stepPercent = 100;
         done.overallPercent = 100;
         GetListener().OnProgress(last, OPERATION_QUEUE, done);
     }
-    const bool reread = m_queue->GetRecoveryAttempt() >= CRecoveryPlan::kRereadAttempt;
+    const int32_t attempt = m_queue->GetRecoveryAttempt();
+    const bool reread = attempt >= CRecoveryPlan::kRereadAttempt;
     const bool listedForCheck = std::exchange(m_endListing, false);
+    const bool recovered = m_queue->IsRecovery() && !reread;
     DiscardWorkingQueue();
+    // The first repair read the partitions the stopped queue touched again; a later one only
+    // closed their brackets.
+    if (recovered)
+        TellStopLosses(attempt == 1 && m_client->IsConnected());
     if (!listedForCheck && !reread && m_client->IsConnected() && m_expectedEnd && StartEndListing())
         return;
     if (listedForCheck)
@@ -380,6 +404,7 @@ void CStepRunner::CompleteStep(EFileOperation operation, EStatus status, const S
             m_done.written.push_back(static_cast<const Queue::CDownload&>(*m_current).GetLocalFile()->GetName());
         if (m_current && m_current->GetType() == Queue::TYPE_DELETE)
             m_done.deleted.push_back(m_current->GetLocation());
+        RecordDone();
         break;
     case RESULT_KIND_CANCELLED:
         message += wxS(" cancelled.");
@@ -414,6 +439,7 @@ void CStepRunner::CompleteStep(EFileOperation operation, EStatus status, const S
         return;
     }
     if (kind == RESULT_KIND_CANCELLED) {
+        m_cancelling = true;
         Recover();
         return;
     }
@@ -440,7 +466,7 @@ wxString CStepRunner::CancelledDownloadsText(bool currentRemoved)
 
 void CStepRunner::FailStep(const wxString& failure)
 {
-    const wxString text = failure + ProgramsLeftBehind(m_current.get(), m_queue.get());
+    const wxString text = failure + LeftBehind();
     if (!IsRecoveryQueue()) {
         m_errorDetail = text;
         GetListener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_FAILED, text);
@@ -476,6 +502,7 @@ void CStepRunner::Recover()
 {
     m_expectedEnd.reset();
     m_endListing = false;
+    KeepStoppedRecord(std::exchange(m_cancelling, false));
     if (m_state == STATE_CACHE_COPY)
         m_uploads.CancelCopy();
     if (!m_queue) {
@@ -486,7 +513,7 @@ void CStepRunner::Recover()
     const int32_t attempt = m_queue->GetRecoveryAttempt();
     const bool erasing = m_state == STATE_ERASE || m_state == STATE_FORMAT;
     const int failedPartition = NoteWhatTheFailedStepLeft();
-    const wxString leftBehind = ProgramsLeftBehind(m_current.get(), m_queue.get());
+    const wxString leftBehind = LeftBehind();
     DiscardWorkingQueue();
     m_current.reset();
     m_downloadRecord.reset();
@@ -496,12 +523,14 @@ void CStepRunner::Recover()
         RemoveDeleted(m_partitions, m_done.deleted);
         m_state = STATE_DEVICE_GONE;
         m_errorDetail = kInstrumentGone + leftBehind;
+        TellStopLosses(false);
         GetListener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_FAILED, m_errorDetail);
         // The session's queue waits for the end of this one.
         GetListener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_READY, wxS("Ready"));
         return;
     }
     if (recovery && attempt > 1) {
+        TellStopLosses(false);
         std::optional<wxString> detail;
         if (m_errorDetail != kNoErrorDetail)
             detail = m_errorDetail;
@@ -564,7 +593,7 @@ int CStepRunner::NoteWhatTheFailedStepLeft()
 void CStepRunner::ProtocolError(const wxString& text, const wxString& detail)
 {
     if (!IsRecoveryQueue()) {
-        const wxString leftBehind = ProgramsLeftBehind(m_current.get(), m_queue.get());
+        const wxString leftBehind = LeftBehind();
         m_errorDetail = detail + leftBehind;
         GetListener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_FAILED, text + leftBehind);
     }
@@ -597,6 +626,71 @@ void CStepRunner::RemoveCutDownload(int partition)
     auto read = std::make_unique<Queue::CPartStateAndFileList>(SFileLocation{partition, -1, -1});
     if (m_queue->InsertBeforeEnd(std::move(remove)))
         m_queue->InsertBeforeEnd(std::move(read));
+}
+
+wxString CStepRunner::LeftBehind() const
+{
+    // The record names each program left behind from what the instrument holds after the stop.
+    if (m_record || m_stopped)
+        return {};
+    return ProgramsLeftBehind(m_current.get(), m_queue.get());
+}
+
+void CStepRunner::RecordDone()
+{
+    if (!m_record || !m_current || IsRecoveryQueue())
+        return;
+    std::optional<EndCheck::CRunRecord::SStep> step;
+    switch (CStepRecord::Of(*m_current, m_partitions, step)) {
+    case CStepRecord::KIND_NOTHING: break;
+    case CStepRecord::KIND_FOLLOWED: m_record->Done(*step); break;
+    case CStepRecord::KIND_UNFOLLOWED: m_record.reset(); break;
+    }
+}
+
+void CStepRunner::KeepStoppedRecord(bool cancelled)
+{
+    std::optional<EndCheck::CRunRecord> record = std::exchange(m_record, std::nullopt);
+    if (!record || !m_queue || m_queue->IsRecovery())
+        return;
+    SStopped stopped{std::move(*record), {}, {}, cancelled};
+    if (m_current) {
+        std::optional<EndCheck::CRunRecord::SStep> step;
+        const CStepRecord::EKind kind = CStepRecord::Of(*m_current, m_partitions, step);
+        if (kind == CStepRecord::KIND_UNFOLLOWED)
+            return;
+        if (kind == CStepRecord::KIND_FOLLOWED) {
+            stopped.record.Unsure(*step);
+            stopped.unsure = CStopReport::Doing(*m_current);
+        }
+    }
+    for (size_t i = 0; const Queue::CEntry* waiting = m_queue->At(i); ++i)
+        if (const wxString doing = CStopReport::Doing(*waiting);
+            !doing.empty() && std::find(stopped.notDone.begin(), stopped.notDone.end(), doing) == stopped.notDone.end())
+            stopped.notDone.push_back(doing);
+    m_stopped = std::move(stopped);
+}
+
+void CStepRunner::TellStopLosses(bool listed)
+{
+    const std::optional<SStopped> stopped = std::exchange(m_stopped, std::nullopt);
+    if (!stopped)
+        return;
+    const wxString report =
+        listed ? CStopReport::Listed(stopped->record.Losses(m_partitions.Listed()))
+               : CStopReport::Recorded(stopped->record.LossesByRecord(), DoneWords(stopped->record), stopped->unsure,
+                                       stopped->notDone);
+    if (report.empty())
+        return;
+    if (!stopped->cancelled || m_state == STATE_DEVICE_GONE) {
+        m_errorDetail += wxS("\n\n") + report;
+        return;
+    }
+    // A Cancel that lost nothing needs no words; one that cost the instrument anything ends
+    // as a failure, whose box names what it lost.
+    m_errorDetail = report;
+    GetListener().OnStateChanged(ICallback::kInstrument, ICallback::STATE_FAILED,
+                                 wxS("Cancelled before the end: the instrument lost some of what it held."));
 }
 
 Queue::SStarted CStepRunner::StartUploadTempFile(Queue::CUploadTempFile& upload)

@@ -8,6 +8,7 @@
 #include <wx/string.h>
 
 #include "orsk/filemanager/endcheck/expectedend.h"
+#include "orsk/filemanager/endcheck/runrecord.h"
 #include "orsk/filemanager/fileoperation.h"
 #include "orsk/filemanager/queue/ientrycontext.h"
 #include "orsk/filemanager/queue/state.h"
@@ -90,6 +91,12 @@ public:
     bool IsEndCheckOn() const { return m_endCheckOn; }
     // The end the working queue must reach; none while no declared plan started it.
     std::optional<EndCheck::CExpectedEnd>& ExpectedEnd() { return m_expectedEnd; }
+    // The record of what the working queue has done, kept from its start with the end check
+    // on: a queue that stops before its end (a Cancel, a failed step, the instrument gone)
+    // lists the instrument again, when it can, and its failure names what the instrument lost
+    // since the queue began; a Cancel that cost the instrument anything ends as a failure
+    // that names it. None where the queue does what the record cannot follow.
+    std::optional<EndCheck::CRunRecord>& Record() { return m_record; }
 
     // The current entry when the runner waits in that state; null otherwise.
     Queue::CEntry* Awaiting(EState state) const override;
@@ -148,6 +155,16 @@ private:
     bool StartEndListing();
     // Compares the instrument just listed with the end and tells each difference.
     void CompareEnd();
+    // The words that name the programs a refused list left behind, where no record names them.
+    wxString LeftBehind() const;
+    // Adds the step just done to the record.
+    void RecordDone();
+    // The queue stops (cancelled: by the user): its record waits for the listing after the
+    // recovery.
+    void KeepStoppedRecord(bool cancelled);
+    // Tells what the stopped queue lost: from the listing the recovery made, or from its
+    // record where none could be made.
+    void TellStopLosses(bool listed);
     int NoteWhatTheFailedStepLeft();
 
     CLivePartitions& m_partitions;
@@ -173,6 +190,18 @@ private:
     SDone m_done;
     bool m_endCheckOn = false;
     std::optional<EndCheck::CExpectedEnd> m_expectedEnd;
+    std::optional<EndCheck::CRunRecord> m_record;
+    // A queue that stopped: its record, the words of the step it was in and of the steps it
+    // left undone.
+    struct SStopped {
+        EndCheck::CRunRecord record;
+        wxString unsure;
+        std::vector<wxString> notDone;
+        bool cancelled = false;
+    };
+    std::optional<SStopped> m_stopped;
+    // The user's Cancel stops the queue now.
+    bool m_cancelling = false;
     // The working queue is the end check's listing.
     bool m_endListing = false;
 };
