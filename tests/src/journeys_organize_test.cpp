@@ -1,7 +1,9 @@
 // Organising the programs of an instrument that lets two of them share a name: after every
 // command given through the window the list shows exactly what the instrument lists.
 #include <algorithm>
+#include <atomic>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -21,9 +23,11 @@
 #include "sim/instrumentcontent.h"
 #include "sim/modelprofiles.h"
 #include "sim/virtualinstrument.h"
+#include "tavik/protocol/filetransfer/filetransferdefs.h"
 #include "tests/src/expectrename.h"
 #include "tests/support/expectmessage.h"
 #include "tests/support/instrumentsnapshot.h"
+#include "tests/support/recordedmessage.h"
 #include "tests/support/storegenerator.h"
 #include "tests/src/journeyfixture.h"
 #include "tests/src/replaceexpectations.h"
@@ -253,6 +257,83 @@ TEST_F(OrganizeJourney, ASoundDraggedAwayOrOntoAnotherIsStillPlayedByItsPrograms
     programsPlayAsBefore("moved");
     Drag(page, chosen->empty, chosen->other, wxDragMove);
     programsPlayAsBefore("swapped");
+}
+
+// The same sound dragged to the empty place, and Cancel given once the instrument has moved it
+// and before the programs that play it by its place follow: the window lists the instrument
+// again and ends with one box that names each of those programs as playing nothing now, and
+// nothing says the move succeeded.
+TEST_F(OrganizeJourney, ACancelledDragNamesEachProgramLeftWithoutItsSound)
+{
+    m_journey = "organize-cancel";
+    Open();
+    Sim::SInstrumentProfile profile;
+    std::optional<SSoundToOrganise> chosen;
+    for (const char* key : {"ostra2", "lunder6", "fennik6"})
+        for (uint32_t seed = 1; seed <= 4 && !chosen; ++seed) {
+            profile = Sorvel::Test::GeneratedProfile(key, seed, Sorvel::Test::SStoreFaults::None());
+            chosen = FindSoundToOrganise(Sim::CInstrumentContent(profile.partitions, profile.contentVersion));
+        }
+    ASSERT_TRUE(chosen) << "no generated instrument has such a sound";
+    auto device = Connect(profile);
+    CPartitionPage& page = ShowPartition(wxString(chosen->partition.c_str(), wxConvISO8859_1));
+    ASSERT_TRUE(Idle());
+    Send("ID_MENUITEM_SHOW_EMPTY", true);
+    Step("organize");
+    const std::map<std::string, Sorvel::Test::SPlayedFile> before = Sorvel::Test::WhatPlacesPlay(*device);
+    const std::string sound = chosen->partition + "/" + std::to_string(chosen->sound.bank) + "/" +
+                              std::to_string(chosen->sound.location);
+
+    // The instrument's answer to the move waits until the user has pressed Cancel.
+    constexpr int32_t kFileTransferSlot = 12;
+    auto held = std::make_shared<std::atomic<bool>>(false);
+    device->Access([&](Sim::CVirtualInstrument& instrument) {
+        instrument.InjectFaultAt(
+            kFileTransferSlot, Tavik::Protocol::FileTransfer::CODE_ACK_FILE_MOVE,
+            [held, &instrument](Sim::Bytes frame) {
+                instrument.HoldReplies();
+                *held = true;
+                return std::vector<Sim::Bytes>{std::move(frame)};
+            },
+            1);
+    });
+    Sorvel::Test::SMessageRecord box;
+    wxTEST_DIALOG(
+        {
+            Drag(page, chosen->sound, chosen->empty, wxDragMove);
+            ASSERT_TRUE(PumpUntil([&] { return held->load(); }, 10000));
+            wxButton* cancel = Frame().GetTransferProgress().GetCancelButton();
+            wxCommandEvent click(wxEVT_BUTTON, cancel->GetId());
+            click.SetEventObject(cancel);
+            cancel->GetEventHandler()->ProcessEvent(click);
+            device->Access([](Sim::CVirtualInstrument& instrument) { instrument.ReleaseHeld(); });
+            ASSERT_TRUE(PumpUntil([&] { return box.shown; }, 10000));
+            EXPECT_TRUE(Idle());
+        },
+        Sorvel::Test::CRecordedMessage(box));
+    Step("cancelled");
+
+    // The sound is where the user dropped it; its programs play nothing, each named once.
+    const std::map<std::string, Sorvel::Test::SPlayedFile> after = Sorvel::Test::WhatPlacesPlay(*device);
+    const std::string moved = chosen->partition + "/" + std::to_string(chosen->empty.bank) + "/" +
+                              std::to_string(chosen->empty.location);
+    ASSERT_EQ(after.count(moved), 1u);
+    EXPECT_EQ(after.at(moved).self, before.at(sound).self);
+    // The programs that played it by its place, whose lists had no time to follow.
+    std::set<std::string> players;
+    for (const auto& [place, played] : before)
+        for (size_t entry = 0; entry < played.sounds.size(); ++entry)
+            if (played.sounds[entry] == before.at(sound).self && after.at(place).sounds.at(entry) == "nothing")
+                players.insert(played.name);
+    EXPECT_FALSE(players.empty()) << "the cancel came after the programs followed";
+    const std::string text = box.message.utf8_string();
+    EXPECT_EQ(box.caption, "Operation Failed");
+    EXPECT_TRUE(box.message.StartsWith("The command stopped before its end, and the instrument lost what it held:"))
+        << text;
+    for (const std::string& program : players)
+        EXPECT_NE(text.find("\"" + program + "\" now plays nothing"), std::string::npos) << program << "\n" << text;
+    EXPECT_EQ(text.find("successfully"), std::string::npos) << text;
+    EXPECT_FALSE(Status(0).Contains("successfully")) << Status(0).ToStdString();
 }
 
 } // namespace
