@@ -5,6 +5,7 @@
 
 #include "orsk/filemanager/endcheck/endcheck.h"
 #include "orsk/filemanager/endcheck/endcheckwords.h"
+#include "orsk/protocol/instrumenttext.h"
 
 namespace Orsk::FileManager::Util {
 
@@ -125,12 +126,38 @@ EndCheck::CEndCheckResult CMissingSoundsRun::Check(const EndCheck::CInstrumentSt
         absent.Add({EndCheck::DIFFERENCE_FILE_MISSING, partition,
                     EndCheck::CEndCheckWords::Capital(words.File(partition, sound.name)) + " is not there."});
     }
+    LacksWhatCame(after, absent);
     EndCheck::CEndCheckResult result = EndCheck::CEndCheck::Compare(end, after);
     for (const EndCheck::SDifference& difference : result.GetDifferences())
         absent.Add(difference);
     for (const wxString& note : result.GetNotes())
         absent.AddNote(note);
     return absent;
+}
+
+// A program the instrument still tells to lack a sound the run brought plays nothing, though
+// the sound is there under the name it asks for: the end compares entries by name alone.
+void CMissingSoundsRun::LacksWhatCame(const EndCheck::CInstrumentState& after, EndCheck::CEndCheckResult& result) const
+{
+    using Tavik::Protocol::FileTransfer::SDepSpec;
+    const EndCheck::CEndCheckWords words(after);
+    for (const auto& [place, program] : after.GetFiles()) {
+        if (!program.entriesReported)
+            continue;
+        for (const SDepSpec& entry : program.entries) {
+            if (entry.status != SDepSpec::STATUS_MISSING || entry.depType != SDepSpec::DEP_BY_NAME)
+                continue;
+            const wxString name = Protocol::FromInstrumentText(entry.GetName());
+            const bool came = std::any_of(m_sounds.begin(), m_sounds.end(), [&](const auto& brought) {
+                return brought.second.state != SOUND_FAILED && brought.second.partition == entry.partition &&
+                       brought.second.name == name;
+            });
+            if (came)
+                result.Add({EndCheck::DIFFERENCE_PLAYS_NOTHING, place,
+                            words.CapitalNoun(place.partition) + " \"" + program.name + "\" still lacks " +
+                                words.File(SFileLocation(entry.partition, -1, -1), name) + "."});
+        }
+    }
 }
 
 bool CMissingSoundsRun::Succeeded(const EndCheck::CEndCheckResult& result) const

@@ -75,6 +75,9 @@ public:
     wxString FailureText(const wxString& stop, const EndCheck::CEndCheckResult* result) const;
 
 private:
+    // Adds each program that the instrument tells lacks a sound the run brought.
+    void LacksWhatCame(const EndCheck::CInstrumentState& after, EndCheck::CEndCheckResult& result) const;
+
     struct SSound {
         wxString name;
         int partition = -1;

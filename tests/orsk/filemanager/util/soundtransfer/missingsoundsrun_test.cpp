@@ -115,6 +115,13 @@ TEST(MissingSoundsRun, SucceedsOnlyWhenTheInstrumentHoldsWhatItMust)
              files[{kSamples, 0, 0}] = Sample(0, "Warm Strings");
          },
          "Program \"Plays Kept\" now plays nothing"},
+        {"a program still lacks the sound sent",
+         [](Files& files) {
+             files.erase({kSamples, 0, 1});
+             files[{kSamples, 0, 1}] = Sample(1, "Warm Strings");
+             files[{kPrograms, 0, 1}].entries[0].status = SDepSpec::STATUS_MISSING;
+         },
+         "Program \"Plays Warm\" still lacks the sample \"Warm Strings\" in Samp Lib."},
         {"the sound came under another name",
          [](Files& files) {
              files.erase({kSamples, 0, 1});
