@@ -30,6 +30,8 @@ void CMenuHandler::EnableButton(int index, bool enable)
 
 void CMenuHandler::BuildMenus()
 {
+    // The items it removes may have been found already.
+    m_targets.clear();
     if (m_options.multiple) {
         Enable("ID_MENUITEM_SELECT_DEVICE", true);
     } else if (m_menuBar) {
@@ -87,12 +89,31 @@ void CMenuHandler::Apply()
     state.soundPartitions = m_soundPartitions;
     state.multiple = m_options.multiple;
     const std::vector<SCommandState::SSwitch> table = state.Evaluate();
+    const std::vector<STarget>& targets = Targets(table);
+    for (size_t i = 0; i < table.size(); ++i) {
+        // Setting an unchanged state still costs the toolkit a round through the native menu.
+        if (wxMenuItem* item = targets[i].item; item && item->IsEnabled() != table[i].enabled)
+            item->Enable(table[i].enabled);
+        EnableButton(targets[i].toolbarButton, table[i].enabled);
+    }
+}
+
+const std::vector<CMenuHandler::STarget>& CMenuHandler::Targets(const std::vector<SCommandState::SSwitch>& table)
+{
+    // The table's rows are the same, in the same order, for as long as the menus are.
+    if (m_targets.size() == table.size())
+        return m_targets;
+    m_targets.assign(table.size(), STarget{nullptr, -1});
     for (const CWindowCommand* command : m_commands)
-        for (const SCommandState::SSwitch& row : command->OwnRows(table)) {
-            if (row.menuItem)
-                Enable(row.menuItem, row.enabled);
-            EnableButton(row.toolbarButton, row.enabled);
-        }
+        for (const SCommandState::SSwitch& own : command->OwnRows(table))
+            for (size_t i = 0; i < table.size(); ++i) {
+                if (table[i].menuItem != own.menuItem || table[i].toolbarButton != own.toolbarButton)
+                    continue;
+                if (own.menuItem && m_menuBar)
+                    m_targets[i].item = m_menuBar->FindItem(wxXmlResource::GetXRCID(own.menuItem));
+                m_targets[i].toolbarButton = own.toolbarButton;
+            }
+    return m_targets;
 }
 
 void CMenuHandler::OnPageTransferMode()

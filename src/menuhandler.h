@@ -4,11 +4,13 @@
 
 #include "orsk/soundlibrary/view/libraryview/isoundlibrarymenu.h"
 #include "src/commandline/startupoptions.h"
+#include "src/windowlogic/enablerules.h"
 
 class CToolBar;
 class CWindowCommand;
 class IPartitionPage;
 class wxMenuBar;
+class wxMenuItem;
 
 // Enables, disables and checks the main window's menu items and toolbar buttons from the
 // connection state, the current page's partition and its selection (the rules themselves:
@@ -55,7 +57,17 @@ public:
     bool WasLibraryShown() const { return m_libraryWasShown; }
 
 private:
+    // Where one row of the enable table goes: the menu item and the toolbar button of the
+    // commands that bind them; null and -1 where no command does.
+    struct STarget {
+        wxMenuItem* item;
+        int toolbarButton;
+    };
+
     void Apply();
+    // The targets of the table's rows, found once: every selection change applies the table,
+    // and finding each item by its name in the menus again cost more than the rest.
+    const std::vector<STarget>& Targets(const std::vector<SCommandState::SSwitch>& table);
     void Enable(const char* xrcName, bool enable);
     void EnableButton(int index, bool enable);
 
@@ -74,4 +86,5 @@ private:
     bool m_cacheEnabled = false;
     bool m_libraryShown = false;
     bool m_libraryWasShown = false;
+    std::vector<STarget> m_targets;
 };
