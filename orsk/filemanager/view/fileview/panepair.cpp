@@ -18,6 +18,7 @@ CPanePair::CPanePair(wxWindow& page, std::function<void()> makePanes, CPageComma
                      CPageProgress& report)
     : m_page(page), m_makePanes(std::move(makePanes)), m_commands(commands), m_report(report)
 {
+    m_page.Bind(EVT_PARTITION_ACTIVE_PANE, &CPanePair::OnActivePaneReport, this);
     m_page.Bind(EVT_FILE_LIST_SELECTED, &CPanePair::OnListSelected, this);
     m_page.Bind(EVT_FILE_LIST_DESELECTED, &CPanePair::OnPaneChanged, this);
     m_page.Bind(EVT_FILE_LIST_REFRESH, &CPanePair::OnListRefresh, this);
@@ -31,6 +32,7 @@ CPanePair::CPanePair(wxWindow& page, std::function<void()> makePanes, CPageComma
 
 CPanePair::~CPanePair()
 {
+    m_page.Unbind(EVT_PARTITION_ACTIVE_PANE, &CPanePair::OnActivePaneReport, this);
     m_page.Unbind(EVT_FILE_LIST_SELECTED, &CPanePair::OnListSelected, this);
     m_page.Unbind(EVT_FILE_LIST_DESELECTED, &CPanePair::OnPaneChanged, this);
     m_page.Unbind(EVT_FILE_LIST_REFRESH, &CPanePair::OnListRefresh, this);
@@ -113,7 +115,17 @@ void CPanePair::Post(wxEventType type, int value)
 
 void CPanePair::NotifyActivePane()
 {
+    if (std::exchange(m_reportQueued, true))
+        return;
     Post(EVT_PARTITION_ACTIVE_PANE);
+}
+
+void CPanePair::OnActivePaneReport(wxCommandEvent& event)
+{
+    // The report is on its way to the window: a change after this one needs a report of
+    // its own.
+    m_reportQueued = false;
+    event.Skip();
 }
 
 void CPanePair::OnListSelected(wxCommandEvent& event)

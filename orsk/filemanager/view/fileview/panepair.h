@@ -51,7 +51,11 @@ public:
     void Post(wxEventType type, int value = 0);
 
 private:
+    // Queues the page's report of its active pane and selection, once: a burst of clicks
+    // changes the selection many times before the window reads it, and the window reads
+    // the selection as it is when the report arrives.
     void NotifyActivePane();
+    void OnActivePaneReport(wxCommandEvent& event);
     void OnListSelected(wxCommandEvent& event);
     void OnPaneChanged(wxCommandEvent& event);
     void OnListRefresh(wxCommandEvent& event);
@@ -67,6 +71,8 @@ private:
     CPageCommands& m_commands;
     CPageProgress& m_report;
     int m_activePane = 0;
+    // A report is queued and not yet handled.
+    bool m_reportQueued = false;
 };
 
 } // namespace Orsk::FileManager::View

@@ -160,6 +160,26 @@ TEST_F(PartitionPage, ShowsOneOrTwoPanesWithTheUsage)
     EXPECT_GT(m_activePane, 0);
 }
 
+// A burst of clicks reaches the window as one report, sent when the burst's events have run:
+// the window reads the selection as it is by then. A later click is reported again.
+TEST_F(PartitionPage, ABurstOfSelectionChangesIsReportedOnce)
+{
+    Sorvel::Test::Drain();
+    Orsk::FileManager::View::CFileListCtrl& list = m_page->GetLeft().GetList();
+    ASSERT_GE(list.GetItemCount(), 3);
+    const int before = m_activePane;
+    for (long row = 0; row < list.GetItemCount(); ++row)
+        list.Select(row, true);
+    list.Select(1, false);
+    Sorvel::Test::Drain();
+    EXPECT_EQ(m_activePane, before + 1);
+    EXPECT_EQ(list.GetSelectedItemCount(), list.GetItemCount() - 1);
+
+    list.Select(1, true);
+    Sorvel::Test::Drain();
+    EXPECT_EQ(m_activePane, before + 2);
+}
+
 // A file dragged from one pane onto the other goes through the page to the instrument, and
 // the pane it was dropped on becomes the active one.
 TEST_F(PartitionPage, ADropOnTheOtherPaneMovesTheFileOnTheInstrument)
