@@ -16,6 +16,8 @@ namespace {
 constexpr const char* kLongSelection = "999 programs selected (999.9 MB)";
 constexpr const char* kLongTimeLeft = "Less than one minute (9999.9KB/s)";
 constexpr const char* kLongConnection = "Connected to Ulvo Lunder 3 Early v99.99";
+// Texts measured and kept at most: progress reports change with every step.
+constexpr size_t kKeptWidths = 64;
 
 } // namespace
 
@@ -39,11 +41,17 @@ void CStatusBarTexts::Fit()
     wxStatusBar* bar = m_window.GetStatusBar();
     if (!bar || bar->GetFieldsCount() != kStatusFieldCount)
         return;
+    // The bar's font follows the theme and the display's scale; asking for it costs the
+    // toolkit a look at the theme, once here rather than for every text.
+    if (const wxFont font = bar->GetFont(); !(font == m_widthsFont)) {
+        m_widths.clear();
+        m_widthsFont = font;
+    }
     // A field draws its text inside its borders, with a margin on either side. The selection
     // field is measured on a long selection of programs of a partition not kept in banks, the
     // time left on its longest text with the rate, the connection on a long model name.
-    const auto needs = [bar](const wxString& text) {
-        return bar->GetTextExtent(text).x + 2 * bar->GetBorderX() + Orsk::DpiScale(16);
+    const auto needs = [this, bar](const wxString& text) {
+        return TextWidth(*bar, text) + 2 * bar->GetBorderX() + Orsk::DpiScale(16);
     };
     // The activity field holds its present text whole where the bar allows: a long report
     // ("Download cancelled. ... Not written: ...") clipped after a colon told half of it.
@@ -76,13 +84,23 @@ void CStatusBarTexts::ShowCutTexts()
         wxRect rect;
         if (text.empty() || !bar->GetFieldRect(field, rect))
             continue;
-        if (bar->GetTextExtent(text).x + 2 * bar->GetBorderX() > rect.width)
+        if (TextWidth(*bar, text) + 2 * bar->GetBorderX() > rect.width)
             cut << (cut.empty() ? "" : "\n") << text;
     }
     if (cut.empty())
         bar->UnsetToolTip();
     else if (bar->GetToolTipText() != cut)
         bar->SetToolTip(cut);
+}
+
+int CStatusBarTexts::TextWidth(wxStatusBar& bar, const wxString& text)
+{
+    if (m_widths.size() >= kKeptWidths)
+        m_widths.clear();
+    const auto [kept, added] = m_widths.try_emplace(text, 0);
+    if (added)
+        kept->second = bar.GetTextExtent(text).x;
+    return kept->second;
 }
 
 void CStatusBarTexts::Set(const wxString& text, int field)

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <map>
+
 #include <wx/event.h>
+#include <wx/font.h>
 #include <wx/string.h>
 
 class wxFrame;
+class wxStatusBar;
 
 // Posted by the window to itself to write a status text on the GUI thread.
 wxDECLARE_EVENT(EVT_FRAME_STATUS_TEXT, wxCommandEvent);
@@ -35,6 +39,12 @@ private:
     // every such text whole, one to a line, so that the user can read it.
     void ShowCutTexts();
     void OnStatusText(wxCommandEvent& event);
+    // The width of a text in the bar's font. Measuring a text costs the toolkit a layout of
+    // it, and every selection change fits the fields over the same few texts: each is
+    // measured once in a font.
+    int TextWidth(wxStatusBar& bar, const wxString& text);
 
     wxFrame& m_window;
+    std::map<wxString, int> m_widths;
+    wxFont m_widthsFont;
 };
