@@ -112,9 +112,12 @@ bool CSoundNames::KindFromPartitionName(const wxString& partition, int* kind)
 
 void CSoundNames::RegisterLocked(int kind, const wxString& name)
 {
-    if (!IsKind(kind))
-        return;
-    std::string narrow = Narrow(name);
+    if (IsKind(kind))
+        RegisterNarrowLocked(kind, Narrow(name));
+}
+
+void CSoundNames::RegisterNarrowLocked(int kind, std::string narrow)
+{
     const std::uint32_t id = Util::HashString(narrow.c_str());
     if (m_tables[kind].count(id) != 0)
         return;
@@ -130,9 +133,10 @@ void CSoundNames::Register(int kind, const wxString& name)
 
 void CSoundNames::LearnLocked(int kind, const wxString& name)
 {
-    if (!IsKind(kind) || !m_learnedWhole[kind].insert(Narrow(name)).second)
+    // Every listing of a partition learns its names again: a known name costs a lookup only.
+    if (!IsKind(kind) || !m_learnedWhole[kind].insert(name).second)
         return;
-    RegisterLocked(kind, name);
+    RegisterNarrowLocked(kind, Narrow(name));
     SSoundFileName parsed;
     parsed.Parse(name, false);
     if (parsed.m_version.empty())

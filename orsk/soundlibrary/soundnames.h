@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <wx/string.h>
@@ -75,11 +76,20 @@ private:
         int kind;
         std::string name;
     };
+    // Hashes a name as the toolkit holds it, so that a name learned before is found without
+    // converting it.
+    struct SNameHash {
+        size_t operator()(const wxString& name) const
+        {
+            return std::hash<std::wstring_view>()(std::wstring_view(name.wc_str(), name.length()));
+        }
+    };
 
     CSoundNames();
 
     void InsertBuiltIns();
     void RegisterLocked(int kind, const wxString& name);
+    void RegisterNarrowLocked(int kind, std::string narrow);
     void LearnLocked(int kind, const wxString& name);
     // Moves an unreadable cache file out of the way of the next save, with a warning.
     void SetCacheAside(const wxString& path, const wxString& fault);
@@ -90,7 +100,7 @@ private:
     std::map<std::uint32_t, const char*> m_tables[2];
     std::deque<SLearned> m_learned;
     // The names Learn has taken in whole, per kind (their lower versions included).
-    std::unordered_set<std::string> m_learnedWhole[2];
+    std::unordered_set<wxString, SNameHash> m_learnedWhole[2];
     // The cache file could not be read nor moved aside: it must not be saved over.
     bool m_keepCacheFile = false;
 };
