@@ -1,6 +1,8 @@
 #include "orsk/filemanager/view/filelistmodel/sitemsorter.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "orsk/codec/categoryorder.h"
 #include "orsk/codec/soundcategories.h"
@@ -186,9 +188,12 @@ bool SItemSorter::HasTextKey() const
 // rather than at every comparison: the same order as Less, at a fraction of the cost.
 void SItemSorter::SortByTextKey()
 {
+    // The keys are the toolkit's strings' own characters, compared as the toolkit compares
+    // them; held as standard strings, the sort moves them where it copied the toolkit's
+    // strings on every swap of ten thousand rows.
     struct SKeyed {
         CItem* row;
-        wxString text;
+        std::wstring text;
     };
     std::vector<SKeyed> keyed;
     keyed.reserve(m_rows.size());
@@ -200,7 +205,7 @@ void SItemSorter::SortByTextKey()
             text = InfoPart(row->GetName()).Lower();
         else if (row->GetList() != nullptr)
             text = row->GetList()->GetStatusText(*row).Lower();
-        keyed.push_back({row, std::move(text)});
+        keyed.push_back({row, text.ToStdWstring()});
     }
     const bool byStatus = m_kind == COLUMN_STATUS;
     const auto less = [&](const SKeyed& a, const SKeyed& b) {

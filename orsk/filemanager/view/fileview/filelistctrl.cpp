@@ -284,6 +284,10 @@ void CFileListCtrl::SortByColumn(int column)
     UpdateSortIndicators();
     RefreshAllRows();
     m_selection->ReselectLocations(saved);
+    // The new sort mark in the header has the toolkit lay the rows out again when it is next
+    // idle, which painted them all a second time after the frame that showed the new order:
+    // laid out and painted now, they are painted once.
+    Update();
 }
 
 void CFileListCtrl::SortByStatus()
