@@ -1,5 +1,6 @@
 #include "orsk/filemanager/view/fileview/inspector.h"
 
+#include <wx/evtloop.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -27,6 +28,29 @@ CInspector::CInspector(wxWindow* parent, wxWindowID id)
     SetScrollRate(0, 20);
     ShowScrollbars(wxSHOW_SB_NEVER, wxSHOW_SB_DEFAULT);
     Bind(wxEVT_SIZE, &CInspector::OnSize, this);
+    Bind(wxEVT_IDLE, &CInspector::OnIdle, this);
+}
+
+CPnlInfo& CInspector::AddPanel()
+{
+    auto* panel = new CPnlInfo(this, wxID_ANY);
+    panel->Hide();
+    m_panelSizer->Add(panel, 0, wxEXPAND | wxBOTTOM, DpiScale(20));
+    m_panels.push_back(panel);
+    return *panel;
+}
+
+void CInspector::OnIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    // Not inside an operation that lets events run in its own work: a window made there
+    // would be made in its call.
+    const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (m_panels.size() >= kMaxPanels || !IsShownOnScreen() || (loop != nullptr && loop->IsYielding()))
+        return;
+    AddPanel();
+    if (m_panels.size() < kMaxPanels)
+        event.RequestMore();
 }
 
 void CInspector::SetFeatures(const SPartitionFeatures& features)
@@ -50,14 +74,9 @@ void CInspector::ShowSelection(const std::vector<SFileLocation>& locations)
         CFile* file = nullptr;
         if (!live || live->FindFileByLocation(location, file) != CPartition::PARTITION_DONE)
             break;
-        if (filled < m_panels.size()) {
-            m_panels[filled]->ShowFile(*file, *m_fileManager, m_features);
-            m_panels[filled]->Show();
-        } else {
-            auto* panel = new CPnlInfo(this, wxID_ANY, *file, *m_fileManager, m_features);
-            m_panelSizer->Add(panel, 0, wxEXPAND | wxBOTTOM, DpiScale(20));
-            m_panels.push_back(panel);
-        }
+        CPnlInfo& panel = filled < m_panels.size() ? *m_panels[filled] : AddPanel();
+        panel.ShowFile(*file, *m_fileManager, m_features);
+        panel.Show();
         ++filled;
     }
     for (size_t index = filled; index < m_panels.size(); ++index)

@@ -20,7 +20,9 @@ namespace Orsk::FileManager::View {
 class CPnlInfo;
 
 // The side pane that describes the selected instrument files: one information panel per
-// file, at most ten. Panels are made when first needed and kept, hidden when not used.
+// file, at most ten. Panels are kept, hidden when not used. While the pane is on screen they
+// are made ahead, one each time the window is idle: made all at once, the ten of a first
+// large selection held the window up for longer than a gesture may take.
 class CInspector : public wxScrolled<wxPanel> {
 public:
     static constexpr size_t kMaxPanels = 10;
@@ -42,6 +44,9 @@ public:
 
 private:
     void OnSize(wxSizeEvent& event);
+    void OnIdle(wxIdleEvent& event);
+    // One more panel, hidden, at the end of the panels.
+    CPnlInfo& AddPanel();
 
     ICommandEx* m_fileManager = nullptr;
     SPartitionFeatures m_features;

@@ -16,6 +16,12 @@ using Protocol::FileTransfer::CFile;
 
 CPnlInfo::CPnlInfo(wxWindow* parent, wxWindowID id, const CFile& file, ICommandEx& source,
                    const SPartitionFeatures& features)
+    : CPnlInfo(parent, id)
+{
+    ShowFile(file, source, features);
+}
+
+CPnlInfo::CPnlInfo(wxWindow* parent, wxWindowID id)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_THEME, "panel")
 {
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX));
@@ -36,7 +42,6 @@ CPnlInfo::CPnlInfo(wxWindow* parent, wxWindowID id, const CFile& file, ICommandE
     column->AddSpacer(DpiScale(10));
     SetSizer(column);
     Bind(wxEVT_SIZE, &CPnlInfo::OnSize, this);
-    ShowFile(file, source, features);
 }
 
 void CPnlInfo::ShowFile(const CFile& file, ICommandEx& source, const SPartitionFeatures& features)

@@ -22,6 +22,8 @@ class CPnlInfo : public wxPanel {
 public:
     CPnlInfo(wxWindow* parent, wxWindowID id, const Protocol::FileTransfer::CFile& file, ICommandEx& source,
              const SPartitionFeatures& features);
+    // A panel that shows no file yet: made ahead of the selection it will show.
+    CPnlInfo(wxWindow* parent, wxWindowID id);
 
     // Shows the file: its name, its list and the summary that counts it.
     void ShowFile(const Protocol::FileTransfer::CFile& file, ICommandEx& source, const SPartitionFeatures& features);
