@@ -1,6 +1,6 @@
 // A librarian pane showing a sample library of 10,000 files, against the file manager's own
-// cost of taking the same listing into its live partition: the time per file of a new
-// listing shown in the window (goal: at most twice the file manager's), the names of a
+// cost of taking the same listings into its live partition: the time per file of a new
+// listing shown in the window (goal: at most 1.5 times the file manager's), the names of a
 // listing learned again as the session does on every listing, and a click on the Name
 // column with the rows repainted (goal: under 20 ms), and both again with every row selected
 // (goal: under 50 ms), and the selection gestures on 10,000 rows with what the main window asks
@@ -56,13 +56,17 @@ SPartitionInfo SampleLibrary()
     return info;
 }
 
-CFileMap Listing(int files)
+// The listing of a round: the files of consecutive rounds differ in name and size, so that
+// every listing handed on is a new one, as after a change on the instrument, and not the
+// previous one again (which the pane finds unchanged).
+CFileMap Listing(int files, int round = 0)
 {
     CFileMap map;
     for (int i = 0; i < files; ++i) {
         auto file = std::make_unique<CFile>(SFileLocation(kPartition, i % kBanks, (i / kBanks) * 3 % kLocations));
-        file->SetName(wxString::Format("Sound %05d_%c %d.%d", (i * 7919) % 100000, 'A' + i % 26, 1 + i % 3, i % 10));
-        file->SetSize(1000 + (i * 37) % 90000);
+        file->SetName(wxString::Format("Sound %05d_%c %d.%d", (i * 7919 + round % 2) % 100000, 'A' + i % 26, 1 + i % 3,
+                                       i % 10));
+        file->SetSize(1000 + (i * 37 + round % 2) % 90000);
         file->SetVersion(100 + i % 7);
         file->SetCategory(((i % 19) << 16) | (i % 3));
         file->SetTime(wxDateTime(static_cast<time_t>(1600000000 + i * 60)));
@@ -107,23 +111,25 @@ struct SWindow {
 
 void BM_FileManagerTakesTheListing(benchmark::State& state)
 {
-    const CFileMap files = Listing(static_cast<int>(state.range(0)));
+    const CFileMap listings[2] = {Listing(static_cast<int>(state.range(0)), 1), Listing(static_cast<int>(state.range(0)))};
     Orsk::FileManager::CPartition live;
     live.SetInfo(SampleLibrary());
+    size_t round = 0;
     for (auto _ : state)
-        live.SetFiles(files);
+        live.SetFiles(listings[round++ % 2]);
     state.counters["cpu_us_per_file"] = PerFile(state);
 }
 BENCHMARK(BM_FileManagerTakesTheListing)->ArgName("files")->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_WindowShowsTheListing(benchmark::State& state)
 {
-    const CFileMap files = Listing(static_cast<int>(state.range(0)));
+    const CFileMap listings[2] = {Listing(static_cast<int>(state.range(0)), 1), Listing(static_cast<int>(state.range(0)))};
     const SPartitionInfo info = SampleLibrary();
-    SWindow window(files);
+    SWindow window(listings[1]);
+    size_t round = 0;
     for (auto _ : state) {
-        window.pane->GetContents().OnPartitionUpdated(kPartition, Orsk::FileManager::RESULT_KIND_SUCCESS, info, files,
-                                                      wxString(), false);
+        window.pane->GetContents().OnPartitionUpdated(kPartition, Orsk::FileManager::RESULT_KIND_SUCCESS, info,
+                                                      listings[round++ % 2], wxString(), false);
         window.Paint();
     }
     state.counters["rows"] = static_cast<double>(window.pane->GetList().GetItemCount());
@@ -163,9 +169,10 @@ BENCHMARK(BM_WindowSortsByName)->ArgName("files")->Arg(10000)->Unit(benchmark::k
 // iteration, "notifications" what the pane heard in it.
 void BM_WindowKeepsEverySelectedRow(benchmark::State& state)
 {
-    const CFileMap files = Listing(static_cast<int>(state.range(0)));
+    const CFileMap listings[2] = {Listing(static_cast<int>(state.range(0)), 1), Listing(static_cast<int>(state.range(0)))};
     const SPartitionInfo info = SampleLibrary();
-    SWindow window(files);
+    SWindow window(listings[1]);
+    size_t round = 0;
     Orsk::FileManager::View::CFileListCtrl& list = window.pane->GetList();
     list.GetSelection().SelectAll();
     window.Paint();
@@ -182,8 +189,8 @@ void BM_WindowKeepsEverySelectedRow(benchmark::State& state)
         if (sort)
             list.SortByColumn(Orsk::FileManager::View::COLUMN_NAME);
         else
-            window.pane->GetContents().OnPartitionUpdated(kPartition, Orsk::FileManager::RESULT_KIND_SUCCESS, info, files,
-                                                      wxString(), false);
+            window.pane->GetContents().OnPartitionUpdated(kPartition, Orsk::FileManager::RESULT_KIND_SUCCESS, info,
+                                                          listings[round++ % 2], wxString(), false);
         window.Paint();
     }
     state.counters["selected"] = static_cast<double>(list.GetSelectedItemCount());
