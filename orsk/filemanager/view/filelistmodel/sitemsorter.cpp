@@ -234,11 +234,15 @@ void SItemSorter::Sort()
         SortByTextKey();
         return;
     }
+    // Every listing arrives in location order, the order the list shows unless the user
+    // chose another: rows found in order already are left as they are.
     const auto less = [this](const CItem* a, const CItem* b) { return Less(*a, *b); };
-    if (m_descending == 1)
-        std::sort(m_rows.rbegin(), m_rows.rend(), less);
-    else
+    if (m_descending == 1) {
+        if (!std::is_sorted(m_rows.rbegin(), m_rows.rend(), less))
+            std::sort(m_rows.rbegin(), m_rows.rend(), less);
+    } else if (!std::is_sorted(m_rows.begin(), m_rows.end(), less)) {
         std::sort(m_rows.begin(), m_rows.end(), less);
+    }
 }
 
 } // namespace Orsk::FileManager::View
