@@ -31,8 +31,7 @@ CFileListSelection::~CFileListSelection()
 
 void CFileListSelection::GetSelectedRows(std::vector<long>& rows) const
 {
-    for (long row = m_list.GetFirstSelected(); row != -1; row = m_list.GetNextSelected(row))
-        rows.push_back(row);
+    ForEachSelectedRow([&](long row) { rows.push_back(row); });
 }
 
 CRowSelection CFileListSelection::Rows() const
@@ -62,8 +61,7 @@ CRowSelection CFileListSelection::OnlyRow() const
 void CFileListSelection::Recount() const
 {
     m_summary.Clear();
-    for (long row = m_list.GetFirstSelected(); row != -1; row = m_list.GetNextSelected(row))
-        m_summary.SetSelected(row, true);
+    ForEachSelectedRow([&](long row) { m_summary.SetSelected(row, true); });
 }
 
 void CFileListSelection::Follow(long row)
@@ -75,24 +73,24 @@ void CFileListSelection::Follow(long row)
 void CFileListSelection::GetSelectedFileLocations(std::vector<SFileLocation>& locations) const
 {
     const int partition = m_model.GetOwner().GetPartitionIndex();
-    for (long row = m_list.GetFirstSelected(); row != -1; row = m_list.GetNextSelected(row)) {
+    ForEachSelectedRow([&](long row) {
         if (static_cast<size_t>(row) >= m_model.GetRowCount())
-            break;
+            return;
         const CItem& item = m_model.Row(static_cast<size_t>(row));
         if (!item.IsPlaceholder() && !item.IsContinuation())
             locations.emplace_back(partition, item.GetBank(), item.GetLocation());
-    }
+    });
 }
 
 void CFileListSelection::GetSelectedLocations(std::vector<SFileLocation>& locations) const
 {
     const int partition = m_model.GetOwner().GetPartitionIndex();
-    for (long row = m_list.GetFirstSelected(); row != -1; row = m_list.GetNextSelected(row)) {
+    ForEachSelectedRow([&](long row) {
         if (static_cast<size_t>(row) >= m_model.GetRowCount())
-            break;
+            return;
         const CItem& item = m_model.Row(static_cast<size_t>(row));
         locations.emplace_back(partition, item.GetBank(), item.GetLocation());
-    }
+    });
 }
 
 void CFileListSelection::ReselectLocations(const std::vector<SFileLocation>& locations)

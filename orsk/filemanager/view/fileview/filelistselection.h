@@ -67,6 +67,21 @@ public:
     long GetKeptTopRow() const { return m_keptTopRow; }
 
 private:
+    // Calls visit with every selected row, in row order. The toolkit finds each next
+    // selected row by asking row after row whether it is selected: with every row selected
+    // (Select All, a sort of them) the rows are walked without asking.
+    template <typename Visit>
+    void ForEachSelectedRow(Visit visit) const
+    {
+        const long count = m_list.GetItemCount();
+        if (count > 0 && m_list.GetSelectedItemCount() == count) {
+            for (long row = 0; row < count; ++row)
+                visit(row);
+            return;
+        }
+        for (long row = m_list.GetFirstSelected(); row != -1; row = m_list.GetNextSelected(row))
+            visit(row);
+    }
     void NotifySelection(bool selected, long row);
     // The summary taken again from the toolkit's selection, after changes it did not report
     // row by row.
