@@ -58,6 +58,10 @@ bool CButtonBase::Show(bool show)
 
 bool CButtonBase::Enable(bool enable)
 {
+    // The main window sets every toolbar button after each selection change: a button whose
+    // state stays is not painted again.
+    if (enable == IsThisEnabled())
+        return false;
     Repaint(false);
     return wxControl::Enable(enable);
 }
