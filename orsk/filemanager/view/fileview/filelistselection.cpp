@@ -82,6 +82,17 @@ void CFileListSelection::GetSelectedFileLocations(std::vector<SFileLocation>& lo
     });
 }
 
+void CFileListSelection::GetSelectedFiles(std::vector<const Protocol::FileTransfer::CFile*>& files) const
+{
+    ForEachSelectedRow([&](long row) {
+        if (static_cast<size_t>(row) >= m_model.GetRowCount())
+            return;
+        const CItem& item = m_model.Row(static_cast<size_t>(row));
+        if (!item.IsPlaceholder() && !item.IsContinuation())
+            files.push_back(&item);
+    });
+}
+
 void CFileListSelection::GetSelectedLocations(std::vector<SFileLocation>& locations) const
 {
     const int partition = m_model.GetOwner().GetPartitionIndex();

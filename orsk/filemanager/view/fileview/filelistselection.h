@@ -6,6 +6,7 @@
 
 #include "orsk/filemanager/view/filelistmodel/rowselection.h"
 #include "orsk/filemanager/view/filelistmodel/selectionsummary.h"
+#include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 
 namespace Orsk::FileManager::View {
@@ -38,6 +39,8 @@ public:
     void RowChanged(long row) { m_summary.RowChanged(row); }
     // The selected rows that hold a file, continuation rows left out, in row order.
     void GetSelectedFileLocations(std::vector<SFileLocation>& locations) const;
+    // The files of the same rows, in the same order: the rows' own copies of them.
+    void GetSelectedFiles(std::vector<const Protocol::FileTransfer::CFile*>& files) const;
     // Every selected row, empty and continuation rows included.
     void GetSelectedLocations(std::vector<SFileLocation>& locations) const;
 

@@ -2,7 +2,6 @@
 #include "orsk/filemanager/view/fileview/librarianctrl.h"
 
 #include <algorithm>
-#include <numeric>
 #include <vector>
 
 #include <wx/choice.h>
@@ -199,22 +198,10 @@ void CLibrarianCtrl::OnListSelection(wxCommandEvent& event)
 void CLibrarianCtrl::OnProgramSelection(wxCommandEvent&)
 {
     m_programSelectionQueued = false;
-    std::vector<SFileLocation> locations;
-    m_list->GetSelection().GetSelectedFileLocations(locations);
-    // Thousands of rows may be selected: their files are found in one walk along the
-    // files, in the files' order, and handed on in the rows' order.
-    std::vector<size_t> byPlace(locations.size());
-    std::iota(byPlace.begin(), byPlace.end(), size_t{0});
-    std::sort(byPlace.begin(), byPlace.end(), [&](size_t a, size_t b) { return locations[a] < locations[b]; });
-    std::vector<const CFile*> selected(locations.size(), nullptr);
-    const Protocol::FileTransfer::CFileMap& files = GetFiles();
-    auto file = files.begin();
-    for (const size_t index : byPlace) {
-        while (file != files.end() && file->first < locations[index])
-            ++file;
-        if (file != files.end() && !(locations[index] < file->first))
-            selected[index] = file->second.get();
-    }
+    // The rows hold copies of the pane's files, kept as they change: thousands of selected
+    // files are handed on without looking each up in the listing again.
+    std::vector<const CFile*> selected;
+    m_list->GetSelection().GetSelectedFiles(selected);
     CProgramSelection::Get().Update(m_partition, selected);
 }
 
