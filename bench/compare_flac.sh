@@ -8,7 +8,12 @@
 #   short   the music's notes, 25 MB of PCM in 714 samples of 0.2 s
 #   many    the same 25 MB in 2,853 samples of 0.05 s
 #   long    one stereo sample of 5 minutes
-# FLAC runs on one core (flac -5 to encode, flac -d to decode). Every figure is CPU time,
+# FLAC runs on one core (flac -5 to encode, flac -t to decode). Both sides of a decode do the
+# same work: they decode the file into memory and check it as they go, no more. So flac's
+# decode writes no WAV file (-t), and its files carry no MD5 of the audio (the field is
+# cleared after the encode), which flac would otherwise compute over every decoded value:
+# our files check their frames as flac's do, and neither side checks a sum of the whole
+# audio. Every figure is CPU time,
 # taken the same way for both: FLAC's from its own process's resource usage (the bench
 # program starts it and waits for it, no shell or timing program between), ours either
 # within the process around the run alone ("in-process") or, like FLAC's, from the whole
@@ -86,6 +91,11 @@ for c in "${corpora[@]}"; do
   "$encoder" ${samples[$c]} "$work/$c.wav" "$work/whole.usmp4"
   cmp -s "$work/$c.usmp4" "$work/whole.usmp4" || { echo "sorvel_wav_encode wrote other bytes for $c" >&2; exit 1; }
   flac -5 -f -s -o "$work/$c.flac" "$work/$c.wav"
+  # The MD5 is the 16 bytes of the stream information from byte 26 on ("fLaC", the block's
+  # header, 18 bytes of sizes and rates); all zeros tell a decoder there is none to check.
+  head -c 4 "$work/$c.flac" | cmp -s - <(printf 'fLaC') || { echo "flac wrote no FLAC stream for $c" >&2; exit 1; }
+  dd if=/dev/zero of="$work/$c.flac" bs=1 seek=26 count=16 conv=notrunc status=none
+  flac -t -s "$work/$c.flac" 2>/dev/null || { echo "flac cannot decode $c without its MD5" >&2; exit 1; }
 done
 
 for ((r = 1; r <= rounds; r++)); do
@@ -93,7 +103,7 @@ for ((r = 1; r <= rounds; r++)); do
   record "$work/floor" "$bench" --spawn "$floor"
   for c in "${corpora[@]}"; do
     record "$work/$c.flac-enc" "$bench" --spawn flac -5 -f -s -o "$work/out.flac" "$work/$c.wav"
-    record "$work/$c.flac-dec" "$bench" --spawn flac -d -f -s -o "$work/out.wav" "$work/$c.flac"
+    record "$work/$c.flac-dec" "$bench" --spawn flac -t -s "$work/$c.flac"
     # shellcheck disable=SC2086
     record "$work/$c.whole-enc" "$bench" --spawn "$encoder" ${samples[$c]} --threads=1 "$work/$c.wav" "$work/out.usmp4"
     record "$work/$c.whole-dec" "$bench" --spawn "$bench" --threads=1 --time-decode="$work/$c.usmp4"
@@ -125,7 +135,7 @@ for c in "${corpora[@]}"; do
       "$(calc "$flac_cpu / $whole_cpu")" "$s2" "$s4" "$flac_faults" "$ours_faults"
   done
 done
-echo "($rounds interleaved rounds, medians of CPU time; flac -5 encodes, flac -d decodes, one core each;"
+echo "($rounds interleaved rounds, medians of CPU time; flac -5 encodes, flac -t decodes (no WAV, no MD5), one core each;"
 echo " ratios are flac's CPU time over ours on one thread: above 1 we are faster; 16-bit PCM:"
 for c in "${corpora[@]}"; do
   echo " $c $(du -h "$work/$c.wav" | cut -f1)"

@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # How much memory a decode takes beyond the program's own: the peak resident memory a decode
-# adds, as a multiple of the 16-bit PCM it gives (the goal: 1.1 at most), for 50 MB of PCM
-# (the music corpus) in the shapes sample files take: one long sample (5 minutes), tens of
-# multi-second ones (16 of 18 s, 48 of 6 s), hundreds of short ones (357 of 0.8 s) and
-# thousands of very short ones (2,853 of 0.1 s), each decoded on 1 and 4 threads. Run by
-# hand after a build (not by CI):
+# adds, as a multiple of the 16-bit PCM it gives (the goal: 1.1 at most), and what it still
+# holds once it has ended (the goal: 1.02 at most), in the shapes sample files take, each
+# decoded on 1 and 4 threads:
+#   1        one long stereo sample (5 minutes; 50 MB of PCM, as the three below)
+#   16, 48   tens of long ones (16 of 18 s, 48 of 6 s)
+#   25x3s    tens of multi-second stereo ones (25 of 3 s; 13 MB of PCM)
+#   speech   mono speech (16 of 6 s; 8.5 MB)
+#   quiet    near-silence: the music a few steps above silence (25 of 3 s)
+#   357      hundreds of short ones (357 of 0.8 s; 50 MB)
+#   2853     thousands of very short ones (2,853 of 0.1 s; 50 MB)
+# Run by hand after a build (not by CI):
 #   bench/decode_peak.sh [build/dev] [runs] [other build]
 # With another build's folder, its bench program decodes the same files in runs interleaved
 # with this build's, and a table is printed for each: a before and after on one load. The
@@ -22,7 +28,15 @@ processors=5
 source "$(dirname "$0")/decode_rounds.sh"
 runs=$rounds
 
-samples=(1 16 48 357 2853)
+samples=(1 16 48 25x3s speech quiet 357 2853)
+# How the bench program makes each shape's file: 25 Mi values unless the frames are given.
+declare -A shapes=(
+  [1]="--samples=1" [16]="--samples=16" [48]="--samples=48"
+  [25x3s]="--samples=25 --frames=132300"
+  [speech]="--corpus=speech --samples=16 --frames=264600"
+  [quiet]="--corpus=quiet --samples=25 --frames=132300"
+  [357]="--samples=357" [2853]="--samples=2853"
+)
 threads=(1 4)
 declare -A pinning=([1]="taskset -c ${DECODE_PEAK_CORES:-1}" [4]="taskset -c ${DECODE_PEAK_CORES:-1-4}")
 declare -A benches=([this]="$bench")
@@ -36,7 +50,8 @@ fi
 # decoded: each run decodes a copy.
 mkdir "$work/run"
 for n in "${samples[@]}"; do
-  TMPDIR="$work" "$bench" --samples="$n" --make-peak-file-mb=25 > /dev/null
+  # shellcheck disable=SC2086 # the options are words
+  TMPDIR="$work" "$bench" ${shapes[$n]} --make-peak-file-mb=25 > /dev/null
   mv "$work/sorvel-bench-peak.usmp4" "$work/s$n.usmp4"
 done
 
@@ -69,6 +84,6 @@ for b in "${builds[@]}"; do
     printf '\n'
   done
 done
-echo "($runs runs each: lowest, median and highest peak, as a multiple of the 16-bit PCM; 50 MB of PCM;"
+echo "($runs runs each: lowest, median and highest peak, as a multiple of the 16-bit PCM;"
 echo " held once done: what the decode still holds when it has ended, as a multiple of the PCM, on each"
 echo " thread count: the rest of its peak is what only its units under way held)"

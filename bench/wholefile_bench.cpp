@@ -28,6 +28,8 @@
 //   sorvel_wholefile_bench --make-peak-file-mb=<n>, then [--threads=<n>] --decode-peak-file
 //                              decodes a file of about n MB in a run of its own and prints the
 //                              peak resident memory and what the decode holds once done
+//   --corpus=<c> names music (the default), speech or quiet (the music a few steps above
+//   silence)
 //   sorvel_wholefile_bench [--threads=<n>] --touch-fresh-mb=<n>
 //                              prints the wall seconds the threads take to touch n MB of fresh
 //                              memory from the codec's allocator, one byte a page: what a decode
@@ -83,21 +85,24 @@ constexpr int32_t kRate = 44100;
 int32_t g_strokes = 16;
 int32_t g_frames = 0;
 constexpr int32_t kMaxBenchZones = 255;
-constexpr int32_t kPeak = 6000; // 14-bit content with some headroom
 const SCodecFormat kFormat(4, 0, 2, 5);
 
-enum ECorpus { CORPUS_MUSIC = 0, CORPUS_SPEECH = 1 };
+enum ECorpus { CORPUS_MUSIC = 0, CORPUS_SPEECH = 1, CORPUS_QUIET = 2, CORPUS_COUNT = 3 };
 
 struct SCorpusShape {
     const char* name;
     int32_t channels;
     int32_t framesPerStroke;
     bool looped;
+    int32_t peak;  // the loudest value
 };
 
+// 14-bit content with some headroom; the quiet corpus is the music a few steps above silence,
+// as the fading tails and the room tone of recorded samples are.
 constexpr SCorpusShape kShapes[] = {
-    {"music", 2, 1 << 17, true},         // 16 x 2.97 s = 47.6 s of stereo
-    {"speech", 1, 94 * kRate / 16, false}, // 94 s of mono
+    {"music", 2, 1 << 17, true, 6000},          // 16 x 2.97 s = 47.6 s of stereo
+    {"speech", 1, 94 * kRate / 16, false, 6000}, // 94 s of mono
+    {"quiet", 2, 1 << 17, true, 12},            // as the music
 };
 
 // Notes of a few decaying partials each, a new one every quarter to half second, panned
@@ -210,7 +215,7 @@ std::unique_ptr<SSet> MakeSet(ECorpus corpus, int32_t framesPerStroke = 0, int32
     const int32_t frames = framesPerStroke != 0 ? framesPerStroke : g_frames != 0 ? g_frames : shape.framesPerStroke;
     const int32_t count = strokes != 0 ? strokes : g_strokes;
     const int64_t total = int64_t(frames) * count;
-    const std::vector<double> signal = corpus == CORPUS_MUSIC ? MusicSignal(total) : SpeechSignal(total);
+    const std::vector<double> signal = corpus == CORPUS_SPEECH ? SpeechSignal(total) : MusicSignal(total);
     double loudest = 1e-9;
     for (double value : signal)
         loudest = std::max(loudest, std::fabs(value));
@@ -229,7 +234,7 @@ std::unique_ptr<SSet> MakeSet(ECorpus corpus, int32_t framesPerStroke = 0, int32
         stream->Reserve(values);
         int32_t peak = 0;
         for (uint32_t i = 0; i < values; ++i) {
-            const int32_t value = int32_t(std::lround(signal[size_t(s) * values + i] / loudest * kPeak));
+            const int32_t value = int32_t(std::lround(signal[size_t(s) * values + i] / loudest * shape.peak));
             stream->Push(value);
             if (std::abs(value) > std::abs(peak))
                 peak = value;
@@ -300,13 +305,13 @@ int Decode(const wxString& path, int threads, SSet& into)
 
 SSet& SharedSet(ECorpus corpus)
 {
-    static std::unique_ptr<SSet> sets[2];
+    static std::unique_ptr<SSet> sets[CORPUS_COUNT];
     if (!sets[corpus])
         sets[corpus] = MakeSet(corpus);
     return *sets[corpus];
 }
 
-wxString g_sharedFiles[2];
+wxString g_sharedFiles[CORPUS_COUNT];
 
 const wxString& SharedFile(ECorpus corpus)
 {
@@ -658,13 +663,14 @@ int Golden()
     return 0;
 }
 
-// A file of about megabytes MB for the memory figure, written by one run so that the
-// decoding run's peak holds only what decoding needs.
-int MakePeakFile(int megabytes)
+// A file of megabytes Mi values (about as many MB of music), or of --frames a sample, of the
+// corpus for the memory figure, written by one run so that the decoding run's peak holds
+// only what decoding needs.
+int MakePeakFile(ECorpus corpus, int megabytes)
 {
     // The music corpus codes at about 8 bits a value.
     const int64_t values = int64_t(megabytes) * 1024 * 1024;
-    auto set = MakeSet(CORPUS_MUSIC, int32_t(values / g_strokes / 2));
+    auto set = MakeSet(corpus, g_frames != 0 ? g_frames : int32_t(values / g_strokes / kShapes[corpus].channels));
     const wxString path = wxFileName::GetTempDir() + "/sorvel-bench-peak.usmp4";
     if (Encode(*set, path, 0) != 0)
         return 1;
@@ -761,7 +767,11 @@ int main(int argc, char** argv)
     wxConsoleEventLoop loop;
     wxEventLoopActivator activate(&loop);
     const char* corpusName = Option(argc, argv, "--corpus");
-    const ECorpus corpus = corpusName && std::strcmp(corpusName, "speech") == 0 ? CORPUS_SPEECH : CORPUS_MUSIC;
+    ECorpus corpus = CORPUS_MUSIC;
+    for (const ECorpus named : {CORPUS_SPEECH, CORPUS_QUIET}) {
+        if (corpusName && std::strcmp(corpusName, kShapes[named].name) == 0)
+            corpus = named;
+    }
     if (const char* samples = Option(argc, argv, "--samples"))
         g_strokes = std::max(1, std::atoi(samples));
     if (const char* frames = Option(argc, argv, "--frames"))
@@ -782,7 +792,7 @@ int main(int argc, char** argv)
     if (Option(argc, argv, "--golden"))
         return Golden();
     if (const char* megabytes = Option(argc, argv, "--make-peak-file-mb"))
-        return MakePeakFile(std::atoi(megabytes));
+        return MakePeakFile(corpus, std::atoi(megabytes));
     if (Option(argc, argv, "--decode-peak-file"))
         return DecodePeakFile(threads);
     if (const char* megabytes = Option(argc, argv, "--touch-fresh-mb"))
