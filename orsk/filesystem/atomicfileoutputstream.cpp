@@ -39,6 +39,8 @@ const std::string& CAtomicFileOutputStream::GetTemporaryPath() const
     return m_temporary ? m_temporary->GetPath() : kNone;
 }
 
+int CAtomicFileOutputStream::GetDescriptor() const { return m_temporary ? m_temporary->GetDescriptor() : -1; }
+
 bool CAtomicFileOutputStream::Commit(bool sync)
 {
     if (!IsOk()) {

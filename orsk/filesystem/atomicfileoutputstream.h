@@ -46,6 +46,9 @@ public:
     // The native path of the temporary file, for a last fix-up before Commit; empty when
     // there is none.
     const std::string& GetTemporaryPath() const;
+    // The temporary file's descriptor, open for writing at any offset until Commit or
+    // Discard; -1 when there is none.
+    int GetDescriptor() const;
     wxFileOffset GetLength() const override;
     bool IsSeekable() const override { return true; }
 

@@ -113,11 +113,17 @@ bool ReadFully(wxFile& file, char* buffer, std::size_t size)
 CZipWriter::CZipWriter(const wxString& archivePath)
     : m_archivePath(archivePath), m_output(std::make_unique<FileSystem::CAtomicFileOutputStream>(archivePath))
 {
-    if (!m_output->IsOk())
+    if (m_output->IsOk())
+        m_behind = std::make_unique<CWriteBehind>(m_output->GetDescriptor());
+    else
         Fail(wxString::Format("The archive \"%s\" cannot be created.", archivePath));
 }
 
-CZipWriter::~CZipWriter() = default;
+CZipWriter::~CZipWriter()
+{
+    // The thread writing behind is done with the descriptor before the file goes.
+    m_behind.reset();
+}
 
 bool CZipWriter::IsOk() const { return !m_failed && m_output->IsOk(); }
 
@@ -128,23 +134,28 @@ bool CZipWriter::Fail(const wxString& error)
     m_failed = true;
     m_open = SOpen();
     m_reader.reset();
+    m_behind.reset();
     m_output->Discard();
     return false;
 }
 
+bool CZipWriter::FailFull()
+{
+    return Fail(wxString::Format("The archive \"%s\" cannot be written (the disk may be full).", m_archivePath));
+}
+
 bool CZipWriter::WriteRaw(std::uint64_t offset, const void* data, std::size_t size)
 {
-    const wxString full = wxString::Format("The archive \"%s\" cannot be written (the disk may be full).", m_archivePath);
-    if (m_position != offset && m_output->SeekO(static_cast<wxFileOffset>(offset)) != static_cast<wxFileOffset>(offset))
-        return Fail(full);
-    m_position = offset;
-    if (size == 0)
-        return true;
-    m_output->Write(data, size);
-    if (m_output->LastWrite() != size || !m_output->IsOk())
-        return Fail(full);
-    m_position = offset + size;
+    if (!m_behind || !m_behind->Write(offset, data, size))
+        return FailFull();
     return true;
+}
+
+bool CZipWriter::AwaitWrites()
+{
+    if (!IsOk())
+        return false;
+    return m_behind->Drain() || FailFull();
 }
 
 CZipWriter::EntryId CZipWriter::BeginEntry(const wxString& name) { return Begin(name, false); }
@@ -218,7 +229,7 @@ void CZipWriter::NoteCrc(std::uint64_t position, const void* data, std::size_t s
 
 std::size_t CZipWriter::ReadAt(EntryId entry, std::uint64_t position, void* data, std::size_t size)
 {
-    if (!IsOpen(entry) || position >= m_open.length)
+    if (!IsOpen(entry) || position >= m_open.length || !AwaitWrites())
         return 0;
     if (!m_reader) {
         m_reader = std::make_unique<wxFile>();
@@ -309,8 +320,8 @@ void CZipWriter::DropEntry(EntryId entry)
     if (entry == kNoEntry || m_open.id != entry)
         return;
     m_open = SOpen();
-    if (IsOk() && !m_output->Truncate(static_cast<wxFileOffset>(m_end)))
-        Fail(wxString::Format("The archive \"%s\" cannot be written (the disk may be full).", m_archivePath));
+    if (AwaitWrites() && !m_output->Truncate(static_cast<wxFileOffset>(m_end)))
+        FailFull();
 }
 
 CZipArchive::EResult CZipWriter::AddFiles(const wxArrayString& files, const wxString& baseFolder, IZip* progress)
@@ -442,11 +453,12 @@ bool CZipWriter::Commit()
         zip64 = AppendCentralEntry(directory, entry) || zip64;
     const std::uint64_t directoryOffset = m_end;
     AppendDirectoryEnd(directory, directoryOffset, m_entries.size(), zip64);
-    if (!WriteRaw(directoryOffset, directory.data(), directory.size()))
+    if (!WriteRaw(directoryOffset, directory.data(), directory.size()) || !AwaitWrites())
         return false;
     m_reader.reset();
+    m_behind.reset();
     if (!m_output->Commit())
-        return Fail(wxString::Format("The archive \"%s\" cannot be written (the disk may be full).", m_archivePath));
+        return FailFull();
     m_failed = true;  // complete: nothing more goes in
     return true;
 }

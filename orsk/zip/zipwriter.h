@@ -12,6 +12,7 @@
 #include <wx/string.h>
 
 #include "orsk/zip/ziparchive.h"
+#include "orsk/zip/writebehind.h"
 
 class wxFile;
 
@@ -34,6 +35,10 @@ namespace Orsk::Zip {
 // elsewhere. Entries are stored, named in UTF-8, marked as made on Unix, with the one-byte
 // time marker of CZipArchive; Zip64 records are written where sizes, offsets or the count
 // need them. One entry is open at a time; GUI thread only.
+//
+// The bytes reach the disk behind the calls (CWriteBehind), headers filled in at their
+// offsets without moving anything: a disk that refuses them fails the writer at a later call,
+// at AwaitWrites or at Commit at the latest, with the same error.
 class CZipWriter {
 public:
     using EntryId = std::uint64_t;
@@ -70,6 +75,10 @@ public:
     // Copies each file, named by its path relative to baseFolder (every file must lie below
     // it), with its modification time; progress is told after every block and may cancel.
     CZipArchive::EResult AddFiles(const wxArrayString& files, const wxString& baseFolder, IZip* progress);
+
+    // Waits until the disk has taken every byte handed over so far; false (the writer has
+    // failed, see GetError) when it refused one.
+    bool AwaitWrites();
 
     // Writes the directory and puts the archive in place; false (nothing in place) on failure.
     // After it the writer takes nothing more.
@@ -109,19 +118,20 @@ private:
     bool EntryCrc(std::uint32_t& crc);
     bool WriteRaw(std::uint64_t offset, const void* data, std::size_t size);
     bool Fail(const wxString& error);
+    bool FailFull();
     CZipArchive::EResult AddFile(const wxString& path, const wxString& name, std::uint64_t size,
                                  const wxDateTime& time, std::uint64_t& done, std::uint64_t total, bool last,
                                  IZip* progress);
 
     wxString m_archivePath;
     std::unique_ptr<FileSystem::CAtomicFileOutputStream> m_output;
+    std::unique_ptr<CWriteBehind> m_behind;  // while the output is open
     std::unique_ptr<wxFile> m_reader;
     std::vector<SEntry> m_entries;
     std::set<std::string> m_names;
     SOpen m_open;
     EntryId m_lastId = kNoEntry;
-    std::uint64_t m_end = 0;       // where the next entry begins
-    std::uint64_t m_position = 0;  // the output's position
+    std::uint64_t m_end = 0;  // where the next entry begins
     bool m_failed = false;
     wxString m_error;
 };

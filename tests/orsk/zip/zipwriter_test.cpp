@@ -13,6 +13,7 @@
 #include "orsk/zip/zipreader.h"
 #include "orsk/zip/zipwriter.h"
 #include "tests/orsk/zip/zipprogress.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/scratchfolder.h"
 #include "tests/support/shellcommand.h"
 
@@ -198,6 +199,36 @@ TEST(CZipWriter, AnArchiveNotCommittedLeavesThePreviousOneAndNoTemporary)
     EXPECT_FALSE(missing.IsOk());
     EXPECT_FALSE(missing.GetError().empty());
     EXPECT_EQ(missing.BeginEntry("a.bin"), CZipWriter::kNoEntry);
+}
+
+// The bytes reach the disk behind the calls: a disk that refuses them fails the writer by the
+// time it is asked to wait for them or to commit, with the disk's error, the archive at the
+// path as it was and no temporary beside it.
+TEST(CZipWriter, ADiskThatRefusesTheBytesBehindFailsTheWriterAndLeavesNothing)
+{
+    CScratchFolder scratch;
+    const wxString path = scratch.Write("old.zip", "old archive");
+    const auto before = scratch.List();
+    const std::string block(64 * 1024, 'x');
+    for (const bool awaited : {true, false}) {
+        SCOPED_TRACE(awaited ? "awaited" : "committed");
+        CZipWriter writer(path);
+        {
+            const Sorvel::Test::CFileSizeLimit full(100 * 1024);
+            const CZipWriter::EntryId entry = writer.BeginEntry("a.bin");
+            for (std::uint64_t at = 0; at < 4 * block.size() && writer.IsOk(); at += block.size())
+                WriteString(writer, entry, at, block);
+            if (awaited)
+                EXPECT_FALSE(writer.AwaitWrites());
+            else
+                writer.EndEntry(entry, kWrittenAtOddSecond);
+            EXPECT_FALSE(writer.Commit());
+        }
+        EXPECT_FALSE(writer.IsOk());
+        EXPECT_NE(writer.GetError().Find("(the disk may be full)"), wxNOT_FOUND) << writer.GetError();
+        EXPECT_EQ(ReadFile(path), "old archive");
+        EXPECT_EQ(scratch.List(), before);
+    }
 }
 
 // Past 65,534 entries the count no longer fits the classic end record: the Zip64 records carry

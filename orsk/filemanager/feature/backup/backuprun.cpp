@@ -114,10 +114,13 @@ void CBackupRun::Step()
         if (UploadForBackup() != RESULT_STARTED)
             m_host.EndRun();
         return;
-    case STATE_UPLOADING:
-        if (m_host.Aborted()) {
+    case STATE_UPLOADING: {
+        // The fetched files reach the disk behind the transfer: a disk that refused the last
+        // of them fails the run here, as one that refused an earlier one failed its fetch.
+        Zip::CZipWriter* writer = m_archive.GetWriter();
+        const bool written = writer == nullptr || writer->AwaitWrites();
+        if (m_host.Aborted() || !written) {
             // A fetch the archive refused failed for the archive's sake: its reason is the one to tell.
-            const Zip::CZipWriter* writer = m_archive.GetWriter();
             m_host.Status(wxString::Format("Backup not completed: %s",
                                            writer && !writer->IsOk() ? writer->GetError() : m_host.ErrorText()));
             m_host.EndRun();
@@ -125,6 +128,7 @@ void CBackupRun::Step()
         }
         FinishBackup();
         return;
+    }
     case STATE_IDLE:
         return;
     }
