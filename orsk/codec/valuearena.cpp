@@ -63,16 +63,8 @@ CValueArena::SBlock CValueArena::Take(size_t bytes, ELargeBlockUse use)
         m_currentBytes = kSmallRegionBytes;
     }
     if (!m_region || m_currentBytes - m_used < rounded) {
-        // No block will be cut from the rest of the region left: its pages go back, above
-        // all the part of a huge page that the last block's end brings in. A block written
-        // whole, which another thread may still be writing, has its end brought in first;
-        // one written in part may never reach its end.
-        if (m_region) {
-            if (m_lastUse == LARGE_BLOCK_WHOLE)
-                ReleasePagesBehind(m_region.get(), m_currentBytes, m_used);
-            else
-                ReleasePages(m_region.get(), m_currentBytes, m_used, m_currentBytes - m_used);
-        }
+        // No block will be cut from the rest of the region left.
+        ReleaseRest();
         // Blocks of all uses are cut from it, not all written whole.
         m_region = NewRegion(m_regionBytes, LARGE_BLOCK_IN_PART);
         m_currentBytes = m_regionBytes;
@@ -82,6 +74,28 @@ CValueArena::SBlock CValueArena::Take(size_t bytes, ELargeBlockUse use)
     m_used += rounded;
     m_lastUse = use;
     return {m_region, data};
+}
+
+void CValueArena::ReleaseRest()
+{
+    if (!m_region)
+        return;
+    // Above all the part of a huge page that the last block's end brings in. A block written
+    // whole, which another thread may still be writing, has its end brought in first; one
+    // written in part may never reach its end.
+    if (m_lastUse == LARGE_BLOCK_WHOLE)
+        ReleasePagesBehind(m_region.get(), m_currentBytes, m_used);
+    else
+        ReleasePages(m_region.get(), m_currentBytes, m_used, m_currentBytes - m_used);
+}
+
+void CValueArena::GiveBackRest()
+{
+    const std::lock_guard lock(m_mutex);
+    ReleaseRest();
+    m_region.reset();
+    m_used = 0;
+    m_currentBytes = 0;
 }
 
 CValueArena::SBlock CValueArena::TakeLent(size_t rounded)

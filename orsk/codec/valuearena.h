@@ -59,6 +59,11 @@ public:
     // front end (data when it cut none); the bytes behind that are the lender's again.
     uint8_t* Withdraw(const uint8_t* data);
 
+    // Gives back the pages of the region behind its last block, the rest of the huge page it
+    // ends in above all: for an owner that takes no more blocks, so that the blocks it gave
+    // out hold no more memory than they fill. A later Take starts a new region.
+    void GiveBackRest();
+
 private:
     struct SRecycled {
         SBlock block;
@@ -74,6 +79,8 @@ private:
 
     // A block cut from the bytes lent, when they hold one of rounded bytes; under the lock.
     SBlock TakeLent(size_t rounded);
+    // The pages of the region behind its last block go back; under the lock.
+    void ReleaseRest();
 
     static std::shared_ptr<uint8_t> NewRegion(size_t bytes, ELargeBlockUse use);
 

@@ -316,6 +316,9 @@ void CDecodeMultiThreaded::Release()
         m_pages.reset();
         m_lending = false;
     }
+    // The values hold the arena's regions beyond the run: only what they fill stays.
+    if (m_arena)
+        m_arena->GiveBackRest();
     m_arena.reset();
     m_payload.reset();
     m_units.clear();

@@ -131,6 +131,23 @@ TEST(ValueArena, TheRestOfARegionLeftBehindGoesBack)
     }
 }
 
+// An owner done taking blocks (a decode that has ended) has the rest of the region behind its
+// last block given back, the huge page that block's end brought in too, while the blocks keep
+// their bytes; a later block comes from a new region.
+TEST(ValueArena, AnOwnerDoneTakingGivesBackTheRestOfItsRegion)
+{
+    constexpr size_t kRegion = 2 * Orsk::Codec::kHugePageBytes;
+    constexpr size_t kFirst = Orsk::Codec::kHugePageBytes + 4096 * 3;
+    CValueArena arena(kRegion);
+    const CValueArena::SBlock first = arena.Take(kFirst, Orsk::Codec::LARGE_BLOCK_WHOLE);
+    std::fill_n(first.data, kFirst, uint8_t(0x5A));
+    std::fill(first.region.get() + kFirst, first.region.get() + kRegion, uint8_t(0xA5));
+    arena.GiveBackRest();
+    EXPECT_TRUE(std::all_of(first.data, first.data + kFirst, [](uint8_t b) { return b == 0x5A; }));
+    EXPECT_TRUE(std::all_of(first.region.get() + kFirst, first.region.get() + kRegion, [](uint8_t b) { return b == 0; }));
+    EXPECT_NE(arena.Take(16).region, first.region);
+}
+
 // A block larger than a region, taken to be written whole, has the short last piece of its
 // region in memory from the start, as a block of its own used whole does; taken in part, it
 // takes memory only as it is written.
