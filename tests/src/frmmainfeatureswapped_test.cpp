@@ -4,20 +4,26 @@
 // was done.
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 #include <wx/dir.h>
+#include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/listbox.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
 #include "orsk/filemanager/feature/bankdownload/bankdownloadchoice.h"
+#include "orsk/filemanager/feature/bundledialog/dlgbundledownload.h"
 #include "orsk/filemanager/feature/dialogs/bankdownload/dlgbankdownload.h"
 #include "orsk/filemanager/feature/dialogs/replace/dlgdepselect.h"
 #include "orsk/filemanager/feature/dialogs/replace/dlgreplace.h"
 #include "orsk/filemanager/icommand.h"
+#include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/view/fileview/partitionevents.h"
+#include "orsk/protocolmanager/featurehandler/featurehandler.h"
+#include "orsk/upload/dialog/dialogupload.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"
 #include "src/ipartitionpage.h"
@@ -36,6 +42,8 @@ using Orsk::FileManager::Feature::CBankDownloadChoice;
 using Orsk::FileManager::Feature::CDlgBankDownload;
 using Orsk::FileManager::Feature::CDlgDepSelect;
 using Orsk::FileManager::Feature::CDlgReplace;
+using Orsk::FileManager::Feature::BundleDialog::CDlgBundleDownload;
+using Orsk::Upload::CDialogUpload;
 using Orsk::Protocol::FileTransfer::SFileLocation;
 using Sorvel::Test::CAnswer;
 using Sorvel::Test::CExpectMessage;
@@ -136,6 +144,25 @@ protected:
         EXPECT_TRUE(Idle());
         return folder;
     }
+    // A bundle of two programs of the first instrument, written by the program itself.
+    wxString Bundle()
+    {
+        const wxString path = m_scratch.Path("bundles/Two.ub4pbundle");
+        if (wxFileName::FileExists(path))
+            return path;
+        wxFileName::Mkdir(m_scratch.Path("bundles"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        Session()->GetManager().GetFeatureHandler().UploadBundle({{m_programs, 0, 0}, {m_programs, 0, 2}},
+                                                                 Orsk::FileManager::CLocalFile::Create(path), -1);
+        EXPECT_TRUE(PumpUntil([&] { return wxFileName::FileExists(path) && Idle(); }, 20000)) << Status(0);
+        return path;
+    }
+    static std::string Contents(const wxString& path)
+    {
+        wxFile file(path);
+        wxString text;
+        file.ReadAll(&text, wxConvISO8859_1);
+        return text.ToStdString(wxConvISO8859_1);
+    }
     void SendToPage(const wxEventTypeTag<wxCommandEvent>& type, int row)
     {
         IPartitionPage* page = Frame().GetCurrentPage();
@@ -212,6 +239,40 @@ TEST_F(MainWindowFeatureSwapped, NoFeatureActsOnTheInstrumentThatTookThePlaceOfT
              PumpPending();
              wxTEST_DIALOG(Send("ID_MENUITEM_SOUND_DOWNLOAD"), BankAfterSwap(true),
                            Sorvel::Test::CExpectFolder(CBankDownloadChoice::GetFolderTitle(), folder), bankChanged());
+         }},
+        {"bundle download, in its wizard", false,
+         [&] {
+             const wxString bundle = Bundle();
+             wxTEST_DIALOG(Send("ID_MENUITEM_BUNDLE_DOWNLOAD"), Sorvel::Test::CExpectFile(bundle),
+                           CAnswer<CDlgBundleDownload>([this](CDlgBundleDownload& dialog) {
+                               SwapUnder(dialog, "swapped-bundle-wizard");
+                               dialog.Hide();
+                               return wxID_OK;
+                           }),
+                           CExpectMessage("The instrument changed before anything of the bundle was sent to it, so "
+                                          "nothing was downloaded.",
+                                          "Bundle Download Failed"));
+         }},
+        {"bundle upload, in the question whether to update the bundle", false,
+         [&] {
+             const wxString bundle = Bundle();
+             const std::string before = Contents(bundle);
+             Frame().GetCurrentPage()->SelectLocations({{m_programs, 0, 1}, {m_programs, 0, 3}});
+             PumpPending();
+             wxTEST_DIALOG(Send("ID_MENUITEM_BUNDLE_UPLOAD"), CAnswer<CDialogUpload>([](CDialogUpload& dialog) {
+                               dialog.Hide();
+                               return int(CDialogUpload::ANSWER_UPLOAD);
+                           }),
+                           Sorvel::Test::CExpectFile(bundle),
+                           CAnswer<wxMessageDialog>([this](wxMessageDialog& question) {
+                               EXPECT_EQ(question.GetCaption(), "Program Bundle Upload");
+                               SwapUnder(Frame(), "swapped-bundle-update-question");
+                               return wxID_YES;
+                           }),
+                           CExpectMessage("The instrument changed before the bundle was written, so nothing was "
+                                          "uploaded.",
+                                          "Bundle Upload Failed"));
+             EXPECT_EQ(Contents(bundle), before) << "the bundle was written again";
          }},
     };
     for (const SCase& c : cases) {

@@ -77,6 +77,7 @@ private:
     void LetEventsThrough(bool on) override { m_lettingEventsThrough = on; }
     const wxString& Gone() const override { return m_gone; }
     void ForgetGone() override { m_gone.clear(); }
+    Prompt::CSameConnection SameConnection() const override { return CFeatureBase::SameConnection(); }
 
     // A run goes on, or is being prepared.
     bool Busy() const;

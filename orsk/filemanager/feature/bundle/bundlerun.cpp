@@ -113,11 +113,13 @@ void CBundleRun::Begin(CLocalFilePtr bundle, const SFileLocation& location)
     Reset();
     m_location = location;
     m_bundleFile = std::move(bundle);
+    m_connection.emplace(m_host.SameConnection());
 }
 
 void CBundleRun::Reset()
 {
     ResetRun();
+    m_connection.reset();
     m_host.LetEventsThrough(false);
     m_host.ForgetGone();
     m_cancelRequested = false;
@@ -238,12 +240,12 @@ CBundleRun::EVerified CBundleRun::Verify(std::unique_ptr<CBundleFileTree>& tree,
 
 bool CBundleRun::EndIfGone()
 {
-    if (m_host.Gone().empty())
+    if (m_host.Gone().empty() && (!m_connection || m_connection->Holds()))
         return false;
     // Without a snapshot a rollback would abort whatever the session runs next.
     if (Manager().IsSnapshotActive())
         Manager().RollbackSnapshot();
-    const wxString text = m_host.Gone();
+    const wxString text = NothingDone();
     Fail(text, text);
     return true;
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <wx/string.h>
@@ -10,6 +11,7 @@
 #include "orsk/filemanager/feature/bundle/bundlemeta.h"
 #include "orsk/filemanager/feature/bundle/ibundlerun.h"
 #include "orsk/progress/progressanswer.h"
+#include "orsk/prompt/sameconnection.h"
 #include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/localfileptr.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
@@ -73,6 +75,9 @@ protected:
     // The members of the run's own back to those of an idle run.
     virtual void ResetRun() = 0;
     virtual wxString FailureTitle() const = 0;
+    // What the user reads when the instrument went, or was swapped for another, before the
+    // run sent or wrote anything: that nothing was done.
+    virtual wxString NothingDone() const = 0;
     // What a run that stops has changed, as paragraphs of a box; empty when nothing.
     virtual wxString DescribeStop() const { return {}; }
 
@@ -107,9 +112,9 @@ protected:
 
     // Unpacks the archive into the temporary folder and reads its meta document into tree.
     EVerified Verify(std::unique_ptr<CBundleFileTree>& tree, int& sourceBank);
-    // The instrument went while archive work or a dialog let events through: the run fails
-    // with the words of the unplug, nothing of the downloads' snapshot sent; false when it
-    // is still there.
+    // The instrument went while archive work or a dialog let events through, or another one
+    // is connected than the one the run began on: the run fails, saying that nothing was
+    // done, nothing of the downloads' snapshot sent; false when it is still there.
     bool EndIfGone();
 
     const CLocalFilePtr& BundleFile() const { return m_bundleFile; }
@@ -129,6 +134,8 @@ private:
     bool m_cancelRequested = false;
     // A file is on its way into the instrument: a cable pulled now leaves it unfinished there.
     bool m_sending = false;
+    // The instrument the run began on; none while no run goes on.
+    std::optional<Prompt::CSameConnection> m_connection;
     wxString m_failureStatus;
     wxString m_failureMessage;
 };

@@ -35,6 +35,9 @@ CBundleUploadRun::EResult CBundleUploadRun::Start(const Locations& locations, CL
     if (FileSystem::FileExists(BundleFile()->GetFullPath())) {
         if (!AcceptUpdate())
             return CBundleFeature::UPLOAD_CANCELLED;
+        // The programs to pack are places of the instrument the question was about.
+        if (EndIfGone())
+            return CBundleFeature::UPLOAD_FAILED;
         m_update = true;
     }
 

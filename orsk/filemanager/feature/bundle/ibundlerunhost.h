@@ -6,6 +6,7 @@
 
 #include "orsk/filemanager/feature/ieventgate.h"
 #include "orsk/progress/progressanswer.h"
+#include "orsk/prompt/sameconnection.h"
 #include "orsk/protocol/filetransfer/filelocation.h"
 
 namespace Orsk::Zip {
@@ -57,6 +58,9 @@ public:
     // while it is there.
     virtual const wxString& Gone() const = 0;
     virtual void ForgetGone() = 0;
+    // The connection as it is now: a run takes it as it begins, and nothing it read from
+    // the instrument holds once another one, or none, is connected.
+    virtual Prompt::CSameConnection SameConnection() const = 0;
 
 protected:
     ~IBundleRunHost() = default;

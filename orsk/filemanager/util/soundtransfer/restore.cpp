@@ -175,7 +175,11 @@ CRestore::EResult CRestore::MakeRoom(int partition, const Prompt::CSameConnectio
         return RESTORE_QUEUED;
     const Product::SPartition& model =
         LivePartition(partition) != nullptr ? ModelPartition(*m_command, partition) : Product::SPartition::GetNull();
-    if (!m_askRemovals || !m_askRemovals(m_suggested, model.GetItemNoun(), model.GetNouns().ShownPlural()))
+    const bool agreed =
+        m_askRemovals && m_askRemovals(m_suggested, model.GetItemNoun(), model.GetNouns().ShownPlural());
+    // The files offered for removal are those of the instrument the dialog opened for: once
+    // another is connected, not even the question whether to delete them is asked.
+    if (!StillConnected(connection) || !agreed)
         return RESTORE_NOT_QUEUED;
     if (!ConfirmDelete())
         return RESTORE_DECLINED;

@@ -1633,14 +1633,16 @@ TEST_F(BundleDownloadTest, AnUnplugWhileABundleIsPackedUnpackedOrAskedAboutLeave
         bool replace;
         const char* said;  // in the status and the box
     };
+    const char* const notUploaded = "The instrument changed before the bundle was written, so nothing was uploaded.";
+    const char* const notDownloaded =
+        "The instrument changed before anything of the bundle was sent to it, so nothing was downloaded.";
     const SCase cases[] = {
-        {"upload, unpacking the bundle it updates", false, true, "Verifying bundle...", false, "Not connected"},
-        {"upload, packing a new bundle", false, false, "Creating program bundle...", false, "Instrument disconnected."},
-        {"upload, packing the updated bundle", false, true, "Creating program bundle...", false,
-         "Instrument disconnected."},
-        {"download, unpacking the bundle", true, false, "Verifying bundle...", false, "Instrument disconnected."},
-        {"download, the wizard open", true, false, nullptr, false, "Instrument disconnected."},
-        {"download, asked to replace the bank", true, false, nullptr, true, "Instrument disconnected."},
+        {"upload, unpacking the bundle it updates", false, true, "Verifying bundle...", false, notUploaded},
+        {"upload, packing a new bundle", false, false, "Creating program bundle...", false, notUploaded},
+        {"upload, packing the updated bundle", false, true, "Creating program bundle...", false, notUploaded},
+        {"download, unpacking the bundle", true, false, "Verifying bundle...", false, notDownloaded},
+        {"download, the wizard open", true, false, nullptr, false, notDownloaded},
+        {"download, asked to replace the bank", true, false, nullptr, true, notDownloaded},
     };
     const auto listed = [&] {
         std::vector<std::string> names;

@@ -424,14 +424,19 @@ TEST_F(Restore, AQuestionAnsweredAfterTheInstrumentWasSwappedRestoresNothing)
     Sample(1, "Older", 4000);
     const wxString changed = "The instrument changed while the restore waited for an answer, so nothing was restored.";
     const auto swap = [&] { ++m_command.serial; };
-    m_restore.SetAskRemovals([&](const CSuggestedFileList&, const wxString&, const wxString&) {
-        swap();
-        return true;
-    });
-    m_prompt.ExpectMessage("Delete", Orsk::Prompt::ANSWER_YES);
-    m_prompt.ExpectMessage("Restore", Orsk::Prompt::ANSWER_OK);
-    EXPECT_EQ(m_restore.Restore({{"Cello", SAMPLES}}, {}, PROGRAM), CRestore::RESTORE_NOT_QUEUED);
-    EXPECT_EQ(m_prompt.GetMessages().back().text, changed);
+    // The choice of files to remove, agreed or closed: no question whether to delete them
+    // follows, only the box.
+    for (const bool agreed : {true, false}) {
+        m_restore.SetAskRemovals([&](const CSuggestedFileList&, const wxString&, const wxString&) {
+            swap();
+            return agreed;
+        });
+        const size_t asked = m_prompt.GetMessages().size();
+        m_prompt.ExpectMessage("Restore", Orsk::Prompt::ANSWER_OK);
+        EXPECT_EQ(m_restore.Restore({{"Cello", SAMPLES}}, {}, PROGRAM), CRestore::RESTORE_NOT_QUEUED);
+        ASSERT_EQ(m_prompt.GetMessages().size(), asked + 1) << "agreed " << agreed;
+        EXPECT_EQ(m_prompt.GetMessages().back().text, changed);
+    }
 
     SetFree(100000);
     m_prompt.m_onMessage = [&](const Orsk::Prompt::SMessage& message) {
