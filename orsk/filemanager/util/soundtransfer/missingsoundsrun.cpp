@@ -42,6 +42,12 @@ int CMissingSoundsRun::PartitionOf(const wxString& source) const
     return found != m_sounds.end() ? found->second.partition : -1;
 }
 
+wxString CMissingSoundsRun::NameOf(const wxString& source) const
+{
+    const auto found = m_sounds.find(source);
+    return found != m_sounds.end() ? found->second.name : wxString();
+}
+
 void CMissingSoundsRun::SetSound(const wxString& source, ESound state)
 {
     if (const auto found = m_sounds.find(source); found != m_sounds.end() && found->second.state != SOUND_FAILED)

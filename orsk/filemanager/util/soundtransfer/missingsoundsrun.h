@@ -48,6 +48,8 @@ public:
     bool Brings(const wxString& source) const { return m_sounds.count(source) != 0; }
     // The partition the sound of the address goes to; -1 for one the run does not bring.
     int PartitionOf(const wxString& source) const;
+    // The name programs use for the sound of the address; empty for one the run does not bring.
+    wxString NameOf(const wxString& source) const;
     void SetSound(const wxString& source, ESound state);
     bool HasFailed(const wxString& source) const;
     // The sound of the address did not reach the instrument, and why.

@@ -194,6 +194,12 @@ CRestore::EResult CRestore::MakeRoom(int partition, const Prompt::CSameConnectio
 wxString CRestore::SendRefusal(const wxString& source, int partition)
 {
     const wxString path = m_library->GetCachedFiles().PathOf(source);
+    // The sound must keep the name programs ask for: a name the partition cannot hold whole
+    // would come as another.
+    const CPartition* live = LivePartition(partition);
+    const std::uint32_t longest = live != nullptr ? live->GetInfo().maxNameLength : 0;
+    if (const wxString name = m_run->NameOf(source); longest > 0 && name.length() > longest)
+        return wxString::Format("its name is longer than the %u characters the instrument takes.", longest);
     // A sample the model takes only converted is checked as what the conversion makes.
     if (NeedsSampleConversion(SoundLibrary::FileNameFromUrl(source)))
         return wxString();

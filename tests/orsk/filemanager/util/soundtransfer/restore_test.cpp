@@ -270,8 +270,9 @@ TEST_F(Restore, ACachedSoundIsSentOnlyOnceTheDeletionIsDone)
 }
 
 // A sound that cannot follow the agreed delete, because its download failed, the file the
-// library sent is damaged, or it needs more room than the delete gives, leaves the sound to
-// delete where it is; one box says why the sound did not come, and the status is no success.
+// library sent is damaged, it needs more room than the delete gives or its name is longer
+// than the partition takes, leaves the sound to delete where it is; one box says why the
+// sound did not come, and the status is no success.
 TEST_F(Restore, NothingIsDeletedForASoundThatCannotFollow)
 {
     const struct {
@@ -281,11 +282,15 @@ TEST_F(Restore, NothingIsDeletedForASoundThatCannotFollow)
         {"Unserved", "\"Unserved\": the download from the Sound Library failed"},
         {"Broken", "\"Broken\": The file \"Broken.usmp4\" is not an instrument file"},
         {"Big", "\"Big\": there is no room for it on the instrument, even with the sounds agreed to be removed ("},
+        {"Warm Strings", "\"Warm Strings\": its name is longer than the 10 characters the instrument takes."},
     };
     m_fixture.ServeFile("Big.usmp4", Sound(9000));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sound);
         m_command.GetPartition(SAMPLES)->ClearFiles();
+        SPartitionInfo info = m_command.GetPartition(SAMPLES)->GetProperties();
+        info.maxNameLength = 10;
+        m_command.GetPartition(SAMPLES)->SetInfo(info);
         RestoreAfterAgreedDeletion(c.sound);
         ASSERT_TRUE(WaitIdle(m_library));
         ASSERT_TRUE(PumpUntil([&] { return m_command.listings == 1; }));
