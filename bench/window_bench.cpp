@@ -199,6 +199,9 @@ public:
     {
         for (int round = 0; round < 100; ++round) {
             Drain();
+            // What the window does when it is idle, as much of it as it asks for.
+            for (int more = 0; more < 1000 && wxTheApp->ProcessIdle(); ++more)
+                Drain();
             const int painted = m_paints;
             PumpUntil([&] { return m_paints != painted; }, kFrameWaitMs);
             bool fired = false;
