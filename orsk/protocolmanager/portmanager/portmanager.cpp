@@ -1,5 +1,7 @@
 #include "orsk/protocolmanager/portmanager/portmanager.h"
 
+#include <cerrno>
+
 #include "orsk/port/portusb.h"
 #include "orsk/port/portusbevent.h"
 #include "orsk/product/webaddress.h"
@@ -14,6 +16,7 @@
 #include "orsk/usb/usbdeviceinfo.h"
 #include "orsk/usb/usbevents.h"
 #include "orsk/usb/xusbexception.h"
+#include "tavik/port/porterror.h"
 
 namespace Orsk::ProtocolManager {
 
@@ -131,17 +134,33 @@ void CPortManager::OnPortClosed(Port::CPortUSBEvent&)
     m_owner->OnDisconnected();
 }
 
+namespace {
+
+// An error that only says the instrument went: its port closes after it, and the session, or
+// the run it stopped, tells the user in its own words, which the transport's must not
+// overwrite on the status line.
+bool TellsDeviceGone(const Tavik::Port::SPortError& error)
+{
+    return error.systemError == ENODEV || error.code == Tavik::Port::PORT_DEVICE_GONE;
+}
+
+} // namespace
+
 // The status line says what became of the connection in the user's words; the pipe or call
 // that failed is no concern of theirs.
 void CPortManager::OnPortError(Port::CPortUSBEvent& event)
 {
+    if (TellsDeviceGone(event.GetError()))
+        return;
     m_owner->SetStatusText("USB error: " + wxString::FromUTF8(Port::CPortUSB::PlainErrorText(event.GetError())));
 }
 
 void CPortManager::OnUSBError(USB::CEvent& event)
 {
-    const wxString text = Port::CPortUSB::PlainErrorText(Port::CPortUSB::ToPortError(event.GetResult()));
-    m_owner->SetStatusText("USB error: " + text);
+    const Tavik::Port::SPortError error = Port::CPortUSB::ToPortError(event.GetResult());
+    if (TellsDeviceGone(error))
+        return;
+    m_owner->SetStatusText("USB error: " + wxString::FromUTF8(Port::CPortUSB::PlainErrorText(error)));
 }
 
 void CPortManager::OnPortAccessDenied(Port::CPortUSBEventEx&)

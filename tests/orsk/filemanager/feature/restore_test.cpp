@@ -381,7 +381,9 @@ TEST_F(RestoreTest, AnUnplugInTheMiddleFailsTruthfullyAndASecondRestoreCompletes
     m_prompt.ExpectFiles("Restore", wxArrayString(1, &archive));
     ASSERT_EQ(m_manager->GetFeatureHandler().Restore(), CBackup::BACKUP_STARTED);
     ASSERT_TRUE(m_window.Await("Disconnected", 60000));
-    EXPECT_THAT(m_window.m_status[0].ToStdString(), Not(HasSubstr("completed successfully")));
+    // The last word on the status line is the run's own, not the transport's.
+    PumpPending();
+    EXPECT_EQ(m_window.m_status[0].utf8_string(), "Restore not completed: The instrument was disconnected.");
     // One box, in the user's words: the session's own boxes of the failed requests are not
     // shown besides.
     ASSERT_EQ(m_window.m_errors.size(), 1u) << "the user is told once";
