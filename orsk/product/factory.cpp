@@ -40,7 +40,9 @@ EFactoryResult CFactory::Create(const SCaps& caps, std::unique_ptr<CProductBase>
     }
     if (result != FACTORY_CREATED) {
         out.reset();
+        return result;
     }
+    out->NameSoundUsers();
     return result;
 }
 

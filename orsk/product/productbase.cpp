@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "orsk/filestream/iconvert.h"
+#include "orsk/product/epartitionid.h"
 #include "orsk/product/partition/partitionnames.h"
 #include "orsk/product/sbundlesettings.h"
 #include "orsk/product/spartition.h"
@@ -236,6 +237,17 @@ SPartition* CProductBase::FindListed(const wxString& name)
         }
     }
     return nullptr;
+}
+
+void CProductBase::NameSoundUsers()
+{
+    for (const std::unique_ptr<SPartition>& sounds : m_owned) {
+        if (!sounds->GetFlags().soundPartition || !sounds->GetNouns().GetSingularAlt().empty())
+            continue;
+        for (const std::unique_ptr<SPartition>& user : m_owned)
+            if (user->GetId() == PARTITION_PROGRAM)
+                sounds->NameUser(*user);
+    }
 }
 
 SPartition& CProductBase::AddPartition(std::unique_ptr<SPartition> partition)

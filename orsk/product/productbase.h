@@ -148,6 +148,9 @@ public:
 
     // The partitions in name order, for iteration.
     const CPartitionMap& GetPartitionMap() const { return m_partitions; }
+    // A sound partition no layout links to its users is played by the model's programs:
+    // they become its users' nouns. The factory calls it once the model is built.
+    void NameSoundUsers();
     const SCaps& GetCaps() const { return m_caps; }
     int GetContentVersion() const { return m_contentVersion; }
     wxString GetLastError() const { return m_lastError; }

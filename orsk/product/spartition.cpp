@@ -166,10 +166,12 @@ bool SPartition::AddBankEntry(SPartition& dependency, const wxString& label)
     return added;
 }
 
+void SPartition::NameUser(const SPartition& user) { m_nouns.AddUser(user.GetItemNoun()); }
+
 void SPartition::LearnDependency(SPartition& dependency)
 {
     dependency.m_flags.dependencyTarget = true;
-    dependency.m_nouns.AddUser(m_itemNoun);
+    dependency.m_nouns.AddUser(GetItemNoun());
     m_nouns.AddDependency(dependency.GetItemNoun());
 }
 

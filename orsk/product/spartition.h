@@ -154,6 +154,10 @@ public:
     // Adds one layout entry naming a partition this partition's files use; false when the
     // layout is full.
     bool AddBankEntry(SPartition& dependency, const wxString& label);
+    // A partition whose files play this partition's without a layout saying so (the
+    // programs of a model that makes no bundles): its item noun joins the second noun pair,
+    // so that texts say what plays a sound ("used by 1 program").
+    void NameUser(const SPartition& user);
 
     void SetLocationTable(const std::array<int32_t, kLocationTableSize>& table);
     // Location index to the instrument's location number; unchanged without a table, past

@@ -132,6 +132,9 @@ std::ostream& operator<<(std::ostream& out, const SModelRow& row)
     return out << row.profile;
 }
 
+// The nouns of a sound partition whose sounds the model's programs play.
+const SNouns kPlayedByPrograms = {.singularAlt = "program", .pluralAlt = "programs"};
+
 const SFlags kNativeFlags = {.acceptsAnyKind = true, .hidden = true, .dualView = true,
                              .viewOptionA = true, .categoriesSettable = true, .viewOptionD = true,
                              .compareTimes = true};
@@ -210,7 +213,8 @@ std::vector<SPartitionRow> DremoPartitions(const char* sampleKind)
         {.name = "Samp Lib", .id = 1, .noun = "sample",
          .flags = {.backedUp = true, .viewOptionB = true, .viewOptionA = true, .viewOptionD = true,
                    .soundPartition = true, .compareTimes = true},
-         .kinds = sampleKind, .checks = {0}},
+         .kinds = sampleKind, .checks = {0},
+         .nouns = kPlayedByPrograms},
         {.name = "Program", .id = 2, .noun = "program",
          .flags = {.backedUp = true, .dualView = true, .categoriesSettable = true,
                    .viewOptionD = true},
@@ -239,7 +243,8 @@ std::vector<SPartitionRow> BralloPartitions(bool multiLocationPianos, const char
                                       : SFlags{.backedUp = true, .hasLocationTable = true,
                                                .categoryBanks = true, .viewOptionD = true,
                                                .soundPartition = true},
-         .kinds = pianoKinds, .checks = {0}},
+         .kinds = pianoKinds, .checks = {0},
+         .nouns = kPlayedByPrograms},
         {.name = "Program", .id = 2, .noun = "program",
          .flags = {.backedUp = true, .dualView = true, .viewOptionD = true}, .kinds = "ubpg",
          .checks = {0}},
@@ -261,9 +266,11 @@ std::vector<SPartitionRow> Fennik3Partitions(const char* programLocations)
         {.name = "Piano", .id = 0, .noun = "piano",
          .flags = {.backedUp = true, .multiLocationFiles = true, .categoryBanks = true,
                    .viewOptionD = true, .soundPartition = true},
-         .kinds = "upno", .checks = {0}},
+         .kinds = "upno", .checks = {0},
+         .nouns = kPlayedByPrograms},
         {.name = "Samp Lib", .id = 1, .noun = "sample", .flags = kSampleLibV1V2Flags,
-         .kinds = "usmp", .checks = {0}},
+         .kinds = "usmp", .checks = {0},
+         .nouns = kPlayedByPrograms},
         {.name = "Program", .id = 2, .noun = "program",
          .flags = {.backedUp = true, .dualView = true, .categoriesSettable = true,
                    .viewOptionD = true},
@@ -429,7 +436,7 @@ std::vector<SPartitionRow> Brallo2Partitions(bool current)
                           : SFlags{.backedUp = true, .categoryBanks = true, .viewOptionD = true,
                                    .soundPartition = true},
          .kinds = current ? "upno upno" : "upno", .checks = {0},
-         .nouns = current ? SNouns{.singularAlt = "program", .pluralAlt = "programs"} : SNouns{},
+         .nouns = kPlayedByPrograms,
          .locations = "1 5 6 7"},
         current,
         {.name = "Samp Lib", .id = 1, .noun = "sample",
@@ -443,7 +450,7 @@ std::vector<SPartitionRow> Brallo2Partitions(bool current)
          .kinds = "usmp", .checks = {0},
          .nouns = current ? SNouns{.singularAlt = "program/synth program",
                                    .pluralAlt = "programs/synth programs"}
-                          : SNouns{}});
+                          : kPlayedByPrograms});
     const std::vector<int32_t> programChecks =
         current ? std::vector<int32_t>{0, 3} : std::vector<int32_t>{0};
     rows.push_back({.name = "Program", .id = 2, .noun = "program",
@@ -610,7 +617,8 @@ std::vector<SPartitionRow> LunderPartitions()
         {.name = "Piano", .id = 0, .noun = "piano",
          .flags = {.backedUp = true, .categoryBanks = true, .viewOptionD = true,
                    .soundPartition = true},
-         .kinds = "upno", .checks = {0}},
+         .kinds = "upno", .checks = {0},
+         .nouns = kPlayedByPrograms},
         Native("Pedal (Native)"),
         {.name = "Program", .id = 2, .noun = "program", .flags = kProgramFlags, .kinds = "ulpg",
          .checks = {0}},
@@ -1327,6 +1335,10 @@ TEST_P(ModelConformance, EveryPartitionHasTheNounsItsTextsNeed)
         }
         if (partition.HasBundle())
             EXPECT_EQ(partition.GetShownBundleName(), partition.GetBundleName());
+        // A sound's texts name what plays it ("used by 1 program"), also on a model that
+        // makes no bundles.
+        if (partition.GetFlags().soundPartition)
+            EXPECT_FALSE(nouns.GetSingularAlt().empty()) << "no noun for the files that use its sounds";
     }
 }
 
