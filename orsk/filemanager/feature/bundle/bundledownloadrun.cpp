@@ -124,7 +124,7 @@ bool IsRemoved(const SFileLocation& where, const std::vector<SFileLocation>& del
 } // namespace
 
 CBundleDownloadRun::CBundleDownloadRun(IBundleRunHost& host)
-    : CBundleRun(host),
+    : CBundleRun(host, "The instrument changed before anything of the bundle was sent to it, so nothing was downloaded."),
       m_plan(host.Manager(), *this, host.Services().prompt, host.Services().library),
       m_relink(host.Manager()),
       m_removals(host.Manager()),

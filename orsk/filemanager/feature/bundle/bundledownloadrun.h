@@ -74,10 +74,6 @@ private:
     void Step() override;
     void ResetRun() override;
     wxString FailureTitle() const override { return "Bundle Download Failed"; }
-    wxString NothingDone() const override
-    {
-        return "The instrument changed before anything of the bundle was sent to it, so nothing was downloaded.";
-    }
     // The files the instrument lost on the way and those of the bundle it did not receive.
     wxString DescribeStop() const override;
 

@@ -245,8 +245,7 @@ bool CBundleRun::EndIfGone()
     // Without a snapshot a rollback would abort whatever the session runs next.
     if (Manager().IsSnapshotActive())
         Manager().RollbackSnapshot();
-    const wxString text = NothingDone();
-    Fail(text, text);
+    Fail(m_nothingDone, m_nothingDone);
     return true;
 }
 

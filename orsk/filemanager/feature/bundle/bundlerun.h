@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <wx/string.h>
@@ -31,7 +32,9 @@ class IBundleRunHost;
 // its own steps between. Driven by the session's notifications and OnReady; GUI thread only.
 class CBundleRun : protected IBundleRun {
 public:
-    explicit CBundleRun(IBundleRunHost& host) : m_host(host) {}
+    // nothingDone: what the user reads when the instrument went, or was swapped for another,
+    // before the run sent or wrote anything.
+    CBundleRun(IBundleRunHost& host, wxString nothingDone) : m_host(host), m_nothingDone(std::move(nothingDone)) {}
     CBundleRun(const CBundleRun&) = delete;
     CBundleRun& operator=(const CBundleRun&) = delete;
     virtual ~CBundleRun() = default;
@@ -75,9 +78,6 @@ protected:
     // The members of the run's own back to those of an idle run.
     virtual void ResetRun() = 0;
     virtual wxString FailureTitle() const = 0;
-    // What the user reads when the instrument went, or was swapped for another, before the
-    // run sent or wrote anything: that nothing was done.
-    virtual wxString NothingDone() const = 0;
     // What a run that stops has changed, as paragraphs of a box; empty when nothing.
     virtual wxString DescribeStop() const { return {}; }
 
@@ -125,6 +125,7 @@ protected:
 
 private:
     IBundleRunHost& m_host;
+    wxString m_nothingDone;
     std::atomic<bool> m_active{false};
     CLocalFilePtr m_bundleFile;
     wxString m_bundleName;

@@ -22,7 +22,8 @@
 namespace Orsk::FileManager::Feature {
 
 CBundleUploadRun::CBundleUploadRun(IBundleRunHost& host)
-    : CBundleRun(host), m_plan(host.Manager(), *this, host.Services().prompt)
+    : CBundleRun(host, "The instrument changed before the bundle was written, so nothing was uploaded."),
+      m_plan(host.Manager(), *this, host.Services().prompt)
 {
 }
 

@@ -45,10 +45,6 @@ private:
     void Step() override;
     void ResetRun() override;
     wxString FailureTitle() const override { return "Bundle Upload Failed"; }
-    wxString NothingDone() const override
-    {
-        return "The instrument changed before the bundle was written, so nothing was uploaded.";
-    }
 
     // Whether the user lets an existing bundle of that file name be updated.
     bool AcceptUpdate();
