@@ -2,7 +2,9 @@
 // sound library, served on loopback, through the main window's Restore Partition, with the
 // unused sound the auto-delete window proposes removed to make room, and the instrument
 // compared with what it must hold at the end.
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -18,6 +20,7 @@
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "sim/contentdependencies.h"
 #include "tests/orsk/soundlibrary/libraryfixture.h"
+#include "tests/src/answerdialog.h"
 #include "tests/src/journeyfixture.h"
 #include "tests/support/clickcontrol.h"
 #include "tests/support/containerwriter.h"
@@ -212,6 +215,7 @@ protected:
         Sim::SPartitionProfile& programLib = profile.partitions[static_cast<size_t>(programs)];
         programLib.content = {program("Plays Kept", 0, "Kept Used"), program("Plays Warm", 1, "Warm Strings"),
                               program("Plays Choir", 2, "Lost Choir")};
+        m_profile = profile;
         return Connect(profile);
     }
 
@@ -266,6 +270,8 @@ protected:
     std::optional<Sorvel::Test::CEnvOverride> m_address;
     // Where the server keeps the sound it serves.
     wxString m_servedSound;
+    // The full instrument last connected, for another of its kind.
+    Sim::SInstrumentProfile m_profile;
 };
 
 } // namespace
@@ -341,4 +347,79 @@ TEST_F(MissingJourney, ADamagedDownloadDeletesNothingAndIsToldInOneBox)
 {
     m_journey = "missing-damaged";
     RestoreASoundThatCannotCome(true, "Not restored:\n\"Warm Strings\": The file \"Warm Strings.");
+}
+
+// The instrument is swapped for another holding the same files while each question of the
+// restore is open: nothing is deleted from or sent to the other, the one that went keeps
+// what it held, and one box says that nothing was restored.
+TEST_F(MissingJourney, AQuestionOpenWhileTheInstrumentIsSwappedRestoresNothing)
+{
+    using Orsk::FileManager::Util::CAutoDeleteDialog;
+    using Sorvel::Test::CAnswer;
+    std::shared_ptr<Sim::CVirtualUSBDevice> device = ConnectFullInstrument("Old Unused");
+    std::shared_ptr<Sim::CVirtualUSBDevice> gone;
+    Store goneBefore;
+    Store other;
+    const auto swap = [&] {
+        gone = device;
+        goneBefore = StoreOf(*gone);
+        m_session.Unplug(*gone);
+        m_session.Rescan();
+        ASSERT_TRUE(PumpUntil([&] { return Status(4) == "Not connected"; }));
+        device = m_session.Plug(m_profile);
+        m_session.Rescan();
+        ASSERT_TRUE(PumpUntil([&] { return Session() && Session()->IsReady() && Status(0).empty(); }, 10000));
+        other = StoreOf(*device);
+    };
+    const Sorvel::Test::CExpectMessage nothingRestored(
+        "The instrument changed while the restore waited for an answer, so nothing was restored.", "Restore");
+    const auto repair = [&] {
+        Send("ID_MENUITEM_REPAIR");
+        EXPECT_TRUE(Idle(20000));
+    };
+    const struct {
+        const char* name;
+        std::function<void()> run;  // the restore, its questions and the box that follows
+    } cases[] = {
+        {"the notice of sounds the library lacks",
+         [&] {
+             wxTEST_DIALOG(repair(), CAnswer<wxMessageDialog>([&](wxMessageDialog& notice) {
+                               EXPECT_EQ(notice.GetMessage(), kNotInLibrary);
+                               swap();
+                               return wxID_OK;
+                           }),
+                           nothingRestored);
+         }},
+        {"the choice of sounds to remove",
+         [&] {
+             wxTEST_DIALOG(repair(), CExpectNotice(kNotInLibrary), CAnswer<CAutoDeleteDialog>([&](CAutoDeleteDialog& dialog) {
+                               Sorvel::Test::ClickControl(dialog, Orsk::FileManager::Util::CAutoDeletePage::ID_OPTION_AUTOMATIC);
+                               EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&dialog, "swapped-restore-auto-delete").empty());
+                               swap();
+                               dialog.Hide();
+                               return wxID_OK;
+                           }),
+                           nothingRestored);
+         }},
+        {"the question whether to delete them",
+         [&] {
+             wxTEST_DIALOG(repair(), CExpectNotice(kNotInLibrary), CAnswerAutoDelete(),
+                           CAnswer<wxMessageDialog>([&](wxMessageDialog& question) {
+                               EXPECT_EQ(question.GetCaption(), "Delete");
+                               swap();
+                               return wxID_YES;
+                           }),
+                           nothingRestored);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowPartition("Program");
+        gone.reset();
+        c.run();
+        ASSERT_TRUE(Idle(20000));
+        ASSERT_TRUE(gone) << "the question never came";
+        EXPECT_EQ(StoreDifferences(other, StoreOf(*device)), "");
+        EXPECT_EQ(StoreDifferences(goneBefore, StoreOf(*gone)), "");
+    }
 }

@@ -1,31 +1,15 @@
 #pragma once
 
-#include <functional>
-#include <utility>
-
 #include <gtest/gtest.h>
-#include <wx/testing.h>
 #include <wx/weakref.h>
 
 #include "src/ipartitionpage.h"
+#include "tests/src/answerdialog.h"
 #include "tests/src/mainwindowonprograms.h"
 #include "tests/support/instrumentsnapshot.h"
 #include "tests/support/windowtest.h"
 
 namespace Sorvel::Test {
-
-// A modal dialog or chooser: what the user does in it, then the answer.
-template <typename T>
-class CAnswer : public wxExpectModalBase<T, CAnswer<T>> {
-public:
-    explicit CAnswer(std::function<int(T&)> answer) : m_answer(std::move(answer)) {}
-
-protected:
-    int OnInvoked(T* dialog) const override { return m_answer(*dialog); }
-
-private:
-    std::function<int(T&)> m_answer;
-};
 
 // The main window on a Brallo 4's programs, whose instrument a test swaps for another of the
 // model while a question is open.

@@ -149,7 +149,10 @@ CRestore::EResult CRestore::Restore(const Missing& missing, const std::set<SFile
     m_run = std::make_unique<CMissingSoundsRun>(EndCheck::CInstrumentState::Read(*m_command));
     for (const wxString& name : notFound)
         m_run->NotInLibrary(name);
-    if (const EResult room = MakeRoom(partition, connection); room != RESTORE_QUEUED) {
+    m_asking = true;
+    const EResult room = MakeRoom(partition, connection);
+    m_asking = false;
+    if (room != RESTORE_QUEUED) {
         m_run.reset();
         return room;
     }
@@ -550,7 +553,7 @@ void CRestore::OnDownloadFailed(const wxString& source)
 
 void CRestore::OnSessionState(ICallback::EState state, const wxString& text)
 {
-    if (!m_run)
+    if (!m_run || (m_asking && state == ICallback::STATE_DISCONNECTED))
         return;
     switch (state) {
     case ICallback::STATE_BUSY:

@@ -161,6 +161,9 @@ private:
     // The deletes the user agreed to, made only once every sound is there to follow them.
     std::vector<SSuggestedFile> m_room;
     std::unique_ptr<CMissingSoundsRun> m_run;
+    // The run is made but its questions are still open: an unplug meanwhile ends nothing
+    // queued, and the answer is refused once it comes.
+    bool m_asking = false;
     CTranscodeHelper m_transcode;
     // Last: it goes first, so that no download reaches a half-destroyed restorer.
     CTransferHelper m_transfer;
