@@ -241,6 +241,28 @@ TEST_F(Replace, ADialogOpenWhileTheInstrumentIsSwappedSendsNothingToTheOtherAndS
     }
 }
 
+// The same swap while the substitute asks whether the file replaces the instrument's other
+// sound of its name: the answer is refused in one box, and nothing is deleted or sent.
+TEST_F(Replace, TheQuestionAboutASoundOfTheSameNameAnsweredAfterASwapReplacesNothing)
+{
+    std::set<std::string> other;
+    m_prompt.m_onMessage = [&](const Orsk::Prompt::SMessage& message) {
+        if (message.caption != "Substitute")
+            return;
+        Switch(Profile(ModelKey(), [this](Sim::SInstrumentProfile& profile) { Fill(profile); }));
+        other = Described(*m_device);
+    };
+    m_prompt.ExpectMessage("Substitute", Orsk::Prompt::ANSWER_YES);
+    m_manager->GetFeatureHandler().ReplaceWithFile({piano, 0, 0}, LocalPiano("Upright"));
+    m_prompt.m_onMessage = nullptr;
+    ASSERT_TRUE(AwaitIdle()) << Status();
+    ASSERT_EQ(m_window.m_errors.size(), 1u) << Status();
+    EXPECT_EQ(m_window.m_errors.front().first,
+              "The instrument changed while the question was open, so nothing was replaced.");
+    EXPECT_EQ(m_window.m_errors.front().second, "Substitute");
+    EXPECT_EQ(Described(*m_device), other);
+}
+
 namespace {
 
 // The grand takes a mebibyte, and a filler every block left: the piano partition has no
