@@ -144,7 +144,7 @@ private:
                 continue;
             }
             const std::optional<SFileLocation> found =
-                index < actual.entries.size() ? m_actual.Find(actual.entries[index]) : std::nullopt;
+                index < actual.entries.size() ? m_actual.Plays(actual.entries[index]) : std::nullopt;
             if (play.play == SExpectedPlay::PLAY_NOTHING) {
                 if (found)
                     m_result.Add({DIFFERENCE_PLAYS_OTHER, place,
@@ -180,7 +180,7 @@ private:
             const SDepSpec& entry = actual.entries[index];
             if (!CInstrumentState::IsDependency(entry))
                 continue;
-            if (const std::optional<SFileLocation> found = m_actual.Find(entry))
+            if (const std::optional<SFileLocation> found = m_actual.Plays(entry))
                 m_result.Add({DIFFERENCE_PLAYS_OTHER, place,
                               who + wxS(" now also plays ") + m_words.File(*found, m_actual.At(*found)->name) +
                                   wxS(", which it must not.")});

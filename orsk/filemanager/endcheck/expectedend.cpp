@@ -17,7 +17,7 @@ CExpectedEnd::CExpectedEnd(const CInstrumentState& before) : m_before(before)
             SReach reach;
             reach.entry = entry;
             if (CInstrumentState::IsDependency(entry)) {
-                const std::optional<SFileLocation> found = before.Find(entry);
+                const std::optional<SFileLocation> found = before.Plays(entry);
                 reach.kind = found ? SReach::REACH_FILE : SReach::REACH_AS_FOUND;
                 if (found)
                     reach.file = m_byPlace.at(*found);

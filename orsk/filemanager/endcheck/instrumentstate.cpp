@@ -102,6 +102,11 @@ std::optional<CInstrumentState::SFileLocation> CInstrumentState::Find(const SDep
     return found == m_firstOfName.end() ? std::nullopt : std::optional(found->second);
 }
 
+std::optional<CInstrumentState::SFileLocation> CInstrumentState::Plays(const SDepSpec& entry) const
+{
+    return entry.status == SDepSpec::STATUS_MISSING ? std::nullopt : Find(entry);
+}
+
 bool CInstrumentState::IsDependency(const SDepSpec& entry)
 {
     return (entry.status == SDepSpec::STATUS_PRESENT || entry.status == SDepSpec::STATUS_MISSING) &&

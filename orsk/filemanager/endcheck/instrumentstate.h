@@ -49,6 +49,10 @@ public:
     const SListedFile* At(const SFileLocation& place) const;
     // The place of the file the entry finds; none where it finds none.
     std::optional<SFileLocation> Find(const SDepSpec& entry) const;
+    // The place of the file the program plays for the entry as the instrument lists it: none
+    // where the instrument reports the entry missing, whatever the listing holds under its
+    // name or at its place (the instrument did not take that file for it).
+    std::optional<SFileLocation> Plays(const SDepSpec& entry) const;
 
     // Whether an entry names a dependency at all (present or missing), by place or by name.
     static bool IsDependency(const SDepSpec& entry);

@@ -195,6 +195,13 @@ const SCase kCases[] = {
      "Program \"Jazz\" now plays the piano \"Grand\" in Bank A 1 instead of \"Upright\" in Bank A 2."},
     {"a missing sound downloaded: the program plays it", [](CExpectedEnd& end) { end.Add(Sound(kB, 2, "Gone", 5)); },
      [](Files& files) { files[kFreeB] = Sound(kB, 2, "Gone", 5); }, {}, ""},
+    {"a missing sound downloaded that the instrument still tells the program lacks",
+     [](CExpectedEnd& end) { end.Add(Sound(kB, 2, "Gone", 5)); },
+     [](Files& files) {
+         files[kFreeB] = Sound(kB, 2, "Gone", 5);
+         files.at({kProgram, kA, 2}).entries[1].status = SDepSpec::STATUS_MISSING;
+     },
+     {DIFFERENCE_PLAYS_NOTHING}, "Program \"Pop\" now plays nothing"},
     {"a missing sound not downloaded", [](CExpectedEnd& end) { end.Add(Sound(kB, 2, "Gone", 5)); }, [](Files&) {},
      {DIFFERENCE_FILE_MISSING, DIFFERENCE_PLAYS_NOTHING}, "The piano \"Gone\" in Bank B 3 is not there."},
     {"a program that must play nothing now plays", [](CExpectedEnd& end) { end.SetPlays(kJazz, 0, std::nullopt); },
