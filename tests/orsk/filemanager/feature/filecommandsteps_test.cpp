@@ -81,16 +81,34 @@ struct SLosses {
 SLosses Lost(const Places& before, const Places& after)
 {
     SLosses losses;
-    std::multiset<std::string> held;
-    for (const auto& [place, file] : after)
-        held.insert(Identity(file.self));
+    // A file is kept where it stayed, else where it went under its name, else renamed: two
+    // files of the same bytes under other names are never taken for each other first.
+    std::set<std::string> taken;
+    std::vector<const SPlayedFile*> unmatched;
     for (const auto& [place, file] : before) {
-        const auto kept = held.find(Identity(file.self));
-        if (kept == held.end())
-            losses.files.insert(file.name);
+        const auto now = after.find(place);
+        if (now != after.end() && now->second.self == file.self)
+            taken.insert(place);
         else
-            held.erase(kept);
+            unmatched.push_back(&file);
     }
+    const auto takeFirst = [&](const SPlayedFile& file, const auto& same) {
+        for (const auto& [place, candidate] : after)
+            if (taken.count(place) == 0 && same(candidate, file)) {
+                taken.insert(place);
+                return true;
+            }
+        return false;
+    };
+    std::vector<const SPlayedFile*> renamed;
+    for (const SPlayedFile* file : unmatched)
+        if (!takeFirst(*file, [](const SPlayedFile& a, const SPlayedFile& b) { return a.self == b.self; }))
+            renamed.push_back(file);
+    for (const SPlayedFile* file : renamed)
+        if (!takeFirst(*file, [](const SPlayedFile& a, const SPlayedFile& b) {
+                return Identity(a.self) == Identity(b.self);
+            }))
+            losses.files.insert(file->name);
     for (const auto& [place, file] : before) {
         const auto now = after.find(place);
         if (now == after.end() || Identity(now->second.self) != Identity(file.self))
