@@ -602,9 +602,11 @@ void CRestore::OnSessionIdle()
     case CMissingSoundsRun::PHASE_LISTING:
         // A ready heard before the listing started comes here while it runs: the end is
         // read once the listing is done, or programs would still be told to lack the sounds.
-        fprintf(stderr, "DEBUG listing idle ready=%d\n", int(m_command->IsReady()));
         if (m_command != nullptr && m_command->IsReady())
             FinishRun();
+        break;
+    case CMissingSoundsRun::PHASE_LISTING_QUEUED:
+        // The session's ready before the asked listing starts ends nothing: the listing comes.
         break;
     }
 }
