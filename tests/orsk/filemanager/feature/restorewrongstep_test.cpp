@@ -60,7 +60,7 @@ public:
             live->GetInfo().HasFlag(SPartitionInfo::FLAG_DEPENDENCIES))
             return m_session.Download(target, files, replace);
         const Orsk::FileManager::CLocalFilePtr file = *files.begin();
-        m_spoiled = Orsk::FileManager::Util::DownloadName(file->GetName());
+        m_spoiled = Orsk::FileManager::Util::DownloadName(file->GetName(), !live->HasUniqueNames());
         switch (*m_armed) {
         case WRONG_DROPPED: return RESULT_SUCCESS;
         case WRONG_MISPLACED: {
