@@ -68,8 +68,6 @@ bool CInstrumentTransfers::SubstituteOnInstrument(const SFileLocation& target, c
     if (command == nullptr || !m_services.cachedFiles.IsCached(url))
         return false;
     const FileManager::CLocalFilePtr file = FileManager::CLocalFile::Create(m_services.cachedFiles.PathOf(url));
-    // The questions of the substitute name the item the user chose, not only its file.
-    file->SetItemName(m_services.catalogue.GetDisplayName(url));
     m_services.downloads.SetStatus(url, DOWNLOAD_QUEUED, -1);
     manager->ReplaceWithFile(target, file);
     return true;

@@ -5,13 +5,11 @@
 
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
-#include "orsk/filemanager/util/transfercheck/samesound.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/epartitionid.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
 #include "orsk/protocol/filetransfer/file.h"
-#include "orsk/soundlibrary/cachedfiles.h"
 #include "orsk/soundlibrary/catalogue.h"
 #include "orsk/soundlibrary/downloadstatus.h"
 #include "orsk/soundlibrary/filenamefromurl.h"
@@ -40,8 +38,8 @@ FileManager::ICommandEx* CommandOf(const IManagerSource& source)
 
 } // namespace
 
-CSoundMatcher::CSoundMatcher(const CCatalogue& catalogue, const CCachedFiles& cached, const IManagerSource& manager)
-    : m_catalogue(catalogue), m_cached(cached), m_manager(manager)
+CSoundMatcher::CSoundMatcher(const CCatalogue& catalogue, const IManagerSource& manager)
+    : m_catalogue(catalogue), m_manager(manager)
 {
 }
 
@@ -71,9 +69,8 @@ CSoundMatcher::EIdentify CSoundMatcher::IdentifyHash(wxString& name, std::uint32
         if (item.m_files.empty() || !m_catalogue.IsItemSupported(productId, kind, item.m_version))
             continue;
         url = item.m_files.front().m_url;
-        // The instrument's sound goes by the name it has there, whatever its bytes.
         for (const SLibraryFile& file : item.m_files)
-            if (FindByName(file.m_url) != nullptr) {
+            if (IsOnInstrument(file.m_url)) {
                 url = file.m_url;
                 break;
             }
@@ -125,8 +122,7 @@ int CSoundMatcher::GetPartitionForFile(const wxString& fileName) const
     return learned != m_extensionPartitions.end() && learned->second < count ? learned->second : -1;
 }
 
-const Protocol::FileTransfer::CFile* CSoundMatcher::FindByName(const wxString& url,
-                                                               const FileManager::CPartition** where) const
+const Protocol::FileTransfer::CFile* CSoundMatcher::FindOnInstrument(const wxString& url) const
 {
     FileManager::ICommandEx* command = CommandOf(m_manager);
     if (command == nullptr)
@@ -139,27 +135,12 @@ const Protocol::FileTransfer::CFile* CSoundMatcher::FindByName(const wxString& u
     Protocol::FileTransfer::CFile* file = nullptr;
     if (live == nullptr || live->FindFileByName(base, file, false) != FileManager::CPartition::PARTITION_DONE)
         return nullptr;
-    if (where != nullptr)
-        *where = live;
     return file;
-}
-
-const Protocol::FileTransfer::CFile* CSoundMatcher::FindOnInstrument(const wxString& url) const
-{
-    const FileManager::CPartition* live = nullptr;
-    const Protocol::FileTransfer::CFile* file = FindByName(url, &live);
-    if (file == nullptr)
-        return nullptr;
-    return FileManager::Util::CompareHeldFile(*live, *file, m_cached.PathOf(url)) == FileManager::Util::SOUND_SAME
-               ? file
-               : nullptr;
 }
 
 const Protocol::FileTransfer::CFile* CSoundMatcher::FindEntryOnInstrument(const SDownloadStatus& entry) const
 {
-    // The entry is a transfer of this program's: the file of its name is the one on its way,
-    // whose bytes are known only once it has arrived.
-    if (const Protocol::FileTransfer::CFile* file = FindByName(entry.m_url))
+    if (const Protocol::FileTransfer::CFile* file = FindOnInstrument(entry.m_url))
         return file;
     FileManager::ICommandEx* command = CommandOf(m_manager);
     if (command == nullptr || !entry.m_url.StartsWith(kDroppedFilePrefix) || entry.m_displayName.empty())

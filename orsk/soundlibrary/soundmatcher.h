@@ -11,13 +11,9 @@
 namespace Orsk::Protocol::FileTransfer {
 class CFile;
 }
-namespace Orsk::FileManager {
-class CPartition;
-}
 
 namespace Orsk::SoundLibrary {
 
-class CCachedFiles;
 class CCatalogue;
 class IManagerSource;
 struct SDownloadStatus;
@@ -36,7 +32,7 @@ public:
         NOT_SUPPORTED = 3,    // the library has it, for no version the product takes
     };
 
-    CSoundMatcher(const CCatalogue& catalogue, const CCachedFiles& cached, const IManagerSource& manager);
+    CSoundMatcher(const CCatalogue& catalogue, const IManagerSource& manager);
 
     CSoundMatcher(const CSoundMatcher&) = delete;
     CSoundMatcher& operator=(const CSoundMatcher&) = delete;
@@ -52,13 +48,10 @@ public:
     int GetPartitionForFile(const wxString& fileName) const;
     // A dropped file of the extension (without the point) went into the partition.
     void LearnPartition(const wxString& extension, int partition);
-    // The instrument's file of the URL's name in its partition that is known to be the library
-    // file (see Util::CompareHeldFile): a file of that name that is another sound, or one
-    // whose content cannot be told, is not it. Null without an instrument.
+    // The instrument's file of the URL's name in its partition; null without an instrument.
     const Protocol::FileTransfer::CFile* FindOnInstrument(const wxString& url) const;
-    // The instrument's file of a download list entry, a transfer of this program's: by its
-    // URL's name, and a file dropped from the computer by the name its content gives it as
-    // well.
+    // The instrument's file of a download list entry: by its URL's name, and a file dropped
+    // from the computer by the name its content gives it as well.
     const Protocol::FileTransfer::CFile* FindEntryOnInstrument(const SDownloadStatus& entry) const;
     bool IsOnInstrument(const wxString& url) const { return FindOnInstrument(url) != nullptr; }
     // Whether the instrument holds an older version of the URL's sound.
@@ -67,12 +60,7 @@ public:
     wxString NameOnInstrument(const Protocol::FileTransfer::SFileLocation& location) const;
 
 private:
-    // The instrument's file of the URL's name, whatever it holds, and its partition.
-    const Protocol::FileTransfer::CFile* FindByName(const wxString& url,
-                                                    const FileManager::CPartition** where = nullptr) const;
-
     const CCatalogue& m_catalogue;
-    const CCachedFiles& m_cached;
     const IManagerSource& m_manager;
     mutable std::mutex m_mutex;
     // The partition that took each extension of a dropped file (without the point).
