@@ -20,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/soundbanksprofile.h"
 #include "orsk/filemanager/feature/backup/backup.h"
 #include "orsk/filesystem/filesystem.h"
 #include "sim/instrumentprofile.h"
@@ -28,40 +29,11 @@
 
 namespace {
 
-constexpr int kBanks = 32;
-
 double ThreadSeconds()
 {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-// The sample library holds the sounds in 32 banks; nothing else holds files.
-void Sounds(Sim::SInstrumentProfile& profile, int files, uint32_t fileSize)
-{
-    const uint64_t bytes = uint64_t(files) * fileSize;
-    const int perBank = (files + kBanks - 1) / kBanks;
-    for (Sim::SPartitionProfile& partition : profile.partitions) {
-        partition.content.clear();
-        if (partition.name != "Samp Lib")
-            continue;
-        partition.banks.clear();
-        for (int b = 0; b < kBanks; ++b)
-            partition.banks.push_back({"B" + std::to_string(b), static_cast<uint32_t>(perBank)});
-        partition.blockCount = 8192 * static_cast<uint32_t>((bytes + 99999999) / 100000000);
-        for (int i = 0; i < files; ++i) {
-            Sim::SPlacedFile placed;
-            placed.key = {i / perBank, i % perBank};
-            placed.file.name = "Sound " + std::to_string(i);
-            placed.file.typeCode = 0x75736D70;  // "usmp"
-            placed.file.fileVersion = 100;
-            placed.file.time = 1700000000u;
-            placed.file.data = Sorvel::Test::SoundData(fileSize, static_cast<uint32_t>(i));
-            placed.file.size = static_cast<uint32_t>(placed.file.data.size());
-            partition.content.push_back(std::move(placed));
-        }
-    }
 }
 
 // Seconds the disk takes to write bytes into a new file at path in blocks of 1 MiB and flush
@@ -99,7 +71,7 @@ void BM_BackupOfSounds(benchmark::State& state)
     const auto fileSize = static_cast<uint32_t>(state.range(1) * 1000);
     const double mb = files * static_cast<double>(fileSize) / 1e6;
     CBench session;
-    session.Start("brallo4", [files, fileSize](Sim::SInstrumentProfile& profile) { Sounds(profile, files, fileSize); });
+    session.Start("brallo4", [files, fileSize](Sim::SInstrumentProfile& profile) { SoundBanks(profile, files, fileSize, 450); });
     const wxString folder = session.m_scratch.Path("backups");
     Orsk::FileSystem::MakeDir(folder);
     int run = 0;

@@ -7,6 +7,9 @@
 #   backup       sorvel_backup_bench: MB/s of a backup against the disk's own write + fsync of
 #                the archive's bytes (of_disk, the goal: 0.6 at least), and the window
 #                thread's CPU time
+#   restore      sorvel_restore_bench: MB/s of a restore of 200 MB in 2,000 files against the
+#                backup of the same files in the same round (of_backup, the goal: 1 at least),
+#                and the window thread's CPU time per file (the goal: 0.2 ms at most)
 #   CRC-16       sorvel_bench: the transfer's CRC-16 each way this processor has
 #   memory       bench/decode_peak.sh: a decode's peak and what it holds afterwards, as
 #                multiples of the PCM, on every file shape (the goals: 1.1 and 1.02 at most)
@@ -19,7 +22,7 @@ set -euo pipefail
 build=${1:-build/test}
 rounds=${2:-5}
 here=$(dirname "$0")
-for program in sorvel_backup_bench sorvel_bench sorvel_wholefile_bench; do
+for program in sorvel_backup_bench sorvel_restore_bench sorvel_bench sorvel_wholefile_bench; do
   [ -x "$build/bench/$program" ] || { echo "build $build/bench/$program first" >&2; exit 1; }
 done
 
@@ -27,6 +30,9 @@ section() { printf '\n== %s (%s)\n' "$1" "$(uptime | sed 's/.*load average/load 
 
 section "backup against the disk"
 "$build/bench/sorvel_backup_bench" --benchmark_counters_tabular=true 2>/dev/null | grep -E '^(Benchmark|BM_)'
+section "restore against the backup"
+"$build/bench/sorvel_restore_bench" --benchmark_filter=AgainstBackup --benchmark_counters_tabular=true 2>/dev/null |
+  grep -E '^(Benchmark|BM_)'
 section "the transfer's CRC-16"
 "$build/bench/sorvel_bench" --benchmark_filter='Crc16' 2>/dev/null | grep -E '^(Benchmark|Crc16)'
 section "decode memory"

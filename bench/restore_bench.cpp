@@ -1,15 +1,26 @@
-// Restores of an instrument that reports no CRCs (a fourth Lunder) holding 200 sounds, through
-// the real session and backup feature on the virtual USB bus: the restore of its own backup,
-// which reads every sound of the backup's name and size back to compare its bytes and sends
-// nothing, against the restore of that backup into the instrument emptied, which sends every
-// sound. The seconds of each and the MB/s, so that the reads' cost stands beside the sends
-// they spare.
+// Restores through the real session and backup feature on the virtual USB bus.
+//
+// An instrument that reports no CRCs (a fourth Lunder) holding 200 sounds: the restore of its
+// own backup, which reads every sound of the backup's name and size back to compare its bytes
+// and sends nothing, against the restore of that backup into the instrument emptied, which
+// sends every sound. The seconds of each and the MB/s, so that the reads' cost stands beside
+// the sends they spare.
+//
+// 2,000 sounds of 100 kB (200 MB) restored into the instrument emptied, beside the backup of
+// the same sounds timed in the same round: the restore's MB/s against the backup's (the goal:
+// at least 1, the median of the rounds), and the window thread's CPU time per file (the goal:
+// at most 0.2 ms; the virtual instrument answers on that thread too, so part of it is the
+// instrument's).
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/soundbanksprofile.h"
 #include "orsk/filesystem/filesystem.h"
 #include "sim/instrumentcontent.h"
 #include "sim/instrumentprofile.h"
@@ -107,6 +118,77 @@ void BM_RestoreUpToDateWithoutCRCs(benchmark::State& state) { Restore(state, fal
 // Every sound sent.
 void BM_RestoreIntoEmptyInstrument(benchmark::State& state) { Restore(state, true); }
 
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+void BM_RestoreOfSoundsAgainstBackup(benchmark::State& state)
+{
+    const int files = static_cast<int>(state.range(0));
+    const auto fileSize = static_cast<uint32_t>(state.range(1) * 1000);
+    const double mb = files * static_cast<double>(fileSize) / 1e6;
+    const auto sounds = [files, fileSize](Sim::SInstrumentProfile& profile) { SoundBanks(profile, files, fileSize, 350); };
+    CBench session;
+    session.Start("lunder4", sounds);
+    const Sim::SInstrumentProfile full = CBench::Profile("lunder4", sounds);
+    Sim::SInstrumentProfile emptied = full;
+    for (Sim::SPartitionProfile& partition : emptied.partitions)
+        partition.content.clear();
+    const wxString folder = session.m_scratch.Path("backups");
+    Orsk::FileSystem::MakeDir(folder);
+    int run = 0;
+    double restoreWall = 0;
+    double backupWall = 0;
+    double cpu = 0;
+    std::vector<double> ofBackup;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const wxString archive = folder + wxString::Format("/Run%d.", ++run) + session.Extension();
+        if (run > 1)
+            session.Switch(full);
+        auto start = std::chrono::steady_clock::now();
+        const std::string backedUp = session.RunBackup(archive);
+        const double backup = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (backedUp != "Backup completed successfully.") {
+            state.SkipWithError(backedUp.c_str());
+            break;
+        }
+        session.Switch(emptied);
+        state.ResumeTiming();
+        const double startCpu = ThreadSeconds();
+        start = std::chrono::steady_clock::now();
+        const std::string restored = session.RunRestore(archive);
+        const double restore = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpu += ThreadSeconds() - startCpu;
+        if (restored != "Restore completed successfully.") {
+            state.SkipWithError(restored.c_str());
+            break;
+        }
+        restoreWall += restore;
+        backupWall += backup;
+        ofBackup.push_back(backup / restore);
+        Orsk::FileSystem::RemoveFile(archive);
+    }
+    const int runs = std::max(static_cast<int>(ofBackup.size()), 1);
+    state.counters["MB"] = mb;
+    state.counters["MB_per_s"] = mb * runs / std::max(restoreWall, 1e-9);
+    state.counters["backup_MB_per_s"] = mb * runs / std::max(backupWall, 1e-9);
+    // The restore's pace against the backup's within each round (a shared machine changes
+    // pace from one minute to the next): the median.
+    std::sort(ofBackup.begin(), ofBackup.end());
+    state.counters["of_backup"] = ofBackup.empty() ? 0 : ofBackup[ofBackup.size() / 2];
+    state.counters["GUI_CPU_ms_per_file"] = cpu * 1000 / files / runs;
+}
+
+BENCHMARK(BM_RestoreOfSoundsAgainstBackup)
+    ->ArgNames({"files", "kB"})
+    ->Args({2000, 100})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(3)
+    ->UseRealTime();
 BENCHMARK(BM_RestoreUpToDateWithoutCRCs)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_RestoreIntoEmptyInstrument)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
 
