@@ -147,6 +147,8 @@ public:
     virtual void BuildPartitionViews() = 0;
     // The live contents of a partition changed.
     virtual void OnPartitionUpdated(int partition) = 0;
+    // The instrument took the computer's file at path whole, under whatever name it gave it.
+    virtual void OnFileArrived(const wxString& path) = 0;
     // The result of a partition's content check, with the check's text.
     virtual void OnPartitionContentCheck(int partition, EContentCheck state, const wxString& message) = 0;
     // Every page selects the listed locations of its partition.

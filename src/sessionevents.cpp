@@ -10,6 +10,7 @@
 #include "orsk/filemanager/view/fileview/inspector.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
+#include "orsk/soundlibrary/instrumenttransfers.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "orsk/util/util.h"
 #include "src/commandline/startupoptions.h"
@@ -80,6 +81,14 @@ void CSessionEvents::OnPartitionUpdated(int partition)
     });
     if (IPartitionPage* current = m_host.GetCurrentPage(); current && m_panes.GetInspector()->IsShown())
         m_panes.RefreshInspectorSoon();
+}
+
+// The Downloads pane learns of each file sent that it arrived, whatever name the instrument
+// gave it, where a look-up by the file's own name would call it lost.
+void CSessionEvents::OnFileArrived(const wxString& path)
+{
+    if (Orsk::SoundLibrary::CSoundLibrary* library = m_host.GetSoundLibrary())
+        library->GetTransfers().OnFileArrived(path);
 }
 
 void CSessionEvents::OnPartitionContentCheck(int partition, EContentCheck state, const wxString& message)

@@ -23,6 +23,7 @@ public:
 
     void BuildPartitionViews() override;
     void OnPartitionUpdated(int partition) override;
+    void OnFileArrived(const wxString& path) override;
     void OnPartitionContentCheck(int partition, EContentCheck state, const wxString& message) override;
     void SelectFiles(const std::vector<Orsk::Protocol::FileTransfer::SFileLocation>& locations) override;
     void ShowPartition(int partition, int bank) override;

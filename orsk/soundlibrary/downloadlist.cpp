@@ -89,6 +89,29 @@ void CDownloadList::AddOrReplace(const SDownloadStatus& entry)
     m_entries.push_back(entry);
 }
 
+void CDownloadList::SetLocalPath(const wxString& url, const wxString& path)
+{
+    std::lock_guard lock(m_mutex);
+    for (SDownloadStatus& entry : m_entries)
+        if (entry.m_url == url)
+            entry.m_localPath = path;
+}
+
+bool CDownloadList::MarkArrived(const std::function<bool(const SDownloadStatus& entry)>& sent)
+{
+    std::lock_guard lock(m_mutex);
+    bool any = false;
+    for (SDownloadStatus& entry : m_entries) {
+        if (!IsOnItsWay(entry.m_state) || !sent(entry))
+            continue;
+        entry.m_state = DOWNLOAD_TRANSFERRED;
+        entry.m_done = entry.m_size;
+        entry.m_reason.clear();
+        any = true;
+    }
+    return any;
+}
+
 void CDownloadList::Clear(int mode)
 {
     std::lock_guard lock(m_mutex);

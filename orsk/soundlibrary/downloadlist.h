@@ -40,6 +40,11 @@ public:
     // The entry at the end of the list, replacing the one of its URL, or of its display name
     // where either is a dropped local file.
     void AddOrReplace(const SDownloadStatus& entry);
+    // Records the computer's file the entry of the URL hands to the instrument.
+    void SetLocalPath(const wxString& url, const wxString& path);
+    // The instrument took a file whole: every entry on its way to it that sent says was the
+    // one sent has arrived, under whatever name the instrument gave it. True when one had.
+    bool MarkArrived(const std::function<bool(const SDownloadStatus& entry)>& sent);
     // Mode 0 removes every entry, mode 1 the finished ones; other modes change nothing.
     void Clear(int mode);
     // Brings the entries on their way to the instrument up to date from its files' transfer

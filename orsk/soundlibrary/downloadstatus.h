@@ -39,6 +39,9 @@ struct SDownloadStatus {
     int m_done = 0;           // bytes received, or the instrument's share of m_size
     wxString m_reason;        // why a failed entry failed; empty when unknown or not failed
     bool m_forInstrument = false;  // downloaded to go on into the instrument
+    // The computer's file handed to the instrument, by which its arrival is told: the name
+    // the instrument gives it may be another than the entry's.
+    wxString m_localPath;
 };
 
 } // namespace Orsk::SoundLibrary

@@ -45,6 +45,10 @@ public:
     // The instrument's operation ended: the entries still on their way to it arrived, or were
     // cancelled, or failed for the reason (the session's error text; empty when it gave none).
     void SettleTransfers(bool cancelled, const wxString& reason);
+    // The instrument took the computer's file at path whole (a download step that ended
+    // well): its entry has arrived, whatever name the instrument gave the file. A library
+    // file is told by its cached copy, a dropped one by the file dropped.
+    void OnFileArrived(const wxString& path);
     // Queues the cached file of the URL for the instrument (its partition when the target
     // names none; the target then says which). False without an instrument, when the file
     // is not cached or when the download was refused.

@@ -7,6 +7,7 @@
 #include "orsk/filemanager/feature/bundledialog/bundlewizard.h"
 #include "orsk/filemanager/feature/dialogs/bankdownload/bankdownloaddialogs.h"
 #include "orsk/filemanager/feature/featuremaker.h"
+#include "orsk/filemanager/progressinfo.h"
 #include "orsk/protocolmanager/featurehandler/featurehandler.h"
 #include "orsk/protocolmanager/portmanager/portmanagerbase.h"
 #include "orsk/protocolmanager/supportedproducts.h"
@@ -18,7 +19,8 @@
 
 using Orsk::ProtocolManager::CManager;
 
-// Tells the window which partition's contents changed.
+// Tells the window which partition's contents changed and which of the computer's files the
+// instrument took.
 class CProtocolSession::CPartitionListener : public Orsk::FileManager::ICallback {
 public:
     explicit CPartitionListener(ISessionEvents& events) : m_events(events) {}
@@ -30,7 +32,12 @@ public:
     {
         return Orsk::Progress::PROGRESS_CONTINUE;
     }
-    void OnOperationDone(const Orsk::FileManager::SProgressInfo&) override {}
+    void OnOperationDone(const Orsk::FileManager::SProgressInfo& info) override
+    {
+        if (info.operation == Orsk::FileManager::OPERATION_DOWNLOAD &&
+            info.result == Orsk::FileManager::RESULT_KIND_SUCCESS)
+            m_events.OnFileArrived(info.detail);
+    }
     void OnPartitionUpdated(int partition, Orsk::FileManager::EResultKind,
                             const Orsk::Protocol::FileTransfer::SPartitionInfo&,
                             const Orsk::Protocol::FileTransfer::CFileMap&, const wxString&, bool) override

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/filename.h>
+#include <wx/listctrl.h>
 #include <wx/testing.h>
 
 #include "orsk/filemanager/feature/bankdownload/bankdownloadchoice.h"
@@ -18,6 +19,11 @@
 #include "orsk/filemanager/view/fileview/filelistevents.h"
 #include "orsk/filemanager/view/fileview/librarianctrl.h"
 #include "orsk/protocol/filetransfer/file.h"
+#include "orsk/soundlibrary/downloadstatus.h"
+#include "orsk/soundlibrary/instrumenttransfers.h"
+#include "orsk/soundlibrary/soundlibrary.h"
+#include "orsk/soundlibrary/view/libraryview/downloadstatuspanel.h"
+#include "orsk/widget/checkboxbutton.h"
 #include "orsk/widget/dlgmsg.h"
 #include "programconverter/definitions/brallo3.h"
 #include "programconverter/image/programimage.h"
@@ -28,6 +34,8 @@
 #include "sim/virtualinstrument.h"
 #include "src/ipartitionpage.h"
 #include "src/partitionpage.h"
+#include "src/soundlibrarypanes.h"
+#include "src/tabrow.h"
 #include "tests/src/mainwindowfixture.h"
 #include "tests/src/unplugundermessage.h"
 #include "tests/support/expectchooser.h"
@@ -530,4 +538,57 @@ TEST_F(MainWindowDownloads, ADroppedProgramTheInstrumentCannotVouchForIsAskedAbo
             EXPECT_TRUE(instrument.Violations().empty()) << testing::PrintToString(instrument.Violations());
         });
     }
+}
+
+// A program sent from a file whose name carries an escape ("Take%232.ub4p" for "Take#2"): the
+// instrument stores it under the name the file stands for, and the Downloads pane lists it as
+// arrived, of the program page, where it looked for the file's own name in the hidden native
+// piano partition, found none and said "Transfer Error".
+TEST_F(MainWindowDownloads, TheDownloadsPaneListsASentFileAsArrivedWhateverNameTheInstrumentGaveIt)
+{
+    Open();
+    m_device = Connect("brallo4");
+    CPartitionPage* page = ShowPrograms();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NO_FATAL_FAILURE(SaveBankA());
+    const wxString sent = m_scratch.Path("Take%232.ub4p");
+    ASSERT_TRUE(wxCopyFile(m_scratch.Path(m_scratch.List().front()), sent));
+    CHeldTimer* drop = HoldDrops(*page, 1);
+    wxArrayString dropped;
+    dropped.push_back(sent);
+    EXPECT_EQ(page->GetLeft().GetListOwner().OnFilesDropped(SFileLocation(m_programs, 1, -1), dropped, wxDragCopy),
+              wxDragCopy);
+    drop->Notify();
+    ASSERT_TRUE(PumpUntil([&] { return InstrumentPrograms(1).contains("Take#2"); }, 10000))
+        << testing::PrintToString(InstrumentPrograms(1)) << " " << Status(0);
+    ASSERT_TRUE(Idle());
+
+    Orsk::SoundLibrary::CSoundLibrary* library = Frame().GetSoundLibrary();
+    ASSERT_NE(library, nullptr);
+    std::vector<Orsk::SoundLibrary::SDownloadStatus> entries;
+    library->GetTransfers().GetDownloadList(entries);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].m_state, Orsk::SoundLibrary::DOWNLOAD_TRANSFERRED) << entries[0].m_reason;
+    EXPECT_EQ(entries[0].m_reason, "");
+    EXPECT_EQ(entries[0].m_libraryType, "Program") << "the page it went to, not a hidden one that takes every kind";
+
+    // As the button at the end of the tab row sends its click.
+    Orsk::Widget::CCheckboxButton* showDownloads = Frame().GetTabRow().GetShowDownloadsButton();
+    ASSERT_NE(showDownloads, nullptr);
+    wxCommandEvent click(wxEVT_BUTTON, showDownloads->GetId());
+    click.SetEventObject(showDownloads);
+    showDownloads->GetEventHandler()->ProcessEvent(click);
+    PumpPending();
+    Orsk::SoundLibrary::View::CDownloadStatusPanel* pane = Frame().GetSoundLibraryPanes()->GetDownloads();
+    ASSERT_NE(pane, nullptr);
+    pane->Refresh();
+    wxListCtrl* rows = pane->GetList();
+    ASSERT_EQ(rows->GetItemCount(), 1);
+    wxString statusShown;
+    for (int column = 0; column < rows->GetColumnCount(); ++column)
+        statusShown << rows->GetItemText(0, column) << "|";
+    EXPECT_TRUE(statusShown.Contains("Transfer Complete")) << statusShown;
+    EXPECT_FALSE(statusShown.Contains("Error")) << statusShown;
+    EXPECT_TRUE(statusShown.EndsWith("|Program|")) << statusShown;
+    EXPECT_FALSE(Screenshot("downloads-pane-sent-file-arrived").empty());
 }

@@ -251,6 +251,45 @@ TEST_F(InstrumentTransfer, TheEndOfTheOperationSettlesEveryEntryOnItsWay)
     }
 }
 
+// The instrument may give a file another name than the file's own (an escape read back, a
+// name it numbers or cuts): the step that took the file tells its arrival by the file sent,
+// and the end of the operation leaves it arrived, never "Transfer Error". A library file is
+// told by its cached copy, a dropped file by the file dropped, and no other file's arrival
+// counts for either.
+TEST_F(InstrumentTransfer, AFileIsArrivedWhenTheInstrumentTookItWhateverItsName)
+{
+    const wxString program = m_fixture.m_scratch.Path("drop/Take%232.ul5p");
+    WriteContainer(program, {"ul5p", 0, 0, 100, "program"});
+    CLocalFileCollection dropped;
+    dropped.AddFile(program);
+    m_library.GetTransfers().AddDroppedFiles(dropped);
+    SFileLocation target;
+    ASSERT_TRUE(m_library.GetTransfers().TransferToInstrument(m_url, target));
+    const auto state = [&](const wxString& url) {
+        for (const SDownloadStatus& entry : List())
+            if (entry.m_url == url)
+                return entry.m_state;
+        return EDownloadState(-1);
+    };
+    const wxString droppedUrl = wxString(kDroppedFilePrefix) + "Take%232.ul5p";
+
+    m_library.GetTransfers().OnFileArrived(m_fixture.m_scratch.Path("drop/Other.ul5p"));
+    m_library.GetTransfers().OnFileArrived(wxString());
+    EXPECT_EQ(state(droppedUrl), DOWNLOAD_QUEUED) << "another file arrived";
+    EXPECT_EQ(state(m_url), DOWNLOAD_QUEUED);
+
+    m_library.GetTransfers().OnFileArrived(program);
+    EXPECT_EQ(state(droppedUrl), DOWNLOAD_TRANSFERRED);
+    EXPECT_EQ(state(m_url), DOWNLOAD_QUEUED) << "the library file is still on its way";
+    m_library.GetTransfers().OnFileArrived(m_fixture.m_scratch.Path(Cached()));
+    m_library.GetTransfers().SettleTransfers(false, "");
+    for (const SDownloadStatus& entry : List()) {
+        EXPECT_EQ(entry.m_state, DOWNLOAD_TRANSFERRED) << entry.m_url;
+        EXPECT_EQ(entry.m_done, entry.m_size) << entry.m_url;
+        EXPECT_EQ(entry.m_reason, "") << entry.m_url;
+    }
+}
+
 TEST_F(InstrumentTransfer, ALearnedPartitionOutsideTheInstrumentIsForgotten)
 {
     CPartitionsCommand& command = m_manager.m_command;
