@@ -9,6 +9,7 @@
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/util/depinfo/depinfo.h"
 #include "orsk/filemanager/util/soundtransfer/autodeletetexts.h"
 #include "orsk/filemanager/util/transfercheck/modelpartition.h"
 #include "orsk/product/currentproduct.h"
@@ -74,6 +75,54 @@ void CheckLocations(const CPartition& live, const SBanksChecked& banks, int64_t 
                                    subject, static_cast<long long>(need), need >= 2 ? wxString(wxS("s")) : wxString());
 }
 
+
+// The files of a bank that nothing on the instrument uses, in place order, at most count.
+std::vector<wxString> UnusedFilesOfBank(ICommandEx& command, const CPartition& live, int bank, int64_t count)
+{
+    std::vector<wxString> names;
+    for (auto it = live.FilesBegin(); it != live.FilesEnd() && static_cast<int64_t>(names.size()) < count; ++it) {
+        if (it->second->GetBank() != bank)
+            continue;
+        std::vector<Protocol::FileTransfer::SFileLocation> users;
+        Util::FindReferencingFiles(command, it->second->GetFileLocation(), users);
+        if (users.empty())
+            names.push_back(it->second->GetName());
+    }
+    return names;
+}
+
+// Files that may go only to the bank their files name cannot be sent elsewhere when it is
+// full: the user learns which bank that is, how many of its files to remove, and which of
+// them nothing uses. Empty when the bank has room.
+wxString LockedBankAdvice(ICommandEx& command, const CPartition& live, int bank, int64_t files, const wxString& noun)
+{
+    const SPartitionInfo& info = live.GetProperties();
+    const int64_t free = std::max<int64_t>(
+        0, info.banks[static_cast<size_t>(bank)].size - static_cast<int64_t>(CountFilesInBank(live, bank)));
+    if (files <= free)
+        return wxString();
+    // A label that says "Bank" already is not said twice ("bank Bank D").
+    wxString label = info.banks[static_cast<size_t>(bank)].GetLabel();
+    if (label.empty())
+        label = wxString::Format(wxS("bank %d"), bank + 1);
+    else if (!label.Lower().StartsWith(wxS("bank ")))
+        label = wxS("bank ") + label;
+    const int64_t lacking = files - free;
+    wxString text = files == 1 ? wxString::Format(wxS("This %s goes to %s, which its file names"), noun, label)
+                               : wxString::Format(wxS("These %ss go to %s, which their files name"), noun, label);
+    text += free == 0 ? wxString(wxS(", and it is full. "))
+                      : wxString::Format(wxS(", and it has room for %lld more. "), static_cast<long long>(free));
+    text += wxString::Format(wxS("Remove %lld %s%s from %s to make room"), static_cast<long long>(lacking), noun,
+                             Plural(lacking), label);
+    const std::vector<wxString> unused = UnusedFilesOfBank(command, live, bank, lacking);
+    if (unused.empty())
+        return text + wxS("; every ") + noun + wxS(" there is in use");
+    text += wxS("; nothing uses ");
+    for (size_t i = 0; i < unused.size(); ++i)
+        text += (i == 0 ? wxString() : i + 1 == unused.size() ? wxString(wxS(" or ")) : wxString(wxS(", "))) +
+                wxS("\"") + unused[i] + wxS("\"");
+    return text + wxS(" there");
+}
 
 // Whether the partition has the room the files take; says how much more is needed.
 void CheckSizes(const CPartition& live, const CLocalFileCollection& files, const SBanksChecked& banks,
@@ -313,6 +362,11 @@ bool CBankDownloadChoice::CheckDestination(SDestinationCheck& result)
         return false;
     const SBanksChecked banks{m_bankCount, GetSelectedBank(), IsReplace()};
     CheckLocations(*live, banks, static_cast<int64_t>(download.Size()), m_noun, result);
+    if (!result.ok && m_lockedBank >= 0 && !banks.replace && banks.bank == m_lockedBank)
+        if (const wxString advice = LockedBankAdvice(m_command, *live, m_lockedBank,
+                                                     static_cast<int64_t>(download.Size()), m_noun);
+            !advice.empty())
+            result.text = advice;
     if (!live->GetProperties().HasFlag(SPartitionInfo::FLAG_LOCATION_COUNTED))
         CheckSizes(*live, download, banks, m_prompt, result);
     if (!result.text.empty())

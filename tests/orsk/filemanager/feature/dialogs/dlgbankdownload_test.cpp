@@ -265,3 +265,59 @@ TEST_F(BankDownloadDialog, DownloadAndCancelWaitForAConversion)
     EXPECT_EQ(dialog->GetFilesToDownload().At(0)->GetExt(), "ub4p");
     EXPECT_EQ(Label(*dialog, CDlgBankDownload::ID_SOURCE_TEXT), "1 program");
 }
+
+// A partition whose files belong in the bank their files name: the bank list stays on that
+// bank, and when the bank lacks room the dialog says which bank it is, how many of its files
+// to remove and which of them nothing uses, rather than only greying Download. Replacing the
+// bank's contents, the other way on, is still offered.
+TEST_F(BankDownloadDialog, AFullBankTheFilesBelongInSaysWhatToRemove)
+{
+    CPartition& programs = *m_command.GetPartition(0);
+    programs.SetBankBound(true);
+    const CFile third(SFileLocation(0, 0, 2), "Held 2", 1, 100, Orsk::FileStream::STypeCode("ub4p"),
+                      wxDateTime((time_t)1700000000), 600, 0, 1, 0);
+    ASSERT_EQ(programs.AddFile(third), 0);
+    struct SCase {
+        const char* folder;
+        int files;
+        bool full;  // a fourth file fills bank A before the dialog opens
+        const char* warning;
+    } cases[] = {
+        {"one", 1, false, ""},
+        {"two", 2, false,
+         "These programs go to bank A, which their files name, and it has room for 1 more. Remove 1 program from "
+         "bank A to make room; nothing uses \"Held 0\" there."},
+        {"three", 3, true,
+         "These programs go to bank A, which their files name, and it is full. Remove 3 programs from bank A to make "
+         "room; nothing uses \"Held 0\", \"Held 1\" or \"Held 2\" there."},
+        {"single", 1, true,
+         "This program goes to bank A, which its file names, and it is full. Remove 1 program from bank A to make "
+         "room; nothing uses \"Held 0\" there."},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.folder);
+        CFile* held = nullptr;
+        if (c.full && programs.FindFileByLocation(SFileLocation(0, 0, 3), held) != CPartition::PARTITION_DONE) {
+            const CFile fourth(SFileLocation(0, 0, 3), "Held 3", 1, 100, Orsk::FileStream::STypeCode("ub4p"),
+                               wxDateTime((time_t)1700000000), 600, 0, 1, 0);
+            ASSERT_EQ(programs.AddFile(fourth), 0);
+        }
+        const auto dialog = Dialog(Files(Folder(c.folder, c.files)), 2);
+        const wxChoice& banks = Control<wxChoice>(*dialog, CDlgBankDownload::ID_BANKS);
+        EXPECT_EQ(banks.GetSelection(), 0) << "the bank the files name";
+        EXPECT_FALSE(banks.IsEnabled());
+        EXPECT_EQ(dialog->GetChoice().GetWarning(), c.warning);
+        wxString shown = Label(*dialog, CDlgBankDownload::ID_WARNING);
+        shown.Replace("\n", " ");
+        EXPECT_EQ(shown, c.warning) << "the warning row shows it whole, wrapped";
+        EXPECT_EQ(dialog->FindWindow(CDlgBankDownload::ID_WARNING)->IsShown(), *c.warning != '\0');
+        EXPECT_EQ(dialog->FindWindow(CDlgBankDownload::ID_DOWNLOAD)->IsEnabled(), *c.warning == '\0');
+        if (*c.warning == '\0')
+            continue;
+        EXPECT_FALSE(Sorvel::Test::SaveScreenshot(dialog.get(), (std::string("bank-download-locked-bank-") + c.folder).c_str())
+                         .empty());
+        Choose(*dialog, CDlgBankDownload::ID_REPLACE);
+        EXPECT_TRUE(dialog->FindWindow(CDlgBankDownload::ID_DOWNLOAD)->IsEnabled()) << "the bank holds them once emptied";
+        EXPECT_EQ(dialog->GetSelectedBank(), 0);
+    }
+}
