@@ -65,7 +65,7 @@ void CExtraction::DropLast()
 bool CExtraction::Commit()
 {
     for (SStaged& staged : m_files) {
-        if (!staged.file->Commit(staged.replaced.path, true, &staged.replaced)) {
+        if (!staged.file->Commit(staged.replaced.path, m_durable, &staged.replaced)) {
             Undo();
             return false;
         }

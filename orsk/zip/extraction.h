@@ -16,7 +16,8 @@ namespace Orsk::Zip {
 // did not make, files it did not replace). Native paths.
 class CExtraction {
 public:
-    CExtraction() = default;
+    // durable: each file's data reach the disk before it takes its name.
+    explicit CExtraction(bool durable) : m_durable(durable) {}
     ~CExtraction();
     CExtraction(const CExtraction&) = delete;
     CExtraction& operator=(const CExtraction&) = delete;
@@ -45,6 +46,7 @@ private:
 
     std::vector<std::string> m_folders;   // made here, parents first
     std::vector<SStaged> m_files;
+    bool m_durable;
     bool m_committed = false;
 };
 

@@ -60,6 +60,10 @@ public:
     // The most files an extraction takes: an archive of more file entries is refused before
     // anything is written (what it is for cannot hold them). No limit unless set.
     void SetMaxFiles(std::size_t maxFiles) { m_maxFiles = maxFiles; }
+    // Whether each extracted file waits for the disk before it takes its name (the default).
+    // A work folder of the program's own, which the journal of temporaries removes after a
+    // crash and nobody keeps, need not: each wait costs more than writing the file.
+    void SetDurable(bool durable) { m_durable = durable; }
 
     static wxString GetResultText(EResult result);
     // What went wrong in the last failed operation.
@@ -72,6 +76,7 @@ private:
     IZip* m_progress;
     FreeSpaceProbe m_freeSpace;
     std::size_t m_maxFiles = SIZE_MAX;
+    bool m_durable = true;
     wxString m_errorDetail;
 };
 

@@ -180,7 +180,7 @@ CZipArchive::EResult CZipArchive::Extract(const wxString& destination)
         return Fail(wxString::Format("The archive's files take %s bytes, but only %s bytes are free at \"%s\".",
                                      Bytes(plan.total), Bytes(free), destination) + kNothingExtracted);
 
-    CExtraction extraction;   // undoes everything unless committed
+    CExtraction extraction(m_durable);   // undoes everything unless committed
     if (!extraction.MakeFolders(FileSystem::NativePath(destination)))
         return Fail(wxString::Format("The folder \"%s\" cannot be created.", destination) + kNothingExtracted);
 

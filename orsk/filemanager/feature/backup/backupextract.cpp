@@ -68,6 +68,8 @@ EExtracted CBackup::Unpack()
 {
     Zip::CZipArchive archive(m_archivePath, this);
     archive.SetMaxFiles(MostArchivedFiles(*GetManager(), m_settings));
+    // The temporary folder is the program's own, journalled, and read back at once.
+    archive.SetDurable(false);
     switch (archive.Extract(m_tempFolder.GetPath())) {
     case Zip::CZipArchive::Result_Done: break;
     case Zip::CZipArchive::Result_Cancelled: return EXTRACT_CANCELLED;
