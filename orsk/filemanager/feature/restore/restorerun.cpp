@@ -437,7 +437,7 @@ CRestoreRun::EResult CRestoreRun::UnpackAndConfirm()
 
 CRestoreRun::EResult CRestoreRun::ReadArchivedPartitions()
 {
-    m_restoreFiles.clear();
+    m_restoreFiles.Clear();
     m_archivedPartitions.clear();
     for (const SBackupSettings::SPartitionEntry& entry : m_host.Settings().partitions) {
         const CPartition* live = Manager().GetPartition(entry.index);
@@ -631,8 +631,7 @@ CRestoreRun::EResult CRestoreRun::IssueRestore()
 
 bool CRestoreRun::RestoresName(int partition, const wxString& name) const
 {
-    return std::any_of(m_restoreFiles.begin(), m_restoreFiles.end(),
-                       [&](const SRestoreFile& file) { return file.partition == partition && file.name == name; });
+    return m_restoreFiles.Holds(partition, name);
 }
 
 wxString CRestoreRun::DescribeGoneFiles() const { return m_losses.Describe(Manager()); }
@@ -766,14 +765,14 @@ CRestoreRun::EResult CRestoreRun::ReadArchivedFiles(const CPartition& live, int 
             blockSize > 0 ? (static_cast<uint64_t>(meta->GetSize()) + info.secondProperty + blockSize - 1) / blockSize : 0;
         blocksNeeded += blocks;
         const SArchivedPlace place = PlaceOfArchived(live, partition, path, *meta);
-        archived.push_back({name, place.sent, CrcOf(meta->GetCRC()), blocks, m_restoreFiles.size()});
+        archived.push_back({name, place.sent, CrcOf(meta->GetCRC()), blocks, m_restoreFiles.Count()});
         archived.back().held = place.stays;
         archived.back().size = meta->GetSize();
         archived.back().time = timed ? SecondsOf(FileSystem::GetModificationTime(path)) : CRestorePlan::kUnknown;
         archived.back().kind = meta->GetType().ToInt();
         archived.back().version = meta->GetVersion();
         recorded.push_back(place.recorded);
-        m_restoreFiles.push_back({file, partition, name});
+        m_restoreFiles.Add(file, partition, name);
     }
     return RESULT_STARTED;
 }
@@ -829,7 +828,7 @@ void CRestoreRun::ShowDownloadRefused(const CRestorePlan::SFile& file, ICommand:
 {
     // The user hears which file could not go back by the name the instrument gave it, not by
     // the escaped name it has in the archive or the folder it was unpacked into.
-    const SRestoreFile& restored = m_restoreFiles[file.entry];
+    const CRestoreFiles::SFile& restored = m_restoreFiles[file.entry];
     const wxString own = restored.name.empty() ? wxString("Unnamed") : restored.name;
     const wxFileName local(restored.file->GetFullPath());
     wxString detail = Manager().GetErrorDetail();
@@ -882,22 +881,20 @@ void CRestoreRun::OnDone(const SProgressInfo& info)
 
 void CRestoreRun::NoteDownloadFailed(const SProgressInfo& info)
 {
-    const auto restored = std::find_if(m_restoreFiles.begin(), m_restoreFiles.end(),
-                                       [&](const SRestoreFile& file) { return file.file->GetFullPath() == info.detail; });
-    if (restored != m_restoreFiles.end() && HasPlace(info.location))
-        m_losses.HalfWritten(info.location, restored->name);
+    const size_t entry = m_restoreFiles.Find(info.detail);
+    if (entry != CRestoreFiles::kNone && HasPlace(info.location))
+        m_losses.HalfWritten(info.location, m_restoreFiles[entry].name);
 }
 
 void CRestoreRun::NoteDownloaded(const SProgressInfo& info)
 {
-    const auto restored = std::find_if(m_restoreFiles.begin(), m_restoreFiles.end(),
-                                       [&](const SRestoreFile& file) { return file.file->GetFullPath() == info.detail; });
-    if (restored != m_restoreFiles.end()) {
+    const size_t entry = m_restoreFiles.Find(info.detail);
+    if (entry != CRestoreFiles::kNone) {
         // Where the instrument put a file it would not take at its recorded place.
-        m_relocations.Place(static_cast<size_t>(restored - m_restoreFiles.begin()), info.location);
-        m_end.Sent(static_cast<size_t>(restored - m_restoreFiles.begin()), info.location);
+        m_relocations.Place(entry, info.location);
+        m_end.Sent(entry, info.location);
     }
-    m_losses.Arrived(info.location, restored != m_restoreFiles.end() ? restored->name : wxString());
+    m_losses.Arrived(info.location, entry != CRestoreFiles::kNone ? m_restoreFiles[entry].name : wxString());
 }
 
 } // namespace Orsk::FileManager::Feature

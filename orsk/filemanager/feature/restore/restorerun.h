@@ -11,6 +11,7 @@
 #include "orsk/filemanager/endcheck/endcheckresult.h"
 #include "orsk/filemanager/feature/backup/readbackcrcs.h"
 #include "orsk/filemanager/feature/restore/restoreend.h"
+#include "orsk/filemanager/feature/restore/restorefiles.h"
 #include "orsk/filemanager/feature/restore/restorelosses.h"
 #include "orsk/filemanager/feature/restore/restoreplan.h"
 #include "orsk/filemanager/feature/restore/restorerelocations.h"
@@ -98,13 +99,6 @@ private:
         bool fullRestore;
         std::vector<CRestorePlan::SFile> files;
         Locations recorded;
-    };
-    // The restore's archive files, by the plan's entry numbers, with the partition they go
-    // into and the names they take there.
-    struct SRestoreFile {
-        CLocalFilePtr file;
-        int partition;
-        wxString name;
     };
     // Where each archive file ends once the plan has run, by the place the archive records
     // and by partition and name.
@@ -206,7 +200,7 @@ private:
     IBackupRunHost& m_host;
     const CArchiveFolder& m_folder;
     EState m_state = STATE_IDLE;
-    std::vector<SRestoreFile> m_restoreFiles;
+    CRestoreFiles m_restoreFiles;
     std::vector<SArchivedPartition> m_archivedPartitions;
     CReadBackCrcs m_readBack;
     CRestoreLosses m_losses;
