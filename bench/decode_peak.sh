@@ -17,7 +17,10 @@
 # cores the runs are pinned to may be set, for all thread counts, in DECODE_PEAK_CORES (say
 # 0,1, where the timing cores are the quiet ones).
 # Each run is a process of its own that decodes the file once, since a process's peak only
-# grows; the runs of all files and thread counts are interleaved. One thread runs on one
+# grows; the runs of all files and thread counts are interleaved. Before it, the run decodes
+# a short file of the same corpus: the pages of the decoder's code and tables that the
+# program's first decode brings in (about 0.8 MB) are the program's, as in a program that has
+# decoded before, not a part of each decode's memory. One thread runs on one
 # core, four on four. The peak on several threads depends on how the
 # threads happen to run, so it is printed as the lowest, the median and the highest of the
 # runs, beside the median of what the decode still holds once it has ended.
@@ -61,7 +64,8 @@ for ((r = 1; r <= runs; r++)); do
     for t in "${threads[@]}"; do
       for b in "${builds[@]}"; do
         cp "$work/s$n.usmp4" "$work/run/sorvel-bench-peak.usmp4"
-        line=$(TMPDIR="$work/run" ${pinning[$t]} "${benches[$b]}" --threads="$t" --decode-peak-file)
+        # shellcheck disable=SC2086 # the options are words
+        line=$(TMPDIR="$work/run" ${pinning[$t]} "${benches[$b]}" ${shapes[$n]} --threads="$t" --decode-peak-file)
         sed -n 's/.*took \([0-9.]*\)x the PCM.*/\1/p' <<< "$line" >> "$work/$b.$n.$t"
         sed -n 's/.*holds \([0-9.]*\)x once done.*/\1/p' <<< "$line" >> "$work/$b.$n.$t.held"
       done

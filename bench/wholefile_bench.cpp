@@ -27,7 +27,9 @@
 //                              their decoded values: any change of the codec's output shows
 //   sorvel_wholefile_bench --make-peak-file-mb=<n>, then [--threads=<n>] --decode-peak-file
 //                              decodes a file of about n MB in a run of its own and prints the
-//                              peak resident memory and what the decode holds once done
+//                              peak resident memory and what the decode holds once done, beyond
+//                              what the process held after a first decode of a short file of
+//                              the same --corpus
 //   --corpus=<c> names music (the default), speech or quiet (the music a few steps above
 //   silence)
 //   sorvel_wholefile_bench [--threads=<n>] --touch-fresh-mb=<n>
@@ -692,16 +694,39 @@ double ResidentMB()
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / 1048576.0;
 }
 
+// Decodes a file of two short samples of the corpus on threads: what the decoder's code
+// and tables take in memory once the program has decoded anything at all. Answers the
+// resident memory that added, in MB.
+double DecodeShortFile(ECorpus corpus, int threads)
+{
+    const double before = ResidentMB();
+    const wxString path = TempPath("warm.usmp4");
+    {
+        auto set = MakeSet(corpus, 4410, 2);
+        SSet decoded;
+        if (Encode(*set, path, threads) != 0 || Decode(path, threads, decoded) != 0)
+            std::abort();
+    }
+    wxRemoveFile(path);
+    return ResidentMB() - before;
+}
+
 // Decodes that file (on all processors, or --threads) and prints the process's peak
 // resident memory beside the sizes of the file and of the decoded values, and what the
 // decode added to what the process held before it, as a multiple of the 16-bit PCM: the
 // program's own few megabytes are not the decode's.
-int DecodePeakFile(int threads)
+int DecodePeakFile(ECorpus corpus, int threads)
 {
     const wxString path = wxFileName::GetTempDir() + "/sorvel-bench-peak.usmp4";
     // The program's workers are waiting before it decodes anything, their stacks and heaps
     // set up, as in TimeDecode: they are the program's memory, not the decode's.
     ReserveWorkers(threads);
+    // So are the pages of the decoder's code and tables, which the program's first decode
+    // brings in (about 0.8 MB: 0.06 times the PCM of 25 samples of 3 s, 0.1 of 16 of speech)
+    // and every later one shares: a short file decoded first, of the same corpus, takes
+    // them, as a program that has decoded before holds them. Its own values are gone by
+    // now, and its peak lies far below the one measured.
+    const double code = DecodeShortFile(corpus, threads);
     const double before = ResidentMB();
     SSet decoded;
     if (Decode(path, threads, decoded) != 0)
@@ -721,9 +746,10 @@ int DecodePeakFile(int threads)
     const double held = ResidentMB();
     const double pcm = double(pcmBytes) / 1048576.0;
     std::printf("file %.1f MB, decoded values %.1f MB as held, peak resident %.1f MB, of which %.1f MB before "
-                "decoding: the decode took %.2fx the PCM and holds %.2fx once done\n",
+                "decoding (%.1f MB of them the first decode's): the decode took %.2fx the PCM and holds %.2fx "
+                "once done\n",
                 double(wxFileName(path).GetSize().GetValue()) / 1048576.0, double(decodedBytes) / 1048576.0, peak,
-                before, (peak - before) / pcm, (held - before) / pcm);
+                before, code, (peak - before) / pcm, (held - before) / pcm);
     wxRemoveFile(path);
     return 0;
 }
@@ -794,7 +820,7 @@ int main(int argc, char** argv)
     if (const char* megabytes = Option(argc, argv, "--make-peak-file-mb"))
         return MakePeakFile(corpus, std::atoi(megabytes));
     if (Option(argc, argv, "--decode-peak-file"))
-        return DecodePeakFile(threads);
+        return DecodePeakFile(corpus, threads);
     if (const char* megabytes = Option(argc, argv, "--touch-fresh-mb"))
         return TouchFresh(std::atoi(megabytes), threads);
     benchmark::Initialize(&argc, argv);
