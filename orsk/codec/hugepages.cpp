@@ -77,7 +77,10 @@ void ReleasePages(const uint8_t* block, size_t blockBytes, size_t from, size_t b
     const auto page = size_t(sysconf(_SC_PAGESIZE));
     const size_t end = std::min(blockBytes, from + bytes);
     const size_t first = (from + page - 1) / page * page;
-    const size_t last = end / page * page;
+    // A range to the block's end takes what lies past it in its last page with it: a block
+    // used whole keeps its last huge page whole, up to a megabyte past its end, which would
+    // otherwise stay as long as the mapping, with the values cut from a payload.
+    const size_t last = end == blockBytes ? RoundUp(blockBytes) : end / page * page;
     // Only advice: a kernel that keeps the pages just keeps the memory.
     if (last > first)
         madvise(const_cast<uint8_t*>(block) + first, last - first, MADV_DONTNEED);

@@ -42,8 +42,9 @@ void FreeLargeBlock(void* block, size_t bytes) noexcept;
 // the rest of the block lives on: for a block read front to back by parts, such as a loaded
 // payload whose strokes have been decoded. The range must be one nobody reads again (its
 // pages read as zeros afterwards); the pages it only touches at its ends are kept for the
-// neighbours. Only mappings of their own give anything back: a block of blockBytes below
-// kHugePageAdviceBytes, from the heap, is left alone.
+// neighbours, but for the block's end: a range up to it gives back what its last huge page
+// holds past it too. Only mappings of their own give anything back: a block of blockBytes
+// below kHugePageAdviceBytes, from the heap, is left alone.
 void ReleasePages(const uint8_t* block, size_t blockBytes, size_t from, size_t bytes) noexcept;
 
 // Gives back the pages of a block behind its first used bytes, which their owner may still

@@ -95,3 +95,29 @@ TEST(LargeBlock, AWholeBlocksShortLastPieceTakesNoMoreThanItHolds)
         EXPECT_EQ(std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return (r & 1) != 0; }), 0);
     }
 }
+
+// A block used whole whose last piece is half a huge page or more keeps that huge page whole
+// while it is read; a range given back up to the block's end takes what the page holds past
+// the end with it, where it stayed as long as the block (a payload whose bytes hold values).
+// A range short of the end leaves it alone.
+TEST(LargeBlock, ARangeToTheEndGivesBackWhatLiesPastIt)
+{
+    constexpr size_t kMiB = size_t(1) << 20;
+    constexpr size_t kBytes = 3 * kMiB + kMiB / 2 + 100;
+    const auto page = size_t(sysconf(_SC_PAGESIZE));
+    const size_t used = (kBytes + page - 1) / page * page;
+    for (const size_t to : {kBytes, kBytes - 1}) {
+        SCOPED_TRACE(to);
+        TLargeBlock block = MakeLargeBlock(kBytes, LARGE_BLOCK_WHOLE_THEN_TRIMMED);
+        std::fill(block.get(), block.get() + kBytes, uint8_t(1));
+        TrimLargeBlock(block.get(), kBytes);
+        // Brought in past the end, as the whole huge page is where the kernel takes it.
+        std::fill(block.get() + kBytes, block.get() + 4 * kMiB, uint8_t(2));
+        ReleasePages(block.get(), kBytes, 2 * kMiB, to - 2 * kMiB);
+        std::vector<unsigned char> resident((4 * kMiB - used) / page);
+        ASSERT_EQ(mincore(block.get() + used, 4 * kMiB - used, resident.data()), 0);
+        const auto present = std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return (r & 1) != 0; });
+        EXPECT_EQ(present, to == kBytes ? 0 : std::ptrdiff_t(resident.size()));
+        EXPECT_TRUE(std::all_of(block.get(), block.get() + 2 * kMiB, [](uint8_t b) { return b == 1; }));
+    }
+}
