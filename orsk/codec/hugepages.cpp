@@ -27,6 +27,18 @@ void GiveBackPastEnd(uint8_t* block, size_t bytes)
     madvise(block + used, RoundUp(bytes) - used, MADV_DONTNEED);
 }
 
+// Whether no small page of [at, at + bytes) is in memory; at is page aligned. A range that
+// cannot be asked about counts as in memory.
+bool NoneResident(uint8_t* at, size_t bytes)
+{
+    const auto page = size_t(sysconf(_SC_PAGESIZE));
+    unsigned char resident[kHugePage / 4096] = {};
+    const size_t pages = std::min((bytes + page - 1) / page, sizeof resident);
+    if (mincore(at, pages * page, resident) != 0)
+        return false;
+    return std::all_of(resident, resident + pages, [](unsigned char flags) { return (flags & 1) == 0; });
+}
+
 } // namespace
 
 void* AllocateLargeBlock(size_t bytes, ELargeBlockUse use)
@@ -95,10 +107,36 @@ void ReleasePagesBehind(uint8_t* block, size_t blockBytes, size_t used) noexcept
     const size_t hugeStart = used & ~(kHugePage - 1);
     const size_t usedEnd = (used + page - 1) / page * page;
     // Only advice: a kernel without it brings the page in on the owner's next write.
-    if (usedEnd > hugeStart && usedEnd <= blockBytes)
+    if (usedEnd > hugeStart && usedEnd <= blockBytes) {
+        // A huge page nobody has written yet is brought in as small pages, only as far as
+        // the bytes used: brought in whole and then split, it would hold all its memory for
+        // a moment, which at the end of a decode is the moment the process holds most.
+        // Brought in by one call, the small pages cost about two faults of a huge page.
+        if (NoneResident(block + hugeStart, usedEnd - hugeStart))
+            madvise(block + hugeStart, std::min(kHugePage, blockBytes - hugeStart), MADV_NOHUGEPAGE);
         madvise(block + hugeStart, usedEnd - hugeStart, MADV_POPULATE_WRITE);
+    }
 #endif
     ReleasePages(block, blockBytes, used, blockBytes - used);
+}
+
+void KeepSmallPages(uint8_t* block, size_t blockBytes, size_t pageStart) noexcept
+{
+#ifdef MADV_NOHUGEPAGE
+    if (block != nullptr && Mapped(blockBytes) && pageStart < blockBytes)
+        madvise(block + pageStart, std::min(kHugePage, RoundUp(blockBytes) - pageStart), MADV_NOHUGEPAGE);
+#endif
+}
+
+void BringIn(uint8_t* block, size_t blockBytes, size_t from, size_t to) noexcept
+{
+#ifdef MADV_POPULATE_WRITE
+    const auto page = size_t(sysconf(_SC_PAGESIZE));
+    const size_t first = from / page * page;
+    const size_t last = std::min(RoundUp(blockBytes), (to + page - 1) / page * page);
+    if (block != nullptr && Mapped(blockBytes) && last > first)
+        madvise(block + first, last - first, MADV_POPULATE_WRITE);
+#endif
 }
 
 void TrimLargeBlock(uint8_t* block, size_t bytes) noexcept

@@ -55,6 +55,15 @@ void ReleasePages(const uint8_t* block, size_t blockBytes, size_t from, size_t b
 // own.
 void ReleasePagesBehind(uint8_t* block, size_t blockBytes, size_t used) noexcept;
 
+// Keeps the huge page of a block that starts at pageStart (a multiple of kHugePageBytes) in
+// small pages: for a page that only a part of will be written (the last values of a run),
+// brought in by BringIn as far as it is written, where its first write would bring it in
+// whole. Only advice, and only for a mapping of its own, as ReleasePages.
+void KeepSmallPages(uint8_t* block, size_t blockBytes, size_t pageStart) noexcept;
+// Brings in the small pages of [from, to) of a block at once: one call costs about as much as
+// a fault of a huge page for every two megabytes, where writing them would fault on each.
+void BringIn(uint8_t* block, size_t blockBytes, size_t from, size_t to) noexcept;
+
 // The deleter of a block of bytes from AllocateLargeBlock, or of a block cut from a larger
 // region that others share (which only lets go of its share). It also adopts arrays made
 // with new[] (a caller's own block handed to a stream), which it frees with delete[].

@@ -34,6 +34,20 @@ CValueArena::SBlock CValueArena::Take(size_t bytes, ELargeBlockUse use)
     // One hold of the lock for the common case, a block cut from the region: workers that
     // take a block for each of thousands of short strokes otherwise meet at it twice each.
     std::unique_lock lock(m_mutex);
+    const bool last = m_counting && m_takesLeft == 1;
+    m_takesLeft -= m_takesLeft != 0 ? 1 : 0;
+    SBlock block = TakeLocked(lock, rounded, use);
+    if (!lock.owns_lock())
+        lock.lock();
+    ++m_taken;
+    m_takenBytes += rounded;
+    if (last)
+        ReleaseRest();
+    return block;
+}
+
+CValueArena::SBlock CValueArena::TakeLocked(std::unique_lock<std::mutex>& lock, size_t rounded, ELargeBlockUse use)
+{
     auto best = m_recycled.end();
     for (auto it = m_recycled.begin(); it != m_recycled.end(); ++it) {
         if (it->bytes >= rounded && (best == m_recycled.end() || it->bytes < best->bytes))
@@ -69,8 +83,11 @@ CValueArena::SBlock CValueArena::Take(size_t bytes, ELargeBlockUse use)
         m_region = NewRegion(m_regionBytes, LARGE_BLOCK_IN_PART);
         m_currentBytes = m_regionBytes;
         m_used = 0;
+        m_smallFrom = SIZE_MAX;
     }
     uint8_t* data = m_region.get() + m_used;
+    if (use == LARGE_BLOCK_WHOLE)
+        BringInLastValues(m_used, m_used + rounded);
     m_used += rounded;
     m_lastUse = use;
     return {m_region, data};
@@ -87,6 +104,28 @@ void CValueArena::ReleaseRest()
         ReleasePagesBehind(m_region.get(), m_currentBytes, m_used);
     else
         ReleasePages(m_region.get(), m_currentBytes, m_used, m_currentBytes - m_used);
+}
+
+void CValueArena::BringInLastValues(size_t from, size_t to)
+{
+    if (!m_counting || m_taken == 0)
+        return;
+    // The first huge page the block reaches that no block before it did.
+    const size_t fresh = (from + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+    if (m_smallFrom == SIZE_MAX && to > fresh && fresh < m_currentBytes &&
+        to + m_takesLeft * (m_takenBytes / m_taken) <= fresh + kHugePageBytes) {
+        KeepSmallPages(m_region.get(), m_currentBytes, fresh);
+        m_smallFrom = fresh;
+    }
+    if (m_smallFrom != SIZE_MAX && to > m_smallFrom)
+        BringIn(m_region.get(), m_currentBytes, std::max(from, m_smallFrom), std::min(to, m_smallFrom + kHugePageBytes));
+}
+
+void CValueArena::ExpectTakes(size_t count)
+{
+    const std::lock_guard lock(m_mutex);
+    m_counting = true;
+    m_takesLeft = count;
 }
 
 void CValueArena::GiveBackRest()

@@ -63,6 +63,15 @@ public:
     // ends in above all: for an owner that takes no more blocks, so that the blocks it gave
     // out hold no more memory than they fill. A later Take starts a new region.
     void GiveBackRest();
+    // The owner will take count blocks more, and no others (a decode, one for each stroke):
+    // once the last of them is cut, the rest of its region goes back at once, as GiveBackRest
+    // gives it, rather than once the owner is done. The values are then all being written,
+    // and the rest of the huge page they end in would be held through the end of the run,
+    // when memory is at its highest. And the huge page that the blocks still to come will
+    // fill only a part of, at the bytes the blocks so far took each, is kept in small pages,
+    // brought in block by block: brought in whole by its first write, it would hold all its
+    // memory up to the last take. A Take beyond them still gets its block.
+    void ExpectTakes(size_t count);
 
 private:
     struct SRecycled {
@@ -77,10 +86,15 @@ private:
         uint8_t* end;
     };
 
+    // Take's work, under the lock, which it lets go of to map a region of a block's own.
+    SBlock TakeLocked(std::unique_lock<std::mutex>& lock, size_t rounded, ELargeBlockUse use);
     // A block cut from the bytes lent, when they hold one of rounded bytes; under the lock.
     SBlock TakeLent(size_t rounded);
     // The pages of the region behind its last block go back; under the lock.
     void ReleaseRest();
+    // Brings in a block of values just cut from the region at [from, to), in small pages
+    // where the values to come will fill only a part of its last huge page; under the lock.
+    void BringInLastValues(size_t from, size_t to);
 
     static std::shared_ptr<uint8_t> NewRegion(size_t bytes, ELargeBlockUse use);
 
@@ -90,6 +104,14 @@ private:
     size_t m_used = 0;
     // How the holder of the last block cut from the region writes it.
     ELargeBlockUse m_lastUse = LARGE_BLOCK_IN_PART;
+    // The blocks the owner said it would still take (while it counts), and the blocks taken
+    // and their bytes, by which the bytes still to come are foreseen.
+    bool m_counting = false;
+    size_t m_takesLeft = 0;
+    size_t m_taken = 0;
+    size_t m_takenBytes = 0;
+    // Where the region's huge page kept in small pages starts, for the last values; none: npos.
+    size_t m_smallFrom = SIZE_MAX;
     const bool m_smallFirst;
     // The size of the region blocks are cut from now.
     size_t m_currentBytes = 0;

@@ -110,6 +110,24 @@ int CDecodeMultiThreaded::Load(SSampleFile& file)
     return FilterLoadResult(result);
 }
 
+void CDecodeMultiThreaded::MakeJobs(const std::vector<SMapEntry>& entries, const uint8_t* data, uint32_t length)
+{
+    // Entries that name one sample share the job of the first of them.
+    const std::vector<uint32_t> firstOfId = FirstOfEachId(entries);
+    m_jobOfEntry.clear();
+    for (size_t entry = 0; entry < entries.size(); ++entry) {
+        if (firstOfId[entry] == entry) {
+            m_jobOfEntry.push_back(m_jobs.size());
+            m_jobs.emplace_back(entries[entry].m_sampleId, data, length, m_arena);
+        } else {
+            m_jobOfEntry.push_back(m_jobOfEntry[firstOfId[entry]]);
+        }
+    }
+    // Each job takes one block of values.
+    if (m_arena)
+        m_arena->ExpectTakes(m_jobs.size());
+}
+
 std::vector<CDecodeData*> CDecodeMultiThreaded::JobsByPlace()
 {
     const CStrokeExtents& extents = m_decoder->LocateStrokes();
@@ -171,18 +189,7 @@ EDecodeResult CDecodeMultiThreaded::Run(SSampleFile& file, std::vector<File::SSt
     // The values cut from the payload hold the whole stream it lives in.
     m_payload = std::shared_ptr<uint8_t>(m_file, const_cast<uint8_t*>(data));
     m_arena = length >= kArenaPayloadBytes ? std::make_shared<CValueArena>(kArenaRegionBytes) : nullptr;
-    // Entries that name one sample share the job of the first of them.
-    const std::vector<SMapEntry>& entries = file.m_map.m_entries;
-    const std::vector<uint32_t> firstOfId = FirstOfEachId(entries);
-    m_jobOfEntry.clear();
-    for (size_t entry = 0; entry < entries.size(); ++entry) {
-        if (firstOfId[entry] == entry) {
-            m_jobOfEntry.push_back(m_jobs.size());
-            m_jobs.emplace_back(entries[entry].m_sampleId, data, length, m_arena);
-        } else {
-            m_jobOfEntry.push_back(m_jobOfEntry[firstOfId[entry]]);
-        }
-    }
+    MakeJobs(file.m_map.m_entries, data, length);
     const std::vector<CDecodeData*> byPlace = JobsByPlace();
     const int threads = m_maxThreads > 0 ? m_maxThreads : wxThread::GetCPUCount();
     const uint64_t unitBytes = PlanUnits(byPlace, length, threads);
@@ -218,10 +225,21 @@ bool CDecodeMultiThreaded::DecodeUnit(size_t index)
     const SUnit& unit = m_units[index];
     const int32_t strokeThreads =
         OnUnitStarting(unit) == CDecodeMemoryBound::START_ALONE ? m_threads : m_strokeThreads;
+    uint64_t reported = unit.extent.at;
     for (CDecodeData* stroke : unit.strokes) {
         if (DoStroke(*stroke, strokeThreads) != 0) {
             OnUnitEnded(unit, false);
             return false;
+        }
+        // A stroke that ends past a huge page's edge lets that page go now, not once the rest
+        // of its unit is decoded: a unit of a few strokes would otherwise hold a page all
+        // decoded while its values were written to fresh pages, which in the middle of a file
+        // of strokes of a few seconds was its highest moment.
+        const SStrokeExtent& place = stroke->GetExtent();
+        const uint64_t end = uint64_t(place.at) + place.bytes;
+        if (end / kHugePageBytes > reported / kHugePageBytes && end < uint64_t(unit.extent.at) + unit.extent.bytes) {
+            OnBytesDecoded({unit.extent.at, uint32_t(end - unit.extent.at)});
+            reported = end;
         }
     }
     OnUnitEnded(unit, true);

@@ -11,6 +11,7 @@
 
 #include "orsk/codec/codecformat.h"
 #include "orsk/codec/decoderesult.h"
+#include "orsk/codec/mapentry.h"
 #include "orsk/codec/strokeextent.h"
 #include "orsk/codec/util/internal/decodedata.h"
 #include "orsk/codec/util/internal/decodememorybound.h"
@@ -96,6 +97,8 @@ private:
     // Reads and verifies the file, recognises it and runs the header step: a decode result.
     int LoadFile(SSampleFile& file);
     void Release();
+    // One job for each sample the entries name, each taking its values from the arena.
+    void MakeJobs(const std::vector<SMapEntry>& entries, const uint8_t* data, uint32_t length);
     // The jobs, each given the extent of its stroke, in the order of their strokes' places
     // in the file.
     std::vector<CDecodeData*> JobsByPlace();

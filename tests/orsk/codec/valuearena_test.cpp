@@ -203,6 +203,48 @@ TEST(ValueArena, ABlockWrittenAfterItsRegionIsLeftTakesOnlyItsOwnPages)
     }
 }
 
+// An owner that says how many blocks it will take (a decode: one a stroke) has the rest of
+// the region behind the last of them given back as that one is taken, not once it is done;
+// and the huge page that the blocks still to come fill only a part of, at the bytes each
+// block took so far, takes only the small pages they fill, however its blocks are written.
+// A block past those said still comes, and every block keeps its bytes.
+TEST(ValueArena, AnOwnerCountingItsBlocksHoldsNoPagePastItsLastValues)
+{
+    constexpr size_t kHuge = Orsk::Codec::kHugePageBytes;
+    constexpr size_t kBlock = 700 << 10;
+    const auto page = size_t(sysconf(_SC_PAGESIZE));
+    const auto residentPages = [page](const uint8_t* from, size_t bytes) {
+        std::vector<unsigned char> resident(bytes / page);
+        EXPECT_EQ(mincore(const_cast<uint8_t*>(from), bytes, resident.data()), 0);
+        return size_t(std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return (r & 1) != 0; }));
+    };
+    CValueArena arena(4 * kHuge);
+    arena.ExpectTakes(4);
+    std::vector<CValueArena::SBlock> blocks;
+    for (int b = 0; b < 5; ++b) {
+        blocks.push_back(arena.Take(kBlock, Orsk::Codec::LARGE_BLOCK_WHOLE));
+        // Written from its end first, as the pieces of a long stroke may be.
+        for (size_t at = kBlock; at > 0; at -= std::min(at, size_t(64) << 10))
+            std::fill(blocks.back().data + at - std::min(at, size_t(64) << 10), blocks.back().data + at,
+                      uint8_t(b + 1));
+        const uint8_t* region = blocks.front().region.get();
+        const size_t used = (size_t(b + 1) * kBlock + page - 1) / page * page;
+        if (b == 2) {
+            // The third block reaches the second huge page, which the fourth fills only a
+            // part of: no more of it than the third is in memory.
+            EXPECT_EQ(residentPages(region + kHuge, kHuge), (used - kHuge) / page);
+        }
+        if (b == 3) {
+            EXPECT_EQ(residentPages(region + used, 4 * kHuge - used), 0u);
+        }
+    }
+    EXPECT_EQ(blocks[4].region, blocks[0].region);
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        EXPECT_TRUE(std::all_of(blocks[b].data, blocks[b].data + kBlock, [b](uint8_t v) { return v == uint8_t(b + 1); }))
+            << b;
+    }
+}
+
 namespace {
 
 // Whether the mapping that holds address may take huge pages, as the kernel reports it.
