@@ -13,6 +13,16 @@ constexpr size_t kAlignment = 16;
 // small pages: as much as the stream of a short stroke first takes. A file that holds no
 // more writes no huge page; a larger one loses at most these pages' faults.
 constexpr size_t kSmallRegionBytes = size_t(64) << 10;
+// The last huge page of values is kept in small pages only where they are foreseen to fill
+// this much of it at most: the page whole then holds at least as much unwritten as written,
+// and the small pages cost a fault each, on a busy virtual machine tens of microseconds (a
+// file of 2,853 short samples whose last page took 1.7 MB in small pages decoded about a
+// fifth slower on one thread).
+constexpr size_t kSmallLastBytes = kHugePageBytes / 2;
+// The last values' small pages are brought in this much at a time, at least: a call for each
+// block of thousands of short strokes cost more than their pages, and a stretch brought in
+// ahead is held before its values are written.
+constexpr size_t kBringInStretch = size_t(256) << 10;
 
 } // namespace
 
@@ -110,15 +120,24 @@ void CValueArena::BringInLastValues(size_t from, size_t to)
 {
     if (!m_counting || m_taken == 0)
         return;
-    // The first huge page the block reaches that no block before it did.
+    // The first huge page the block reaches that no block before it did, and where the
+    // blocks to come will end, at the bytes the blocks so far took each.
     const size_t fresh = (from + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
-    if (m_smallFrom == SIZE_MAX && to > fresh && fresh < m_currentBytes &&
-        to + m_takesLeft * (m_takenBytes / m_taken) <= fresh + kHugePageBytes) {
+    const size_t foreseen = to + m_takesLeft * (m_takenBytes / m_taken);
+    if (m_smallFrom == SIZE_MAX && to > fresh && fresh < m_currentBytes && foreseen <= fresh + kSmallLastBytes) {
         KeepSmallPages(m_region.get(), m_currentBytes, fresh);
         m_smallFrom = fresh;
+        m_broughtIn = fresh;
     }
-    if (m_smallFrom != SIZE_MAX && to > m_smallFrom)
-        BringIn(m_region.get(), m_currentBytes, std::max(from, m_smallFrom), std::min(to, m_smallFrom + kHugePageBytes));
+    // A stretch at a time, not a block: for thousands of short strokes a call each cost
+    // more than the pages. What lies past the last block goes back with the rest of the
+    // region.
+    const size_t smallEnd = m_smallFrom + kHugePageBytes;
+    if (m_smallFrom != SIZE_MAX && to > m_broughtIn && m_broughtIn < smallEnd) {
+        const size_t until = std::min(std::max(to, m_broughtIn + kBringInStretch), smallEnd);
+        BringIn(m_region.get(), m_currentBytes, std::max(from, m_broughtIn), until);
+        m_broughtIn = until;
+    }
 }
 
 void CValueArena::ExpectTakes(size_t count)

@@ -68,9 +68,10 @@ public:
     // gives it, rather than once the owner is done. The values are then all being written,
     // and the rest of the huge page they end in would be held through the end of the run,
     // when memory is at its highest. And the huge page that the blocks still to come will
-    // fill only a part of, at the bytes the blocks so far took each, is kept in small pages,
-    // brought in block by block: brought in whole by its first write, it would hold all its
-    // memory up to the last take. A Take beyond them still gets its block.
+    // fill less than half of, at the bytes the blocks so far took each, is kept in small
+    // pages, brought in a stretch at a time as the blocks reach them: brought in whole by its
+    // first write, it would hold all its memory up to the last take. A Take beyond them
+    // still gets its block.
     void ExpectTakes(size_t count);
 
 private:
@@ -110,8 +111,10 @@ private:
     size_t m_takesLeft = 0;
     size_t m_taken = 0;
     size_t m_takenBytes = 0;
-    // Where the region's huge page kept in small pages starts, for the last values; none: npos.
+    // Where the region's huge page kept in small pages starts, for the last values (none:
+    // SIZE_MAX), and how far its small pages are brought in.
     size_t m_smallFrom = SIZE_MAX;
+    size_t m_broughtIn = 0;
     const bool m_smallFirst;
     // The size of the region blocks are cut from now.
     size_t m_currentBytes = 0;

@@ -205,8 +205,8 @@ TEST(ValueArena, ABlockWrittenAfterItsRegionIsLeftTakesOnlyItsOwnPages)
 
 // An owner that says how many blocks it will take (a decode: one a stroke) has the rest of
 // the region behind the last of them given back as that one is taken, not once it is done;
-// and the huge page that the blocks still to come fill only a part of, at the bytes each
-// block took so far, takes only the small pages they fill, however its blocks are written.
+// and the huge page that the blocks still to come fill less than half of, at the bytes each
+// block took so far, is not brought in whole, however its blocks are written.
 // A block past those said still comes, and every block keeps its bytes.
 TEST(ValueArena, AnOwnerCountingItsBlocksHoldsNoPagePastItsLastValues)
 {
@@ -230,9 +230,10 @@ TEST(ValueArena, AnOwnerCountingItsBlocksHoldsNoPagePastItsLastValues)
         const uint8_t* region = blocks.front().region.get();
         const size_t used = (size_t(b + 1) * kBlock + page - 1) / page * page;
         if (b == 2) {
-            // The third block reaches the second huge page, which the fourth fills only a
-            // part of: no more of it than the third is in memory.
-            EXPECT_EQ(residentPages(region + kHuge, kHuge), (used - kHuge) / page);
+            // The third block reaches the second huge page, which the fourth fills less than
+            // half of: that page is not in memory whole, only a stretch past the third.
+            EXPECT_GE(residentPages(region + kHuge, kHuge), (used - kHuge) / page);
+            EXPECT_LE(residentPages(region + kHuge, kHuge), kHuge / 4 / page);
         }
         if (b == 3) {
             EXPECT_EQ(residentPages(region + used, 4 * kHuge - used), 0u);
