@@ -24,6 +24,23 @@ CItem::CItem(const CItem& other)
 {
 }
 
+void CItem::Reset(const CFile& file)
+{
+    CFile::operator=(file);
+    m_placeholder = false;
+    m_continuation = false;
+    m_groupStart = false;
+    m_ownerBank = -1;
+    m_ownerLocation = -1;
+    m_statusCached = false;
+}
+
+void CItem::Reset(const SFileLocation& where)
+{
+    Reset(CFile(where));
+    m_placeholder = true;
+}
+
 void CItem::SetStatusText(const wxString& text) const
 {
     m_statusText = text;

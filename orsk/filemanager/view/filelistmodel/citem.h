@@ -30,6 +30,12 @@ public:
     CItem& operator=(const CItem&) = delete;
     ~CItem() override = default;
 
+    // The row taken up again, as the constructors make it, for another file or empty
+    // location of the same list: a new listing reuses the rows of the last one, and with
+    // them the memory of their texts.
+    void Reset(const CFile& file);
+    void Reset(const SFileLocation& where);
+
     bool IsPlaceholder() const { return m_placeholder; }
     bool IsContinuation() const { return m_continuation; }
     void SetContinuation(bool on) { m_continuation = on; }

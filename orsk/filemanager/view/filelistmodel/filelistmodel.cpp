@@ -68,15 +68,16 @@ void CFileListModel::Rebuild(const ShownFiles& files, bool organize, bool filter
     m_dropHighlight.Clear();
 
     m_sorter.ClearRows();
+    m_spareItems.swap(m_items);
     m_items.clear();
     std::vector<CItem*> rows;
     rows.reserve(files.size());
     AddFileRows(files, rows);
     if (m_showEmpty)
         AddEmptyRows(rows);
+    m_spareItems.clear();
 
     m_sorter.SetRows(rows);
-    m_textCache.Grow(rows.size());
     m_textCache.InvalidateAll();
 
     m_sorter.ResetBankOrder();
@@ -91,27 +92,48 @@ void CFileListModel::Rebuild(const ShownFiles& files, bool organize, bool filter
         m_sorter.Sort();
 }
 
+CItem* CFileListModel::NewRow(const CFile& file)
+{
+    if (m_spareItems.empty()) {
+        m_items.push_back(std::make_unique<CItem>(file, &m_sorter, this));
+    } else {
+        m_spareItems.back()->Reset(file);
+        m_items.push_back(std::move(m_spareItems.back()));
+        m_spareItems.pop_back();
+    }
+    return m_items.back().get();
+}
+
+CItem* CFileListModel::NewRow(const SFileLocation& where)
+{
+    if (m_spareItems.empty()) {
+        m_items.push_back(std::make_unique<CItem>(where, &m_sorter, this));
+    } else {
+        m_spareItems.back()->Reset(where);
+        m_items.push_back(std::move(m_spareItems.back()));
+        m_spareItems.pop_back();
+    }
+    return m_items.back().get();
+}
+
 void CFileListModel::AddFileRows(const ShownFiles& files, std::vector<CItem*>& rows)
 {
     m_items.reserve(files.size());
     for (const CFile* file : files) {
-        auto head = std::make_unique<CItem>(*file, &m_sorter, this);
-        rows.push_back(head.get());
+        CItem* head = NewRow(*file);
+        rows.push_back(head);
         const bool grouped = m_features.modelFlag6 && file->GetLocationCount() == 4;
-        if (grouped)
-            head->SetGroupStart(true);
-        m_items.push_back(std::move(head));
         if (!grouped)
             continue;
+        head->SetGroupStart(true);
         for (int32_t i = 0; i < 3; ++i) {
-            auto follower = std::make_unique<CItem>(*file, &m_sorter, this);
+            CItem* follower = NewRow(*file);
             follower->SetLocation(file->GetLocation() + 1 + i);
             follower->SetContinuation(true);
             follower->SetOwnerBank(file->GetBank());
             follower->SetRowLocation(file->GetLocation());
             follower->SetLocationCount(0);
-            rows.push_back(follower.get());
-            m_items.push_back(std::move(follower));
+            rows.push_back(follower);
         }
     }
 }
@@ -133,9 +155,7 @@ void CFileListModel::AddEmptyRows(std::vector<CItem*>& rows)
             const auto where = static_cast<int32_t>(location);
             if (!taken.insert(LocationKey(span.bank, where)).second)
                 continue;
-            auto row = std::make_unique<CItem>(SFileLocation(partition, span.bank, where), &m_sorter, this);
-            empty.push_back(row.get());
-            m_items.push_back(std::move(row));
+            empty.push_back(NewRow(SFileLocation(partition, span.bank, where)));
         }
     }
     const auto byLocation = [](const CItem* a, const CItem* b) { return RowKey(*a) < RowKey(*b); };

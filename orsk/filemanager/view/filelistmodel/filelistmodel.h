@@ -127,6 +127,10 @@ public:
     CDropHighlight& GetDropHighlight() { return m_dropHighlight; }
 
 private:
+    // A row for the file or the empty location, owned by the model: one of the last
+    // listing's rows when any is left.
+    CItem* NewRow(const CFile& file);
+    CItem* NewRow(const SFileLocation& where);
     void AddFileRows(const ShownFiles& files, std::vector<CItem*>& rows);
     void AddEmptyRows(std::vector<CItem*>& rows);
     wxString MakeCellText(const CItem& row, int column);
@@ -147,6 +151,8 @@ private:
     } m_sortBeforeQueue;
     CDropHighlight m_dropHighlight;
     std::vector<std::unique_ptr<CItem>> m_items;  // in location order
+    // The rows of the last listing not yet taken up again by the one being built.
+    std::vector<std::unique_ptr<CItem>> m_spareItems;
     SItemSorter m_sorter;
     CRowTextCache m_textCache;
     CFileListColumns m_columns;

@@ -159,6 +159,46 @@ TEST_F(FileListModel, CellTextsOfFileEmptyAndContinuationRows)
     EXPECT_TRUE(m_model.GetColumns().IsColumnResizable(COLUMN_NAME));
 }
 
+// A new listing takes up the rows of the last one: each row must read as a new one would,
+// none of the last rows' kind, place or texts left in it.
+TEST_F(FileListModel, ANewListingsRowsReadAsNewOnes)
+{
+    SetFeatures([](SPartitionFeatures& f) { f.modelFlag6 = true; });
+    SFileListSetup setup;
+    setup.banks = {{0, 8}};
+    m_model.SetSetup(setup);
+    AddFile(0, 1, "Grand", 4);
+    AddFile(0, 6, "Pad");
+    m_model.Rebuild(m_files, true, false);
+    for (size_t row = 0; row < m_model.GetRowCount(); ++row)
+        for (long column = 0; column < COLUMN_COUNT; ++column)
+            m_model.GetCellText(static_cast<long>(row), column);
+
+    // A file in every place the last listing had a row of any kind.
+    m_files.Clear();
+    for (int32_t location = 0; location < 8; ++location)
+        AddFile(0, location, wxString::Format("Bass %d", location));
+    m_files.Find(SFileLocation(m_owner.partition, 0, 2))->SetFileStatus(CFile::FILE_BROKEN);
+    m_model.Rebuild(m_files, false, false);
+
+    CFileListModel fresh(m_owner);
+    fresh.SetFeatures(m_features);
+    fresh.SetSetup(setup);
+    fresh.Rebuild(m_files, false, false);
+    ASSERT_EQ(Rows(), (std::vector<std::string>{"0:0", "0:1", "0:2", "0:3", "0:4", "0:5", "0:6", "0:7"}));
+    for (size_t row = 0; row < fresh.GetRowCount(); ++row) {
+        const CItem& reused = m_model.Row(row);
+        const CItem& made = fresh.Row(row);
+        EXPECT_EQ(reused.IsGroupStart(), made.IsGroupStart()) << row;
+        EXPECT_EQ(reused.GetOwnerBank(), made.GetOwnerBank()) << row;
+        EXPECT_EQ(reused.GetOwnerLocation(), made.GetOwnerLocation()) << row;
+        EXPECT_EQ(m_model.GetRowLook(static_cast<long>(row)), fresh.GetRowLook(static_cast<long>(row))) << row;
+        for (long column = 0; column < COLUMN_COUNT; ++column)
+            EXPECT_EQ(m_model.GetCellText(static_cast<long>(row), column), fresh.GetCellText(static_cast<long>(row), column))
+                << "row " << row << " column " << column;
+    }
+}
+
 TEST_F(FileListModel, StatusTexts)
 {
     struct SCase {
