@@ -2,6 +2,7 @@
 #include "orsk/filemanager/view/fileview/librarianctrl.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include <wx/choice.h>
@@ -21,6 +22,17 @@
 #include "orsk/product/productbase.h"
 
 namespace Orsk::FileManager::View {
+
+namespace {
+
+wxArrayString Titles(int partition)
+{
+    if (partition < 0)
+        return wxArrayString(1, "No valid datatype");
+    return CFileListColumns::Titles();
+}
+
+} // namespace
 
 CLibrarianCtrl::CLibrarianCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
                                const wxString& name)
@@ -59,6 +71,13 @@ CLibrarianCtrl::CLibrarianCtrl(wxWindow* parent, wxWindowID id, const wxPoint& p
         m_missingSounds.Restore();
     });
     Bind(EVT_FILE_LIST_PROGRAM_SELECTION, &CLibrarianCtrl::OnProgramSelection, this);
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown() && std::exchange(m_rowsBehind, false)) {
+            const wxString search = m_search->GetText();
+            RebuildRows(ShownFiles(search), search);
+        }
+    });
     Rebuild(true);
 }
 
@@ -108,26 +127,29 @@ void CLibrarianCtrl::Rebuild(bool columnsOnly)
     m_instrumentName->SetLabelText(GetInstrumentName());
     // Pianos and samples are chosen by bank in the main window's bank list.
     m_banks->GetChoice().Show(!IsSingleBank() && UsesBankChoice());
-    wxArrayString titles;
-    if (m_partition < 0) {
-        titles.push_back("No valid datatype");
-    } else {
-        titles = CFileListColumns::Titles();
-    }
     if (columnsOnly) {
-        m_list->SetupColumns(titles);
+        m_list->SetupColumns(Titles(m_partition));
         return;
     }
 
     const wxString search = m_search->GetText();
     const CFileListModel::ShownFiles shown = ShownFiles(search);
     const bool droppedLack = m_missingSounds.DroppedFilesLack(shown);
-    m_list->SetSetup(ListSetup());
-    m_list->Rebuild(titles, shown, m_organize, !search.empty());
+    // Only the pane the commands act on keeps its selection through a rebuild.
+    m_rowsBehind = !IsShown() && !m_list->GetSelection().IsKeepSelection();
+    if (!m_rowsBehind)
+        RebuildRows(shown, search);
     m_matches = shown.size();
     if (droppedLack)
         m_missingSounds.OfferOnce();
 }
+
+void CLibrarianCtrl::RebuildRows(const CFileListModel::ShownFiles& shown, const wxString& search)
+{
+    m_list->SetSetup(ListSetup());
+    m_list->Rebuild(Titles(m_partition), shown, m_organize, !search.empty());
+}
+
 
 CFileListModel::ShownFiles CLibrarianCtrl::ShownFiles(const wxString& search) const
 {

@@ -128,6 +128,8 @@ private:
     // The files the bank, the categories and the search (lower case) let the list show.
     CFileListModel::ShownFiles ShownFiles(const wxString& search) const;
     SFileListSetup ListSetup() const;
+    // The list's rows made for the files shown.
+    void RebuildRows(const CFileListModel::ShownFiles& shown, const wxString& search);
     void OnListSelection(wxCommandEvent& event);
     void OnProgramSelection(wxCommandEvent& event);
 
@@ -141,6 +143,10 @@ private:
     SPartitionFeatures m_features;
     bool m_organize = false;
     size_t m_matches = 0;
+    // The rows are not made for the files the pane holds: a hidden pane that the window's
+    // commands do not act on (the right one with Dual View off) keeps its files but makes
+    // its thousands of rows only when it is shown.
+    bool m_rowsBehind = false;
     // A program-selection update waits in the queue.
     bool m_programSelectionQueued = false;
     int m_inUse = 0;

@@ -98,6 +98,9 @@ void CPartitionCtrl::MakePanes()
     auto* right = new CLibrarianCtrl(this, kRightId);
     right->Hide();
     m_panes->SetPanes(*left, *right);
+    // Before the panes take the files: the hidden pane the commands do not act on leaves
+    // its rows until it is shown.
+    m_panes->UpdateActiveHighlight();
     for (CLibrarianCtrl* pane : {left, right}) {
         pane->MoveBeforeInTabOrder(&strip);
         GivePaneItsSettings(*pane, m_told, m_features, m_partition, *this);
@@ -123,7 +126,6 @@ void CPartitionCtrl::MakePanes()
         pane->Enable(m_told.enabled);
         pane->GetList().SetQueueMode(m_told.queueMode);
     }
-    m_panes->UpdateActiveHighlight();
     Layout();
 }
 

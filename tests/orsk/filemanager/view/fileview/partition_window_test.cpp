@@ -116,7 +116,7 @@ TEST_F(PartitionPage, ShowsOneOrTwoPanesWithTheUsage)
 {
     const size_t files = Commands().GetPartition(m_index)->GetFileCount();
     EXPECT_EQ(m_page->GetLeft().GetList().GetItemCount(), static_cast<int>(files));
-    EXPECT_EQ(m_page->GetRight().GetList().GetItemCount(), static_cast<int>(files)) << "kept while hidden";
+    EXPECT_EQ(m_page->GetRight().GetContents().GetFiles().Size(), files) << "kept while hidden";
     EXPECT_FALSE(m_page->GetRight().IsShown());
     // This partition counts its space in bytes: the blocks used, and the free and deleted
     // ones a file may take.
@@ -132,6 +132,7 @@ TEST_F(PartitionPage, ShowsOneOrTwoPanesWithTheUsage)
 
     m_page->SetDualView(true);
     EXPECT_TRUE(m_page->GetRight().IsShown());
+    EXPECT_EQ(m_page->GetRight().GetList().GetItemCount(), static_cast<int>(files)) << "its rows made once shown";
     m_page->GetRight().GetBanks().SelectBank(1);
     SPartitionState notice;
     notice.kind = SPartitionState::NOTICE_INFORMATION;
