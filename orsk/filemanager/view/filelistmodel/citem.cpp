@@ -1,5 +1,7 @@
 #include "orsk/filemanager/view/filelistmodel/citem.h"
 
+#include <wx/wxcrt.h>
+
 namespace Orsk::FileManager::View {
 
 CItem::CItem(const SFileLocation& where, SItemSorter* sorter, IRowStatusSource* list)
@@ -33,12 +35,26 @@ void CItem::Reset(const CFile& file)
     m_ownerBank = -1;
     m_ownerLocation = -1;
     m_statusCached = false;
+    m_lowerNameSet = false;
 }
 
 void CItem::Reset(const SFileLocation& where)
 {
     Reset(CFile(where));
     m_placeholder = true;
+}
+
+const std::wstring& CItem::GetLowerName() const
+{
+    if (!m_lowerNameSet) {
+        // Folded character by character as the toolkit's own Lower folds them.
+        const wxString name = GetName();
+        m_lowerName.assign(name.wc_str(), name.length());
+        for (wchar_t& letter : m_lowerName)
+            letter = static_cast<wchar_t>(wxTolower(letter));
+        m_lowerNameSet = true;
+    }
+    return m_lowerName;
 }
 
 void CItem::SetStatusText(const wxString& text) const

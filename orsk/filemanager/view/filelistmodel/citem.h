@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include <wx/string.h>
 
@@ -25,7 +26,7 @@ public:
     // A copy of a file record.
     CItem(const CFile& file, SItemSorter* sorter, IRowStatusSource* list);
     // Copies the record, the flags, the owner fields and both pointers; the status text
-    // is not copied, so it is worked out again for the copy.
+    // and the lower-case name are not copied, so they are worked out again for the copy.
     CItem(const CItem& other);
     CItem& operator=(const CItem&) = delete;
     ~CItem() override = default;
@@ -51,6 +52,10 @@ public:
     // The list the row belongs to, as far as its status text goes; null: none.
     IRowStatusSource* GetList() const { return m_list; }
 
+    // The name in lower case, as the list orders names: worked out once for the row, not
+    // at every sort of thousands of rows.
+    const std::wstring& GetLowerName() const;
+
     wxString GetStatusText() const { return m_statusText; }
     bool HasStatusText() const { return m_statusCached; }
     // The status text is a cache of what the list works out, so it may be kept in a row
@@ -68,6 +73,8 @@ private:
     IRowStatusSource* m_list = nullptr;
     mutable wxString m_statusText;
     mutable bool m_statusCached = false;
+    mutable std::wstring m_lowerName;
+    mutable bool m_lowerNameSet = false;
 };
 
 } // namespace Orsk::FileManager::View

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "orsk/codec/categoryorder.h"
@@ -185,27 +186,35 @@ bool SItemSorter::HasTextKey() const
 }
 
 // The texts of the name, info and status orders are folded to lower case once per row
-// rather than at every comparison: the same order as Less, at a fraction of the cost.
+// rather than at every comparison: the same order as Less, at a fraction of the cost. The
+// rows keep their names folded, so that a sort of the same rows again folds nothing.
 void SItemSorter::SortByTextKey()
 {
-    // The keys are the toolkit's strings' own characters, compared as the toolkit compares
-    // them; held as standard strings, the sort moves them where it copied the toolkit's
-    // strings on every swap of ten thousand rows.
     struct SKeyed {
         CItem* row;
-        std::wstring text;
+        std::wstring_view text;
     };
+    // The status texts, which no row keeps folded; made before the keys point into them.
+    std::vector<std::wstring> statusTexts;
+    if (m_kind == COLUMN_STATUS)
+        for (const CItem* row : m_rows)
+            statusTexts.push_back(row->GetList() != nullptr ? row->GetList()->GetStatusText(*row).Lower().ToStdWstring()
+                                                            : std::wstring());
     std::vector<SKeyed> keyed;
     keyed.reserve(m_rows.size());
-    for (CItem* row : m_rows) {
-        wxString text;
-        if (m_kind == COLUMN_NAME)
-            text = row->GetName().Lower();
-        else if (m_kind == COLUMN_INFO)
-            text = InfoPart(row->GetName()).Lower();
-        else if (row->GetList() != nullptr)
-            text = row->GetList()->GetStatusText(*row).Lower();
-        keyed.push_back({row, text.ToStdWstring()});
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        CItem* row = m_rows[i];
+        std::wstring_view text;
+        if (m_kind == COLUMN_STATUS) {
+            text = statusTexts[i];
+        } else {
+            text = row->GetLowerName();
+            // The info is the part after the last "_", the whole name without one.
+            const size_t underscore = text.rfind(L'_');
+            if (m_kind == COLUMN_INFO && underscore != std::wstring_view::npos)
+                text.remove_prefix(underscore + 1);
+        }
+        keyed.push_back({row, text});
     }
     const bool byStatus = m_kind == COLUMN_STATUS;
     const auto less = [&](const SKeyed& a, const SKeyed& b) {
