@@ -1,6 +1,8 @@
 #include "orsk/filemanager/view/filelistmodel/rowlookup.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <cstdint>
+#include <utility>
 
 #include "orsk/filemanager/view/filelistmodel/filelistmodel.h"
 #include "orsk/filemanager/view/filelistmodel/locationkey.h"
@@ -26,16 +28,23 @@ bool FindRowItem(const CFileListModel& model, const SFileLocation& where, CItem*
     return row != nullptr;
 }
 
+// One sorted table of the rows' places, searched for each location: a hash of thousands of
+// rows allocated a node for each row, and a rebuild or a sort with every row selected looks
+// them all up.
 std::vector<long> FindRows(const CFileListModel& model, const std::vector<SFileLocation>& locations)
 {
-    std::unordered_map<uint64_t, long> rows;
+    std::vector<std::pair<uint64_t, long>> rows;
     rows.reserve(model.GetRowCount());
     for (size_t i = 0; i < model.GetRowCount(); ++i)
-        rows.emplace(LocationKey(model.Row(i).GetBank(), model.Row(i).GetLocation()), static_cast<long>(i));
+        rows.emplace_back(LocationKey(model.Row(i).GetBank(), model.Row(i).GetLocation()), static_cast<long>(i));
+    // Equal places keep their row order, so that the first row of a place is the one found.
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<long> found;
     for (const SFileLocation& where : locations) {
-        const auto it = rows.find(LocationKey(where.bank, where.location));
-        if (it != rows.end())
+        const uint64_t key = LocationKey(where.bank, where.location);
+        const auto it = std::lower_bound(rows.begin(), rows.end(), key,
+                                         [](const auto& row, uint64_t wanted) { return row.first < wanted; });
+        if (it != rows.end() && it->first == key)
             found.push_back(it->second);
     }
     return found;
