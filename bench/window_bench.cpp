@@ -203,7 +203,7 @@ public:
             for (int more = 0; more < 1000 && wxTheApp->ProcessIdle(); ++more)
                 Drain();
             const int painted = m_paints;
-            PumpUntil([&] { return m_paints != painted; }, kFrameWaitMs);
+            AwaitFrame([&] { return m_paints != painted; });
             bool fired = false;
             for (wxTimer* timer : Timers())
                 if (timer->IsRunning()) {
@@ -234,6 +234,22 @@ public:
     }
 
 private:
+    // Waits for the display's next frame as the program's own loop waits, asleep until an
+    // event comes: polling every few milliseconds, as the tests' pump does, woke the thread
+    // a dozen times a frame, and those wake-ups counted as the window's work.
+    static void AwaitFrame(const std::function<bool()>& done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFrameWaitMs);
+        while (!done()) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+            if (left <= 0)
+                return;
+            wxEventLoopBase::GetActive()->DispatchTimeout(static_cast<unsigned long>(left));
+            wxTheApp->ProcessPendingEvents();
+        }
+    }
+
     std::vector<wxTimer*> Timers()
     {
         return {&m_frame->GetViewPanes().GetRefreshTimer(),
