@@ -51,7 +51,11 @@ CValueArena::SBlock CValueArena::Take(size_t bytes, ELargeBlockUse use)
         lock.lock();
     ++m_taken;
     m_takenBytes += rounded;
-    if (last)
+    // The small pages brought in ahead of the last values go back at once. A huge page whole
+    // is split no earlier than the owner is done: split while the last values are written
+    // into it, it cost a decode of 25 samples of near-silence a fifth of its time, and
+    // freed nothing at the run's highest moment.
+    if (last && m_smallFrom != SIZE_MAX)
         ReleaseRest();
     return block;
 }

@@ -63,15 +63,13 @@ public:
     // ends in above all: for an owner that takes no more blocks, so that the blocks it gave
     // out hold no more memory than they fill. A later Take starts a new region.
     void GiveBackRest();
-    // The owner will take count blocks more, and no others (a decode, one for each stroke):
-    // once the last of them is cut, the rest of its region goes back at once, as GiveBackRest
-    // gives it, rather than once the owner is done. The values are then all being written,
-    // and the rest of the huge page they end in would be held through the end of the run,
-    // when memory is at its highest. And the huge page that the blocks still to come will
-    // fill less than half of, at the bytes the blocks so far took each, is kept in small
-    // pages, brought in a stretch at a time as the blocks reach them: brought in whole by its
-    // first write, it would hold all its memory up to the last take. A Take beyond them
-    // still gets its block.
+    // The owner will take count blocks more, and no others (a decode, one for each stroke).
+    // The huge page that the blocks still to come will fill less than half of, at the bytes
+    // the blocks so far took each, is kept in small pages, brought in a stretch at a time as
+    // the blocks reach them: brought in whole by its first write, it would hold all its
+    // memory through the end of the run, when memory is at its highest. Once the last block
+    // is cut, what was brought in past it goes back. A Take beyond them still gets its
+    // block.
     void ExpectTakes(size_t count);
 
 private:
