@@ -20,9 +20,10 @@ constexpr size_t kSmallRegionBytes = size_t(64) << 10;
 // fifth slower on one thread).
 constexpr size_t kSmallLastBytes = kHugePageBytes / 2;
 // The last values' small pages are brought in this much at a time, at least: a call for each
-// block of thousands of short strokes cost more than their pages, and a stretch brought in
-// ahead is held before its values are written.
-constexpr size_t kBringInStretch = size_t(256) << 10;
+// block of thousands of short strokes cost more than their pages, and each page brought in
+// ahead is held before its values are written and costs a fault (256 KB at a time brought in
+// 35 pages more a decode of 25 samples of 3 s than this).
+constexpr size_t kBringInStretch = size_t(64) << 10;
 
 } // namespace
 
