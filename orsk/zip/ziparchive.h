@@ -41,6 +41,13 @@ public:
     // declared stops the extraction. Folder and symbolic-link entries are skipped. A cancel
     // keeps the files completed so far and drops the one in progress.
     EResult Extract(const wxString& destination);
+    // Extract, on a thread of its own: the calling thread only hands the progress to the
+    // IZip, at least once and then whenever kProgressInterval has passed, so that it stays
+    // free for other work (a window's events) while the disk is busy. Its cancel reaches the
+    // extraction at its next block; a cancel answered once every file was written keeps them
+    // and says cancelled, as Extract does.
+    EResult ExtractOnWorker(const wxString& destination);
+    static constexpr int kProgressIntervalMs = 20;
 
     // Writes one stored entry per file, named by its path relative to baseFolder (every file
     // must lie below it), with the file's modification time (held within the zip format's

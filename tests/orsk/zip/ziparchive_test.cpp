@@ -1,7 +1,10 @@
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <thread>
+#include <utility>
 #include <wx/datetime.h>
+#include <wx/filename.h>
 #include <wx/wfstream.h>
 
 #include "orsk/filesystem/filesystem.h"
@@ -24,6 +27,21 @@ using Sorvel::Test::CZipProgress;
 using Sorvel::Test::ReadFile;
 
 namespace {
+
+// Hands every report on, telling first on which thread it came.
+class CThreadCheckingProgress : public IZip {
+public:
+    CThreadCheckingProgress(IZip& reports, std::function<void()> check) : m_reports(reports), m_check(std::move(check)) {}
+    Orsk::Progress::EProgressAnswer OnProgress(double percent) override
+    {
+        m_check();
+        return m_reports.OnProgress(percent);
+    }
+
+private:
+    IZip& m_reports;
+    std::function<void()> m_check;
+};
 
 const wxDateTime kOddSecond(1, wxDateTime::Jan, 2020, 12, 0, 5);
 const wxDateTime kEvenSecond(1, wxDateTime::Jan, 2020, 12, 0, 6);
@@ -239,6 +257,47 @@ TEST(CZipArchive, CancelDuringExtraction)
     ListDir(scratch.Path("two"), left, folders);
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0], scratch.Path("two/1-small.txt"));
+}
+
+// The extraction on a worker: the same files as on the calling thread, the progress handed
+// only to the calling thread; a cancel there stops it without leaving a half file.
+TEST(CZipArchive, ExtractionOnAWorker)
+{
+    CScratchFolder scratch;
+    wxArrayString files;
+    files.Add(scratch.Write("src/1-small.txt", "small"));
+    files.Add(scratch.Write("src/2-large.bin", kLarge));
+    files.Add(scratch.Write("src/3-last.txt", "last"));
+    CZipProgress progress;
+    ASSERT_EQ(CZipArchive(scratch.Path("a.zip"), &progress).Create(files, scratch.Path("src")), CZipArchive::Result_Done);
+
+    struct SCase {
+        const char* name;
+        int cancelAt;
+        CZipArchive::EResult result;
+    };
+    const SCase cases[] = {
+        {"to the end", 0, CZipArchive::Result_Done},
+        {"cancelled at the first report", 1, CZipArchive::Result_Cancelled},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString folder = scratch.Path(c.cancelAt ? "cancelled" : "whole");
+        const std::thread::id caller = std::this_thread::get_id();
+        bool elsewhere = false;
+        CZipProgress reports(c.cancelAt);
+        CThreadCheckingProgress checking(reports, [&] { elsewhere |= std::this_thread::get_id() != caller; });
+        EXPECT_EQ(CZipArchive(scratch.Path("a.zip"), &checking).ExtractOnWorker(folder), c.result);
+        EXPECT_FALSE(elsewhere) << "the progress was handed on from the worker";
+        EXPECT_FALSE(reports.m_reports.empty());
+        wxArrayString left;
+        wxArrayString folders;
+        ListDir(folder, left, folders);
+        if (!c.cancelAt)
+            EXPECT_EQ(left.size(), 3u);
+        for (const wxString& path : left)
+            EXPECT_EQ(ReadFile(path), ReadFile(scratch.Path("src/" + wxFileName(path).GetFullName()))) << path;
+    }
 }
 
 TEST(CZipArchive, DestinationThatCannotBeMadeFailsBeforeWriting)

@@ -70,7 +70,8 @@ EExtracted CBackup::Unpack()
     archive.SetMaxFiles(MostArchivedFiles(*GetManager(), m_settings));
     // The temporary folder is the program's own, journalled, and read back at once.
     archive.SetDurable(false);
-    switch (archive.Extract(m_tempFolder.GetPath())) {
+    // The disk's work goes on a thread of its own: the window only shows the progress.
+    switch (archive.ExtractOnWorker(m_tempFolder.GetPath())) {
     case Zip::CZipArchive::Result_Done: break;
     case Zip::CZipArchive::Result_Cancelled: return EXTRACT_CANCELLED;
     case Zip::CZipArchive::Result_Failed:
