@@ -18,13 +18,13 @@
 #include "orsk/filemanager/feature/backup/ibackuprunhost.h"
 #include "orsk/filemanager/feature/eventsletthrough.h"
 #include "orsk/filemanager/feature/progresssteps.h"
+#include "orsk/filemanager/feature/restore/archivedheaders.h"
 #include "orsk/filemanager/feature/restore/leftbehind.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/progressinfo.h"
-#include "orsk/filemanager/util/filenames/containerrewrite.h"
 #include "orsk/filemanager/util/filenames/namechecks.h"
 #include "orsk/filestream/metadata.h"
 #include "orsk/filesystem/filesystem.h"
@@ -139,11 +139,11 @@ struct SArchivedPlace {
 // partition that files its sounds by category takes one only into the bank the model reads
 // from the sound itself: one held in another bank stays where it is held with the archive's
 // content, else goes anywhere in that bank, and its programs follow it there.
-SArchivedPlace PlaceOfArchived(const CPartition& live, int partition, const wxString& path, const FileStream::CMetaData& meta)
+SArchivedPlace PlaceOfArchived(const CPartition& live, int partition, const CArchivedHeaders::SHeader& header,
+                               const FileStream::CMetaData& meta)
 {
-    SFileLocation held(partition, -1, -1);
-    if (!Util::ReadContainerPlace(path, &held.bank, &held.location))
-        held = SFileLocation(partition, meta.GetBank(), meta.GetLocation());
+    const SFileLocation held = header.place ? SFileLocation(partition, header.place->first, header.place->second)
+                                            : SFileLocation(partition, meta.GetBank(), meta.GetLocation());
     const SFileLocation read(partition, meta.GetBank(), meta.GetLocation());
     SArchivedPlace place{HasPlace(held) ? held : read, {}, SFileLocation(partition, -1, -1)};
     place.sent = PlaceIn(live, place.recorded);
@@ -152,6 +152,20 @@ SArchivedPlace PlaceOfArchived(const CPartition& live, int partition, const wxSt
         place.sent = PlaceIn(live, SFileLocation(partition, read.bank, -1));
     }
     return place;
+}
+
+// The files of an unpacked archive's partition folder, in order of their paths.
+wxArrayString ArchivedEntries(const wxString& folder)
+{
+    wxArrayString paths;
+    wxArrayString folders;
+    FileSystem::ListDir(folder, paths, folders);
+    paths.Sort();
+    wxArrayString entries;
+    for (const wxString& path : paths)
+        if (!CArchiveFolder::IsForeignSystemFile(path))
+            entries.push_back(path);
+    return entries;
 }
 
 // Why the instrument would refuse a file of the name in the partition; empty where it takes
@@ -722,18 +736,16 @@ CRestoreRun::EResult CRestoreRun::ReadArchivedFiles(const CPartition& live, int 
                                             std::vector<CRestorePlan::SFile>& archived, Locations& recorded,
                                             uint64_t& blocksNeeded)
 {
-    wxArrayString paths;
-    wxArrayString folders;
-    FileSystem::ListDir(m_folder.PartitionFolder(partition), paths, folders);
-    paths.Sort();
+    const wxArrayString entries = ArchivedEntries(m_folder.PartitionFolder(partition));
     std::set<wxString> names;
     const SPartitionInfo& info = live.GetInfo();
     const uint64_t blockSize = info.eraseBlockSize;
     const bool timed = IsTimed(live);
-    for (const wxString& path : paths) {
-        if (CArchiveFolder::IsForeignSystemFile(path))
-            continue;
-        const CLocalFilePtr file = CLocalFile::Create(path);
+    CArchivedHeaders headers;
+    headers.Read(entries);
+    for (const wxString& path : entries) {
+        const CArchivedHeaders::SHeader& header = *headers.Find(path);
+        const CLocalFilePtr file = header.file;
         FileStream::EResult status = FileStream::FS_SUCCESS;
         const FileStream::CMetaData* meta = file->GetMetaData(&status);
         if (status != FileStream::FS_SUCCESS || !meta || meta->GetSize() < 0) {
@@ -764,7 +776,7 @@ CRestoreRun::EResult CRestoreRun::ReadArchivedFiles(const CPartition& live, int 
         const uint64_t blocks =
             blockSize > 0 ? (static_cast<uint64_t>(meta->GetSize()) + info.secondProperty + blockSize - 1) / blockSize : 0;
         blocksNeeded += blocks;
-        const SArchivedPlace place = PlaceOfArchived(live, partition, path, *meta);
+        const SArchivedPlace place = PlaceOfArchived(live, partition, header, *meta);
         archived.push_back({name, place.sent, CrcOf(meta->GetCRC()), blocks, m_restoreFiles.Count()});
         archived.back().held = place.stays;
         archived.back().size = meta->GetSize();
