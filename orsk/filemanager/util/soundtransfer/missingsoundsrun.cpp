@@ -106,7 +106,8 @@ EndCheck::CEndCheckResult CMissingSoundsRun::Check(const EndCheck::CInstrumentSt
         taken.insert(file.file.place);
     EndCheck::CEndCheckResult absent;
     const EndCheck::CEndCheckWords words(after);
-    for (const auto& [source, sound] : m_sounds) {
+    for (const auto& entry : m_sounds) {
+        const SSound& sound = entry.second;
         if (sound.state == SOUND_FAILED)
             continue;
         if (!after.IsListed(sound.partition)) {
