@@ -200,7 +200,10 @@ TEST(DecodeMemoryBound, TellsAUnitThatRunsAlone)
     ASSERT_FALSE(run.bound.MayStart(last));
     CDecodeMemoryBound::EStart lastStart = CDecodeMemoryBound::START_BESIDE_OTHERS;
     std::thread waiting([&] { lastStart = run.Enter(last); });
-    run.Decode(underWay, 2 * uint64_t(kUnit));
+    // The unit under way leaves before its pages go: the other way round, a last unit that
+    // comes between the two finds room beside it and rightly starts beside others.
+    run.bound.Leave(underWay, 2 * uint64_t(kUnit));
+    run.Consumed(underWay.at, underWay.bytes);
     waiting.join();
     EXPECT_EQ(lastStart, CDecodeMemoryBound::START_ALONE);
 }
