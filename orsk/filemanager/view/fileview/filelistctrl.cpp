@@ -278,12 +278,22 @@ void CFileListCtrl::SetQueueMode(bool on)
 
 void CFileListCtrl::SortByColumn(int column)
 {
+    // With every row selected, every row stays selected: only the files first and last in
+    // the old order are looked for on the new rows, not each of thousands of selected files.
+    const auto count = static_cast<long>(m_model->GetRowCount());
+    const bool everyRow = count > 0 && GetItemCount() == count && GetSelectedItemCount() == count;
     std::vector<SFileLocation> saved;
-    m_selection->GetSelectedLocations(saved);
+    if (everyRow)
+        saved = {m_model->Row(0).GetFileLocation(), m_model->Row(static_cast<size_t>(count - 1)).GetFileLocation()};
+    else
+        m_selection->GetSelectedLocations(saved);
     m_model->SortByColumn(column);
     UpdateSortIndicators();
     RefreshAllRows();
-    m_selection->ReselectLocations(saved);
+    if (everyRow)
+        m_selection->KeepEveryRow(FindRow(*m_model, saved.front()), FindRow(*m_model, saved.back()));
+    else
+        m_selection->ReselectLocations(saved);
     // The new sort mark in the header has the toolkit lay the rows out again when it is next
     // idle, which painted them all a second time after the frame that showed the new order:
     // laid out and painted now, they are painted once.

@@ -127,6 +127,20 @@ void CFileListSelection::ReplaceSelection(const std::vector<long>& rows, bool ha
         NotifySelection(false, std::max(m_list.GetItemCount() - 1, 0));
 }
 
+void CFileListSelection::KeepEveryRow(long first, long last)
+{
+    const bool wasQuiet = std::exchange(m_quiet, true);
+    m_list.SetItemState(last, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+    if (m_keptTopRow >= 0 && m_keptTopRow < m_list.GetItemCount())
+        m_list.EnsureVisible(m_keptTopRow);
+    m_list.EnsureVisible(first);
+    m_list.EnsureVisible(last);
+    m_quiet = wasQuiet;
+    // The summary follows rows, which now hold other files.
+    Recount();
+    NotifySelection(true, last);
+}
+
 void CFileListSelection::SelectRows(const std::vector<long>& rows, bool select)
 {
     if (rows.empty())

@@ -50,6 +50,10 @@ public:
     // The selection becomes these rows, told to the owner once; hadSelection says whether
     // the owner knew of a selection before, to hear that it is gone.
     void ReplaceSelection(const std::vector<long>& rows, bool hadSelection);
+    // Every row stays selected through a new order of the rows: the rows of the files that
+    // were first and last in the old order are brought into view and the last gets the
+    // focus, as when the selection is made again, and the owner hears once.
+    void KeepEveryRow(long first, long last);
     // Sets the rows selected, the last of them focused, or clears their selection; brings
     // the given rows into view, after the kept top row.
     void SelectRows(const std::vector<long>& rows, bool select);

@@ -339,6 +339,16 @@ TEST(FileList, TheSelectionStaysOnTheChosenFilesWhenRowsMove)
     EXPECT_EQ(selected(), chosen) << "a column sort";
     Sorvel::Test::SaveScreenshot(&instrument.Frame(), "filelist_selection_kept");
 
+    // With every row selected a sort keeps every row so, and the file that was last keeps
+    // the focus.
+    list->GetSelection().SelectAll();
+    const SFileLocation last = rows.Row(rows.GetRowCount() - 1).GetFileLocation();
+    list->SortByColumn(COLUMN_NAME);
+    EXPECT_EQ(list->GetSelectedItemCount(), list->GetItemCount()) << "a sort of every row";
+    ASSERT_GE(list->GetFocusedItem(), 0);
+    EXPECT_EQ(rows.Row(static_cast<size_t>(list->GetFocusedItem())).GetFileLocation(), last);
+    EXPECT_EQ(list->GetSelection().Summary().SelectedRows(), static_cast<size_t>(list->GetItemCount()));
+
     // A list that does not keep its selection (the page's other pane) drops it rather than
     // leave it on the files that came to its rows.
     list->GetSelection().SetKeepSelection(false);
