@@ -83,8 +83,6 @@ void CPnlInfo::Update(const CFile& file, ICommandEx& source, const SPartitionFea
     m_fileList->ShowDependencies(file, source, listing);
     m_infoText->SetLabel(Summarize(features, m_fileList->HasError(), m_fileList->GetItemCount()));
     Layout();
-    if (wxSizer* containing = GetContainingSizer())
-        containing->Layout();
 }
 
 void CPnlInfo::OnSize(wxSizeEvent& event)

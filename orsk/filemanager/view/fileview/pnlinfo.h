@@ -25,7 +25,8 @@ public:
     // A panel that shows no file yet: made ahead of the selection it will show.
     CPnlInfo(wxWindow* parent, wxWindowID id);
 
-    // Shows the file: its name, its list and the summary that counts it.
+    // Shows the file: its name, its list and the summary that counts it. The panel lays
+    // itself out; whoever holds it lays out the panels around it, once for all it fills.
     void ShowFile(const Protocol::FileTransfer::CFile& file, ICommandEx& source, const SPartitionFeatures& features);
     // The list and the summary line.
     void Update(const Protocol::FileTransfer::CFile& file, ICommandEx& source, const SPartitionFeatures& features);
