@@ -36,6 +36,8 @@ public:
     // the files still are.
     virtual void RefreshContents() = 0;
     virtual std::vector<Orsk::Protocol::FileTransfer::SFileLocation> GetSelection() const = 0;
+    // The first of them, at most `most`, without gathering thousands.
+    virtual std::vector<Orsk::Protocol::FileTransfer::SFileLocation> GetFirstSelected(std::size_t most) const = 0;
     // How many files GetSelection would give, without gathering them.
     virtual std::size_t GetSelectionCount() const = 0;
     // The page's file panes, made when the page comes forward or the window is idle: a page

@@ -33,6 +33,13 @@ std::vector<SFileLocation> CPartitionPage::GetSelection() const
     return locations;
 }
 
+std::vector<SFileLocation> CPartitionPage::GetFirstSelected(std::size_t most) const
+{
+    std::vector<SFileLocation> locations;
+    GetPanes().GetActiveLibrarian().GetList().GetSelection().GetFirstSelectedFileLocations(locations, most);
+    return locations;
+}
+
 void CPartitionPage::SelectLocations(const std::vector<SFileLocation>& locations)
 {
     std::vector<SFileLocation> mine;

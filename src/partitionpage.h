@@ -32,6 +32,7 @@ public:
     // The panes follow the partition themselves.
     void RefreshContents() override {}
     std::vector<Orsk::Protocol::FileTransfer::SFileLocation> GetSelection() const override;
+    std::vector<Orsk::Protocol::FileTransfer::SFileLocation> GetFirstSelected(std::size_t most) const override;
     std::size_t GetSelectionCount() const override;
     bool HasPanes() const override { return GetPanes().HasPanes(); }
     void MakePanes() override { CPartitionCtrl::MakePanes(); }

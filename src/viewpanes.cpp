@@ -170,7 +170,8 @@ void CViewPanes::OnRefreshTimer(wxTimerEvent&)
     if (!page || !m_inspector->IsShown())
         return;
     m_inspector->SetFeatures(page->GetFeatures());
-    m_inspector->ShowSelection(page->GetSelection());
+    // The pane shows the first few files of the selection.
+    m_inspector->ShowSelection(page->GetFirstSelected(Orsk::FileManager::View::CInspector::kMaxPanels));
     m_inspectorPanel->Layout();
 }
 

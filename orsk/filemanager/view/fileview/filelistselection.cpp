@@ -82,6 +82,18 @@ void CFileListSelection::GetSelectedFileLocations(std::vector<SFileLocation>& lo
     });
 }
 
+void CFileListSelection::GetFirstSelectedFileLocations(std::vector<SFileLocation>& locations, size_t most) const
+{
+    const int partition = m_model.GetOwner().GetPartitionIndex();
+    for (long row = m_list.GetFirstSelected(); row != -1 && locations.size() < most; row = m_list.GetNextSelected(row)) {
+        if (static_cast<size_t>(row) >= m_model.GetRowCount())
+            break;
+        const CItem& item = m_model.Row(static_cast<size_t>(row));
+        if (!item.IsPlaceholder() && !item.IsContinuation())
+            locations.emplace_back(partition, item.GetBank(), item.GetLocation());
+    }
+}
+
 void CFileListSelection::GetSelectedFiles(std::vector<const Protocol::FileTransfer::CFile*>& files) const
 {
     ForEachSelectedRow([&](long row) {

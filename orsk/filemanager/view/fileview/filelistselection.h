@@ -39,6 +39,8 @@ public:
     void RowChanged(long row) { m_summary.RowChanged(row); }
     // The selected rows that hold a file, continuation rows left out, in row order.
     void GetSelectedFileLocations(std::vector<SFileLocation>& locations) const;
+    // The first of them, at most `most`: what shows a few of thousands selected.
+    void GetFirstSelectedFileLocations(std::vector<SFileLocation>& locations, size_t most) const;
     // The files of the same rows, in the same order: the rows' own copies of them.
     void GetSelectedFiles(std::vector<const Protocol::FileTransfer::CFile*>& files) const;
     // Every selected row, empty and continuation rows included.

@@ -450,6 +450,10 @@ TEST(FileListInput, TheSelectionSummaryAgreesWithTheSelectedRowsAfterEveryGestur
             EXPECT_EQ(summary.Files(), files.size()) << what;
             EXPECT_EQ(summary.StorageSize(), selection.Rows().StorageSize()) << what;
             EXPECT_EQ(selection.OnlyRow().Indices(), rows.size() == 1 ? rows : std::vector<long>()) << what;
+            std::vector<SFileLocation> first;
+            selection.GetFirstSelectedFileLocations(first, 3);
+            EXPECT_EQ(first, std::vector<SFileLocation>(files.begin(), files.begin() + std::min<std::ptrdiff_t>(3, std::ssize(files))))
+                << what;
         }
         EXPECT_EQ(selection.Summary().SelectedRows(), 1u);
     }
