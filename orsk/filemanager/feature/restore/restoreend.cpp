@@ -63,6 +63,28 @@ CRestoreEnd::SFileLocation CRestoreEnd::EndPlace(const SArchived& file) const
     return SFileLocation(file.sent.partition, -1, -1);
 }
 
+std::optional<size_t> CRestoreEnd::HeldInArchive(const SDepSpec& entry, const std::vector<SArchived>& archive) const
+{
+    const std::optional<SFileLocation> found = m_before->Plays(entry);
+    const EndCheck::SListedFile* held = found ? m_before->At(*found) : nullptr;
+    if (!held)
+        return std::nullopt;
+    std::optional<size_t> match;
+    for (size_t i = 0; i < archive.size(); ++i) {
+        const SArchived& archived = archive[i];
+        const EndCheck::SListedFile& file = archived.file;
+        if (archived.recorded.partition != found->partition || file.name != held->name ||
+            (file.kind.code[0] != 0 && held->kind.code[0] != 0 && !(file.kind == held->kind)))
+            continue;
+        // Without checksums on both sides only the place the archive records tells that it is
+        // the same sound.
+        const bool same = file.crc != -1 && held->crc != -1 ? file.crc == held->crc : archived.recorded == *found;
+        if (same && (!match || archived.recorded == *found))
+            match = i;
+    }
+    return match;
+}
+
 EndCheck::CExpectedEnd CRestoreEnd::Make(const std::set<int32_t>& restored, const std::vector<SArchived>& archive) const
 {
     EndCheck::CExpectedEnd end(*m_before);
@@ -90,26 +112,29 @@ EndCheck::CExpectedEnd CRestoreEnd::Make(const std::set<int32_t>& restored, cons
         end.Add(file);
         places.push_back(file.place);
     }
-    for (size_t program = 0; program < archive.size(); ++program) {
-        const EndCheck::SListedFile& file = archive[program].file;
-        if (!places[program] || !file.entriesReported)
-            continue;
-        for (size_t row = 0; row < file.entries.size(); ++row) {
-            const SDepSpec& entry = file.entries[row];
-            // An entry into a partition the restore leaves as it was finds there what it
-            // finds; one the archive names no sound for, what it finds at the end.
+    // An entry into a partition the restore leaves as it was finds there what it finds; one
+    // the archive holds no sound for, what it finds at the end. An entry of the archive's own
+    // list names an archive file; one of a list the instrument held plays the sound it played,
+    // wherever the restore put it, whether or not the run wrote the list to follow it.
+    const auto mustFind = [&](const SFileLocation& program, const std::vector<SDepSpec>& entries, bool asHeld) {
+        for (size_t row = 0; row < entries.size(); ++row) {
+            const SDepSpec& entry = entries[row];
             if (!CInstrumentState::IsDependency(entry) || !restored.count(entry.partition))
                 continue;
-            if (const std::optional<size_t> sound = FoundInArchive(entry, archive); sound && places[*sound])
-                end.MustFind(*places[program], row, places[*sound]);
+            const std::optional<size_t> sound = asHeld ? HeldInArchive(entry, archive) : FoundInArchive(entry, archive);
+            if (sound && places[*sound])
+                end.MustFind(program, row, places[*sound]);
         }
-    }
-    // A program of another partition whose list the run wrote plays what the run chose for it.
+    };
+    for (size_t program = 0; program < archive.size(); ++program)
+        if (places[program] && archive[program].file.entriesReported)
+            mustFind(*places[program], archive[program].file.entries, archive[program].entriesAsHeld);
+    for (const auto& [place, program] : m_before->GetFiles())
+        if (!restored.count(place.partition) && program.entriesReported)
+            mustFind(place, program.entries, true);
     for (const SFileLocation& program : m_rewritten)
-        if (!restored.count(program.partition)) {
+        if (!restored.count(program.partition))
             end.Rewritten(program);
-            end.Unchecked(program);
-        }
     return end;
 }
 

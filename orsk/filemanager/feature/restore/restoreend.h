@@ -20,7 +20,8 @@ namespace Orsk::FileManager::Feature {
 // or, where the partition cannot give that place, where the plan keeps it or the instrument
 // put it; each of the archive's programs plays, entry by entry, the archive's sound the entry
 // found in the archive, by place or by name, wherever that sound went. Partitions it does
-// not restore stay as the run found them. The run notes its plan and what the instrument did
+// not restore keep the files the run found, and their programs' entries into the partitions
+// it restores find the archive's sound the entry names, wherever it went. The run notes its plan and what the instrument did
 // as it goes; the end is made once the last step is done. Display-free.
 class CRestoreEnd {
 public:
@@ -37,6 +38,9 @@ public:
         // without a location where the plan or the instrument chooses.
         SFileLocation sent;
         size_t entry = 0;  // the plan's number of it
+        // Its entries are the list the instrument held for it when the run began (a program
+        // the run keeps as it is), not the archive's.
+        bool entriesAsHeld = false;
     };
 
     // The instrument as the run found it, before its first command; what was noted before is
@@ -61,6 +65,11 @@ public:
 private:
     // Where the archive file must be; one without bank or location where nobody knows.
     SFileLocation EndPlace(const SArchived& file) const;
+    // The archive file holding the sound an entry of a list the instrument held found when
+    // the run began: of that sound's name and content, the one the archive records at the
+    // same place first; none where the archive does not hold that sound.
+    std::optional<size_t> HeldInArchive(const Tavik::Protocol::FileTransfer::SDepSpec& entry,
+                                        const std::vector<SArchived>& archive) const;
 
     std::optional<EndCheck::CInstrumentState> m_before;
     std::map<size_t, std::optional<SFileLocation>> m_planned;

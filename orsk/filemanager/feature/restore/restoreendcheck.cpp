@@ -90,10 +90,18 @@ EndCheck::CEndCheckResult CRestoreRun::CheckEnd() const
             const CRestorePlan::SFile& file = partition.files[i];
             const CLocalFilePtr& local = m_restoreFiles[file.entry].file;
             CRestoreEnd::SArchived archived = Archived(file, partition.recorded[i], local);
-            // A program relinked earlier that plays the archive's sounds was kept as it is:
-            // the plan judged what it plays.
+            // A program relinked earlier was kept as it is, its bytes its own, because the plan
+            // judged that its list as the instrument held it plays the archive's sounds: that
+            // list must still find them where the restore leaves them.
             const bool kept = m_relinkedHere.count(file.location) != 0;
             bool rewritten = kept;
+            if (kept && lists) {
+                if (const EndCheck::SListedFile* held = m_end.Before().At(file.location); held && held->entriesReported) {
+                    archived.file.entriesReported = true;
+                    archived.file.entries = held->entries;
+                    archived.entriesAsHeld = true;
+                }
+            }
             std::optional<std::vector<SDepSpec>> entries = lists && !kept ? EntriesOf(local) : std::nullopt;
             if (entries) {
                 const std::vector<SDepSpec> own = *entries;
