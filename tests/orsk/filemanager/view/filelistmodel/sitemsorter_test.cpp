@@ -126,6 +126,33 @@ TEST(ItemSorter, EveryKindIsAStrictWeakOrdering)
     }
 }
 
+// The sort by name or info folds each name once and compares the folded texts: whatever
+// their letters (beyond 16 bits, the highest 16-bit one, upper case, a long shared start,
+// none), the rows end in the order the comparison of two rows gives.
+TEST(ItemSorter, NamesSortAsTwoRowsCompareWhateverTheirLetters)
+{
+    CRows rows;
+    const wxString names[] = {"abcd1",          "abcd0",          "ABCD2",          "abc",
+                              "ab",             "",               L"x\U0001F600b",  L"x\U0001F600a",
+                              L"x\uFFFEz",      L"x\uFFFFa",      L"x\uFFFF",       L"\U0001F601",
+                              "abcd_Z",         "zz_a",           "abcdefgh_b",     "abcdefgh_a"};
+    for (size_t i = 0; i < std::size(names); ++i)
+        rows.Add(0, static_cast<int32_t>(i), names[i]);
+    SItemSorter& sorter = rows.Sorter();
+    for (const int kind : {COLUMN_NAME, COLUMN_INFO})
+        for (int descending = 0; descending < 2; ++descending) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << " descending " << descending);
+            sorter.SetSort(kind, descending);
+            sorter.Sort();
+            for (uint32_t i = 1; i < sorter.RowCount(); ++i) {
+                const CItem& before = *sorter.Row(i - 1);
+                const CItem& after = *sorter.Row(i);
+                EXPECT_FALSE(descending == 0 ? sorter.Less(after, before) : sorter.Less(before, after))
+                    << before.GetName().utf8_string() << " before " << after.GetName().utf8_string();
+            }
+        }
+}
+
 TEST(ItemSorter, ClickingAColumnFlipsOrKeepsTheDirection)
 {
     SItemSorter sorter;
