@@ -1,5 +1,7 @@
 #include "src/app.h"
 
+#include <cstdio>
+
 #include <wx/fs_arc.h>
 #include <wx/filesys.h>
 #include <wx/log.h>
@@ -43,9 +45,18 @@ CApp::CApp(SStartupOptions options) : Orsk::CApplication("Sorvel", ProgramVersio
 bool CApp::OnInit()
 {
     Orsk::CApplication::OnInit();
-    if (IsAnotherInstanceRunning()) {
+    switch (TakeInstanceLock()) {
+    case Orsk::CInstanceLock::LOCK_TAKEN:
+        break;
+    case Orsk::CInstanceLock::LOCK_HELD_ELSEWHERE:
         ShowAlreadyRunning();
         // The toolkit does not call OnExit after a failed OnInit.
+        OnExit();
+        return false;
+    case Orsk::CInstanceLock::LOCK_FAILED:
+        // Two runs on one data folder write over each other's stores (the virtual
+        // instrument's, the file cache's index): without the lock the start does not go on.
+        ShowLockRefusal(GetInstanceLockRefusal());
         OnExit();
         return false;
     }
@@ -77,6 +88,13 @@ int CApp::OnExit()
 void CApp::ShowAlreadyRunning()
 {
     wxMessageDialog box(nullptr, "Sorvel is already running.", "Sorvel", wxOK | wxICON_INFORMATION);
+    box.ShowModal();
+}
+
+void CApp::ShowLockRefusal(const wxString& text)
+{
+    std::fputs((text + "\n").utf8_str(), stderr);
+    wxMessageDialog box(nullptr, text, "Sorvel", wxOK | wxICON_ERROR);
     box.ShowModal();
 }
 

@@ -20,6 +20,10 @@ public:
 
     // The second start's message: "Sorvel is already running.", modal, without parent.
     static void ShowAlreadyRunning();
+    // A start that cannot take the single-instance lock ends with this text (why, naming the
+    // data folder), in a modal box without parent and on the error output, where a start
+    // from a shell or a script sees it.
+    static void ShowLockRefusal(const wxString& text);
 
 private:
     const SStartupOptions m_options;

@@ -8,7 +8,6 @@
 #include <wx/xrc/xmlres.h>
 
 #include "orsk/appexit/appexit.h"
-#include "orsk/application/instancelock.h"
 #include "orsk/application/settingsfile.h"
 #include "orsk/filesystem/filesystem.h"
 
@@ -104,12 +103,19 @@ int CApplication::OnExit()
 
 wxString CApplication::GetVersionString() const { return m_name + " " + m_version.text; }
 
-bool CApplication::IsAnotherInstanceRunning()
+CInstanceLock::EResult CApplication::TakeInstanceLock()
 {
     if (!m_instanceLock)
         m_instanceLock = std::make_unique<CInstanceLock>();
-    return m_instanceLock->Take(LockFolder() + "/" + m_name + "-" + wxGetUserId()) ==
-           CInstanceLock::LOCK_HELD_ELSEWHERE;
+    return m_instanceLock->Take(LockFolder() + "/" + m_name + "-" + wxGetUserId());
+}
+
+wxString CApplication::GetInstanceLockRefusal() const
+{
+    return wxString::Format("%s cannot start on its data folder \"%s\": the lock that keeps a second start "
+                            "of %s away from it cannot be taken (%s).",
+                            m_name, FileSystem::GetUserDataDir(), m_name,
+                            m_instanceLock ? m_instanceLock->GetFailure() : wxString());
 }
 
 void CApplication::RestoreWindowRect(wxPoint& pos, wxSize& size, bool* maximized)

@@ -5,14 +5,13 @@
 #include <wx/app.h>
 #include <wx/string.h>
 
+#include "orsk/application/instancelock.h"
 #include "orsk/application/windowrect.h"
 
 class wxConfigBase;
 class wxWindow;
 
 namespace Orsk {
-
-class CInstanceLock;
 
 // A program's version as its build names it: "major.minor.patch" ("0.1.0"). Missing or
 // unreadable parts count as 0.
@@ -60,10 +59,13 @@ public:
     // Where the displays are; the system's unless a test gives others.
     void SetDisplayLookup(CDisplayLookup displays) { m_displays = std::move(displays); }
 
-    // Whether the program already runs on this user's data folder. Takes the single-instance
-    // lock, which is held until exit, in the program's data folder whatever the environment.
-    // A lock that cannot be taken never blocks a start.
-    bool IsAnotherInstanceRunning();
+    // Takes the single-instance lock, held until exit, in the program's data folder whatever
+    // the environment. LOCK_HELD_ELSEWHERE: the program already runs on this data folder.
+    // LOCK_FAILED: nothing would keep a second run off the folder's stores, so the start
+    // must not go on either; GetInstanceLockRefusal says why.
+    CInstanceLock::EResult TakeInstanceLock();
+    // After LOCK_FAILED: the user's text naming the data folder and the system's reason.
+    wxString GetInstanceLockRefusal() const;
 
     void RestoreWindowRect(wxPoint& pos, wxSize& size, bool* maximized = nullptr);
     void SaveWindowRect(const wxPoint& pos, const wxSize& size, bool maximized);

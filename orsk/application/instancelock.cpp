@@ -17,9 +17,10 @@ CInstanceLock::~CInstanceLock() { Release(); }
 CInstanceLock::EResult CInstanceLock::Take(const wxString& path)
 {
     Release();
+    m_failure.clear();
     const int fd = open(path.fn_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
-        wxLogDebug("The lock file %s cannot be opened: %s", path, std::strerror(errno));
+        m_failure = wxString(std::strerror(errno), wxConvWhateverWorks);
         return LOCK_FAILED;
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -27,7 +28,7 @@ CInstanceLock::EResult CInstanceLock::Take(const wxString& path)
         close(fd);
         if (error == EWOULDBLOCK)
             return LOCK_HELD_ELSEWHERE;
-        wxLogDebug("The lock file %s cannot be locked: %s", path, std::strerror(error));
+        m_failure = wxString(std::strerror(error), wxConvWhateverWorks);
         return LOCK_FAILED;
     }
     m_fd = fd;

@@ -28,9 +28,13 @@ public:
     EResult Take(const wxString& path);
     void Release();
     bool IsHeld() const { return m_fd >= 0; }
+    // Why the last Take gave LOCK_FAILED, as the system words it ("Is a directory"); empty
+    // after any other result.
+    wxString GetFailure() const { return m_failure; }
 
 private:
     int m_fd = -1;
+    wxString m_failure;
 };
 
 } // namespace Orsk

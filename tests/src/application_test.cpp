@@ -83,12 +83,46 @@ TEST(Application, ASecondStartIsToldTheProgramRunsAndLeavesTheFirstAlone)
 
         if (!secondHasRuntime)
             wxUnsetEnv("XDG_RUNTIME_DIR");
-        EXPECT_TRUE(Orsk::CApplication::Get()->IsAnotherInstanceRunning());
+        EXPECT_EQ(Orsk::CApplication::Get()->TakeInstanceLock(), Orsk::CInstanceLock::LOCK_HELD_ELSEWHERE);
         wxSetEnv("XDG_RUNTIME_DIR", runtime);
         wxTEST_DIALOG(CApp::ShowAlreadyRunning(), CExpectMessage("Sorvel is already running.", "Sorvel"));
         EXPECT_TRUE(wxProcess::Exists(static_cast<int>(first.GetPid())));
         EXPECT_TRUE(first.Kill());
     }
+}
+
+// A lock that cannot be taken (a folder in its place stands in for a home on a drive without
+// locks or a file the user cannot write) guards nothing: the start ends, saying why and
+// naming the data folder, on the screen and on the error output, with a failure status.
+TEST(Application, AStartThatCannotTakeTheLockEndsAndSaysWhy)
+{
+    const wxString data = Orsk::FileSystem::GetUserDataDir();
+    const wxString lock = data + "/Sorvel-" + wxGetUserId();
+    if (wxFileExists(lock))
+        ASSERT_TRUE(wxRemoveFile(lock));
+    ASSERT_TRUE(wxFileName::Mkdir(lock, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    const wxString refusal = "Sorvel cannot start on its data folder \"" + data +
+                             "\": the lock that keeps a second start of Sorvel away from it cannot be taken "
+                             "(Is a directory).";
+
+    EXPECT_EQ(Orsk::CApplication::Get()->TakeInstanceLock(), Orsk::CInstanceLock::LOCK_FAILED);
+    EXPECT_EQ(Orsk::CApplication::Get()->GetInstanceLockRefusal(), refusal);
+    wxTEST_DIALOG(CApp::ShowLockRefusal(refusal), CExpectMessage(refusal, "Sorvel"));
+
+    {
+        Sorvel::Test::CStartedProgram refused(SORVEL_PROGRAM);
+        ASSERT_GT(refused.GetPid(), 0);
+        ASSERT_TRUE(Sorvel::Test::PumpUntil([&] { return Sorvel::Test::CloseProgramWindow(refused.GetPid()); }, 20000));
+        ASSERT_TRUE(Sorvel::Test::PumpUntil([&] { return refused.HasEnded(); }, 20000));
+        EXPECT_NE(refused.GetExitStatus(), 0);
+        // It ended before its start-up sweep: it wrote down no temporaries.
+        wxArrayString journals;
+        if (wxDirExists(data + "/Temporaries"))
+            wxDir::GetAllFiles(data + "/Temporaries", &journals,
+                               wxString::Format("sorvel-%ld-*journal", refused.GetPid()), wxDIR_FILES | wxDIR_HIDDEN);
+        EXPECT_TRUE(journals.empty());
+    }
+    EXPECT_TRUE(wxFileName::Rmdir(lock));
 }
 
 // A killed run leaves the journal of its temporaries, which the next start sweeps; a run that

@@ -78,6 +78,12 @@ TEST_F(InstanceLock, AFileThatCannotBeOpenedFailsWithoutHoldingAnything)
         CInstanceLock lock;
         EXPECT_EQ(lock.Take(PathOf(name)), CInstanceLock::LOCK_FAILED) << name;
         EXPECT_FALSE(lock.IsHeld()) << name;
+        EXPECT_FALSE(lock.GetFailure().empty()) << name;
     }
+    CInstanceLock lock;
+    ASSERT_EQ(lock.Take(PathOf("a folder")), CInstanceLock::LOCK_FAILED);
+    EXPECT_EQ(lock.GetFailure(), "Is a directory");
+    EXPECT_EQ(lock.Take(PathOf("Sorvel-user")), CInstanceLock::LOCK_TAKEN);
+    EXPECT_TRUE(lock.GetFailure().empty());
     EXPECT_FALSE(std::filesystem::exists(m_folder / "elsewhere"));
 }
