@@ -289,7 +289,7 @@ void CClientEndpoint::OnMalformedMessage(int32_t code)
 
 void CClientEndpoint::OnTimeout()
 {
-    const wxString text = m_frameError.value_or(wxString("Timeout: No reply from synth"));
+    const wxString text = m_frameError.value_or(wxString(kNoReplyText));
     ForgetOwedReply();
     Fail(text);
 }

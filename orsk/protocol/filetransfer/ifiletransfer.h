@@ -22,6 +22,9 @@ struct SPartitionInfo;
 //
 // Records passed by pointer or reference belong to the client and are valid only during the
 // call: copy what you keep. The listener may delete the client inside any callback.
+// The text OnProtocolError carries when a request found no reply in time.
+inline const char* const kNoReplyText = "Timeout: No reply from synth";
+
 class IFileTransfer {
 public:
     // How a request ended. The numbers stay as they are: logs show them.

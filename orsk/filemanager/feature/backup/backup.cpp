@@ -15,6 +15,7 @@
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
 #include "orsk/prompt/iprompt.h"
+#include "orsk/protocol/filetransfer/ifiletransfer.h"
 
 namespace Orsk::FileManager::Feature {
 
@@ -199,9 +200,11 @@ void CBackup::OnStateChanged(int, ICallback::EState state, const wxString& text)
         return;
     }
     if (state == STATE_FAILED || state == STATE_RECONNECT) {
-        // The first failure is the one the user hears of.
+        // The first failure is the one the user hears of, in the words the program uses
+        // everywhere else rather than the transfer client's.
+        const bool noReply = text == Protocol::FileTransfer::kNoReplyText;
         if (!m_aborted)
-            m_errorText = text;
+            m_errorText = noReply ? wxString("The instrument did not reply in time") : text;
         m_aborted = true;
         m_userCancelled = m_userCancelled || (state == STATE_FAILED && text == "Cancelled");
     }

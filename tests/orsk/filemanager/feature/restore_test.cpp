@@ -1,6 +1,7 @@
 // Restores of backups from one virtual instrument into another of the same model on the
 // virtual USB bus, through the real session: the result is checked through the instruments'
 // own content, not through the program.
+#include <atomic>
 #include <functional>
 #include <set>
 #include <string>
@@ -439,6 +440,28 @@ TEST_F(RestoreTest, AFileOfAnotherKindIsRefusedByItsExtension)
     m_prompt.ExpectMessage("Restore", Orsk::Prompt::ANSWER_OK);
     EXPECT_EQ(m_manager->GetFeatureHandler().RestoreFile(other), CBackup::BACKUP_CANCELLED);
     EXPECT_THAT(m_prompt.GetMessages().back().text.ToStdString(), HasSubstr("Please select an archive with the extension"));
+}
+
+// A reply the instrument never sends, to a delete or to a write: the run stops in the
+// program's own words, not in those of the transfer client underneath it.
+TEST_F(RestoreTest, ARestoreStoppedByALostReplySaysSoInTheProgramsWords)
+{
+    const wxString archive = BackUpA();
+    for (const int32_t reply : {kDeleteCode + 1, kCreateCode + 1}) {
+        SCOPED_TRACE(reply);
+        Switch(B(Scramble));
+        std::atomic<bool> fired{false};
+        ArmReplyFault(*m_device, reply, 1, FAULT_LOST, fired);
+        m_window.m_errors.clear();
+        m_prompt.ExpectFiles("Restore", wxArrayString(1, &archive));
+        ASSERT_EQ(m_manager->GetFeatureHandler().Restore(), CBackup::BACKUP_STARTED);
+        RunOutTheReplyTimer(*m_manager->GetFileManager(), *m_device, FAULT_LOST, fired);
+        ASSERT_TRUE(AwaitIdle());
+        const std::string status = m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField].utf8_string();
+        EXPECT_EQ(status, "Restore not completed: The instrument did not reply in time");
+        for (const auto& [text, title] : m_window.m_errors)
+            EXPECT_THAT(text.utf8_string(), Not(HasSubstr("synth"))) << title;
+    }
 }
 
 // The user cancels at the first delete, in the middle of the writes, while a preset whose
