@@ -83,6 +83,7 @@ private:
     const wxString& TempPath() const override { return m_tempFolder.GetPath(); }
     bool ClearTempFolder() override;
     EExtracted ExtractArchive() override;
+    const wxString& ArchiveRefusal() const override { return m_archiveRefusal; }
     // The unpacking and the checks alone.
     EExtracted Unpack();
 
@@ -95,6 +96,7 @@ private:
     FileSystem::CTempFolder m_tempFolder;
     wxString m_archiveName;
     wxString m_archivePath;
+    wxString m_archiveRefusal;
     bool m_aborted = false;
     wxString m_errorText;
     SBackupSettings m_settings;

@@ -66,6 +66,7 @@ EExtracted CBackup::ExtractArchive()
 
 EExtracted CBackup::Unpack()
 {
+    m_archiveRefusal.clear();
     Zip::CZipArchive archive(m_archivePath, this);
     archive.SetMaxFiles(MostArchivedFiles(*GetManager(), m_settings));
     // The temporary folder is the program's own, journalled, and read back at once.
@@ -92,6 +93,8 @@ EExtracted CBackup::Unpack()
     Product::CProductBase* model = Product::GetProduct();
     if (model && productId >= 0 && !CanRestoreInto(productId, *model)) {
         const auto maker = Product::CreateProductForId(productId);
+        m_archiveRefusal = wxString::Format("The backup archive was made on a %s",
+                                            maker ? maker->GetName() : wxString("unknown Ulvo instrument"));
         ShowArchiveError(m_services.prompt, wxString::Format("The backup archive was made on a %s, restoring it into a %s is not "
                                           "supported.\n\nPlease select a backup archive of this instrument.",
                                           maker ? maker->GetName() : wxString("unknown Ulvo instrument"),
@@ -100,7 +103,9 @@ EExtracted CBackup::Unpack()
     }
     if (model && model->CheckArchiveVersion(false, m_tempFolder.GetPath(), contentVersion) !=
                      Product::CProductBase::ARCHIVE_ACCEPTED) {
-        // The model says why; the user hears too that nothing happened and what to do.
+        // The model says why; the user hears too that nothing happened and what to do. Its
+        // first paragraph is the reason, the rest its advice.
+        m_archiveRefusal = model->GetLastError().BeforeFirst('\n');
         ShowArchiveError(m_services.prompt, model->GetLastError() +
                          "\n\nNothing was changed on the instrument. Please choose a backup archive made on this "
                          "instrument.");

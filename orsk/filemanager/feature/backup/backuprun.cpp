@@ -211,7 +211,8 @@ CBackupRun::EResult CBackupRun::UnpackForUpdate()
     case EXTRACT_CANCELLED: m_host.Status("Backup not completed: Cancelled"); return RESULT_CANCELLED;
     case EXTRACT_REFUSED: break;
     }
-    m_host.Status("Backup failed: Archive extraction error");
+    const wxString& refusal = m_host.ArchiveRefusal();
+    m_host.Status("Backup failed: " + (refusal.empty() ? wxString("Archive extraction error") : refusal));
     return RESULT_ARCHIVE_ERROR;
 }
 

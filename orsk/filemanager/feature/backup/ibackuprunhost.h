@@ -67,6 +67,10 @@ public:
     // ("Verifying backup archive..."): no more files than the instrument has places for, made
     // on a product it can go back to, accepted by the model.
     virtual EExtracted ExtractArchive() = 0;
+    // Why the last archive that unpacked was refused, as one sentence for the status line:
+    // the product it was made on, or the model's own reason; empty where it did not unpack or
+    // was accepted.
+    virtual const wxString& ArchiveRefusal() const = 0;
 
 protected:
     ~IBackupRunHost() = default;

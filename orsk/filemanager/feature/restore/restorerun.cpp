@@ -433,7 +433,9 @@ CRestoreRun::EResult CRestoreRun::UnpackAndConfirm()
         return RESULT_CANCELLED;
     }
     if (extracted != EXTRACTED) {
-        m_host.Status("Restore failed: Archive extraction error");
+        // An archive the model refuses unpacked well: the status says why it was refused.
+        const wxString& refusal = m_host.ArchiveRefusal();
+        m_host.Status("Restore failed: " + (refusal.empty() ? wxString("Archive extraction error") : refusal));
         return RESULT_ARCHIVE_ERROR;
     }
     // The dialog lets events through: the instrument may have gone while it was shown.

@@ -52,6 +52,8 @@ struct SHostileCase {
     std::string rewrite;
     const char* reason;  // in the box's text
     bool namesArchive;   // the box names the archive's file
+    // The status: an archive that unpacked and is refused says why.
+    const char* status = "Restore failed: Archive extraction error";
 };
 
 class RestoreHostileArchive : public testing::Test, public CBackupSession {
@@ -74,7 +76,7 @@ protected:
             const std::set<std::string> instrument = Described(*m_device);
             const std::set<std::string> disk = FilesBelow(m_scratch.Path("backups"));
             const size_t boxes = m_prompt.GetMessages().size();
-            EXPECT_EQ(RunRestore(hostile, "Archive Error"), "Restore failed: Archive extraction error");
+            EXPECT_EQ(RunRestore(hostile, "Archive Error"), c.status);
             ASSERT_EQ(m_prompt.GetMessages().size(), boxes + 1);
             EXPECT_THAT(m_prompt.GetMessages().back().text.ToStdString(), HasSubstr(c.reason));
             if (c.namesArchive) {
@@ -95,13 +97,15 @@ TEST_F(RestoreHostileArchive, IsRefusedNamingTheReasonWithInstrumentAndDiskUntou
          "    d = src.read(i)\n"
          "    if i.filename == \"meta.xml\": d = d.replace(b\"product_id=\" + q + b\"46\", b\"product_id=\" + q + b\"33\")\n"
          "    out.writestr(i, d)\n",
-         "made on a Ulvo Brallo 2, restoring it into a Ulvo Brallo 4 is not supported", false},
+         "made on a Ulvo Brallo 2, restoring it into a Ulvo Brallo 4 is not supported", false,
+         "Restore failed: The backup archive was made on a Ulvo Brallo 2"},
         {"UnknownProduct",
          "for i in src.infolist():\n"
          "    d = src.read(i)\n"
          "    if i.filename == \"meta.xml\": d = d.replace(b\"product_id=\" + q + b\"46\", b\"product_id=\" + q + b\"999\")\n"
          "    out.writestr(i, d)\n",
-         "made on a unknown Ulvo instrument", false},
+         "made on a unknown Ulvo instrument", false,
+         "Restore failed: The backup archive was made on a unknown Ulvo instrument"},
         {"MoreFilesThanPlaces",
          "for i in src.infolist(): out.writestr(i, src.read(i))\n"
          "for n in range(5000): out.writestr(\"Program/A/Copy %d.ub4p\" % n, b\"x\")\n",

@@ -552,7 +552,10 @@ TEST_F(RestorePlacesTest, AnArchiveOfARelatedModelIsRefusedInWordsTheUserCanActO
         {"lunder4", "lunder4-early", "Unable to restore: File has unsupported version", "",
          {"File: Piano: \"Bright Grand #2\"", "The file \"Bright Grand #2\" has version 6.00",
           "Nothing was changed on the instrument", "update this instrument's OS"}},
-        {"dremo2", "dremo2-24-banks", "Restore failed: Archive extraction error", "Archive Error",
+        {"dremo2", "dremo2-24-banks",
+         "Restore failed: The backup archive you have selected does not match the Samp Lib bank configuration of the "
+         "connected instrument.",
+         "Archive Error",
          {"does not match the Samp Lib bank configuration", "Nothing was changed on the instrument",
           "Please choose a backup archive made on this instrument"}},
     };
