@@ -375,6 +375,9 @@ void CRestoreRun::EndStopped(bool listed)
 void CRestoreRun::FollowRestore(EResult issued)
 {
     if (issued != RESULT_STARTED) {
+        // Refused or cancelled before the instrument changed: the bar does not stay where the
+        // unpacking and planning left it, as if the run went on.
+        m_host.ResetProgress();
         m_host.EndRun();
         return;
     }

@@ -77,6 +77,8 @@ protected:
             const std::set<std::string> disk = FilesBelow(m_scratch.Path("backups"));
             const size_t boxes = m_prompt.GetMessages().size();
             EXPECT_EQ(RunRestore(hostile, "Archive Error"), c.status);
+            ASSERT_FALSE(m_window.m_featurePercents.empty());
+            EXPECT_EQ(m_window.m_featurePercents.back(), 0) << "the bar stays where the refused run left it";
             ASSERT_EQ(m_prompt.GetMessages().size(), boxes + 1);
             EXPECT_THAT(m_prompt.GetMessages().back().text.ToStdString(), HasSubstr(c.reason));
             if (c.namesArchive) {
@@ -166,6 +168,8 @@ TEST_F(RestoreHostileArchive, WithANameTheInstrumentDoesNotTakeIsRefusedBeforeAn
     ASSERT_EQ(m_prompt.GetMessages().size(), boxes + 1);
     const std::string box = m_prompt.GetMessages().back().text.ToStdString();
     EXPECT_THAT(box, HasSubstr("\"" + longName + "\" is longer than the 16 characters"));
+    ASSERT_FALSE(m_window.m_featurePercents.empty());
+    EXPECT_EQ(m_window.m_featurePercents.back(), 0) << "the bar stays where the refused run left it";
     EXPECT_THAT(box, HasSubstr("Nothing was changed on the instrument."));
     EXPECT_EQ(Described(*m_device), instrument);
 }
