@@ -43,6 +43,7 @@ void CRestoreEnd::Reset()
     m_planned.clear();
     m_sent.clear();
     m_rewritten.clear();
+    m_kept.clear();
 }
 
 void CRestoreEnd::Planned(size_t entry, const std::optional<SFileLocation>& place) { m_planned[entry] = place; }
@@ -50,6 +51,8 @@ void CRestoreEnd::Planned(size_t entry, const std::optional<SFileLocation>& plac
 void CRestoreEnd::Sent(size_t entry, const SFileLocation& place) { m_sent[entry] = place; }
 
 void CRestoreEnd::Rewritten(const SFileLocation& program) { m_rewritten.insert(program); }
+
+void CRestoreEnd::Kept(const SFileLocation& place) { m_kept.insert(place); }
 
 CRestoreEnd::SFileLocation CRestoreEnd::EndPlace(const SArchived& file) const
 {
@@ -89,7 +92,7 @@ EndCheck::CExpectedEnd CRestoreEnd::Make(const std::set<int32_t>& restored, cons
 {
     EndCheck::CExpectedEnd end(*m_before);
     for (const auto& [place, file] : m_before->GetFiles())
-        if (restored.count(place.partition))
+        if (restored.count(place.partition) && !m_kept.count(place))
             end.Delete(place);
     // Where each archive file must be; a file left out goes nowhere. One whose place nobody
     // knows takes a place of its own that no bank holds, which the words name by its

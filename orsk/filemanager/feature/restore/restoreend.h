@@ -55,6 +55,9 @@ public:
     void Planned(size_t entry, const std::optional<SFileLocation>& place);
     // Where the instrument put the archive file of the entry.
     void Sent(size_t entry, const SFileLocation& place);
+    // The instrument's file at the place stays as the run found it, though the archive
+    // lacks it (one the instrument cannot read, which a backup leaves out).
+    void Kept(const SFileLocation& place);
     // The run wrote the list of the program at the place (it followed a sound that went
     // elsewhere than recorded): its bytes are the run's.
     void Rewritten(const SFileLocation& program);
@@ -75,6 +78,7 @@ private:
     std::map<size_t, std::optional<SFileLocation>> m_planned;
     std::map<size_t, SFileLocation> m_sent;
     std::set<SFileLocation> m_rewritten;
+    std::set<SFileLocation> m_kept;
 };
 
 } // namespace Orsk::FileManager::Feature

@@ -128,6 +128,8 @@ void CRestoreRun::CompleteRestore(const EndCheck::CEndCheckResult& end)
     m_host.Status(!end.IsEqual()          ? wxString("Restore failed: The instrument does not hold what the restore was "
                                                      "to leave.")
                   : !m_leftBehind.empty() ? wxString("Restore completed, but some files of the backup were not restored.")
+                  : !m_notRestored.unreadableKept.empty() || !m_notRestored.unreadableDeleted.empty()
+                      ? wxString("Restore completed, but files the instrument cannot read were not restored.")
                   : sent                  ? wxString("Restore completed successfully.")
                                           : wxString("Restore completed: Instrument is up to date."));
     m_host.ReportProgress(100);
@@ -138,6 +140,14 @@ void CRestoreRun::CompleteRestore(const EndCheck::CEndCheckResult& end)
     if (!m_leftBehind.empty())
         paragraph("These files of the backup were not restored, as the instrument has no place for them:\n" +
                   ListLines(m_leftBehind));
+    if (!m_notRestored.unreadableKept.empty())
+        paragraph("The instrument cannot read these files, and the backup lacks them, so they were left as they "
+                  "are: delete each, or send it again from a copy of your own:\n" +
+                  ListLines(m_notRestored.unreadableKept));
+    if (!m_notRestored.unreadableDeleted.empty())
+        paragraph("The instrument could not read these files, and the backup lacks them: they were deleted to make "
+                  "room for the backup's files:\n" +
+                  ListLines(m_notRestored.unreadableDeleted));
     if (text.empty())
         return;
     if (!end.IsEqual()) {
@@ -150,7 +160,9 @@ void CRestoreRun::CompleteRestore(const EndCheck::CEndCheckResult& end)
     Prompt::SMessage message;
     message.caption = "Restore";
     message.text = text;
-    message.icon = m_leftBehind.empty() ? Prompt::ICON_INFORMATION : Prompt::ICON_WARNING;
+    const bool allBack =
+        m_leftBehind.empty() && m_notRestored.unreadableKept.empty() && m_notRestored.unreadableDeleted.empty();
+    message.icon = allBack ? Prompt::ICON_INFORMATION : Prompt::ICON_WARNING;
     prompt->ShowMessage(message);
 }
 

@@ -405,10 +405,10 @@ void LeaveOutWhereBanksAreFull(SState& state, const std::vector<int32_t>& bankPl
 
 // Whether what the partition holds in the end, the files that stay and the downloads, fits
 // into it.
-bool FitsInTheEnd(const SState& state, uint64_t freeBlocks)
+bool FitsInTheEnd(const SState& state, uint64_t freeBlocks, uint64_t keptBlocks = 0)
 {
     uint64_t capacity = freeBlocks;
-    uint64_t taken = 0;
+    uint64_t taken = keptBlocks;
     for (size_t i = 0; i < state.instrument.size(); ++i) {
         capacity += state.instrument[i].blocks;
         taken += state.settled[i] ? state.instrument[i].blocks : 0;
@@ -464,6 +464,34 @@ SLeaving Leaving(const SState& state, const std::vector<Pair>& pairs, const CRes
     return leaving;
 }
 
+// The unreadable files among rest, the files that go; taken out of rest where the partition
+// has room for them in the end. None of them is one the archive holds: an archive file that
+// records its place, or carries its name where names are unique, needs it gone first, and
+// where names repeat another file of its name is another file.
+std::vector<CRestorePlan::SUnreadable> KeepUnreadable(const SState& state, uint64_t freeBlocks,
+                                                      std::vector<const SFile*>& rest)
+{
+    std::vector<const SFile*> lacked;
+    uint64_t blocks = 0;
+    for (const SFile* file : rest)
+        if (file->unreadable) {
+            lacked.push_back(file);
+            blocks += file->blocks;
+        }
+    // Where the archive's files need their room they go, and the run names them as gone.
+    const bool kept = FitsInTheEnd(state, freeBlocks, blocks);
+    std::vector<CRestorePlan::SUnreadable> unreadable;
+    for (const SFile* file : lacked)
+        unreadable.push_back({*file, kept});
+    if (kept)
+        rest.erase(std::remove_if(rest.begin(), rest.end(),
+                                  [&](const SFile* file) {
+                                      return std::find(lacked.begin(), lacked.end(), file) != lacked.end();
+                                  }),
+                   rest.end());
+    return unreadable;
+}
+
 } // namespace
 
 CRestorePlan::EResult CRestorePlan::AddPartition(const std::vector<SFile>& instrument,
@@ -481,8 +509,12 @@ CRestorePlan::EResult CRestorePlan::AddPartition(const std::vector<SFile>& instr
         return TOO_BIG;
     m_leftOut.insert(m_leftOut.end(), leftOut.begin(), leftOut.end());
 
-    // Every instrument file that does not stay goes.
+    // Every instrument file that does not stay goes, but one the instrument cannot read that
+    // the archive lacks: a backup leaves such a file out, and its restore must not take the
+    // instrument's only copy, broken as it is, without a word.
     SLeaving leaving = Leaving(state, pairs, partition);
+    const std::vector<SUnreadable> unreadable = KeepUnreadable(state, partition.freeBlocks, leaving.rest);
+    m_unreadable.insert(m_unreadable.end(), unreadable.begin(), unreadable.end());
     AddDelete(m_commands, leaving.inTheWay, true);
     PlanMovesAndSwaps(pairs, m_commands);
     // Files with a place first, in the archive's order; then the files without one, once

@@ -117,10 +117,22 @@ public:
     // holds no copy of it to keep. Nothing of the plan touches them.
     const std::vector<SFile>& GetLeftOut() const { return m_leftOut; }
 
+    // An instrument file it cannot read that the archive lacks (no archive file records its
+    // place, nor, where names are unique, carries its name), most likely because a backup
+    // could not read it either. It is kept as it is where the partition has room for it
+    // beside the archive's files, else deleted to make room.
+    struct SUnreadable {
+        SFile file;
+        bool kept = true;
+    };
+    // Such files of every partition planned.
+    const std::vector<SUnreadable>& GetUnreadable() const { return m_unreadable; }
+
 private:
     std::vector<SCommand> m_commands;
     std::vector<wxString> m_refusedNames;
     std::vector<SFile> m_leftOut;
+    std::vector<SUnreadable> m_unreadable;
 };
 
 } // namespace Orsk::FileManager::Feature

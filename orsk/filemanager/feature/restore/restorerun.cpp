@@ -249,6 +249,7 @@ void CRestoreRun::Prepare()
     m_losses.Clear();
     m_relocations.Clear();
     m_leftBehind.clear();
+    m_notRestored = {};
     m_restoreSent = false;
     m_end.Reset();
     CProgressSteps& steps = m_host.Steps();
@@ -622,6 +623,7 @@ CRestoreRun::EResult CRestoreRun::IssueRestore()
     for (const SArchivedPartition& archived : m_archivedPartitions)
         if (const EResult planned = PlanPartitionRestore(archived, plan))
             return planned;
+    NoteUnreadable(plan);
     m_host.Steps().NextStep();
     m_state = STATE_UP_TO_DATE;
 
@@ -646,6 +648,19 @@ CRestoreRun::EResult CRestoreRun::IssueRestore()
     if (m_restoreSent)
         m_state = STATE_RESTORING;
     return RESULT_STARTED;
+}
+
+void CRestoreRun::NoteUnreadable(const CRestorePlan& plan)
+{
+    for (const CRestorePlan::SUnreadable& unreadable : plan.GetUnreadable()) {
+        const SFileLocation& place = unreadable.file.location;
+        const CPartition* live = Manager().GetPartition(place.partition);
+        const wxString line = (live ? live->GetName() : wxString("Unknown")) + ": \"" +
+                              (unreadable.file.name.empty() ? wxString("Unnamed") : unreadable.file.name) + "\"";
+        if (unreadable.kept)
+            m_end.Kept(place);
+        (unreadable.kept ? m_notRestored.unreadableKept : m_notRestored.unreadableDeleted).Add(line);
+    }
 }
 
 bool CRestoreRun::RestoresName(int partition, const wxString& name) const

@@ -122,6 +122,8 @@ private:
     EResult AskLeftBehind();
     // Plans the restore of every partition read from the archive and issues the plan.
     EResult IssueRestore();
+    // Notes the unreadable files the archive lacks that the plan keeps or deletes.
+    void NoteUnreadable(const CRestorePlan& plan);
     // What follows once the plan went out: the end of a run with nothing to send, else the
     // wait for the transfers.
     void FollowRestore(EResult issued);
@@ -209,6 +211,14 @@ private:
     std::map<Protocol::FileTransfer::SFileLocation, int64_t> m_relinkedHere;
     // "Partition: name" of each archive file the restore has no place for on the instrument.
     wxArrayString m_leftBehind;
+    // What the end box names beside the files left behind.
+    struct SNotRestored {
+        // "Partition: name" of each instrument file it cannot read that the archive lacks,
+        // kept as it is, and of each such file deleted to make room for the archive's.
+        wxArrayString unreadableKept;
+        wxArrayString unreadableDeleted;
+    };
+    SNotRestored m_notRestored;
     // The partitions of the instrument the archive was taken from, by the numbers its
     // programs name them by; empty where the archive does not say.
     std::vector<wxString> m_numberedPartitions;

@@ -166,6 +166,47 @@ TEST_P(RestoreDamaged, ABackupNamesTheFileTheInstrumentCannotReadAndBacksUpTheRe
     EXPECT_EQ(programsArchived, content.size() - 1) << "every program but the one the instrument cannot read";
 }
 
+// A sound (a program where the model has no sounds) left half written, as a killed program
+// leaves it, is one a backup cannot read and leaves out. The restore of that backup into the same instrument keeps the instrument's copy,
+// the only one there is, says so and names it; it never ends "successfully" over it, nor sends
+// anything again.
+TEST_P(RestoreDamaged, AFileTheInstrumentCannotReadThatTheBackupLacksIsKeptAndNamed)
+{
+    Sim::SInstrumentProfile profile = DemoProfile(GetParam(), true);
+    int32_t sounds = ProgramPartitionOf(profile);
+    for (size_t i = 0; i < profile.partitions.size(); ++i)
+        if (profile.partitions[i].name == "Piano" || profile.partitions[i].name == "Samp Lib")
+            sounds = static_cast<int32_t>(i);
+    ASSERT_GE(sounds, 0);
+    auto& content = profile.partitions[static_cast<size_t>(sounds)].content;
+    ASSERT_FALSE(content.empty());
+    Sim::SStoredFile& victim = content.front().file;
+    victim.size = static_cast<uint32_t>(victim.data.size());
+    victim.data.resize(victim.data.size() / 2);
+    const std::string damaged = victim.name;
+    const std::string line = profile.partitions[static_cast<size_t>(sounds)].name + ": \"" + damaged + "\"";
+    Begin(profile);
+    const wxString archive = m_scratch.Path("incomplete." + Extension());
+    ASSERT_THAT(RunBackup(archive), StartsWith("Backup completed, but the archive lacks 1 file"));
+    const size_t writes = FileWrites(*m_device);
+    for (const char* run : {"first", "again"}) {
+        SCOPED_TRACE(run);
+        m_window.m_errors.clear();
+        const size_t boxes = m_prompt.GetMessages().size();
+        EXPECT_EQ(RunRestore(archive, "Restore"),
+                  "Restore completed, but files the instrument cannot read were not restored.");
+        for (const auto& [text, title] : m_window.m_errors)
+            ADD_FAILURE() << title << ": " << text;
+        ASSERT_GT(m_prompt.GetMessages().size(), boxes);
+        const std::string box = m_prompt.GetMessages().back().text.utf8_string();
+        EXPECT_THAT(box, HasSubstr("cannot read these files, and the backup lacks them"));
+        EXPECT_THAT(box, HasSubstr(line));
+        EXPECT_EQ(ProgramsHeld(*m_device, sounds).halfWritten, std::set<std::string>{damaged});
+        EXPECT_EQ(FileWrites(*m_device), writes) << "the restore sent files the instrument holds";
+    }
+}
+
 // Models of each family that report no CRC, over the file-transfer versions below 10.
 INSTANTIATE_TEST_SUITE_P(NoCrc, RestoreDamaged,
-                         testing::Values("lunder4", "varro4-ftv7", "fennik4d", "brallo2", "lunder2", "fennik3"));
+                         testing::Values("lunder4", "varro4-ftv7", "fennik4d", "brallo2", "lunder2", "fennik3",
+                                         "lunder3-early", "fennik5-ftv8", "brallo2-ftv6", "fennik4-sw", "dremo"));

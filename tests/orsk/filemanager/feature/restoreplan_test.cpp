@@ -368,6 +368,57 @@ TEST(RestorePlan, AFileWhoseBankTheOthersFillIsLeftOut)
     }
 }
 
+// A file the instrument cannot read that the archive lacks (a backup leaves such a file out)
+// stays where the partition has room for it beside the archive's files, and goes only where
+// the archive's files need its room; either way the plan names it. One the archive holds by
+// name or by place is replaced as any other file.
+TEST(RestorePlan, AnUnreadableFileTheArchiveLacksIsKeptWhereThereIsRoom)
+{
+    const auto broken = [](const char* name, uint64_t blocks) {
+        CRestorePlan::SFile file = File(name, 0, 3, 7, blocks);
+        file.unreadable = true;
+        return file;
+    };
+    struct SCase {
+        const char* name;
+        Files instrument;
+        Files archive;
+        uint64_t freeBlocks;
+        bool deleted;                    // the broken file at Bank 0 3 is deleted
+        std::vector<bool> unreadable;    // what the plan names: kept or not, one per file
+        bool uniqueNames = true;
+    };
+    const SCase cases[] = {
+        {"lacked, with room to spare", {File("a", 0, 0, 1), broken("Dark Pad", 2)}, {File("a", 0, 0, 1)}, 10, false,
+         {true}},
+        {"lacked, its room needed", {broken("Dark Pad", 5)}, {File("big", 0, 0, 2, 5)}, 0, true, {false}},
+        {"its name in the archive", {broken("Dark Pad", 2)}, {File("Dark Pad", 0, 3, 7, 2)}, 10, true, {}},
+        {"its place in the archive", {broken("Dark Pad", 2)}, {File("Other", 0, 3, 8, 2)}, 10, true, {}},
+        {"another file of its name in the archive, where names repeat",
+         {File("Dark Pad", 0, 0, 1), broken("Dark Pad", 2)}, {File("Dark Pad", 0, 0, 1)}, 10, false, {true}, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRestorePlan::SPartition partition;
+        partition.moves = kNone;
+        partition.freeBlocks = c.freeBlocks;
+        partition.uniqueNames = c.uniqueNames;
+        CRestorePlan plan;
+        ASSERT_EQ(plan.AddPartition(c.instrument, c.archive, partition), CRestorePlan::PLANNED);
+        bool deleted = false;
+        for (const Command& command : plan.GetCommands())
+            for (const auto& place : command.first)
+                deleted = deleted || (command.kind == Command::DELETE && place.bank == 0 && place.location == 3);
+        EXPECT_EQ(deleted, c.deleted);
+        std::vector<bool> named;
+        for (const CRestorePlan::SUnreadable& unreadable : plan.GetUnreadable()) {
+            EXPECT_EQ(unreadable.file.name, "Dark Pad");
+            named.push_back(unreadable.kept);
+        }
+        EXPECT_EQ(named, c.unreadable);
+    }
+}
+
 // Sounds held outside their category's banks, over random placements (restorecases.h): every
 // plan is carried out without a refusal; every file it does not leave out is on the
 // instrument, at its place where it records one; one is left out only where its bank is full
