@@ -1,5 +1,6 @@
 #include "orsk/filemanager/feature/restore/restoreend.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace Orsk::FileManager::Feature {
@@ -86,6 +87,28 @@ std::optional<size_t> CRestoreEnd::HeldInArchive(const SDepSpec& entry, const st
             match = i;
     }
     return match;
+}
+
+std::vector<std::pair<size_t, size_t>> CRestoreEnd::PlayingLeftOut(const std::vector<SArchived>& archive) const
+{
+    const auto leftOut = [&](size_t file) {
+        const auto planned = m_planned.find(archive[file].entry);
+        return planned != m_planned.end() && !planned->second;
+    };
+    std::vector<std::pair<size_t, size_t>> playing;
+    for (size_t program = 0; program < archive.size(); ++program) {
+        if (leftOut(program) || !archive[program].file.entriesReported)
+            continue;
+        for (const SDepSpec& entry : archive[program].file.entries) {
+            if (!CInstrumentState::IsDependency(entry))
+                continue;
+            const std::optional<size_t> sound = FoundInArchive(entry, archive);
+            if (sound && leftOut(*sound) &&
+                std::find(playing.begin(), playing.end(), std::make_pair(program, *sound)) == playing.end())
+                playing.emplace_back(program, *sound);
+        }
+    }
+    return playing;
 }
 
 EndCheck::CExpectedEnd CRestoreEnd::Make(const std::set<int32_t>& restored, const std::vector<SArchived>& archive) const

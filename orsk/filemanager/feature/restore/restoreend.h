@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "orsk/filemanager/endcheck/expectedend.h"
@@ -61,6 +62,10 @@ public:
     // The run wrote the list of the program at the place (it followed a sound that went
     // elsewhere than recorded): its bytes are the run's.
     void Rewritten(const SFileLocation& program);
+
+    // Each archive program and the archive sound one of its entries finds that the plan
+    // leaves out (indexes into archive): the program plays nothing there once the run is done.
+    std::vector<std::pair<size_t, size_t>> PlayingLeftOut(const std::vector<SArchived>& archive) const;
 
     // The end, for the archive's files of the partitions restored.
     EndCheck::CExpectedEnd Make(const std::set<int32_t>& restored, const std::vector<SArchived>& archive) const;

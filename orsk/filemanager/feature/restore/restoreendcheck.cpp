@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "orsk/filemanager/endcheck/endcheck.h"
+#include "orsk/filemanager/endcheck/endcheckwords.h"
 #include "orsk/filemanager/endcheck/instrumentstate.h"
 #include "orsk/filemanager/feature/backup/backupservices.h"
 #include "orsk/filemanager/feature/backup/ibackuprunhost.h"
@@ -78,7 +79,7 @@ void CRestoreRun::ListForEnd()
     m_state = STATE_LISTING_END;
 }
 
-EndCheck::CEndCheckResult CRestoreRun::CheckEnd() const
+EndCheck::CEndCheckResult CRestoreRun::CheckEnd()
 {
     std::set<int32_t> restored;
     std::vector<CRestoreEnd::SArchived> archive;
@@ -119,6 +120,14 @@ EndCheck::CEndCheckResult CRestoreRun::CheckEnd() const
             archive.push_back(archived);
         }
     }
+    const EndCheck::CEndCheckWords words(m_end.Before());
+    m_notRestored.playingLeftOut.clear();
+    for (const auto& [program, sound] : m_end.PlayingLeftOut(archive)) {
+        const int32_t partition = archive[sound].recorded.partition;
+        m_notRestored.playingLeftOut.Add(words.CapitalNoun(archive[program].recorded.partition) + " \"" +
+                             archive[program].file.name + "\": its " + words.Noun(partition) + " \"" +
+                             archive[sound].file.name + "\"");
+    }
     return EndCheck::CEndCheck::Check(Manager(), m_end.Make(restored, archive));
 }
 
@@ -140,6 +149,9 @@ void CRestoreRun::CompleteRestore(const EndCheck::CEndCheckResult& end)
     if (!m_leftBehind.empty())
         paragraph("These files of the backup were not restored, as the instrument has no place for them:\n" +
                   ListLines(m_leftBehind));
+    if (!m_notRestored.playingLeftOut.empty())
+        paragraph("These now play nothing where they played a file that was not restored:\n" +
+                  ListLines(m_notRestored.playingLeftOut));
     if (!m_notRestored.unreadableKept.empty())
         paragraph("The instrument cannot read these files, and the backup lacks them, so they were left as they "
                   "are: delete each, or send it again from a copy of your own:\n" +

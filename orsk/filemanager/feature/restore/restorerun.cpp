@@ -9,6 +9,7 @@
 
 #include <wx/filename.h>
 
+#include "orsk/filemanager/endcheck/endcheckwords.h"
 #include "orsk/filemanager/endcheck/instrumentstate.h"
 #include "orsk/filemanager/feature/backup/archivefolder.h"
 #include "orsk/filemanager/feature/backup/backuparchive.h"
@@ -110,21 +111,28 @@ CRestorePlan::SPartition PlanningOf(const CPartition& live, bool fullRestore)
 }
 
 // The line of the end box for an archive file whose bank the archive's other files fill:
-// the file, the bank and what makes room there.
-wxString LeftOutLine(const CPartition& live, const CRestorePlan::SFile& file, const wxString& name)
+// the file, the bank and what makes room there. One the backup records in another bank is
+// sent into its category's bank, which the user must hear of to see why that bank counts.
+wxString LeftOutLine(const CPartition& live, const CRestorePlan::SFile& file, const wxString& name,
+                     const EndCheck::CEndCheckWords& words, const SFileLocation& recorded)
 {
     const SPartitionInfo& info = live.GetInfo();
     const auto bank = static_cast<size_t>(file.location.bank);
     wxString noun = Util::ModelPartition(&live).GetItemNoun();
     if (noun.empty())
         noun = "file";
-    const wxString room =
-        file.location.bank >= 0 && bank < info.RealBankCount() && !info.banks[bank].GetLabel().empty()
-            ? wxString::Format("%s is full: delete or move a %s out of %s", info.banks[bank].GetLabel(), noun,
-                               info.banks[bank].GetLabel())
-            : wxString::Format("every bank is full: delete a %s", noun);
-    return wxString::Format("%s: \"%s\" (%s, then run the restore again)", live.GetName(),
-                            name.empty() ? wxString("Unnamed") : name, room);
+    const bool labelled =
+        file.location.bank >= 0 && bank < info.RealBankCount() && !info.banks[bank].GetLabel().empty();
+    const wxString why = labelled && HasPlace(recorded) && recorded.bank != file.location.bank
+                             ? wxString::Format("the backup has it in %s, but this instrument takes a %s of its "
+                                                "category only into %s; ",
+                                                words.Place(recorded), noun, info.banks[bank].GetLabel())
+                             : wxString();
+    const wxString room = labelled ? wxString::Format("%s is full: delete or move a %s out of %s",
+                                                      info.banks[bank].GetLabel(), noun, info.banks[bank].GetLabel())
+                                   : wxString::Format("every bank is full: delete a %s", noun);
+    return wxString::Format("%s: \"%s\" (%s%s, then run the restore again)", live.GetName(),
+                            name.empty() ? wxString("Unnamed") : name, why, room);
 }
 
 // Where an archive file was held, where it is sent, and where it stays when the instrument
@@ -744,7 +752,8 @@ CRestoreRun::EResult CRestoreRun::PlanPartitionRestore(const SArchivedPartition&
         });
         m_end.Planned(archived[i].entry, out ? std::nullopt : std::optional(places[i]));
         if (out)
-            m_leftBehind.Add(LeftOutLine(*live, archived[i], m_restoreFiles[archived[i].entry].name));
+            m_leftBehind.Add(LeftOutLine(*live, archived[i], m_restoreFiles[archived[i].entry].name,
+                                         EndCheck::CEndCheckWords(m_end.Before()), recorded[i]));
         else if (!HasPlace(archived[i].location) && HasPlace(recorded[i]) &&
                  (places[i].bank != recorded[i].bank || places[i].location != recorded[i].location))
             m_relocations.Note(recorded[i], places[i], archived[i].name, archived[i].entry);

@@ -192,7 +192,8 @@ private:
     // Lists the instrument again once the last step is done, to compare it with the end.
     void ListForEnd();
     // The instrument as the session lists it now against the end the restore had to reach.
-    EndCheck::CEndCheckResult CheckEnd() const;
+    // Notes, for the end box, the archive's programs that play a file left out.
+    EndCheck::CEndCheckResult CheckEnd();
     // The end of a restore that went through, or had nothing to send, as the end check found
     // the instrument: "successfully" or "up to date" only where it holds that end. One box
     // names each difference, which files went elsewhere than the archive records and what the
@@ -217,6 +218,8 @@ private:
         // kept as it is, and of each such file deleted to make room for the archive's.
         wxArrayString unreadableKept;
         wxArrayString unreadableDeleted;
+        // "Program "name": its piano "name"" of each archive program that plays a file left out.
+        wxArrayString playingLeftOut;
     };
     SNotRestored m_notRestored;
     // The partitions of the instrument the archive was taken from, by the numbers its

@@ -256,6 +256,7 @@ TEST_F(RestorePlacesTest, TwoPianosHeldOnEachOthersBanksSettleInOneRestore)
 // piano, the bank that is full and what would make room; a second restore sends nothing.
 TEST_F(RestorePlacesTest, APianoWhoseBankTheBackupFillsIsNamedAndTheRestIsRestored)
 {
+    size_t silentNamed = 0;
     for (const char* model : kStagePianos) {
         SCOPED_TRACE(model);
         Sim::SInstrumentProfile profile = DemoProfile(model, true);
@@ -281,6 +282,13 @@ TEST_F(RestorePlacesTest, APianoWhoseBankTheBackupFillsIsNamedAndTheRestIsRestor
         }
         Begin(profile);
         const SInstrumentSnapshot backedUp = Snapshot(*m_device);
+        // The programs that play the piano: those of them that play nothing once it is left
+        // out are named.
+        std::set<std::string> playing;
+        for (const auto& [program, plays] : WhatFilesPlay(*m_device, "Program"))
+            if (plays.find("Piano \"" + piano->file.name + "\"") != std::string::npos)
+                playing.insert(program);
+        ASSERT_FALSE(playing.empty());
         const wxString archive = BackUp(std::string(model) + "-full");
 
         Switch(DemoProfile(model, false));
@@ -289,9 +297,18 @@ TEST_F(RestorePlacesTest, APianoWhoseBankTheBackupFillsIsNamedAndTheRestIsRestor
         EXPECT_EQ(RunRestore(archive, "Restore"), "Restore completed, but some files of the backup were not restored.");
         ASSERT_GT(m_prompt.GetMessages().size(), boxes);
         const std::string box = m_prompt.GetMessages().back().text.ToStdString();
+        const std::string full = partition.banks[static_cast<size_t>(bank)].name;
         EXPECT_THAT(box, HasSubstr("\"" + piano->file.name + "\""));
-        EXPECT_THAT(box, HasSubstr(partition.banks[static_cast<size_t>(bank)].name + " is full"));
+        EXPECT_THAT(box, HasSubstr(full + " is full"));
         EXPECT_THAT(box, HasSubstr("delete or move a piano out of"));
+        // Why a bank other than the one the backup has it in counts.
+        EXPECT_THAT(box, HasSubstr("the backup has it in " + partition.banks[static_cast<size_t>(held->bank)].name));
+        EXPECT_THAT(box, HasSubstr("takes a piano of its category only into " + full));
+        for (const auto& [program, plays] : WhatFilesPlay(*m_device, "Program"))
+            if (playing.count(program) && plays.find("nothing") != std::string::npos) {
+                EXPECT_THAT(box, HasSubstr("Program \"" + program + "\": its piano \"" + piano->file.name + "\""));
+                ++silentNamed;
+            }
         for (const auto& [text, title] : m_window.m_errors)
             ADD_FAILURE() << title << ": " << text;
         // Every other file is back where the backup has it; what the programs of the piano
@@ -310,6 +327,7 @@ TEST_F(RestorePlacesTest, APianoWhoseBankTheBackupFillsIsNamedAndTheRestIsRestor
         EXPECT_EQ(FileWrites(*m_device), writes) << "the restore sent files again";
         Discard();
     }
+    EXPECT_GT(silentNamed, 0u) << "no model left a program playing nothing";
 }
 
 // An instrument that reports no CRCs: a sound of the backup's name and size whose bytes
