@@ -448,12 +448,12 @@ void CReplace::ExpectReplaceEnd(const EndCheck::CInstrumentState& before, const 
             end.Redirect(location, *info.kept);
         return;
     }
+    // One sent elsewhere was found in the queue when it was sent; one the queue does not hold
+    // was sent to the old sound's place, and must be there at the end all the same: a step the
+    // session lost is then named, not left unchecked.
     const CFile* planned = QueuedDownload(*GetManager(), info.partition, info.newName);
-    if (planned == nullptr) {
-        m_end.reset();
-        return;
-    }
-    const SFileLocation place = planned->GetFileLocation();
+    const SFileLocation place = planned != nullptr ? planned->GetFileLocation()
+                                                   : SFileLocation(info.partition, location.bank, location.location);
     EndCheck::SListedFile replacement;
     replacement.place = place;
     replacement.name = info.newName;

@@ -1,6 +1,7 @@
 // Substitute and relink through the real session against a virtual instrument: what the
 // instrument holds afterwards, its programs' dependency lists included.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -9,12 +10,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "orsk/filesystem/filesystem.h"
 #include "sim/fileserver.h"
 #include "sim/partitionfill.h"
 #include "sim/virtualusbdevice.h"
 #include "tavik/protocol/filetransfer/filetransferdefs.h"
 #include "tavik/protocol/filetransfer/status.h"
 #include "tests/orsk/filemanager/feature/replacesession.h"
+#include "tests/orsk/filemanager/feature/wrongstep.h"
 #include "tests/support/instrumentsnapshot.h"
 
 using namespace Sorvel::Test;
@@ -54,6 +57,59 @@ TEST_F(Replace, AProgramTheRunDidNotRelinkIsNamedAtTheEnd)
     ASSERT_EQ(m_window.m_errors.size(), 1u) << testing::PrintToString(m_window.m_errors);
     EXPECT_EQ(m_window.m_errors[0].second, "Substitute Failed");
     EXPECT_EQ(m_window.m_errors[0].first, Status());
+}
+
+// The session carries the sending of the substitute wrongly: the run learns of it only from
+// the instrument listed again at its end, whose one box names the sound, and the run does not
+// say it succeeded. (A substitute the session puts at another place is no fault: the run takes
+// its place from the session's queue.)
+class ReplaceWrongStep : public CReplaceSession {
+protected:
+    void SetUp() override
+    {
+        UseScriptedDialogs();
+        Orsk::FileSystem::MakeDir(m_scratch.Path("wrong"));
+        m_wrongMaker = std::make_unique<CWrongStepMaker>(*m_featureMaker, m_scratch.Path("wrong"));
+        m_featureMaker = m_wrongMaker.get();
+        Start(ModelKey(), [this](Sim::SInstrumentProfile& profile) { Fill(profile); });
+        piano = Partition("Piano");
+        program = Partition("Program");
+        ASSERT_GE(piano, 0);
+        ASSERT_TRUE(AwaitIdle());
+    }
+
+    std::unique_ptr<CWrongStepMaker> m_wrongMaker;
+};
+
+TEST_F(ReplaceWrongStep, AWronglySentSubstituteIsNamedAtTheEndAndTheRunDoesNotSucceed)
+{
+    struct SCase {
+        const char* name;
+        EWrongStep wrong;
+        const char* says;  // besides the sound's name
+    };
+    const SCase cases[] = {
+        {"dropped", WRONG_DROPPED, "now plays nothing"},
+        {"renamed", WRONG_RENAMED, kWrongName},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Switch(Profile(ModelKey(), [this](Sim::SInstrumentProfile& profile) { Fill(profile); }));
+        ASSERT_TRUE(AwaitIdle());
+        m_window.m_errors.clear();
+        m_wrongMaker->Arm(c.wrong);
+        Feature().ReplaceWithFile({piano, 0, 0}, LocalPiano("Concert"));
+        ASSERT_TRUE(AwaitIdle()) << Status();
+        ASSERT_FALSE(m_wrongMaker->Spoiled().empty()) << "the substitute was not sent to a place";
+        RecordProperty(std::string("end ") + c.name, Status());
+        EXPECT_THAT(Status(), testing::StartsWith("Substitute failed: The instrument does not hold what the run was "
+                                                  "to leave"));
+        EXPECT_THAT(Status(), testing::HasSubstr("\"" + m_wrongMaker->Spoiled().utf8_string() + "\""));
+        EXPECT_THAT(Status(), testing::HasSubstr(c.says));
+        ASSERT_EQ(m_window.m_errors.size(), 1u) << testing::PrintToString(m_window.m_errors);
+        EXPECT_EQ(m_window.m_errors[0].second, "Substitute Failed");
+        m_wrongMaker->Arm(std::nullopt);
+    }
 }
 
 // A file whose name spells a character no file name holds ("Str%2FPad" for "Str/Pad")
