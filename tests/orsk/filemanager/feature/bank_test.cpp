@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 
@@ -15,7 +16,9 @@
 #include "sim/fileserver.h"
 #include "tavik/protocol/filetransfer/filetransferdefs.h"
 #include "tavik/protocol/filetransfer/status.h"
+#include "orsk/filesystem/filesystem.h"
 #include "tests/orsk/filemanager/feature/banksession.h"
+#include "tests/orsk/filemanager/feature/wrongstep.h"
 
 using namespace Sorvel::Test;
 
@@ -167,6 +170,58 @@ TEST_F(BankDownload, AFileTheInstrumentKeptAgainstTheBankDownloadIsNamedAtTheEnd
     EXPECT_NE(box.find("The instrument does not hold what the command was to leave"), std::string::npos) << box;
     EXPECT_NE(box.find("\"Old 1-2\" in "), std::string::npos) << box;
     EXPECT_NE(box.find("which must not be there."), std::string::npos) << box;
+}
+
+// The session carries the bank's first file wrongly: the run learns of it only from the
+// instrument listed again at its end, whose one box names the file, and it does not complete.
+class BankDownloadWrongStep : public CBankSession {
+protected:
+    BankDownloadWrongStep() : m_wrongMaker(*m_maker, m_scratch.Path("wrong"))
+    {
+        Orsk::FileSystem::MakeDir(m_scratch.Path("wrong"));
+        m_featureMaker = &m_wrongMaker;
+    }
+
+    CWrongStepMaker m_wrongMaker;
+};
+
+TEST_F(BankDownloadWrongStep, AWronglySentFileIsNamedAtTheEndAndTheRunDoesNotComplete)
+{
+    struct SCase {
+        const char* name;
+        EWrongStep wrong;
+        const char* says;  // besides the file's name
+    };
+    const SCase cases[] = {
+        {"dropped", WRONG_DROPPED, "Not on the instrument:"},
+        {"renamed", WRONG_RENAMED, "Not on the instrument:"},
+    };
+    StartWith("brallo4", "Program", {2, 3, 1});
+    const CLocalFileCollection files = Folder("two", "New ", 2, 5);
+    m_dialog.m_script = [](CBankDownloadChoice& choice) {
+        choice.SelectRow(1);
+        choice.SetReplaceChecked(true);
+        return true;
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_window.m_errors.clear();
+        m_wrongMaker.Arm(c.wrong);
+        m_prompt.ExpectMessage("Bank Download", Orsk::Prompt::ANSWER_YES);
+        m_prompt.ExpectMessage("Bank Download", Orsk::Prompt::ANSWER_OK);
+        const size_t asked = m_prompt.GetMessages().size();
+        DownloadInto(1, files);
+        ASSERT_FALSE(m_wrongMaker.Spoiled().empty()) << "the bank's files were not sent in one step";
+        const std::string status = m_window.m_status[Orsk::ProtocolManager::ICallback::kActivityField].ToStdString();
+        RecordProperty(std::string("end ") + c.name, status);
+        EXPECT_EQ(status.find("successfully"), std::string::npos) << status;
+        ASSERT_EQ(m_prompt.GetMessages().size(), asked + 2) << status;
+        const std::string box = m_prompt.GetMessages().back().text.utf8_string();
+        RecordProperty(std::string("box ") + c.name, box);
+        EXPECT_THAT(box, testing::HasSubstr("\"" + m_wrongMaker.Spoiled().utf8_string() + "\""));
+        EXPECT_THAT(box, testing::HasSubstr(c.says));
+        m_wrongMaker.Arm(std::nullopt);
+    }
 }
 
 TEST_F(BankDownload, MoreFilesThanABankReplaceEveryBank)
