@@ -39,6 +39,7 @@
 #include "tests/orsk/filemanager/feature/backupsession.h"
 #include "tests/orsk/filemanager/feature/noprogress.h"
 #include "tests/orsk/filemanager/feature/replyfault.h"
+#include "tests/orsk/filemanager/feature/wrongstep.h"
 #include "tests/orsk/soundlibrary/libraryfixture.h"
 #include "tests/support/containerwriter.h"
 #include "tests/support/eventpump.h"
@@ -431,6 +432,43 @@ TEST_F(BundleDownloadTest, AFileTheInstrumentKeptAgainstTheRunIsNamedAtTheEnd)
     ASSERT_EQ(m_window.m_errors.size(), 1u) << testing::PrintToString(m_window.m_errors);
     EXPECT_EQ(m_window.m_errors[0].first, status);
     EXPECT_EQ(m_window.m_errors[0].second, "Bundle Download Failed");
+}
+
+// The session carries the sending of the bundle's sample out wrongly: a sample it never
+// queued, or queued under another name, stops the run before it changes a program, as the
+// programs could not be told where their sample is; the status names the sample, and nothing
+// says the run succeeded. (A sample the session puts at another place is no fault: the run
+// takes each place from the session's queue. What the instrument itself gets wrong, the end
+// check names: see the tests above of a file kept against the run and a failed relink.)
+class BundleDownloadWrongStep : public BundleDownloadTest {
+protected:
+    BundleDownloadWrongStep() : m_wrongMaker(*m_maker, m_scratch.Path("wrong"))
+    {
+        Orsk::FileSystem::MakeDir(m_scratch.Path("wrong"));
+        m_featureMaker = &m_wrongMaker;
+    }
+
+    CWrongStepMaker m_wrongMaker;
+};
+
+TEST_F(BundleDownloadWrongStep, AWronglySentSoundIsNamedAndTheRunDoesNotSucceed)
+{
+    const wxString bundle = UploadFromA();
+    for (const EWrongStep wrong : {WRONG_DROPPED, WRONG_RENAMED}) {
+        SCOPED_TRACE(wrong == WRONG_DROPPED ? "dropped" : "renamed");
+        SwitchToB(WithoutTheBundle);
+        const auto played = WhatFilesPlay(*m_device, "Program");
+        Answer(1, false);
+        m_wrongMaker.Arm(wrong);
+        const std::string status = Drop(bundle, 1);
+        ASSERT_FALSE(m_wrongMaker.Spoiled().empty()) << "the run sent no sound to a place";
+        RecordProperty("end", status);
+        EXPECT_THAT(status, testing::StartsWith("Unable to find where "));
+        EXPECT_THAT(status, HasSubstr(wxFileName(m_wrongMaker.Spoiled()).GetName().utf8_string()));
+        EXPECT_THAT(status, HasSubstr("will be stored"));
+        EXPECT_EQ(WhatFilesPlay(*m_device, "Program"), played) << "no program was changed";
+        m_wrongMaker.Arm(std::nullopt);
+    }
 }
 
 TEST_F(BundleDownloadTest, ASecondDownloadOfTheSameBundleFindsTheInstrumentUpToDate)
