@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "orsk/filemanager/endcheck/expectedend.h"
-#include "orsk/filemanager/filesession/livepartitions.h"
 #include "orsk/filemanager/filesession/steprecord.h"
 #include "orsk/filemanager/queue/entries.h"
 #include "orsk/filemanager/queue/entryqueue.h"
@@ -13,7 +12,7 @@ namespace Orsk::FileManager {
 
 using Protocol::FileTransfer::SFileLocation;
 
-CPlanSubmission::Declaration CDownloadEnd::For(const Queue::CEntryQueue& plan, const CLivePartitions& partitions)
+CPlanSubmission::Declaration CDownloadEnd::For(const Queue::CEntryQueue& plan)
 {
     // The files as they are to be sent, with the lists the plan writes into them.
     auto sent = std::make_shared<std::map<SFileLocation, EndCheck::SListedFile>>();
@@ -25,8 +24,7 @@ CPlanSubmission::Declaration CDownloadEnd::For(const Queue::CEntryQueue& plan, c
         case Queue::TYPE_ERASE:
         case Queue::TYPE_DELETE: break;
         case Queue::TYPE_DOWNLOAD:
-            (*sent)[entry->GetLocation()] =
-                CStepRecord::SentFile(static_cast<const Queue::CDownload&>(*entry), partitions);
+            (*sent)[entry->GetLocation()] = CStepRecord::SentFile(static_cast<const Queue::CDownload&>(*entry));
             break;
         case Queue::TYPE_SET_DEPENDENCY:
             // A program the plan sends is told its sounds' places on the way: its list, and so

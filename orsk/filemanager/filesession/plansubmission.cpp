@@ -38,8 +38,7 @@ wxString SubjectOf(const Queue::CEntry& entry, const CPartition& live)
 {
     if (entry.GetType() == Queue::TYPE_DOWNLOAD)
         return wxS("\"") +
-               Util::DownloadName(static_cast<const Queue::CDownload&>(entry).GetLocalFile()->GetName(),
-                                  !live.HasUniqueNames()) +
+               Util::DownloadName(static_cast<const Queue::CDownload&>(entry).GetLocalFile()->GetName()) +
                wxS("\"");
     const wxString first = QuotedNameAt(live, entry.GetLocation());
     if (entry.GetType() != Queue::TYPE_SWAP)

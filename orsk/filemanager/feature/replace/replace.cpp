@@ -53,10 +53,9 @@ const wxString kChangedWhileAskedToRelink =
 
 // The name a file of the computer gets on the instrument: what its file name spells
 // ("Str%2FPad" is "Str/Pad"), as the download names it.
-wxString InstrumentName(const ICommandEx& manager, int partition, const CLocalFilePtr& file)
+wxString InstrumentName(const CLocalFilePtr& file)
 {
-    const CPartition* live = manager.GetPartition(partition);
-    return Util::DownloadName(file->GetName(), live != nullptr && !live->HasUniqueNames());
+    return Util::DownloadName(file->GetName());
 }
 
 // Whether the sound downloaded replaces the instrument's other one of its name, whose
@@ -83,7 +82,7 @@ Prompt::SMessage ReplaceQuestion(ICommandEx& manager, const SFileLocation& repla
     question.noDefault = true;
     question.text = wxString::Format("The %s \"%s\" does already exist in instrument. The %s you are downloading is "
                                      "%s than the one in the instrument.%s\n\nDo you wish to replace this %s?",
-                                     noun, InstrumentName(std::as_const(manager), replaced.partition, file), noun,
+                                     noun, InstrumentName(file), noun,
                                      (compared.flags & Util::SCmpFileRes::LOCAL_OLDER) ? "older" : "newer", players,
                                      noun);
     return question;
@@ -105,7 +104,7 @@ Prompt::SMessage RelinkInsteadQuestion(ICommandEx& manager, const SFileLocation&
         "The substitute %s \"%s\" does already exist in instrument and will not be downloaded. It is currently used "
         "by %zu %s.\n\nIf you proceed a Relink operation to this %s will be performed instead of a Substitute "
         "(nothing will be deleted).\n\nDo you wish to continue?",
-        noun, InstrumentName(std::as_const(manager), replaced.partition, file), users.size(),
+        noun, InstrumentName(file), users.size(),
         users.size() == 1 ? model.GetNouns().ShownSingularAlt() : model.GetNouns().ShownPluralAlt(), noun);
     return question;
 }
@@ -497,7 +496,7 @@ CReplace::EChoice CReplace::ChooseReplacement(IReplaceDialogs::EMode mode, const
     }
     info.oldName = old->GetName();
     if (file.Get() != nullptr && !file->GetFullPath().empty()) {
-        info.newName = InstrumentName(std::as_const(*GetManager()), info.partition, file);
+        info.newName = InstrumentName(file);
         info.localFile = file;
     } else if (const EChoice asked = AskReplacement(mode, location, info); asked != CHOICE_GO_ON || info.kept) {
         return asked;
@@ -558,7 +557,7 @@ CReplace::EChoice CReplace::AskReplacement(IReplaceDialogs::EMode mode, const SF
     }
     if (selection.localFile.Get() == nullptr)
         return CHOICE_STOPPED;
-    info.newName = InstrumentName(std::as_const(*GetManager()), info.partition, selection.localFile);
+    info.newName = InstrumentName(selection.localFile);
     info.localFile = selection.localFile;
     return CHOICE_GO_ON;
 }

@@ -114,9 +114,9 @@ bool SameContent(const CPartition& partition, const CFile& found, const CLocalFi
 
 // The name the local file has on the instrument: what its file name spells, as a download
 // names it.
-wxString InstrumentName(const CPartition& partition, const CLocalFilePtr& file)
+wxString InstrumentName(const CLocalFilePtr& file)
 {
-    return DownloadName(file->GetName(), !partition.HasUniqueNames());
+    return DownloadName(file->GetName());
 }
 
 } // namespace
@@ -141,7 +141,7 @@ void FindSameAmongRepeats(const CPartition& partition, const CLocalFilePtr& file
 {
     for (auto it = partition.FilesBegin(); it != partition.FilesEnd(); ++it) {
         const CFile& candidate = *it->second;
-        if (candidate.GetName() == InstrumentName(partition, file) && candidate.GetCRC() == crc) {
+        if (candidate.GetName() == InstrumentName(file) && candidate.GetCRC() == crc) {
             result->flags |= SCmpFileRes::ON_INSTRUMENT;
             result->location = candidate.GetFileLocation();
             return;
@@ -201,7 +201,7 @@ int CmpFile(const CPartition& partition, const CLocalFilePtr& file, SCmpFileRes*
     }
 
     CFile* found = nullptr;
-    switch (partition.FindFileByName(InstrumentName(partition, file), found, false)) {
+    switch (partition.FindFileByName(InstrumentName(file), found, false)) {
     case CPartition::PARTITION_DONE: break;
     case CPartition::PARTITION_NO_FILE: result->flags &= ~uint32_t(SCmpFileRes::ON_INSTRUMENT); return 0;
     default: result->error = "CPartition::GetFile failed"; return 2;
@@ -273,15 +273,15 @@ ICommand::EResult CheckReplace(const CPartition& partition, const CLocalFilePtr&
     question.icon = Prompt::ICON_QUESTION;
     question.noDefault = true;
     if (compared.flags & SCmpFileRes::CONTENT_DIFFERS)
-        question.text = "The " + noun + " " + InstrumentName(partition, file) +
+        question.text = "The " + noun + " " + InstrumentName(file) +
                         " does already exist in the instrument, but its content differs.\n\n"
                         "Do you want to replace this file?";
     else if (compared.flags & SCmpFileRes::TIME_UNKNOWN)
-        question.text = "The " + noun + " " + InstrumentName(partition, file) +
+        question.text = "The " + noun + " " + InstrumentName(file) +
                         " does already exist in instrument. It is not known which of the two is newer, and their "
                         "content may differ.\n\nDo you want to replace this file?";
     else
-        question.text = "The " + noun + " " + InstrumentName(partition, file) +
+        question.text = "The " + noun + " " + InstrumentName(file) +
                         " does already exist in instrument. The file you are downloading is " +
                         ((compared.flags & SCmpFileRes::LOCAL_OLDER) ? "older" : "newer") +
                         " than the one in the instrument.\n\nDo you want to replace this file?";
@@ -302,11 +302,11 @@ namespace {
 // Whether the instrument's file is of the local file's name and described as the local file
 // is (alike then), with ON_INSTRUMENT and UNVERIFIED at its location. False, with the file's
 // error message, when the local file cannot be read.
-bool MatchUnverified(const CPartition& partition, const CFile& candidate, const CLocalFilePtr& file, bool& alike,
+bool MatchUnverified(const CFile& candidate, const CLocalFilePtr& file, bool& alike,
                      SCmpFileRes* result)
 {
     alike = false;
-    if (candidate.GetName() != InstrumentName(partition, file))
+    if (candidate.GetName() != InstrumentName(file))
         return true;
     SCmpFileRes described;
     if (!CompareDescription(candidate, file, false, &described)) {
@@ -330,7 +330,7 @@ bool FindUnverifiedRepeat(const CPartition& partition, const CLocalFilePtr& file
         if (taken.count(it->second->GetFileLocation()))
             continue;
         bool alike = false;
-        if (!MatchUnverified(partition, *it->second, file, alike, result))
+        if (!MatchUnverified(*it->second, file, alike, result))
             return false;
         if (alike)
             return true;
@@ -356,7 +356,7 @@ bool FindUnverifiedRepeatInPlace(const CPartition& partition, const CLocalFilePt
             if (taken.count(here))
                 continue;
             bool alike = false;
-            if (!MatchUnverified(partition, *held, file, alike, result))
+            if (!MatchUnverified(*held, file, alike, result))
                 return false;
             if (alike)
                 return true;
@@ -376,7 +376,7 @@ ICommand::EResult AskAboutUnverified(const CPartition& partition, const CLocalFi
 {
     const bool another = !partition.HasUniqueNames() && !inPlace;
     const wxString noun = ModelPartition(&partition).GetItemNoun();
-    const wxString name = InstrumentName(partition, file);
+    const wxString name = InstrumentName(file);
     Prompt::SMessage question;
     question.caption = "Download";
     question.buttons = Prompt::BUTTONS_YES_NO_CANCEL;

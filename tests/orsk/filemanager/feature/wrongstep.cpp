@@ -34,7 +34,7 @@ ICommandEx::EResult CWrongStep::Download(const SDownloadTarget& target, const CL
         live->GetInfo().HasFlag(SPartitionInfo::FLAG_DEPENDENCIES))
         return m_session.Download(target, files, replace);
     const Orsk::FileManager::CLocalFilePtr file = *files.begin();
-    m_spoiled = Orsk::FileManager::Util::DownloadName(file->GetName(), !live->HasUniqueNames());
+    m_spoiled = Orsk::FileManager::Util::DownloadName(file->GetName());
     switch (*m_armed) {
     case WRONG_DROPPED: return RESULT_SUCCESS;
     case WRONG_MISPLACED: {
