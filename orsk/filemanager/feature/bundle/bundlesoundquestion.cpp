@@ -114,12 +114,25 @@ Prompt::EAnswer CBundleSoundQuestion::Ask(const CBundleFileTree& tree, const CBu
     return m_prompt.ShowMessage(question);
 }
 
+namespace {
+
+// " in bank A", or " in Bank D" where the instrument's label already says "bank"; nothing
+// without a label.
+wxString InBank(const wxString& label)
+{
+    if (label.empty())
+        return wxString();
+    return label.Lower().StartsWith("bank") ? " in " + label : " in bank " + label;
+}
+
+} // namespace
+
 wxString CBundleSoundQuestion::Text(const wxString& noun, const wxString& name, const wxString& bankLabel,
                                     const wxString& reason, const std::vector<wxString>& bundleUsers,
                                     const std::vector<wxString>& instrumentUsers)
 {
     wxString text = "The bundle holds the " + noun + " \"" + name + "\", and the instrument holds a " + noun +
-                    " of that name" + (bankLabel.empty() ? wxString() : " in bank " + bankLabel) + ".\n" + reason +
+                    " of that name" + InBank(bankLabel) + ".\n" + reason +
                     "\n\n";
     text += bundleUsers.empty() ? wxString("No program of the bundle plays the bundle's \"" + name + "\".")
                                 : "The bundle's " + NameList(bundleUsers) + " play" +

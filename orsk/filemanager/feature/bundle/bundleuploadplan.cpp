@@ -12,6 +12,7 @@
 #include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/util/filenames/namechecks.h"
 #include "orsk/filesystem/filesystem.h"
+#include "orsk/product/partition/countednoun.h"
 #include "orsk/product/spartition.h"
 #include "orsk/protocol/instrumenttext.h"
 #include "orsk/prompt/iprompt.h"
@@ -191,7 +192,7 @@ Prompt::EAnswer CBundleUploadPlan::AskDropFile(const SFileLocation& location, in
         return Prompt::ANSWER_CANCEL;
     Prompt::SMessage question;
     question.caption = model.GetShownBundleName() + " Upload";
-    question.text = text + ".\n\nDo you wish to continue with the upload?";
+    question.text = text + "\n\nDo you wish to continue with the upload?";
     question.buttons = Prompt::BUTTONS_YES_NO;
     question.icon = Prompt::ICON_INFORMATION;
     text = "Bundle upload cancelled due to missing dependencies.";
@@ -206,9 +207,24 @@ bool CBundleUploadPlan::AcceptMissingByName()
     const Product::SPartition& model = Util::ModelPartition(m_manager, m_missingByName.front().file.partition);
     Prompt::SMessage question;
     question.caption = model.GetShownBundleName() + " Upload";
-    question.text = wxString::Format("%zu %s%s cannot find %s used %s.\n\nDo you still wish to continue with the upload?",
-                                     count, model.GetItemNoun(), count >= 2 ? "s" : "", count >= 2 ? "their" : "its",
-                                     model.GetNouns().ShownPlural());
+    // Each program is named with what it misses, so that the user knows which ones go
+    // without some of their sounds.
+    const wxString sounds = model.GetNouns().ShownSingular();
+    const auto nameOf = [this](const SMissing& missing) {
+        const CFile* file = FindFile(m_manager, missing.file);
+        return "\"" + (file != nullptr ? file->GetName() : wxString("?")) + "\"";
+    };
+    if (count == 1) {
+        question.text = "The " + model.GetItemNoun() + " " + nameOf(m_missingByName.front()) + " cannot find " +
+                        Product::CountedNoun(static_cast<size_t>(m_missingByName.front().count), sounds) + " it uses.";
+    } else {
+        question.text = Product::CountedNoun(count, model.GetItemNoun()) + " cannot find " +
+                        Product::NounForCount(2, sounds) + " they use:\n";
+        for (const SMissing& missing : m_missingByName)
+            question.text += "\n" + nameOf(missing) + ": " +
+                             Product::CountedNoun(static_cast<size_t>(missing.count), sounds);
+    }
+    question.text += "\n\nDo you still wish to continue with the upload?";
     question.buttons = Prompt::BUTTONS_YES_NO;
     question.icon = Prompt::ICON_QUESTION;
     return m_prompt && m_prompt->ShowMessage(question) == Prompt::ANSWER_YES;

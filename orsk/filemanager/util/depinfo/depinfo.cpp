@@ -50,12 +50,8 @@ wxString CDepInfo::GetText() const
         if (const CFile* file = nullptr; Resolve(&file) && file != nullptr)
             return file->GetName();
         return EmptyPlaceText();
-    case SDepSpec::STATUS_MISSING: {
-        if (m_entry.depType == SDepSpec::DEP_BY_LOCATION)
-            return EmptyPlaceText();
-        const wxString known = KnownName();
-        return known.empty() ? wxString("(Unknown)") : known;
-    }
+    case SDepSpec::STATUS_MISSING:
+        return GetMissingText();
     case SDepSpec::STATUS_NONE:
         return "(No " + m_noun + ")";
     default:
@@ -75,12 +71,13 @@ wxString CDepInfo::KnownName() const
 wxString CDepInfo::GetMissingText() const
 {
     if (m_entry.depType != SDepSpec::DEP_BY_NAME || m_entry.status != SDepSpec::STATUS_MISSING)
-        return GetText();
+        return m_entry.status == SDepSpec::STATUS_MISSING ? EmptyPlaceText() : GetText();
     if (const wxString known = KnownName(); !known.empty())
         return known;
     if (m_entry.GetName()[0] != 0)
         return Protocol::FromInstrumentText(m_entry.GetName());
-    return "(Unknown)";
+    // Neither the tables of known sounds nor the entry name it: the text says what is known.
+    return "a " + (m_noun.empty() ? wxString("sound") : m_noun) + " the instrument does not name";
 }
 
 bool CDepInfo::IsPartitionListed() const
@@ -126,7 +123,8 @@ EReferenceResult FindReferencingFiles(ICommandEx& command, const SFileLocation& 
             if (file.GetDependencyStatus() != CFile::DEPENDENCIES_VALID)
                 continue;
             for (const SDepSpec& entry : file.GetDependencies()) {
-                if (entry.status == SDepSpec::STATUS_NONE || entry.partition != target.partition)
+                // An entry the instrument reports missing plays nothing, whatever it is named.
+                if (entry.status != SDepSpec::STATUS_PRESENT || entry.partition != target.partition)
                     continue;
                 if (CDepInfo(command, entry, live->GetName(), wxString()).GetText() == targetName) {
                     referencing.push_back(it->first);

@@ -5,6 +5,7 @@
 #include "orsk/filemanager/util/filenames/containerrewrite.h"
 #include "orsk/filestream/metadata.h"
 #include "orsk/filestream/result.h"
+#include "orsk/product/partition/shownletters.h"
 #include "orsk/product/webaddress.h"
 #include "orsk/prompt/iprompt.h"
 
@@ -12,12 +13,13 @@ namespace Orsk::FileManager::Util {
 
 namespace {
 
-// The characters of the name beyond ASCII, each once, in the order they first appear.
+// The letters of the name the file gets on the instrument that the instrument cannot show,
+// each once, in the order they first appear. Accented letters it shows ("Señor") are fine.
 wxString NonAsciiCharacters(const CLocalFile& file)
 {
     wxString found;
-    for (const wxUniChar ch : file.GetName()) {
-        if (ch.GetValue() >= 128 && found.Find(ch) == wxNOT_FOUND)
+    for (const wxUniChar ch : file.GetShownName()) {
+        if (Product::FirstLetterNotShown(wxString(ch)) != 0 && found.Find(ch) == wxNOT_FOUND)
             found += ch;
     }
     return found;

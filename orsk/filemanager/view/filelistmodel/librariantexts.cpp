@@ -1,5 +1,9 @@
 #include "orsk/filemanager/view/filelistmodel/librariantexts.h"
 
+#include <algorithm>
+
+#include "orsk/product/partition/countednoun.h"
+
 namespace Orsk::FileManager::View {
 
 wxString CLibrarianTexts::DeletePhrase(const wxString& itemNoun, size_t count, const wxString& name)
@@ -22,13 +26,13 @@ wxString CLibrarianTexts::DeleteQuestion(const wxString& phrase, bool queuedOnly
     return question;
 }
 
-wxString CLibrarianTexts::SubstituteQuestion(const wxString& itemNoun, const wxString& pluralNoun,
+wxString CLibrarianTexts::SubstituteQuestion(const wxString& itemNoun, const wxString& userNoun,
                                              const wxString& instrumentName, const wxString& localName, size_t users)
 {
     if (users > 0)
-        return "The " + itemNoun + " \"" + instrumentName + "\" is used by " + wxString::Format("%zu", users) + " " +
-               pluralNoun + ".\n\nPress Substitute to replace it with \"" + localName + "\", and relink the " +
-               pluralNoun + " to use the new " + itemNoun + " instead.";
+        return "The " + itemNoun + " \"" + instrumentName + "\" is used by " + Product::CountedNoun(users, userNoun) +
+               ".\n\nPress Substitute to replace it with \"" + localName + "\", and relink the " +
+               Product::NounForCount(users, userNoun) + " to use the new " + itemNoun + " instead.";
     return "The " + itemNoun + " \"" + instrumentName + "\" is currently unused.\n\nDo you wish to replace this " +
            itemNoun + " with \"" + localName + "\"?";
 }
@@ -42,7 +46,7 @@ wxString CLibrarianTexts::UsageText(const wxString& itemNoun, const wxString& us
     if (selected == 1)
         text = "This " + itemNoun + " is in use.";
     else if (used < selected)
-        text = wxString::Format(" %d of these %ss are in use.", static_cast<int>(used), itemNoun);
+        text = wxString::Format("%d of these %ss are in use.", static_cast<int>(used), itemNoun);
     else
         text = "These " + itemNoun + "s are in use.";
     text += wxString::Format(" If you proceed, the %d %s using th%s %s%s will be incomplete.", static_cast<int>(users),
@@ -53,12 +57,14 @@ wxString CLibrarianTexts::UsageText(const wxString& itemNoun, const wxString& us
 
 wxString CLibrarianTexts::MatchesText(size_t matches)
 {
-    return "Found " + (matches == 0 ? wxString("no") : wxString::Format("%d", static_cast<int>(matches))) + " matches";
+    if (matches == 0)
+        return "Found no matches";
+    return wxString::Format("Found %zu %s", matches, matches == 1 ? "match" : "matches");
 }
 
 wxString CLibrarianTexts::CountText(int count, const wxString& itemNoun)
 {
-    return wxString::Format("%d %ss", count, itemNoun);
+    return Product::CountedNoun(static_cast<size_t>(std::max(count, 0)), itemNoun);
 }
 
 } // namespace Orsk::FileManager::View

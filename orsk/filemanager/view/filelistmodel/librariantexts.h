@@ -20,13 +20,14 @@ public:
     static wxString UsageText(const wxString& itemNoun, const wxString& userSingular, const wxString& userPlural,
                               size_t selected, size_t used, size_t users);
     // The question when one file of the computer is dropped on a used location: the item
-    // noun and plural of the partition, the names of the file there and of the dropped one,
-    // and how many files use the one there.
-    static wxString SubstituteQuestion(const wxString& itemNoun, const wxString& pluralNoun,
+    // noun of the partition and the noun of the files that use it (counted: "1 program",
+    // "2 programs"), the names of the file there and of the dropped one, and how many files
+    // use the one there.
+    static wxString SubstituteQuestion(const wxString& itemNoun, const wxString& userNoun,
                                        const wxString& instrumentName, const wxString& localName, size_t users);
-    // "Found 3 matches", "Found no matches".
+    // "Found 3 matches", "Found 1 match", "Found no matches".
     static wxString MatchesText(size_t matches);
-    // The count of a bank choice entry: "1 sounds" (one form for every count).
+    // The count of a bank choice entry: "1 sound", "2 sounds".
     static wxString CountText(int count, const wxString& itemNoun);
 };
 

@@ -3,15 +3,19 @@
 #include <algorithm>
 
 #include "orsk/filemanager/view/filelistmodel/ifilelistowner.h"
+#include "orsk/product/partition/shownletters.h"
 #include "orsk/product/webaddress.h"
 
 namespace Orsk::FileManager::View {
 
 namespace {
 
-bool HasNonAsciiCharacter(const wxString& name)
+// A sound of the maker's whose name the instrument cannot show came garbled from an older
+// system: a new copy from the maker replaces it. The user's own files (programs, presets)
+// and names the instrument shows ("Señor Tango") get no such advice.
+bool AdvisesSubstitute(const SPartitionFeatures& features, const wxString& name)
 {
-    return std::any_of(name.begin(), name.end(), [](wxUniChar c) { return c.GetValue() >= 128; });
+    return (features.isPiano || features.isSampleLibrary) && Product::FirstLetterNotShown(name) != 0;
 }
 
 } // namespace
@@ -77,7 +81,7 @@ wxString CRowStatusTexts::Text(const CItem& row, bool transferStates)
         m_completed.push_back(std::make_unique<CItem>(row));
 
     wxString text = transferStates && flag != CFile::TRANSFER_NONE ? row.TransferFlagText(flag) : FileStatusText(row);
-    if (HasNonAsciiCharacter(row.GetName())) {
+    if (AdvisesSubstitute(m_features, row.GetName())) {
         if (!text.empty())
             text += ", ";
         text += "Please Substitute this file with a new one from " + Product::GetMakerWebAddress() + ".";

@@ -269,7 +269,7 @@ CPaneDrop::ESubstituteAnswer CPaneDrop::OfferSubstitute(const SFileLocation& tar
 
     Prompt::SMessage question;
     question.text = CLibrarianTexts::SubstituteQuestion(
-        partition.GetItemNoun(), partition.GetNouns().ShownPluralAlt(),
+        partition.GetItemNoun(), partition.GetNouns().ShownSingularAlt(),
         occupant == nullptr ? wxString("(Unknown)") : occupant->GetName(), files.At(0)->GetName(), users.size());
     question.caption = "Substitute";
     question.buttons = Prompt::BUTTONS_YES_NO_CANCEL;

@@ -1,5 +1,7 @@
 #include "orsk/filemanager/view/fileview/rowdrag.h"
 
+#include <algorithm>
+
 #include <wx/cursor.h>
 #include <wx/listctrl.h>
 
@@ -8,6 +10,7 @@
 #include "orsk/filemanager/view/fileview/dropsource.h"
 #include "orsk/filemanager/view/fileview/idlistdataobject.h"
 #include "orsk/filemanager/view/fileview/ifilelistrows.h"
+#include "orsk/product/partition/countednoun.h"
 
 namespace Orsk::FileManager::View {
 
@@ -78,7 +81,7 @@ wxString CRowDrag::DragLabel() const
             if (!model.Row(static_cast<size_t>(row)).IsPlaceholder())
                 return model.Row(static_cast<size_t>(row)).GetName();
     }
-    return wxString::Format("%d %ss", m_dragCount, model.GetFeatures().itemNoun);
+    return Product::CountedNoun(static_cast<size_t>(std::max(m_dragCount, 0)), model.GetFeatures().itemNoun);
 }
 
 void CRowDrag::ShowMoveRefusal(const wxString& text)

@@ -251,7 +251,7 @@ TEST_F(BundleTest, WithTwoProgramsTheOneMissingItsPianoIsDroppedWhenTheUserAgree
               "Bundle uploaded successfully.");
     ASSERT_EQ(m_prompt.GetMessages().size(), 1u);
     EXPECT_THAT(m_prompt.GetMessages()[0].text.ToStdString(),
-                testing::MatchesRegex("The .* \"Grand Hall\" cannot find 1 of its .*, and will not be uploaded\\.\\.\n\nDo you wish to continue with the upload\\?"));
+                testing::MatchesRegex("The .* \"Grand Hall\" cannot find 1 of its .*, and will not be uploaded\\.\n\nDo you wish to continue with the upload\\?"));
     EXPECT_EQ(CheckWithOtherReaders(bundle), "ok");
     const std::vector<std::string> files = MetaFiles(bundle);
     ASSERT_EQ(files.size(), 1u);
@@ -280,8 +280,8 @@ void BundleTest::UploadWithASoundMissingByName(Orsk::Prompt::EAnswer answer, con
     ASSERT_EQ(m_prompt.GetMessages().size(), 1u);
     const Orsk::Product::SPartition& programs = Orsk::Product::GetProduct()->GetPartition("Program");
     EXPECT_EQ(m_prompt.GetMessages().back().text,
-              "1 " + programs.GetItemNoun() + " cannot find its used " + programs.GetNouns().GetPlural() +
-                  ".\n\nDo you still wish to continue with the upload?");
+              "The " + programs.GetItemNoun() + " \"Strings Pad\" cannot find 1 " + programs.GetNouns().GetSingular() +
+                  " it uses.\n\nDo you still wish to continue with the upload?");
     EXPECT_THAT(m_window.m_errors, IsEmpty());
 }
 

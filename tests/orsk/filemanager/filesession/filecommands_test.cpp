@@ -486,7 +486,8 @@ TEST_F(QueuedDownloadChecks, UnusualNamesAreDownloadedOnlyWhenTheUserAgrees)
     prompt.ExpectMessage(wxS("File Name Warning"), Orsk::Prompt::ANSWER_CANCEL)
         .ExpectMessage(wxS("File Name Warning"), Orsk::Prompt::ANSWER_OK);
     f.Manager().GetCollectionChecks().SetPrompt(&prompt);
-    const CLocalFilePtr file = Program(wxString::FromUTF8("J\xC3\xA4zz.ul5p"));
+    EXPECT_EQ(Check(program, {Program(wxString::FromUTF8("J\xC3\xA4zz.ul5p"))}), ICommand::RESULT_SUCCESS);
+    const CLocalFilePtr file = Program(wxString::FromUTF8("Jazz \xE2\x82\xAC.ul5p"));
     EXPECT_EQ(Check(program, {file}), ICommand::RESULT_CANCELLED);
     EXPECT_EQ(m_text, "Download was cancelled.");
     EXPECT_EQ(Check(program, {file}), ICommand::RESULT_SUCCESS);

@@ -96,12 +96,12 @@ TEST_F(Dependencies, EntriesAreShownByKindAndStatus)
              SDepSpec entry = ByName(SAMPLES, "", SDepSpec::STATUS_MISSING);
              entry.nameHash = factorySample;
              return entry;
-         }(), "Program", "(Unknown)", false},
+         }(), "Program", "a piano the instrument does not name", false},
         {"a missing sample nobody knows", [&] {
              SDepSpec entry = ByName(SAMPLES, "Mine", SDepSpec::STATUS_MISSING);
              entry.nameHash = 12345;
              return entry;
-         }(), "Samp Lib", "(Unknown)", false},
+         }(), "Samp Lib", "Mine", false},
     };
     for (const SCase& c : cases) {
         const CDepInfo info(m_command, c.entry, c.partitionName, "piano");
@@ -131,7 +131,7 @@ TEST_F(Dependencies, AMissingSoundIsNamedByItsEntryWhereItsIdIsNotKnown)
         {"an id they do not know", missing("Warm Strings", 12345), "Samp Lib", "Warm Strings"},
         {"no id", missing("Warm Strings", 0), "Samp Lib", "Warm Strings"},
         {"a partition without tables", missing("Warm Strings", factorySample), "Program", "Warm Strings"},
-        {"nothing that names it", missing("", 12345), "Samp Lib", "(Unknown)"},
+        {"nothing that names it", missing("", 12345), "Samp Lib", "a sample the instrument does not name"},
         {"a place that is empty", ByPlace(PIANO, 0, 4), "Program", "(1:5 is empty)"},
     };
     for (const SCase& c : cases)

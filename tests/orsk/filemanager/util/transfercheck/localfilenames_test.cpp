@@ -49,17 +49,20 @@ protected:
     CScriptedPrompt m_prompt;
 };
 
-TEST_F(WarnNonStandardNamesTest, AsciiNamesAskNothing)
+// Names the instrument shows, the user's accented ones included, are sent without a word.
+TEST_F(WarnNonStandardNamesTest, NamesTheInstrumentShowsAskNothing)
 {
     m_files.AddFile(m_folder.Path("Grand Piano.upno"));
     m_files.AddFile(m_folder.Path("Pad_01 (soft).usmp"));
+    m_files.AddFile(m_folder.Path(wxString::FromUTF8("Señor Flügel Groß.upno")));
+    m_files.AddFile(m_folder.Path("Brass Stabs #1#1.upno"));
     EXPECT_TRUE(WarnNonStandardNames(m_files, m_prompt));
     EXPECT_TRUE(WarnNonStandardNames(CLocalFileCollection(), m_prompt));
 }
 
 TEST_F(WarnNonStandardNamesTest, OneFileIsNamedAndCancelStopsTheDownload)
 {
-    const wxString odd = m_folder.Path(wxString::FromUTF8("Flügel.upno"));
+    const wxString odd = m_folder.Path(wxString::FromUTF8("Flügel €.upno"));
     m_files.AddFile(m_folder.Path("Grand.upno"));
     m_files.AddFile(odd);
     m_prompt.ExpectMessage("File Name Warning", ANSWER_CANCEL);
@@ -67,7 +70,7 @@ TEST_F(WarnNonStandardNamesTest, OneFileIsNamedAndCancelStopsTheDownload)
 
     const Orsk::Prompt::SMessage& asked = m_prompt.GetMessages().at(0);
     EXPECT_TRUE(asked.text.StartsWith("The file you are trying to download has a file name"));
-    const wxString named = odd + wxString::FromUTF8(" (characters \"ü\")\n");
+    const wxString named = odd + wxString::FromUTF8(" (characters \"€\")\n");
     EXPECT_TRUE(asked.text.Contains("replace the file later.\n\nAffected file:\n\n" + named)) << asked.text;
     EXPECT_TRUE(asked.text.EndsWith(named));
     EXPECT_EQ(asked.buttons, Orsk::Prompt::BUTTONS_OK_CANCEL);
@@ -76,8 +79,8 @@ TEST_F(WarnNonStandardNamesTest, OneFileIsNamedAndCancelStopsTheDownload)
 
 TEST_F(WarnNonStandardNamesTest, SeveralFilesAreListedInOrderAndOkGoesOn)
 {
-    const wxString first = m_folder.Path(wxString::FromUTF8("Überström.usmp"));
-    const wxString second = m_folder.Path(wxString::FromUTF8("Çello.usmp"));
+    const wxString first = m_folder.Path(wxString::FromUTF8("Überström ΩΔ€.usmp"));
+    const wxString second = m_folder.Path(wxString::FromUTF8("Çello ∞.usmp"));
     m_files.AddFile(first);
     m_files.AddFile(m_folder.Path("Plain.usmp"));
     m_files.AddFile(second);
@@ -87,8 +90,8 @@ TEST_F(WarnNonStandardNamesTest, SeveralFilesAreListedInOrderAndOkGoesOn)
     EXPECT_TRUE(text.StartsWith("The files you are trying to download have file names"));
     // Each name says which characters are not standard, each once.
     EXPECT_TRUE(text.EndsWith("replace the files later.\n\nAffected files:\n\n" + first +
-                              wxString::FromUTF8(" (characters \"Ü\" \"ö\")\n") + second +
-                              wxString::FromUTF8(" (characters \"Ç\")\n")))
+                              wxString::FromUTF8(" (characters \"Ω\" \"Δ\" \"€\")\n") + second +
+                              wxString::FromUTF8(" (characters \"∞\")\n")))
         << text;
 }
 

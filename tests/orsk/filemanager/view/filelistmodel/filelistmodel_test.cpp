@@ -211,6 +211,7 @@ TEST_F(FileListModel, StatusTexts)
         wxString text;
     };
     const auto none = [](SPartitionFeatures&, Sorvel::Test::CFakeListOwner&) {};
+    const auto sampleLibrary = [](SPartitionFeatures& f, Sorvel::Test::CFakeListOwner&) { f.isSampleLibrary = true; };
     const wxString substitute =
         "Please Substitute this file with a new one from " + Orsk::Product::GetMakerWebAddress() + ".";
     const std::vector<SCase> cases = {
@@ -241,8 +242,11 @@ TEST_F(FileListModel, StatusTexts)
              o.selected["Pad"] = true;
          },
          "Pad", "Included in current Program/Preset selection Used by 3"},
-        {"name to substitute alone", 0, 0, true, none, "Pi\xC3\xA4no", substitute},
-        {"name to substitute after a state", 2, 0, true, none, "Pi\xC3\xA4no", "Broken - Invalid checksum, " + substitute},
+        {"garbled sample name", 0, 0, true, sampleLibrary, "Pi\xC2\x84no", substitute},
+        {"garbled sample name after a state", 2, 0, true, sampleLibrary, "Pi\xC2\x84no",
+         "Broken - Invalid checksum, " + substitute},
+        {"accented sample name the instrument shows", 0, 0, true, sampleLibrary, "Pi\xC3\xA4no", ""},
+        {"garbled name of the user's own program", 0, 0, true, none, "Pi\xC2\x84no", ""},
         {"queued", 0, 1, true, none, "Pad", "Queued"},
         {"cleaning", 0, 2, true, none, "Pad", "Cleaning..."},
         {"queued while disabled", 0, 1, false, none, "Pad", ""},

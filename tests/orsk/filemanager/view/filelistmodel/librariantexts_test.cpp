@@ -19,7 +19,7 @@ TEST(LibrarianTexts, DeleteQuestions)
                                               "programs"),
               "Are you sure you want to delete these 3 sounds from download queue?");
     const wxString usage = CLibrarianTexts::UsageText("sound", "program", "programs", 2, 1, 1);
-    EXPECT_EQ(usage, " 1 of these sounds are in use. If you proceed, the 1 program using this sound will be incomplete.");
+    EXPECT_EQ(usage, "1 of these sounds are in use. If you proceed, the 1 program using this sound will be incomplete.");
     EXPECT_EQ(CLibrarianTexts::DeleteQuestion("the sound \"A\"", false, usage, "sound", "programs"),
               "Are you sure you want to delete the sound \"A\"?\n\n" + usage +
                   "\n\nTip: If you want to replace a sound with another, and relink the programs using the old sound "
@@ -36,7 +36,7 @@ TEST(LibrarianTexts, UsageTexts)
         {1, 0, 0, ""},
         {1, 1, 4, "This sound is in use. If you proceed, the 4 programs using this sound will be incomplete."},
         {3, 3, 5, "These sounds are in use. If you proceed, the 5 programs using these sounds will be incomplete."},
-        {3, 2, 2, " 2 of these sounds are in use. If you proceed, the 2 programs using these sounds will be incomplete."},
+        {3, 2, 2, "2 of these sounds are in use. If you proceed, the 2 programs using these sounds will be incomplete."},
         {1, 1, 1, "This sound is in use. If you proceed, the 1 program using this sound will be incomplete."},
     };
     for (const SCase& c : cases)
@@ -46,16 +46,18 @@ TEST(LibrarianTexts, UsageTexts)
 TEST(LibrarianTexts, MatchesAndCounts)
 {
     EXPECT_EQ(CLibrarianTexts::MatchesText(0), "Found no matches");
-    EXPECT_EQ(CLibrarianTexts::MatchesText(1), "Found 1 matches");
-    EXPECT_EQ(CLibrarianTexts::CountText(1, "sound"), "1 sounds");
+    EXPECT_EQ(CLibrarianTexts::MatchesText(1), "Found 1 match");
+    EXPECT_EQ(CLibrarianTexts::MatchesText(3), "Found 3 matches");
+    EXPECT_EQ(CLibrarianTexts::CountText(1, "sound"), "1 sound");
+    EXPECT_EQ(CLibrarianTexts::CountText(0, "sound"), "0 sounds");
 }
 
 TEST(LibrarianTexts, SubstituteQuestionsSayWhoUsesTheFileReplaced)
 {
-    EXPECT_EQ(CLibrarianTexts::SubstituteQuestion("sample", "programs", "Warm Strings", "New Strings", 2),
+    EXPECT_EQ(CLibrarianTexts::SubstituteQuestion("sample", "program", "Warm Strings", "New Strings", 2),
               "The sample \"Warm Strings\" is used by 2 programs.\n\nPress Substitute to replace it with \"New "
               "Strings\", and relink the programs to use the new sample instead.");
-    EXPECT_EQ(CLibrarianTexts::SubstituteQuestion("sample", "programs", "(Unknown)", "New Strings", 0),
+    EXPECT_EQ(CLibrarianTexts::SubstituteQuestion("sample", "program", "(Unknown)", "New Strings", 0),
               "The sample \"(Unknown)\" is currently unused.\n\nDo you wish to replace this sample with \"New "
               "Strings\"?");
 }

@@ -243,12 +243,13 @@ TEST(FileList, TextsCutOffByTheirColumnsAreReadWholeInTheRowsTooltip)
         wxString tip;
     };
     const wxString piano = list.GetItemText(foreign, COLUMN_NAME);
-    // A name beyond ASCII gets the advice too.
+    // Accented letters the instrument shows get no advice: the short status stays whole.
     const wxString longStatus = list.GetItemText(longRow, COLUMN_STATUS);
+    ASSERT_FALSE(longStatus.Contains("Substitute")) << longStatus;
     const int roomy = std::max(fitting(status), fitting(longStatus));
     const SCase cases[] = {
         {"the longest name cut off", longRow, name, roomy, longest},
-        {"the longest name and its advice cut off, a line each", longRow, name, narrow, longest + "\n" + longStatus},
+        {"the longest name cut off, its short status whole", longRow, name, narrow, longest},
         {"a fault that fits", broken, name, narrow, ""},
         {"below the rows", -1, name, narrow, ""},
         {"the longest name in a column widened for it", longRow, fitting(longest), roomy, ""},

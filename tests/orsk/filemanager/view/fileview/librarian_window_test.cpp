@@ -291,7 +291,7 @@ TEST_F(Librarian, SearchFiltersAfterItsDelay)
     m_searchTimer->Notify();
     EXPECT_EQ(List().GetItemCount(), 1);
     EXPECT_EQ(List().GetItemText(0, COLUMN_NAME), "Warm Strings");
-    EXPECT_EQ(Status(), "Found 1 matches");
+    EXPECT_EQ(Status(), "Found 1 match");
     Sorvel::Test::SaveScreenshot(m_frame, "librarian_search");
 
     m_pane->GetSearch().GetCtrl().SetValue("zither");

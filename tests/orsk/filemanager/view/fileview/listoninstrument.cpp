@@ -68,7 +68,8 @@ void AddTellingFiles(Sim::SInstrumentProfile& profile)
         samples.content.push_back(placed);
     };
     add(0, 20, "Broken Strings", [](Sim::SStoredFile& file) { file.fileStatus = 2; });
-    add(0, 21, "Pi\xE4no Hall", [](Sim::SStoredFile&) {});
+    // A name garbled by another encoding: a code the instrument cannot show.
+    add(0, 21, "Pi\x84no Hall", [](Sim::SStoredFile&) {});
     add(0, 23, "Quad Grand", [](Sim::SStoredFile& file) { file.locationCount = 4; });
 }
 

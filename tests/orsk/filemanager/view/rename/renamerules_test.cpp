@@ -48,6 +48,8 @@ TEST(RenameRules, OkNeedsAStorableNameOfTheLengthNobodyElseHas)
         {"Cr\xC3\xA8me", RENAME_UNIQUE_NAME, other, false, RENAME_WARNING_LETTER},
         {"Espa\xC3\xB1ol", 1, other, false, RENAME_WARNING_LETTER},
         {"Fl\xC3\xBCgel Gro\xC3\x9F", 1, other, false, RENAME_WARNING_LETTER},
+        {"\xCE\xA9mega", 1, other, false, RENAME_WARNING_LETTER},
+        {"Pad\xC2\x85", 1, other, false, RENAME_WARNING_LETTER},
         {"Brass (live) ~", 1, other, true, RENAME_WARNING_NONE},
         {"Str/Pad: C#m .", RENAME_UNIQUE_NAME, other, true, RENAME_WARNING_NONE},
         {"Sixteen letters!", RENAME_UNIQUE_NAME, other, true, RENAME_WARNING_NONE},
