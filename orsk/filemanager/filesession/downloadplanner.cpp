@@ -98,7 +98,7 @@ ICommand::EResult RenumberProgram(const ICommandEx& partitions, const CPartition
     }
     if (renumbered == ERenumbered::CHANGED) {
         auto relink = std::make_unique<Queue::CSetDependency>(download.GetLocation(), *listed, true);
-        relink->SetSubject(name);
+        relink->SetSubject(wxS("\"") + name + wxS("\""));
         relinks.PushBack(std::move(relink));
     }
     return RESULT_SUCCESS;

@@ -104,7 +104,7 @@ wxString CBundleRemovals::LostFiles() const
                             (removal.asked || removal.inPlace) && !removal.gone;
         if (!unsure && IsHeld(removal))
             continue;
-        (unsure ? unconfirmed : lost) += wxString::Format("\n%s (%s)", removal.name, removal.partition);
+        (unsure ? unconfirmed : lost) += wxString::Format("\n\"%s\" (%s)", removal.name, removal.partition);
         missing.push_back(&removal);
     }
     wxString text;
@@ -138,7 +138,7 @@ wxString CBundleRemovals::Unplayable(const std::vector<const SRemoval*>& lost) c
             if (!unplayed || removed || std::find(named.begin(), named.end(), user.location) != named.end())
                 continue;
             named.push_back(user.location);
-            lines += wxString::Format("\n%s (%s)", user.name, user.partition);
+            lines += wxString::Format("\n\"%s\" (%s)", user.name, user.partition);
         }
     return lines;
 }

@@ -974,7 +974,7 @@ wxString CReplace::LostSounds() const
                               m_record.relinked.end();
         if (relinked ? newHeld : Holds(*GetManager(), m_record.oldPartition, m_record.played[i]))
             continue;
-        silent += wxString::Format("\n%s", m_record.userNames[i]);
+        silent += wxString::Format("\n\"%s\"", m_record.userNames[i]);
     }
     wxString lost;
     for (const auto& [partition, name] : m_record.deleted) {

@@ -158,7 +158,8 @@ wxString CRestoreLosses::Text(ICommandEx& manager, const std::map<SFileLocation,
     wxArrayString notInBackup;
     const auto lineOf = [&](const SFileLocation& location, const wxString& name) {
         const CPartition* live = manager.GetPartition(location.partition);
-        wxString line = (live ? live->GetName() + ": " : wxString()) + (name.empty() ? wxString("Unnamed") : name);
+        wxString line = (live ? live->GetName() + ": " : wxString()) +
+                        (name.empty() ? wxString("a file without a name") : "\"" + name + "\"");
         // The instrument reads none of a file the stop left half written; the next restore
         // replaces it.
         const auto half = m_halfWritten.find(location);

@@ -68,8 +68,8 @@ TEST(BundleRemovals, EveryFileRemovedAndNotBackIsNamed)
         ASSERT_EQ(live.RemoveFile(c.removed.where), CPartition::PARTITION_DONE);
         for (const SFileAt& file : c.arrived)
             Put(*command.GetPartition(file.where.partition), file);
-        const std::string expected = "The instrument no longer holds these files it held before the download:\n" +
-                                     std::string(c.removed.name) + " (" + live.GetName().ToStdString() + ")";
+        const std::string expected = "The instrument no longer holds these files it held before the download:\n\"" +
+                                     std::string(c.removed.name) + "\" (" + live.GetName().ToStdString() + ")";
         EXPECT_EQ(removals.LostFiles().ToStdString(), c.lost ? expected : "");
     }
 }
@@ -98,9 +98,9 @@ TEST(BundleRemovals, OnceUnpluggedTheFilesSeenDeletedAreNamed)
     for (const int index : {kPrograms, kSamples})
         command.GetPartition(index)->SetInfo(SPartitionInfo{});
     EXPECT_EQ(removals.LostFiles().ToStdString(),
-              "The instrument no longer holds these files it held before the download:\nPad (Program)\nWarm (Samp Lib)"
+              "The instrument no longer holds these files it held before the download:\n\"Pad\" (Program)\n\"Warm\" (Samp Lib)"
               "\n\nThe instrument was disconnected before it confirmed the deletion of these files, which may have "
-              "been deleted:\nLead (Program)");
+              "been deleted:\n\"Lead\" (Program)");
 }
 
 // A file that plays a sound the run lost, and stays itself, is left without that sound: the
@@ -120,13 +120,13 @@ TEST(BundleRemovals, TheFilesLeftWithoutASoundTheyPlayAreNamed)
     const SFileLocation elsewhere{kSamples, 1, 3};
     const SCase cases[] = {
         {"the sound lost", false, false, nullptr, false,
-         "The instrument no longer holds these files it held before the download:\nWarm (Samp Lib)\n\n"
-         "These files are left without a sound they play:\nPad (Program)"},
+         "The instrument no longer holds these files it held before the download:\n\"Warm\" (Samp Lib)\n\n"
+         "These files are left without a sound they play:\n\"Pad\" (Program)"},
         {"the sound back in its place", true, false, nullptr, false, ""},
         {"the player gone too", false, true, nullptr, false,
-         "The instrument no longer holds these files it held before the download:\nWarm (Samp Lib)\nPad (Program)"},
+         "The instrument no longer holds these files it held before the download:\n\"Warm\" (Samp Lib)\n\"Pad\" (Program)"},
         {"its copy in elsewhere", false, false, &elsewhere, false,
-         "These files are left without a sound they play:\nPad (Program)"},
+         "These files are left without a sound they play:\n\"Pad\" (Program)"},
         {"its copy in elsewhere, the player pointed at it", false, false, &elsewhere, true, ""},
     };
     for (const SCase& c : cases) {
@@ -195,6 +195,6 @@ TEST(BundleRemovals, ASoundReplacedInPlaceIsNamedUntilItsReplacementArrives)
             samples.SetInfo(SPartitionInfo{});
         EXPECT_EQ(removals.LostFiles().ToStdString(),
                   arrived ? "" : "The instrument was disconnected before it confirmed the deletion of these files, "
-                                 "which may have been deleted:\nWarm (Samp Lib)");
+                                 "which may have been deleted:\n\"Warm\" (Samp Lib)");
     }
 }

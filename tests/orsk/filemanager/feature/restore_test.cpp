@@ -53,7 +53,7 @@ constexpr int32_t kDeleteCode = 20;
 // The status of a request the instrument refuses.
 constexpr int32_t kRefusedStatus = 13;
 
-// Every file of the instrument as "partition: name", as a stopped restore names them.
+// Every file of the instrument as 'partition: "name"', as a stopped restore names them.
 std::set<std::string> Names(Sim::CVirtualUSBDevice& device)
 {
     std::set<std::string> names;
@@ -61,7 +61,7 @@ std::set<std::string> Names(Sim::CVirtualUSBDevice& device)
         const Sim::CInstrumentContent& content = instrument.Content();
         for (int partition = 0; partition < content.PartitionCount(); ++partition)
             for (const auto& [key, file] : content.Files(partition))
-                names.insert(content.Layout(partition).name + ": " + file.name);
+                names.insert(content.Layout(partition).name + ": \"" + file.name + "\"");
     });
     return names;
 }
