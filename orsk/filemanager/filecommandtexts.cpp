@@ -41,6 +41,20 @@ wxString ICommand::BoxText(const wxString& detail, const wxString& reason)
     return told || reason.empty() ? detail : reason;
 }
 
+wxString ICommand::StatusReason(EResult result, const wxString& detail)
+{
+    const wxString reason = ResultText(result);
+    if (result != RESULT_ARGUMENT_ERROR && result != RESULT_GENERIC_ERROR)
+        return reason;
+    if (detail.StartsWith(wxS("No detailed error")))
+        return reason;
+    wxString first = detail.BeforeFirst('\n');
+    first.Trim();
+    if (first.EndsWith(wxS(":")))
+        first.RemoveLast();
+    return first.empty() ? reason : first;
+}
+
 wxString GetOperationName(EFileOperation operation)
 {
     static const std::array<const char*, 20> kNames = {

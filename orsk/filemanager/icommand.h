@@ -85,6 +85,10 @@ public:
     // none to give (an empty detail, or the words that say there is none), the reason the
     // status line gives.
     static wxString BoxText(const wxString& detail, const wxString& reason);
+    // The reason a status line gives for a refusal: the result's text, or, where that only
+    // says the file layer refused its call ("Input argument error"), the first sentence of
+    // the detail, which says why in the user's words.
+    static wxString StatusReason(EResult result, const wxString& detail);
 
     virtual EResult AddCallback(int partition, ICallback* callback) = 0;
     virtual EResult DownloadFiles(const SDownloadTarget& target, const CLocalFileCollection& files,

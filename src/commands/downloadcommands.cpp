@@ -60,7 +60,8 @@ void CDownloadCommands::DownloadToBank()
     case ICommand::RESULT_CANCELLED: break;
     default: {
         const wxString reason = command->GetResultText(result);
-        Host().SetStatusText(wxString::Format("Bank download failed: %s", reason));
+        Host().SetStatusText(
+            wxString::Format("Bank download failed: %s", ICommand::StatusReason(result, command->GetErrorDetail())));
         Host().ShowError(ICommand::BoxText(command->GetErrorDetail(), reason), "Download Failed");
         break;
     }

@@ -65,3 +65,25 @@ TEST(FileCommandTexts, TransferStatusesMapToResultKinds)
     static_assert(ResultKindOfStatus(static_cast<IFileTransfer::EStatus>(3)) == RESULT_KIND_UNKNOWN);
     static_assert(ResultKindOfStatus(static_cast<IFileTransfer::EStatus>(-1)) == RESULT_KIND_UNKNOWN);
 }
+
+// A status line says why in the user's words: a result that only says the file layer refused
+// its call gives way to the first sentence of the detail; other results keep their text.
+TEST(FileCommandTexts, AStatusReasonIsTheDetailWhereTheResultOnlySaysRefused)
+{
+    const struct {
+        ICommand::EResult result;
+        const char* detail;
+        const char* reason;
+    } cases[] = {
+        {ICommand::RESULT_ARGUMENT_ERROR, "The files your are trying to download contains a duplicate name: \"Pad\"",
+         "The files your are trying to download contains a duplicate name: \"Pad\""},
+        {ICommand::RESULT_ARGUMENT_ERROR, "These files name no bank:\n\"One.ub4p\"", "These files name no bank"},
+        {ICommand::RESULT_GENERIC_ERROR, "  \nmore", "Generic error"},
+        {ICommand::RESULT_ARGUMENT_ERROR, "", "Input argument error"},
+        {ICommand::RESULT_ARGUMENT_ERROR, "No detailed error message available.", "Input argument error"},
+        {ICommand::RESULT_NOT_ALLOWED, "Queued downloads are not allowed to be moved.", "Operation is not allowed"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ICommand::StatusReason(c.result, wxString::FromUTF8(c.detail)), wxString::FromUTF8(c.reason))
+            << c.detail;
+}

@@ -48,22 +48,9 @@ CBank::EBankResult CBank::DownloadBank(const CLocalFileCollection& files, const 
     const wxString reason = manager.GetResultText(queued);
     const wxString detail = ICommand::BoxText(manager.GetErrorDetail(), reason);
     GetHandler()->SetStatusText(
-        this, wxString::Format(wxS("Bank download failed: %s"), StatusReason(queued, reason, detail)));
+        this, wxString::Format(wxS("Bank download failed: %s"), ICommand::StatusReason(queued, manager.GetErrorDetail())));
     GetHandler()->ShowError(this, detail, wxS("Bank Download Failed"));
     return BANK_REFUSED;
-}
-
-wxString CBank::StatusReason(ICommand::EResult result, const wxString& reason, const wxString& detail)
-{
-    // These two say only that the file layer refused its call; the detail says why, and its
-    // first sentence is what the user reads on the status line.
-    if (result != ICommand::RESULT_ARGUMENT_ERROR && result != ICommand::RESULT_GENERIC_ERROR)
-        return reason;
-    wxString first = detail.BeforeFirst('\n');
-    first.Trim();
-    if (first.EndsWith(wxS(":")))
-        first.RemoveLast();
-    return first.empty() ? reason : first;
 }
 
 } // namespace Orsk::FileManager::Feature

@@ -37,10 +37,6 @@ public:
 private:
     static constexpr int kAllBanks = -2;
 
-    // The reason a refused bank download gives on the status line: the result's text, or,
-    // where that only says the file layer refused the call, the detail's first sentence.
-    static wxString StatusReason(ICommand::EResult result, const wxString& reason, const wxString& detail);
-
     IBankDownloadDialog& m_dialog;
     int m_bank = -1;  // chosen in the last dialog; kAllBanks: every bank
     CLocalFileCollection m_files;

@@ -140,7 +140,8 @@ bool CPaneCommands::DeleteSelection()
     const ICommand::EResult result = m_services.command->Delete(locations);
     if (result != ICommand::RESULT_SUCCESS) {
         const wxString reason = m_services.command->GetResultText(result);
-        m_services.SetStatus(wxString::Format("Delete failed: %s", reason));
+        m_services.SetStatus(wxString::Format(
+            "Delete failed: %s", ICommand::StatusReason(result, m_services.command->GetErrorDetail())));
         m_services.ShowError(ICommand::BoxText(m_services.command->GetErrorDetail(), reason), "Delete Failed");
         return false;
     }
@@ -164,7 +165,8 @@ ICommand::EResult CPaneCommands::DownloadFiles(const SFileLocation& target, cons
         break;
     default: {
         const wxString reason = m_services.command->GetResultText(result);
-        m_services.SetStatus(wxString::Format("Download failed: %s", reason));
+        m_services.SetStatus(wxString::Format(
+            "Download failed: %s", ICommand::StatusReason(result, m_services.command->GetErrorDetail())));
         m_services.ShowError(ICommand::BoxText(m_services.command->GetErrorDetail(), reason), "Download Failed");
         break;
     }
@@ -217,7 +219,8 @@ void CPaneCommands::DuplicateSelection()
     const ICommand::EResult result = m_services.command->Copy(selection, destinations);
     if (result != ICommand::RESULT_SUCCESS) {
         const wxString text = "Duplicate failed: " + m_services.command->GetResultText(result);
-        m_services.SetStatus(text);
+        m_services.SetStatus("Duplicate failed: " +
+                             ICommand::StatusReason(result, m_services.command->GetErrorDetail()));
         // A refusal that explains itself (a file that may not leave its bank) is shown in its words.
         m_services.ShowError(ICommand::BoxText(m_services.command->GetErrorDetail(), text), "Duplicate Failed");
         return;

@@ -71,7 +71,7 @@ bool SendDropPlan(const SDropPlan& plan, IPaneCommand& command, const SPaneServi
     if (result == ICommand::RESULT_SUCCESS)
         return true;
     const wxString reason = command.GetResultText(result);
-    services.SetStatus(wxString::Format(failure, reason));
+    services.SetStatus(wxString::Format(failure, ICommand::StatusReason(result, command.GetErrorDetail())));
     services.ShowError(ICommand::BoxText(command.GetErrorDetail(), reason), title);
     return false;
 }
