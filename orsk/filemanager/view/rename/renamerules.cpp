@@ -1,5 +1,7 @@
 #include "orsk/filemanager/view/rename/renamerules.h"
 
+#include "orsk/product/partition/shownletters.h"
+
 namespace Orsk::FileManager::View {
 
 wxString RenameInitialText(const wxString& name, int maxLength)
@@ -24,8 +26,7 @@ wxString RenameWarningText(ERenameWarning warning, int maxLength, wxUniChar lett
     case RENAME_WARNING_LETTER:
         if (letter.GetValue() < 0x20 || letter.GetValue() == 0x7F)
             return "The name holds a control character, which the instrument cannot store.";
-        return wxString::Format("The instrument cannot show \"%s\": please use letters without accents, digits, "
-                                "spaces and punctuation.",
+        return wxString::Format("The instrument cannot show \"%s\": please use another letter or sign.",
                                 wxString(letter));
     }
     return wxString();
@@ -36,11 +37,8 @@ SRenameVerdict CheckRename(const wxString& text, int flags, int maxLength, const
 {
     if (text.empty())
         return {false, RENAME_WARNING_NONE};
-    for (const wxUniChar ch : text) {
-        const auto code = ch.GetValue();
-        if (code < 0x20 || code > 0x7E)
-            return {false, RENAME_WARNING_LETTER, ch};
-    }
+    if (const wxUniChar letter = Product::FirstLetterNotShown(text); letter != 0)
+        return {false, RENAME_WARNING_LETTER, letter};
     if (maxLength > 0 && text.length() > static_cast<size_t>(maxLength))
         return {false, RENAME_WARNING_TOO_LONG};
     if ((flags & RENAME_UNIQUE_NAME) != 0 && lookup.IsNameUsed(location, text))

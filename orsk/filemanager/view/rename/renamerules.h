@@ -17,9 +17,10 @@ enum ERenameFlag : int {
 // the maximum length.
 wxString RenameInitialText(const wxString& name, int maxLength);
 
-// Why a typed name cannot be taken. The instrument shows any name of its length in printable
-// ASCII ("_", "/", "#", "(" too); a letter beyond it ("é", "ß", "€") reaches it as other bytes
-// and the file is then marked for substitution, so such a name is refused here.
+// Why a typed name cannot be taken. A rename takes the letters a send takes without a
+// warning, those the instrument stores and shows ("_", "/", "#", "é", "ß" too); a letter
+// beyond them ("€", "Ω") or a control character would reach it as other bytes, so such a
+// name is refused here.
 enum ERenameWarning {
     RENAME_WARNING_NONE,
     RENAME_WARNING_IN_USE,

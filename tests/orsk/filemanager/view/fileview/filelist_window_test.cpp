@@ -159,6 +159,18 @@ TEST(FileList, ShowsStatusTextsColoursAndContinuationRows)
     list->Rebuild(CSessionLibrarian::Titles(), on.Files(), true, false);
     EXPECT_TRUE(list->HasFlag(wxLC_HRULES));
     EXPECT_EQ(list->GetSortColumn(), COLUMN_LOCATION);
+    // The organise page advises substituting only the sound whose name came garbled: the
+    // instrument's own accented names ("Chör Aahs") it shows as they are.
+    const wxString accented = wxString::FromUTF8("Ch\u00F6r Aahs");
+    const long garbled = FindRow(rows, SFileLocation(p, 0, 21));
+    bool accentedShown = false;
+    for (long row = 0; row < list->GetItemCount(); ++row) {
+        const wxString name = list->GetItemText(row, COLUMN_NAME);
+        accentedShown = accentedShown || name == accented;
+        EXPECT_EQ(list->GetItemText(row, COLUMN_STATUS).Contains("Please Substitute"), row == garbled)
+            << name << ": " << list->GetItemText(row, COLUMN_STATUS);
+    }
+    EXPECT_TRUE(accentedShown) << "the instrument's accented name is listed as it holds it";
     list->EnsureVisible(FindRow(rows, SFileLocation(p, 0, 30)));
     list->GetSelection().SelectRows({FindRow(rows, SFileLocation(p, 0, 23))}, true);
     Sorvel::Test::SaveScreenshot(&on.Frame(), "filelist_organize");

@@ -70,6 +70,8 @@ void AddTellingFiles(Sim::SInstrumentProfile& profile)
     add(0, 20, "Broken Strings", [](Sim::SStoredFile& file) { file.fileStatus = 2; });
     // A name garbled by another encoding: a code the instrument cannot show.
     add(0, 21, "Pi\x84no Hall", [](Sim::SStoredFile&) {});
+    // An accented name the instrument shows as it is.
+    add(0, 22, "Ch\xF6r Aahs", [](Sim::SStoredFile&) {});
     add(0, 23, "Quad Grand", [](Sim::SStoredFile& file) { file.locationCount = 4; });
 }
 

@@ -45,9 +45,10 @@ TEST(RenameRules, OkNeedsAStorableNameOfTheLengthNobodyElseHas)
         {"Upright", RENAME_UNIQUE_NAME | RENAME_CATEGORY, other, true, RENAME_WARNING_NONE},
         // Every name the instrument stores, up to its longest.
         {"Pad_01", RENAME_UNIQUE_NAME, other, true, RENAME_WARNING_NONE},
-        {"Cr\xC3\xA8me", RENAME_UNIQUE_NAME, other, false, RENAME_WARNING_LETTER},
-        {"Espa\xC3\xB1ol", 1, other, false, RENAME_WARNING_LETTER},
-        {"Fl\xC3\xBCgel Gro\xC3\x9F", 1, other, false, RENAME_WARNING_LETTER},
+        // The instrument's own accented letters, as a send takes them.
+        {"Cr\xC3\xA8me", RENAME_UNIQUE_NAME, other, true, RENAME_WARNING_NONE},
+        {"Espa\xC3\xB1ol", 1, other, true, RENAME_WARNING_NONE},
+        {"Fl\xC3\xBCgel Gro\xC3\x9F", 1, other, true, RENAME_WARNING_NONE},
         {"\xCE\xA9mega", 1, other, false, RENAME_WARNING_LETTER},
         {"Pad\xC2\x85", 1, other, false, RENAME_WARNING_LETTER},
         {"Brass (live) ~", 1, other, true, RENAME_WARNING_NONE},
@@ -63,8 +64,7 @@ TEST(RenameRules, OkNeedsAStorableNameOfTheLengthNobodyElseHas)
         EXPECT_EQ(verdict.warning, row.warning) << row.text << " " << row.flags;
     }
     EXPECT_EQ(RenameWarningText(RENAME_WARNING_TOO_LONG, 16), "The name is too long, please use at most 16 characters.");
-    const SRenameVerdict accented = CheckRename(wxString::FromUTF8("Caf\xC3\xA9"), 1, 16, names, other);
-    EXPECT_EQ(RenameWarningText(accented.warning, 16, accented.letter),
-              wxString::FromUTF8("The instrument cannot show \"\xC3\xA9\": please use letters without accents, digits, "
-                                 "spaces and punctuation."));
+    const SRenameVerdict euro = CheckRename(wxString::FromUTF8("Caf\xC3\xA9 \xE2\x82\xAC"), 1, 16, names, other);
+    EXPECT_EQ(RenameWarningText(euro.warning, 16, euro.letter),
+              wxString::FromUTF8("The instrument cannot show \"\xE2\x82\xAC\": please use another letter or sign."));
 }

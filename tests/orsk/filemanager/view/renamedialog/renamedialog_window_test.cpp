@@ -96,13 +96,17 @@ TEST_F(RenameDialog, TakesEveryStorableNameAndSaysWhyAnotherIsRefused)
     dialog.Show();
     EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&dialog, "rename-dialog-too-long").empty());
     dialog.Hide();
+    // The accented letters the instrument shows are taken, as a send takes them.
     field->SetValue(wxString::FromUTF8("Cr\xC3\xA8me"));
+    EXPECT_TRUE(OkEnabled(dialog));
+    EXPECT_FALSE(dialog.IsWarningShown());
+    field->SetValue(wxString::FromUTF8("Cr\xC3\xA8me \xE2\x82\xAC"));
     EXPECT_FALSE(OkEnabled(dialog));
     EXPECT_TRUE(dialog.IsWarningShown());
-    EXPECT_EQ(dialog.GetWarningText(), wxString::FromUTF8("The instrument cannot show \"\xC3\xA8\": please use letters "
-                                                          "without accents, digits, spaces and punctuation."));
+    EXPECT_EQ(dialog.GetWarningText(),
+              wxString::FromUTF8("The instrument cannot show \"\xE2\x82\xAC\": please use another letter or sign."));
     dialog.Show();
-    EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&dialog, "rename-dialog-accented-letter").empty());
+    EXPECT_FALSE(Sorvel::Test::SaveScreenshot(&dialog, "rename-dialog-letter-not-shown").empty());
     dialog.Hide();
 }
 
