@@ -68,7 +68,7 @@ ICommand::EResult CCollectionChecks::Check(const CLocalFileCollection& files, co
             if (added || (IsOnInstrument(*live, taken->second) && IsOnInstrument(*live, file)))
                 continue;
             if (taken->second->GetName() == file->GetName())
-                text = wxS("The files your are trying to download contains a duplicate name: \"") + file->GetName() +
+                text = wxS("The files your are trying to download contains a duplicate name: \"") + taken->first +
                        wxS("\"");
             else
                 text = wxString::Format("The files \"%s\" and \"%s\" would both be named \"%s\" on the instrument."

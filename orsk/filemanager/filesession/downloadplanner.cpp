@@ -74,7 +74,7 @@ ICommand::EResult RenumberProgram(const ICommandEx& partitions, const CPartition
     int unreachable = -1;
     const ERenumbered renumbered =
         RenumberPartitions(*listed, PartitionRenumbering(order, names), playsFrom, unreachable);
-    const wxString name = download.GetLocalFile()->GetName();
+    const wxString name = download.GetLocalFile()->GetShownName();
     if (renumbered == ERenumbered::UNREACHABLE) {
         const wxString partition = static_cast<size_t>(unreachable) < order.size()
                                        ? wxS("the partition \"") + order[static_cast<size_t>(unreachable)] + wxS("\"")

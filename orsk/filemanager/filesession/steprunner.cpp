@@ -400,7 +400,7 @@ void CStepRunner::CompleteStep(EFileOperation operation, EStatus status, const S
     case RESULT_KIND_SUCCESS:
         message += wxS(" completed successfully.");
         if (m_current && m_current->GetType() == Queue::TYPE_DOWNLOAD)
-            m_done.written.push_back(static_cast<const Queue::CDownload&>(*m_current).GetLocalFile()->GetName());
+            m_done.written.push_back(static_cast<const Queue::CDownload&>(*m_current).GetLocalFile()->GetShownName());
         if (m_current && m_current->GetType() == Queue::TYPE_DELETE)
             m_done.deleted.push_back(m_current->GetLocation());
         RecordDone();
@@ -456,10 +456,10 @@ wxString CStepRunner::CancelledDownloadsText(bool currentRemoved)
     for (const wxString& name : m_done.written)
         summary.AddWritten(name);
     if (currentRemoved && m_current && m_current->GetType() == Queue::TYPE_DOWNLOAD)
-        summary.AddRemoved(static_cast<const Queue::CDownload&>(*m_current).GetLocalFile()->GetName());
+        summary.AddRemoved(static_cast<const Queue::CDownload&>(*m_current).GetLocalFile()->GetShownName());
     for (size_t i = 0; m_queue && i < m_queue->Size(); ++i)
         if (const Queue::CEntry* waiting = m_queue->At(i); waiting->GetType() == Queue::TYPE_DOWNLOAD)
-            summary.AddNotWritten(static_cast<const Queue::CDownload*>(waiting)->GetLocalFile()->GetName());
+            summary.AddNotWritten(static_cast<const Queue::CDownload*>(waiting)->GetLocalFile()->GetShownName());
     return summary.IsEmpty() ? wxString() : summary.Text();
 }
 

@@ -686,8 +686,8 @@ CBundleDownloadRun::EResult CBundleDownloadRun::IssueRecord(const CBundleDownloa
     wxString relative = record.file->GetFullPath();
     CBundleFileTree::MakeRelative(relative, Host().TempPath());
     const CPartition* live = std::as_const(Manager()).GetPartition(record.target.partition);
-    m_awaited[relative] = Util::DownloadName(record.file->GetName()) +
-                          " (" + (live != nullptr ? live->GetName() : wxString()) + ")";
+    m_awaited[relative] = "\"" + Util::DownloadName(record.file->GetName()) + "\" (" +
+                          (live != nullptr ? live->GetName() : wxString()) + ")";
     return CBundleFeature::DOWNLOAD_STARTED;
 }
 
@@ -912,7 +912,7 @@ wxString CBundleDownloadRun::DescribeStop() const
     // A sound the bundle's copy replaced elsewhere is gone from the place its players name.
     std::vector<wxString> unrelinked;
     for (const CBundleRelink::SUser& user : m_relink.Unrelinked())
-        if (const wxString shown = user.name + " (" + user.partition + ")"; !text.Contains("\n" + shown))
+        if (const wxString shown = "\"" + user.name + "\" (" + user.partition + ")"; !text.Contains("\n" + shown))
             unrelinked.push_back(shown);
     paragraph("These files play a sound the bundle's copy replaced in another place, and were not yet pointed at "
               "the copy:",

@@ -1555,8 +1555,8 @@ TEST_F(BundleDownloadTest, ADropWhileAnUploadAsksToUpdateItsArchiveIsRefusedAsBu
 // A cancel while the files go in, after the bank they replace is gone: the run ends as
 // cancelled, and a box names every file the instrument lost and every file of the bundle
 // it did not receive.
-// A sound of the bundle whose name has letters beyond ASCII brings the warning on such names
-// before it is sent; Cancel there cancels the run: nothing is sent and no failure is shown,
+// A sound of the bundle whose name came garbled (a code the instrument cannot show) brings the
+// warning on such names before it is sent; Cancel there cancels the run: nothing is sent and no failure is shown,
 // where the run failed with "Unable to download ...: Cancelled by user".
 TEST_F(BundleDownloadTest, CancellingTheWarningOnANameCancelsTheRunAndSendsNothing)
 {
@@ -1564,7 +1564,7 @@ TEST_F(BundleDownloadTest, CancellingTheWarningOnANameCancelsTheRunAndSendsNothi
         for (Sim::SPartitionProfile& partition : profile.partitions)
             for (Sim::SPlacedFile& placed : partition.content)
                 if (placed.file.name == "Warm Strings")
-                    placed.file.name = "W\xE4rm Strings";
+                    placed.file.name = "W\x84rm Strings";
     };
     const wxString bundle = UploadFromA(accented);
     SwitchToB(WithoutTheBundle);
@@ -1603,12 +1603,12 @@ TEST_F(BundleDownloadTest, ACancelAmongTheDownloadsSaysWhatTheInstrumentLostAndL
         const std::map<std::string, SHeld> programs = Held("Program");
         for (const auto& [name, held] : before)
             if (!programs.contains(name)) {
-                EXPECT_THAT(box, HasSubstr(name + " (Program)")) << "lost without a word";
+                EXPECT_THAT(box, HasSubstr("\"" + name + "\" (Program)")) << "lost without a word";
             }
         const std::map<std::string, SHeld> samples = Held("Samp Lib");
         for (const char* name : {"Grand Hall", "Strings Pad"})
-            EXPECT_EQ(box.find(std::string(name) + " (Program)") == std::string::npos, programs.contains(name)) << name;
-        EXPECT_EQ(box.find("Warm Strings (Samp Lib)") == std::string::npos, samples.contains("Warm Strings"));
+            EXPECT_EQ(box.find("\"" + std::string(name) + "\" (Program)") == std::string::npos, programs.contains(name)) << name;
+        EXPECT_EQ(box.find("\"Warm Strings\" (Samp Lib)") == std::string::npos, samples.contains("Warm Strings"));
     }
 }
 
@@ -1771,12 +1771,12 @@ TEST_F(BundleDownloadTest, AnUnplugAmongTheDownloadsSaysWhatTheInstrumentLostAnd
         const std::map<std::string, SHeld> programs = Held("Program", true);
         for (const auto& [name, held] : before)
             if (!programs.contains(name)) {
-                EXPECT_THAT(box, HasSubstr(name + " (Program)")) << "lost without a word";
+                EXPECT_THAT(box, HasSubstr("\"" + name + "\" (Program)")) << "lost without a word";
             }
         const std::map<std::string, SHeld> samples = Held("Samp Lib", true);
         for (const char* name : {"Grand Hall", "Strings Pad"})
-            EXPECT_EQ(box.find(std::string(name) + " (Program)") == std::string::npos, programs.contains(name)) << name;
-        EXPECT_EQ(box.find("Warm Strings (Samp Lib)") == std::string::npos, samples.contains("Warm Strings")) << box;
+            EXPECT_EQ(box.find("\"" + std::string(name) + "\" (Program)") == std::string::npos, programs.contains(name)) << name;
+        EXPECT_EQ(box.find("\"Warm Strings\" (Samp Lib)") == std::string::npos, samples.contains("Warm Strings")) << box;
         const bool cut = Held("Program").size() + Held("Samp Lib").size() != programs.size() + samples.size();
         EXPECT_EQ(box.find("unfinished") != std::string::npos, cut) << box;
 

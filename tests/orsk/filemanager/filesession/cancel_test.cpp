@@ -38,21 +38,22 @@ struct SCancelPhase {
     // wire, which cannot be recalled; its file is then closed and deleted. No create and no
     // erase goes after a Cancel.
     size_t inFlight = 0;
-    // What the user is told of the files.
+    // What the user is told of the files: by the names the instrument gives them, where the
+    // first one's file name spells its "#" as "%23".
     std::string told;
 };
 
 const SCancelPhase kPhases[] = {
     {"cleaning", CODE_RPY_ERASE_STATUS, 1, {}, 0,
-     R"(Download cancelled. Nothing was written. Not written: "Big One", "Two".)"},
+     R"(Download cancelled. Nothing was written. Not written: "Big #1", "Two".)"},
     {"creating", CODE_ACK_FILE_CREATE, 1, {}, 0,
-     R"(Download cancelled. Nothing was written. Not written: "Big One" (removed from the instrument), "Two".)"},
+     R"(Download cancelled. Nothing was written. Not written: "Big #1" (removed from the instrument), "Two".)"},
     {"writing", kWhileWriting, 1, {}, 1,
-     R"(Download cancelled. Nothing was written. Not written: "Big One" (removed from the instrument), "Two".)"},
-    {"closing", CODE_ACK_FILE_CLOSE, 1, {"Big One"}, 0,
-     R"(Download cancelled. Written: "Big One". Not written: "Two".)"},
-    {"the next file", CODE_ACK_FILE_CREATE, 2, {"Big One"}, 0,
-     R"(Download cancelled. Written: "Big One". Not written: "Two" (removed from the instrument).)"},
+     R"(Download cancelled. Nothing was written. Not written: "Big #1" (removed from the instrument), "Two".)"},
+    {"closing", CODE_ACK_FILE_CLOSE, 1, {"Big #1"}, 0,
+     R"(Download cancelled. Written: "Big #1". Not written: "Two".)"},
+    {"the next file", CODE_ACK_FILE_CREATE, 2, {"Big #1"}, 0,
+     R"(Download cancelled. Written: "Big #1". Not written: "Two" (removed from the instrument).)"},
 };
 
 int32_t CodeOf(const Sim::Bytes& frame)
@@ -95,7 +96,7 @@ protected:
         std::set<std::string> names;
         e.Link().Access([&](Sim::CVirtualInstrument& instrument) {
             for (const auto& [key, file] : instrument.Content().Files(program))
-                if (file.name == "Big One" || file.name == "Two")
+                if (file.name == "Big #1" || file.name == "Two")
                     names.insert(file.name);
         });
         return names;
@@ -131,7 +132,7 @@ TEST_P(CancelPhases, NothingIsWrittenAfterTheCancel)
 
     ASSERT_EQ(e.Manager().Erase(sampLib), ICommand::RESULT_SUCCESS);
     ASSERT_EQ(e.Manager().Download(SDownloadTarget({program, 1, -1}),
-                                   e.Collection({e.Local(program, wxS("Big One"), 120000), e.Local(program, wxS("Two"), 3000)}),
+                                   e.Collection({e.Local(program, wxS("Big %231"), 120000), e.Local(program, wxS("Two"), 3000)}),
                                    ICommand::REPLACE_NONE),
               ICommand::RESULT_SUCCESS);
     ASSERT_TRUE(e.Session().AwaitIdle());

@@ -468,6 +468,8 @@ TEST_F(QueuedDownloadChecks, FilesThatWouldShareANameOnTheInstrumentAreNamed)
          "The files \"Str%2FPad.ul5p\" and \"Str%2fPad.ul5p\" would both be named \"Str/Pad\" on the instrument.\n\n"
          "Please rename one of them, and try again."},
         {"a/Jazz.ul5p", "b/Jazz.ul5p", "The files your are trying to download contains a duplicate name: \"Jazz\""},
+        {"a/Take%232.ul5p", "b/Take%232.ul5p",
+         "The files your are trying to download contains a duplicate name: \"Take#2\""},
         {"Twin #9.ul5p", "Twin %2339.ul5p", ""},
         {"Twin #9.ul5p", "Twin 9.ul5p", ""},
     };
