@@ -40,7 +40,8 @@ constexpr int kRestoreMs = 60000;
 
 // The program names, as the instrument keeps them (one byte a letter). The partition takes
 // names of at most 16 letters and each name once; "Str/Pad" and "Str_Pad" clean to one file
-// name on the computer, and so do "." and "..".
+// name on the computer, and so do "." and "..". The accented name is one the instrument
+// shows, so it goes back and forth without a warning.
 const char* const kProgramNames[] = {"C#m Jazz", "Str/Pad", "Str_Pad", ".", "..", "Cr\xE8me br\xFBl\xE9" "e",
                                      "Key: A#2 Pad_01", "Sixteen letters!"};
 // The presets' partition takes a name more than once here; "Twin#1" is a user's name that
@@ -52,15 +53,6 @@ protected:
     int OnInvoked(Orsk::FileManager::Feature::CDlgBackupContents*) const override { return wxID_OK; }
 };
 
-// The download's question before it writes a name with a letter beyond ASCII, answered OK.
-class CExpectNonStandardNames : public Sorvel::Test::CExpectMessageStarting {
-public:
-    CExpectNonStandardNames()
-        : CExpectMessageStarting("The file you are trying to download has a file name containing non-standard",
-                                 "File Name Warning")
-    {
-    }
-};
 
 
 // The model's demo with the programs and presets renamed; with filled false the second
@@ -278,7 +270,6 @@ TEST_F(NamesJourney, UploadAndDownloadKeepEveryName)
             DropFiles(programPage, programFiles);
             ASSERT_TRUE(Idle(kRestoreMs)) << Status(0).ToStdString();
         },
-        CExpectNonStandardNames(),
         Sorvel::Test::CExpectMessage("The dropped files have missing dependencies. Do you want to try to restore them?",
                                      "Restore missing files", wxID_NO));
     DropFiles(ShowPartition("Synth Preset"), presetFiles);
@@ -339,7 +330,7 @@ TEST_F(NamesJourney, BundleUpAndDownKeepsEveryName)
             ASSERT_TRUE(PumpUntil([&] { return Status(0) == "Bundle downloaded successfully."; }, kRestoreMs))
                 << Status(0).ToStdString();
         },
-        CExpectNamesWizard(), CExpectNonStandardNames());
+        CExpectNamesWizard());
     ASSERT_TRUE(Idle());
     Step("downloaded");
     // The programs went into the second bank, and play the sample the second instrument
