@@ -28,6 +28,7 @@
 #include "tests/support/instrumentsnapshot.h"
 #include "tests/support/seedcount.h"
 #include "tests/support/storegenerator.h"
+#include "tests/support/sweeptally.h"
 
 using namespace Sorvel::Test;
 using Tavik::Protocol::FileTransfer::SDepSpec;
@@ -470,6 +471,18 @@ std::vector<std::string> ModelsWithRepeatedNames()
     return models;
 }
 
+// Whether a partition of the profile holds two files of one name.
+bool HoldsARepeatedName(const Sim::SInstrumentProfile& profile)
+{
+    for (const Sim::SPartitionProfile& partition : profile.partitions) {
+        std::set<std::string> names;
+        for (const Sim::SPlacedFile& placed : partition.content)
+            if (!names.insert(placed.file.name).second)
+                return true;
+    }
+    return false;
+}
+
 // One case per model, as a case of every model took longer than a test may under a busy
 // machine.
 class RestoreSameNames : public RestorePlacesTest, public testing::WithParamInterface<std::string> {};
@@ -486,8 +499,16 @@ TEST_P(RestoreSameNames, SameNamedFilesComeBackUnderTheirOwnNames)
     // outside its full category bank is left out by name, as the full-bank restore tests check.
     SStoreFaults faults = SStoreFaults::Readable();
     faults.pianoOutsideFullBank = false;
+    CSweepTally& tally = CSweepTally::Of("restore same names");
+    tally.Offered(model, "same names");
     // A soak's seed count reaches past the everyday three.
-    for (uint32_t seed = 1; seed <= SweepSeeds(3); ++seed) {
+    for (uint32_t first = 1; first <= SweepSeeds(3); ++first) {
+        const std::optional<uint32_t> drawn =
+            tally.Draw(model, "same names", first, "a partition that holds two files of one name",
+                       [&](uint32_t seed) { return HoldsARepeatedName(BackedUpOnly(GeneratedProfile(model, seed, faults))); });
+        if (!drawn)
+            continue;
+        const uint32_t seed = *drawn;
         SCOPED_TRACE(model + " seed " + std::to_string(seed));
         Begin(BackedUpOnly(GeneratedProfile(model, seed, faults)));
         const SInstrumentSnapshot backedUp = Snapshot(*m_device);
@@ -498,11 +519,13 @@ TEST_P(RestoreSameNames, SameNamedFilesComeBackUnderTheirOwnNames)
             partition.content.clear();
         Switch(empty);
         m_window.m_errors.clear();
+        const size_t told = m_window.m_told.size();
         EXPECT_EQ(RunRestore(archive), "Restore completed successfully.");
         for (const auto& [text, title] : m_window.m_errors)
             ADD_FAILURE() << title << ": " << text;
         EXPECT_SAME_INSTRUMENT(backedUp, Snapshot(*m_device));
         EXPECT_EQ(EveryFilePlays(*m_device), played);
+        tally.Checked(model, "same names", CSweepTally::EndFindings(m_window.m_told, told));
         Discard();
     }
 }
