@@ -63,7 +63,7 @@ ICommandEx::EResult CWrongStep::DownloadBank(const CLocalFileCollection& files, 
         spoiled.Add(Renamed(*files.At(0)));
     for (size_t i = 1; i < files.Size(); ++i)
         spoiled.Add(files.At(i));
-    m_spoiled = Orsk::FileManager::Util::DownloadName(files.At(0)->GetName(), !live->HasUniqueNames());
+    m_spoiled = Orsk::FileManager::Util::DownloadName(files.At(0)->GetName());
     return m_session.DownloadBank(spoiled, partition, bank);
 }
 
