@@ -66,6 +66,10 @@ public:
     wxString GetShownName() const;
     // The path set by SetShownPath, else the shown name with the extension.
     wxString GetShownFullName() const;
+    // The sound-library item the user chose, where the file is one ("Warm Felt", whose file
+    // is "Honky Tonk.upno"); empty for a file of the user's own.
+    const wxString& GetItemName() const { return m_itemName; }
+    void SetItemName(const wxString& name) { m_itemName = name; }
 
     FileStream::EResult GetStatus() const { return m_status; }
     bool IsVerified() const { return m_verified; }
@@ -95,6 +99,7 @@ private:
     FileStream::EResult m_status;
     wxString m_error;
     wxString m_shownPath;
+    wxString m_itemName;
     bool m_verified = false;
     std::atomic<int32_t> m_refCount{0};
     FileStream::ILazyCRC* m_streamHook = nullptr;

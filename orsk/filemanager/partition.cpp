@@ -144,6 +144,7 @@ CPartition::EResult CPartition::RemoveFile(const SFileLocation& where)
 CPartition::EResult CPartition::RemoveFileUsage(const SFileLocation& where, uint32_t blocks)
 {
     m_sync.TouchFiles();
+    m_sync.GetKnownContent().Forget(where);
     const EResult result = RemoveFile(where);
     if (result != PARTITION_DONE) {
         return result;
@@ -202,6 +203,7 @@ CPartition::EResult CPartition::MoveFile(const SFileLocation& from, const SFileL
         return PARTITION_OCCUPIED;
     }
     m_sync.TouchFiles();
+    m_sync.GetKnownContent().Move(from, to);
     std::unique_ptr<CFile> moving = m_filesByLocation.Erase(from);
     moving->SetFileLocation(to);
     m_filesByLocation.Insert(std::move(moving));
@@ -217,6 +219,7 @@ CPartition::EResult CPartition::SwapFiles(const SFileLocation& a, const SFileLoc
     if (a == b) {
         return PARTITION_DONE;
     }
+    m_sync.GetKnownContent().Swap(a, b);
     std::unique_ptr<CFile> first = m_filesByLocation.Erase(a);
     std::unique_ptr<CFile> second = m_filesByLocation.Erase(b);
     first->SetFileLocation(b);
@@ -236,6 +239,7 @@ CPartition::EResult CPartition::Rename(const SFileLocation& where, const wxStrin
         return PARTITION_DONE;
     }
     m_filesByName.Remove(file);
+    m_sync.GetKnownContent().Rename(where, name);
     file->SetName(name);
     m_filesByName.Add(file);
     m_sync.SetChanged(true);

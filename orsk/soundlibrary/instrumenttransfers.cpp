@@ -113,6 +113,8 @@ bool CInstrumentTransfers::SubstituteOnInstrument(const SFileLocation& target, c
         return false;
     const wxString path = m_services.cachedFiles.PathOf(url);
     const FileManager::CLocalFilePtr file = FileManager::CLocalFile::Create(path);
+    // The questions of the substitute name the item the user chose, not only its file.
+    file->SetItemName(m_services.catalogue.GetDisplayName(url));
     m_services.downloads.SetStatus(url, DOWNLOAD_QUEUED, -1);
     m_services.downloads.SetLocalPath(url, path);
     manager->ReplaceWithFile(target, file);

@@ -50,7 +50,7 @@ CSoundLibrary::CSoundLibrary(const SSetup& setup)
     : m_tempFolder(UserDataFolder(setup) + wxS("/DownloadTemp/")),
       m_listCache(UserDataFolder(setup) + wxS("/morvane.xml"), m_catalogue),
       m_downloads(m_catalogue, [this](const wxString& url) { return GetItemSize(url); }),
-      m_now(setup.now ? setup.now : WallClockSeconds), m_updateHeld(setup.updateLater), m_matcher(m_catalogue, *this),
+      m_now(setup.now ? setup.now : WallClockSeconds), m_updateHeld(setup.updateLater), m_matcher(m_catalogue, m_cachedFiles, *this),
       m_transfers({*this, m_catalogue, m_cachedFiles, m_downloads, m_matcher}), m_timeouts(setup.timeouts),
       m_worker([this] { m_waker.Wake(); })
 {

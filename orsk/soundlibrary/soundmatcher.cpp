@@ -1,15 +1,20 @@
 #include "orsk/soundlibrary/soundmatcher.h"
 
 #include <algorithm>
-
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/partition.h"
+#include "orsk/filemanager/util/transfercheck/samesound.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/epartitionid.h"
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
 #include "orsk/protocol/filetransfer/file.h"
+#include "orsk/soundlibrary/cachedfiles.h"
 #include "orsk/soundlibrary/catalogue.h"
 #include "orsk/soundlibrary/downloadstatus.h"
 #include "orsk/soundlibrary/filenamefromurl.h"
@@ -38,8 +43,8 @@ FileManager::ICommandEx* CommandOf(const IManagerSource& source)
 
 } // namespace
 
-CSoundMatcher::CSoundMatcher(const CCatalogue& catalogue, const IManagerSource& manager)
-    : m_catalogue(catalogue), m_manager(manager)
+CSoundMatcher::CSoundMatcher(const CCatalogue& catalogue, const CCachedFiles& cached, const IManagerSource& manager)
+    : m_catalogue(catalogue), m_cached(cached), m_manager(manager)
 {
 }
 
@@ -69,8 +74,9 @@ CSoundMatcher::EIdentify CSoundMatcher::IdentifyHash(wxString& name, std::uint32
         if (item.m_files.empty() || !m_catalogue.IsItemSupported(productId, kind, item.m_version))
             continue;
         url = item.m_files.front().m_url;
+        // The instrument's sound goes by the name it has there, whatever its bytes.
         for (const SLibraryFile& file : item.m_files)
-            if (IsOnInstrument(file.m_url)) {
+            if (FindByName(file.m_url) != nullptr) {
                 url = file.m_url;
                 break;
             }
@@ -122,25 +128,81 @@ int CSoundMatcher::GetPartitionForFile(const wxString& fileName) const
     return learned != m_extensionPartitions.end() && learned->second < count ? learned->second : -1;
 }
 
-const Protocol::FileTransfer::CFile* CSoundMatcher::FindOnInstrument(const wxString& url) const
+namespace {
+
+// The name a library file has on the instrument: its file name without the extension.
+wxString InstrumentBase(const wxString& fileName)
+{
+    const int dot = fileName.Find('.', true);
+    return dot == wxNOT_FOUND ? wxString() : fileName.Left(static_cast<size_t>(dot));
+}
+
+} // namespace
+
+std::optional<std::pair<int, wxString>> CSoundMatcher::UniqueName(const wxString& url) const
+{
+    FileManager::ICommandEx* command = CommandOf(m_manager);
+    const wxString fileName = FileNameFromUrl(url);
+    const int partition = command == nullptr ? -1 : GetPartitionForFile(fileName);
+    const FileManager::CPartition* live = partition < 0 ? nullptr : command->GetPartition(partition);
+    if (live == nullptr || !live->HasUniqueNames())
+        return std::nullopt;
+    return std::make_pair(partition, InstrumentBase(fileName));
+}
+
+std::vector<CSoundMatcher::SNamesake> CSoundMatcher::FindNamesakes(const std::vector<wxString>& urls) const
+{
+    // Each name taken, and the chosen file that takes it: first those already there.
+    std::map<std::pair<int, wxString>, wxString> takers;
+    for (const wxString& url : urls)
+        if (const auto name = UniqueName(url); name && IsOnInstrument(url))
+            takers.emplace(*name, url);
+    std::vector<SNamesake> leftOut;
+    for (const wxString& url : urls) {
+        const auto name = UniqueName(url);
+        if (!name)
+            continue;
+        const auto [taker, added] = takers.emplace(*name, url);
+        if (!added && taker->second != url)
+            leftOut.push_back({url, taker->second, name->first});
+    }
+    return leftOut;
+}
+
+const Protocol::FileTransfer::CFile* CSoundMatcher::FindByName(const wxString& url,
+                                                               const FileManager::CPartition** where) const
 {
     FileManager::ICommandEx* command = CommandOf(m_manager);
     if (command == nullptr)
         return nullptr;
     const wxString fileName = FileNameFromUrl(url);
-    const int dot = fileName.Find('.', true);
-    const wxString base = dot == wxNOT_FOUND ? wxString() : fileName.Left(static_cast<size_t>(dot));
+    const wxString base = InstrumentBase(fileName);
     const int partition = GetPartitionForFile(fileName);
     const FileManager::CPartition* live = partition < 0 ? nullptr : command->GetPartition(partition);
     Protocol::FileTransfer::CFile* file = nullptr;
     if (live == nullptr || live->FindFileByName(base, file, false) != FileManager::CPartition::PARTITION_DONE)
         return nullptr;
+    if (where != nullptr)
+        *where = live;
     return file;
+}
+
+const Protocol::FileTransfer::CFile* CSoundMatcher::FindOnInstrument(const wxString& url) const
+{
+    const FileManager::CPartition* live = nullptr;
+    const Protocol::FileTransfer::CFile* file = FindByName(url, &live);
+    if (file == nullptr)
+        return nullptr;
+    return FileManager::Util::CompareHeldFile(*live, *file, m_cached.PathOf(url)) == FileManager::Util::SOUND_SAME
+               ? file
+               : nullptr;
 }
 
 const Protocol::FileTransfer::CFile* CSoundMatcher::FindEntryOnInstrument(const SDownloadStatus& entry) const
 {
-    if (const Protocol::FileTransfer::CFile* file = FindOnInstrument(entry.m_url))
+    // The entry is a transfer of this program's: the file of its name is the one on its way,
+    // whose bytes are known only once it has arrived.
+    if (const Protocol::FileTransfer::CFile* file = FindByName(entry.m_url))
         return file;
     FileManager::ICommandEx* command = CommandOf(m_manager);
     if (command == nullptr || !entry.m_url.StartsWith(kDroppedFilePrefix) || entry.m_displayName.empty())

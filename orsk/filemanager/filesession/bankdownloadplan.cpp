@@ -102,8 +102,13 @@ ICommand::EResult CBankDownloadPlan::SortOutSameNamed(Prompt::IPrompt& prompt, w
             continue;
         }
         Util::SReplaceRes decision;
-        const EResult answer = Util::CheckReplace(*m_live, file, wxS("Bank Download"), ICommand::REPLACE_ASK,
-                                                  &decision, prompt);
+        EResult answer = Util::CheckReplace(*m_live, file, wxS("Bank Download"), ICommand::REPLACE_ASK, &decision,
+                                            prompt);
+        // A file of that name whose content cannot be known is not taken for this one: left
+        // out unasked, the user's file would not go in at all.
+        if (answer == RESULT_SUCCESS && decision.decision == Util::SReplaceRes::SKIP &&
+            (decision.compare & Util::SCmpFileRes::UNVERIFIED))
+            answer = Util::AskReplaceUnverified(*m_live, file, wxS("Bank Download"), decision, prompt);
         // No leaves this file out; the others go on.
         if (answer == RESULT_UP_TO_DATE)
             continue;

@@ -472,20 +472,27 @@ void CStepReplies::OnInvalidateEnable(EStatus status, int)
     m_runner.ExecuteQueue();
 }
 
+// What the instrument says it changed on its own no longer holds the bytes this program sent.
 void CStepReplies::OnInvalidatePartition(int partition)
 {
+    if (CPartition* live = m_partitions.Get(partition))
+        live->GetSync().GetKnownContent().Clear();
     if (m_hook)
         m_hook->OnInvalidatePartition(partition, -1);
 }
 
 void CStepReplies::OnInvalidateBank(int partition, int bank)
 {
+    if (CPartition* live = m_partitions.Get(partition))
+        live->GetSync().GetKnownContent().ForgetBank(bank);
     if (m_hook)
         m_hook->OnInvalidatePartition(partition, bank);
 }
 
 void CStepReplies::OnInvalidateFile(int partition, int bank, int location)
 {
+    if (CPartition* live = m_partitions.Get(partition))
+        live->GetSync().GetKnownContent().Forget(SFileLocation{partition, bank, location});
     if (m_hook)
         m_hook->OnInvalidateFile(SFileLocation{partition, bank, location});
 }

@@ -1,6 +1,8 @@
 #include "orsk/filemanager/queue/entries.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "orsk/filemanager/icallback.h"
 #include "orsk/filemanager/localfile.h"
@@ -21,11 +23,15 @@ using Protocol::FileTransfer::IFileTransferClient;
 
 namespace {
 
-// Reads the file at a location again before anything else runs.
-void ReadFileNext(IEntryContext& context, const SFileLocation& location, bool newFile = false)
+// Reads the file this program has just written (known: what it holds, none: not known).
+void ReadWrittenFileNext(IEntryContext& context, const SFileLocation& location, bool newFile,
+                         std::optional<CKnownContent::SContent> known)
 {
-    if (CEntryQueue* queue = context.GetQueue())
-        queue->PushFront(std::make_unique<CFileInfo>(location, newFile));
+    if (CEntryQueue* queue = context.GetQueue()) {
+        auto info = std::make_unique<CFileInfo>(location, newFile);
+        info->SetWritten(std::move(known));
+        queue->PushFront(std::move(info));
+    }
 }
 
 uint32_t BlocksOf(const CBlockBase& entry) { return static_cast<uint32_t>(std::max(entry.GetBlocks(), 0)); }
@@ -88,7 +94,12 @@ SStarted CDownload::Start(IEntryContext& context, CPartition&) { return context.
 void CDownload::ApplyResult(IEntryContext& context, CPartition&)
 {
     const SFileLocation where = GetLocation();
-    ReadFileNext(context, m_reported, true);
+    // The file read next is the one just sent: what it holds is known from here on, also
+    // where the instrument reports no checksum.
+    CKnownContent::SContent sent;
+    sent.crc = m_file->GetMetaData()->GetCRC();
+    sent.source = m_file->GetFullPath();
+    ReadWrittenFileNext(context, m_reported, true, sent);
     context.SetTransferFlag(where.partition, where, CFile::TRANSFER_COMPLETED, 100);
 }
 
@@ -146,7 +157,11 @@ SStarted CConvert::Start(IEntryContext& context, CPartition&)
     return {context.GetClient().Convert(GetLocation()), "Unable to execute Convert: %s"};
 }
 
-void CConvert::ApplyResult(IEntryContext& context, CPartition&) { ReadFileNext(context, GetLocation()); }
+// The converted file's bytes are the instrument's own.
+void CConvert::ApplyResult(IEntryContext& context, CPartition&)
+{
+    ReadWrittenFileNext(context, GetLocation(), false, std::nullopt);
+}
 
 wxString CConvert::GetStartedText() const { return wxS("Converting..."); }
 
@@ -235,10 +250,17 @@ SStarted CSetDependency::Start(IEntryContext& context, CPartition&)
     return {context.GetClient().SetDependency(GetLocation(), m_dependencies), "Unable to execute SetDependency: %s"};
 }
 
+// A program this program sent stays known: its bytes are the ones sent with a new list.
 void CSetDependency::ApplyResult(IEntryContext& context, CPartition& live)
 {
+    std::optional<CKnownContent::SContent> known;
+    CFile* held = nullptr;
+    if (live.FindFileByLocation(GetLocation(), held) == CPartition::PARTITION_DONE && held != nullptr)
+        known = live.GetSync().GetKnownContent().Find(*held);
+    if (known)
+        known->relinkedTo = m_dependencies;
     live.SetDependencies(GetLocation(), 0, m_dependencies);
-    ReadFileNext(context, GetLocation());
+    ReadWrittenFileNext(context, GetLocation(), false, std::move(known));
 }
 
 SStarted CInvalidateEnable::Start(IEntryContext& context, CPartition&)
@@ -286,6 +308,8 @@ void CFileInfo::ApplyResult(IEntryContext& context, CPartition& live)
 {
     const SFileLocation where = GetLocation();
     live.RemoveFile(where);
+    if (m_written)
+        live.GetSync().GetKnownContent().Forget(where);
     if (IsPresent()) {
         CFile record = m_file;
         record.SetFileLocation(where);
@@ -293,6 +317,8 @@ void CFileInfo::ApplyResult(IEntryContext& context, CPartition& live)
             live.AddFile(record);
         else
             live.AddFileBesideSameNamed(record);
+        if (m_known)
+            live.GetSync().GetKnownContent().Record(record, *m_known);
     }
     live.GetSync().SetChanged(true);
     if (IsPresent() && m_file.GetSize() > kReportedFileSize) {
@@ -309,10 +335,16 @@ SStarted CCopy::Start(IEntryContext& context, CPartition&)
 }
 
 // The copy is read inside its bracket, before the partition's state.
-void CCopy::ApplyResult(IEntryContext& context, CPartition&)
+void CCopy::ApplyResult(IEntryContext& context, CPartition& live)
 {
     if (CEntryQueue* queue = context.GetQueue()) {
         auto info = std::make_unique<CFileInfo>(m_destination);
+        // The copy holds the bytes of its source, as far as they are known.
+        CFile* source = nullptr;
+        std::optional<CKnownContent::SContent> known;
+        if (live.FindFileByLocation(GetLocation(), source) == CPartition::PARTITION_DONE && source != nullptr)
+            known = live.GetSync().GetKnownContent().Find(*source);
+        info->SetWritten(std::move(known));
         if (!queue->InsertBeforeState(std::move(info)))
             queue->PushFront(std::move(info));
     }

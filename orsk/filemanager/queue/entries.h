@@ -2,12 +2,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include <wx/string.h>
 
 #include "orsk/filemanager/iuploadsink.h"
+#include "orsk/filemanager/knowncontent.h"
 #include "orsk/filemanager/localfileptr.h"
 #include "orsk/filemanager/queue/entry.h"
 #include "orsk/filemanager/queue/ientrycontext.h"
@@ -325,9 +328,15 @@ public:
     // newFile: the location holds a file the instrument has just created, which on some
     // models replaced a file of the same name elsewhere; any other read leaves the partition's
     // other files as they are.
-    explicit CFileInfo(const SFileLocation& location, bool newFile = false)
-        : CEntry(TYPE_FILE_INFO, location), m_newFile(newFile)
+    explicit CFileInfo(const SFileLocation& location, bool newFile = false) : CEntry(TYPE_FILE_INFO, location), m_newFile(newFile) {}
+
+    // What this program has just written there, which the file read holds; none: the bytes
+    // there changed in a way nobody knows (a conversion), so nothing is known of them.
+    // Without either, what was known stays as long as the file read is described as before.
+    void SetWritten(std::optional<CKnownContent::SContent> known)
     {
+        m_known = std::move(known);
+        m_written = true;
     }
 
     const Protocol::FileTransfer::CFile& GetFile() const { return m_file; }
@@ -342,6 +351,8 @@ private:
     Protocol::FileTransfer::CFile m_file;
     int32_t m_present = 0;
     bool m_newFile;
+    bool m_written = false;
+    std::optional<CKnownContent::SContent> m_known;
 };
 
 // Duplicates a file on the instrument.

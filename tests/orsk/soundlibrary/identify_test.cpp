@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "orsk/product/currentproduct.h"
+#include "orsk/filemanager/partition.h"
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/soundlibrary/soundlibrary.h"
 #include "orsk/soundlibrary/soundnames.h"
@@ -20,7 +22,8 @@ const std::string kIdentifyList = CatalogueList();
 // A connected stage piano whose piano partition holds the given files.
 class CInstrumentManager : public IManager {
 public:
-    wxString GetFileCacheFolder() const override { return {}; }
+    // A folder that holds nothing: no library file is cached.
+    wxString GetFileCacheFolder() const override { return "/nonexistent/sorvel-identify-cache"; }
     Orsk::FileManager::ECacheResult AddToFileCache(const wxString&, const wxString&) override { return Orsk::FileManager::CACHE_FOLDER_UNUSABLE; }
     Orsk::FileManager::ICommandEx* GetCommand() const override { return m_connected ? &m_command : nullptr; }
 
@@ -132,7 +135,18 @@ TEST_F(Identify, LibraryFilesAreMatchedWithTheInstrumentsFiles)
     EXPECT_EQ(m_library.GetMatcher().GetPartitionForFile("Concert_5.3.upno"), 1);
     EXPECT_EQ(m_library.GetMatcher().GetPartitionForFile("Violins.usmp"), 2);
     EXPECT_EQ(m_library.GetMatcher().GetPartitionForFile("Violins.USMP"), -1);
-    EXPECT_TRUE(m_library.GetMatcher().IsOnInstrument("https://h/p/Concert_5.1.upno"));
+    // A file of the name is the library's only where its content is known to be: the
+    // instrument reports no checksum here, so only what this program sent there tells.
+    EXPECT_FALSE(m_library.GetMatcher().IsOnInstrument("https://h/p/Concert_5.1.upno")) << "its name alone";
+    Orsk::FileManager::CPartition& pianos = *m_manager.m_command.GetPartition(1);
+    Orsk::Protocol::FileTransfer::CFile* held = nullptr;
+    ASSERT_EQ(pianos.FindFileByName("Concert 5.1", held, false), Orsk::FileManager::CPartition::PARTITION_DONE);
+    pianos.GetSync().GetKnownContent().Record(*held, {1, "/elsewhere/Concert_5.1.upno", std::nullopt});
+    EXPECT_FALSE(m_library.GetMatcher().IsOnInstrument("https://h/p/Concert_5.1.upno"))
+        << "sent from another file of that name";
+    pianos.GetSync().GetKnownContent().Record(
+        *held, {1, m_library.GetCachedFiles().PathOf("https://h/p/Concert_5.1.upno"), std::nullopt});
+    EXPECT_TRUE(m_library.GetMatcher().IsOnInstrument("https://h/p/Concert_5.1.upno")) << "sent from the library's";
     EXPECT_FALSE(m_library.GetMatcher().IsOnInstrument("https://h/p/Concert_5.3.upno"));
     EXPECT_TRUE(m_library.GetMatcher().IsNewerThanInstrument("https://h/p/Concert_5.3.upno"));
     EXPECT_FALSE(m_library.GetMatcher().IsNewerThanInstrument("https://h/p/Concert_5.1.upno"));

@@ -26,6 +26,8 @@ CDlgBundleDownload::CDlgBundleDownload(wxWindow* parent, const CBankFitCheck::SS
     const wxSize pageSize = DpiScaleSize(500, 330);
     // The wizard starts from nothing: suggestions of an earlier run do not count.
     m_setup.restore->ResetSuggestions();
+    if (m_setup.bundleFile.empty())
+        m_setup.bundleFile = bundleFileName;
     SetEscapeId(ID_CANCEL_BUTTON);
     SetAffirmativeId(ID_AFFIRMATIVE);
 

@@ -8,6 +8,7 @@
 
 #include "orsk/filemanager/downloadtarget.h"
 #include "orsk/filemanager/feature/ifeature.h"
+#include "orsk/filemanager/feature/replace/substitutequestion.h"
 #include "orsk/filemanager/icommandex.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
@@ -56,57 +57,6 @@ const wxString kChangedWhileAskedToRelink =
 wxString InstrumentName(const CLocalFilePtr& file)
 {
     return Util::DownloadName(file->GetName());
-}
-
-// Whether the sound downloaded replaces the instrument's other one of its name, whose
-// programs then play it.
-Prompt::SMessage ReplaceQuestion(ICommandEx& manager, const SFileLocation& replaced, const CLocalFilePtr& file,
-                                 const Util::SCmpFileRes& compared)
-{
-    const Product::SPartition& model = Util::ModelPartition(manager, replaced.partition);
-    const wxString noun = model.GetItemNoun();
-    // Another sound of that name goes too: the user learns that its programs change.
-    wxString players;
-    std::vector<SFileLocation> sameNamedUsers;
-    if (compared.location != replaced &&
-        Util::FindReferencingFiles(manager, compared.location, sameNamedUsers) == Util::REFERENCES_DONE &&
-        !sameNamedUsers.empty())
-        players = wxString::Format(" It is used by %zu %s, which will then play the one you are downloading.",
-                                   sameNamedUsers.size(),
-                                   sameNamedUsers.size() == 1 ? model.GetNouns().ShownSingularAlt()
-                                                              : model.GetNouns().ShownPluralAlt());
-    Prompt::SMessage question;
-    question.caption = "Substitute";
-    question.icon = Prompt::ICON_QUESTION;
-    question.buttons = Prompt::BUTTONS_YES_NO_CANCEL;
-    question.noDefault = true;
-    question.text = wxString::Format("The %s \"%s\" does already exist in instrument. The %s you are downloading is "
-                                     "%s than the one in the instrument.%s\n\nDo you wish to replace this %s?",
-                                     noun, InstrumentName(file), noun,
-                                     (compared.flags & Util::SCmpFileRes::LOCAL_OLDER) ? "older" : "newer", players,
-                                     noun);
-    return question;
-}
-
-// Whether the programs are relinked to the instrument's sound that holds the file already.
-Prompt::SMessage RelinkInsteadQuestion(ICommandEx& manager, const SFileLocation& replaced, const CLocalFilePtr& file,
-                                       const SFileLocation& existing)
-{
-    const Product::SPartition& model = Util::ModelPartition(manager, replaced.partition);
-    const wxString noun = model.GetItemNoun();
-    std::vector<SFileLocation> users;
-    Util::FindReferencingFiles(manager, existing, users);
-    Prompt::SMessage question;
-    question.caption = "Substitute";
-    question.icon = Prompt::ICON_QUESTION;
-    question.buttons = Prompt::BUTTONS_YES_NO;
-    question.text = wxString::Format(
-        "The substitute %s \"%s\" does already exist in instrument and will not be downloaded. It is currently used "
-        "by %zu %s.\n\nIf you proceed a Relink operation to this %s will be performed instead of a Substitute "
-        "(nothing will be deleted).\n\nDo you wish to continue?",
-        noun, InstrumentName(file), users.size(),
-        users.size() == 1 ? model.GetNouns().ShownSingularAlt() : model.GetNouns().ShownPluralAlt(), noun);
-    return question;
 }
 
 // A download shows in the live partition as soon as it is planned, at the place the plan
@@ -575,8 +525,12 @@ bool CReplace::CheckExisting(const CLocalFilePtr& file, const SFileLocation& rep
     if (!(compared.flags & Util::SCmpFileRes::ON_INSTRUMENT))
         return true;
     existing = compared.location;
-    if (compared.flags & Util::SCmpFileRes::kChanged) {
-        switch (m_prompt.ShowMessage(ReplaceQuestion(*GetManager(), replaced, file, compared))) {
+    const CSubstituteQuestion question(*GetManager(), replaced, file,
+                                       InstrumentName(file));
+    // A name alone does not make the instrument's sound the file: unless its content is known
+    // to be the file's, the user decides which one the programs play.
+    if (compared.flags & (Util::SCmpFileRes::kChanged | Util::SCmpFileRes::UNVERIFIED)) {
+        switch (m_prompt.ShowMessage(question.Replace(compared))) {
         case Prompt::ANSWER_YES: deleteFirst = true; return true;
         case Prompt::ANSWER_NO:
             // The programs are relinked to the instrument's copy.
@@ -586,8 +540,7 @@ bool CReplace::CheckExisting(const CLocalFilePtr& file, const SFileLocation& rep
         }
     }
     download = false;
-    return m_prompt.ShowMessage(RelinkInsteadQuestion(*GetManager(), replaced, file, compared.location)) ==
-           Prompt::ANSWER_YES;
+    return m_prompt.ShowMessage(question.RelinkInstead(compared.location)) == Prompt::ANSWER_YES;
 }
 
 // An instrument that keeps no dependency lists (an older protocol, or a model without them)

@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "orsk/filemanager/knowncontent.h"
 #include "orsk/filemanager/localfile.h"
 #include "orsk/filemanager/localfilecollection.h"
 #include "orsk/filemanager/partition.h"
@@ -149,6 +150,58 @@ void FindSameAmongRepeats(const CPartition& partition, const CLocalFilePtr& file
     }
 }
 
+// The local file against the bytes this program sent to the instrument's file. False when the
+// local file's CRC cannot be read.
+bool CompareKnown(const CKnownContent::SContent& known, const CLocalFilePtr& file, SCmpFileRes* result)
+{
+    int32_t crc = -1;
+    if (!GetLocalCrc(file, &crc, result))
+        return false;
+    if (crc != known.crc)
+        result->flags |= SCmpFileRes::CONTENT_DIFFERS;
+    else if (known.relinkedTo)
+        result->flags |= SCmpFileRes::CONTENT_DIFFERS | SCmpFileRes::RELINKED;
+    else
+        result->flags &= ~uint32_t(SCmpFileRes::LOCAL_OLDER | SCmpFileRes::LOCAL_NEWER | SCmpFileRes::TIME_UNKNOWN);
+    return true;
+}
+
+// Where names repeat and the instrument reports no checksum, the file of that name that this
+// program sent with the local file's bytes is the one on the instrument. False when the local
+// file's CRC cannot be read.
+bool FindKnownAmongRepeats(const CPartition& partition, const CLocalFilePtr& file, SCmpFileRes* result)
+{
+    int32_t crc = -1;
+    for (auto it = partition.FilesBegin(); it != partition.FilesEnd(); ++it) {
+        const CFile& candidate = *it->second;
+        if (candidate.GetName() != InstrumentName(file))
+            continue;
+        const std::optional<CKnownContent::SContent> known = partition.GetSync().GetKnownContent().Find(candidate);
+        if (!known || known->relinkedTo)
+            continue;
+        if (crc == -1 && !GetLocalCrc(file, &crc, result))
+            return false;
+        if (known->crc == crc) {
+            result->flags |= SCmpFileRes::ON_INSTRUMENT;
+            result->location = candidate.GetFileLocation();
+            return true;
+        }
+    }
+    return true;
+}
+
+// Where names repeat, only a checksum (the early CRC) or what this program sent finds the
+// local file among the files of its name. 0, or 2 when the local file cannot be read.
+int CompareAmongRepeats(const CPartition& partition, const CLocalFilePtr& file, bool early, int32_t earlyCrc,
+                        SCmpFileRes* result)
+{
+    if (early)
+        FindSameAmongRepeats(partition, file, earlyCrc, result);
+    else if (!partition.GetInfo().HasFlag(SPartitionInfo::FLAG_CRC_VALID))
+        return FindKnownAmongRepeats(partition, file, result) ? 0 : 2;
+    return 0;
+}
+
 // The local file's time against the instrument's file: older or newer, unless the CRCs the
 // partition reports say the content is the same (crcCompared then); sameTime where the times
 // are equal and known. False when the local file's CRC cannot be read.
@@ -194,11 +247,8 @@ int CmpFile(const CPartition& partition, const CLocalFilePtr& file, SCmpFileRes*
     if (early && !GetLocalCrc(file, &earlyCrc, result))
         return 2;
 
-    if (!partition.HasUniqueNames()) {
-        if (early)
-            FindSameAmongRepeats(partition, file, earlyCrc, result);
-        return 0;
-    }
+    if (!partition.HasUniqueNames())
+        return CompareAmongRepeats(partition, file, early, earlyCrc, result);
 
     CFile* found = nullptr;
     switch (partition.FindFileByName(InstrumentName(file), found, false)) {
@@ -233,8 +283,30 @@ int CmpFile(const CPartition& partition, const CLocalFilePtr& file, SCmpFileRes*
             result->flags |= SCmpFileRes::CONTENT_DIFFERS;
         return 0;
     }
+    // Where the instrument reports no checksum, what this program sent there settles it.
+    if (const std::optional<CKnownContent::SContent> known = partition.GetSync().GetKnownContent().Find(*found))
+        return CompareKnown(*known, file, result) ? 0 : 2;
     return CompareDescription(*found, file, sameTime, result) ? 0 : 2;
 }
+
+namespace {
+
+// Whether to replace the instrument's file of that name, which differs from the local one.
+wxString ChangedQuestion(const CPartition& partition, const CLocalFilePtr& file, uint32_t flags)
+{
+    const wxString named = "The " + ModelPartition(&partition).GetItemNoun() + " " + InstrumentName(file);
+    if (flags & SCmpFileRes::CONTENT_DIFFERS)
+        return named + " does already exist in the instrument, but its content differs.\n\n"
+                       "Do you want to replace this file?";
+    if (flags & SCmpFileRes::TIME_UNKNOWN)
+        return named + " does already exist in instrument. It is not known which of the two is newer, and their "
+                       "content may differ.\n\nDo you want to replace this file?";
+    return named + " does already exist in instrument. The file you are downloading is " +
+           ((flags & SCmpFileRes::LOCAL_OLDER) ? "older" : "newer") +
+           " than the one in the instrument.\n\nDo you want to replace this file?";
+}
+
+} // namespace
 
 ICommand::EResult CheckReplace(const CPartition& partition, const CLocalFilePtr& file, const wxString& title,
                                ICommand::EReplace policy, SReplaceRes* result, Prompt::IPrompt& prompt)
@@ -256,7 +328,11 @@ ICommand::EResult CheckReplace(const CPartition& partition, const CLocalFilePtr&
         result->decision = SReplaceRes::DOWNLOAD;
         return ICommand::RESULT_SUCCESS;
     }
-    if (!(compared.flags & SCmpFileRes::kChanged)) {
+    // A file of that name whose content cannot be known is not taken for the local file: a
+    // policy that does not ask sends the local file in its place, and one that asks leaves the
+    // question to the caller, who knows which files answer for which.
+    const bool unknown = (compared.flags & SCmpFileRes::UNVERIFIED) && policy != ICommand::REPLACE_ASK;
+    if (!(compared.flags & SCmpFileRes::kChanged) && !unknown) {
         result->decision = SReplaceRes::SKIP;
         return ICommand::RESULT_SUCCESS;
     }
@@ -266,25 +342,12 @@ ICommand::EResult CheckReplace(const CPartition& partition, const CLocalFilePtr&
     }
 
     result->asked = true;
-    const wxString noun = ModelPartition(&partition).GetItemNoun();
     Prompt::SMessage question;
     question.caption = title;
     question.buttons = Prompt::BUTTONS_YES_NO_CANCEL;
     question.icon = Prompt::ICON_QUESTION;
     question.noDefault = true;
-    if (compared.flags & SCmpFileRes::CONTENT_DIFFERS)
-        question.text = "The " + noun + " " + InstrumentName(file) +
-                        " does already exist in the instrument, but its content differs.\n\n"
-                        "Do you want to replace this file?";
-    else if (compared.flags & SCmpFileRes::TIME_UNKNOWN)
-        question.text = "The " + noun + " " + InstrumentName(file) +
-                        " does already exist in instrument. It is not known which of the two is newer, and their "
-                        "content may differ.\n\nDo you want to replace this file?";
-    else
-        question.text = "The " + noun + " " + InstrumentName(file) +
-                        " does already exist in instrument. The file you are downloading is " +
-                        ((compared.flags & SCmpFileRes::LOCAL_OLDER) ? "older" : "newer") +
-                        " than the one in the instrument.\n\nDo you want to replace this file?";
+    question.text = ChangedQuestion(partition, file, compared.flags);
     switch (prompt.ShowMessage(question)) {
     case Prompt::ANSWER_YES:
         result->decision = SReplaceRes::DOWNLOAD_REPLACING;
@@ -372,13 +435,13 @@ namespace {
 // the download writes the local file to, and sends the local file as one more of that name
 // where it lies elsewhere.
 ICommand::EResult AskAboutUnverified(const CPartition& partition, const CLocalFilePtr& file, bool inPlace,
-                                     SReplaceRes& replace, Prompt::IPrompt& prompt)
+                                     SReplaceRes& replace, Prompt::IPrompt& prompt, const wxString& title = "Download")
 {
     const bool another = !partition.HasUniqueNames() && !inPlace;
     const wxString noun = ModelPartition(&partition).GetItemNoun();
     const wxString name = InstrumentName(file);
     Prompt::SMessage question;
-    question.caption = "Download";
+    question.caption = title;
     question.buttons = Prompt::BUTTONS_YES_NO_CANCEL;
     question.icon = Prompt::ICON_QUESTION;
     question.noDefault = true;
@@ -402,6 +465,16 @@ ICommand::EResult AskAboutUnverified(const CPartition& partition, const CLocalFi
         return ICommand::RESULT_CANCELLED;
     }
 }
+
+} // namespace
+
+ICommand::EResult AskReplaceUnverified(const CPartition& partition, const CLocalFilePtr& file, const wxString& title,
+                                       SReplaceRes& replace, Prompt::IPrompt& prompt)
+{
+    return AskAboutUnverified(partition, file, true, replace, prompt, title);
+}
+
+namespace {
 
 // Where names repeat, the file of the name, kind and size at the very place the download
 // writes the local file to (inPlace then), else the first such file elsewhere that no earlier
@@ -452,6 +525,35 @@ ICommand::EResult SettleUnverified(const CPartition& partition, const CLocalFile
 
 } // namespace
 
+namespace {
+
+// What became of the files not downloaded: those the instrument holds, and those the user
+// chose to keep the instrument's file of, which are not the same and are not said to be.
+wxString SkippedText(const wxString& noun, const CLocalFileCollection& skipped,
+                     const CLocalFileCollection& declined)
+{
+    wxString text;
+    if (skipped.Size() == 1)
+        text = wxString::Format("The %s \"%s\" already exists in instrument and will not be downloaded.", noun,
+                                skipped.At(0)->GetShownName());
+    else if (skipped.Size() > 1)
+        text = wxString::Format("%d %s%s already exist%s in instrument and will not be downloaded.",
+                                static_cast<int>(skipped.Size()), noun, "s", "");
+    if (declined.Size() > 0 && !text.empty())
+        text += "\n";
+    if (declined.Size() == 1)
+        text += wxString::Format("The %s \"%s\" will not be downloaded: you chose to keep the instrument's %s of "
+                                 "that name.",
+                                 noun, declined.At(0)->GetShownName(), noun);
+    else if (declined.Size() > 1)
+        text += wxString::Format("%d %ss will not be downloaded: you chose to keep the instrument's %ss of their "
+                                 "names.",
+                                 static_cast<int>(declined.Size()), noun, noun);
+    return text;
+}
+
+} // namespace
+
 ICommand::EResult ICmpFilesEx::Compare(const CPartition& partition, const CLocalFileCollection& files,
                                        CLocalFileCollection& download, CLocalFileCollection& changed,
                                        ICommand::EReplace policy, SCmpRes* result, Prompt::IPrompt& prompt,
@@ -460,6 +562,8 @@ ICommand::EResult ICmpFilesEx::Compare(const CPartition& partition, const CLocal
     result->message.clear();
     result->asked = false;
     CLocalFileCollection skipped;
+    // Those the user chose to keep the instrument's file of: they are not the same file.
+    CLocalFileCollection declined;
     const size_t downloadsBefore = download.Size();
     std::set<SFileLocation> taken;
     for (const CLocalFilePtr& file : files) {
@@ -478,23 +582,19 @@ ICommand::EResult ICmpFilesEx::Compare(const CPartition& partition, const CLocal
         }
         if (replace.decision & SReplaceRes::DOWNLOAD)
             download.Add(file);
+        else if (checked == ICommand::RESULT_UP_TO_DATE)
+            declined.Add(file);
         else
             skipped.Add(file);
-        if (replace.compare & SCmpFileRes::kChanged)
+        // A file sent in place of one whose content could not be known may change it too.
+        if ((replace.compare & SCmpFileRes::kChanged) ||
+            ((replace.compare & SCmpFileRes::UNVERIFIED) && (replace.decision & SReplaceRes::DOWNLOAD)))
             changed.Add(file);
     }
 
-    const size_t left = files.Size() - (download.Size() - downloadsBefore);
-    if (left > 0) {
-        const Product::CProductBase* product = Product::GetProduct();
-        const wxString noun = product ? product->GetPartition(partition.GetName()).GetItemNoun() : wxString();
-        if (left == 1)
-            result->message = wxString::Format("The %s \"%s\" already exists in instrument and will not be downloaded.",
-                                               noun, skipped.Size() ? skipped.At(0)->GetShownName() : wxString());
-        else
-            result->message = wxString::Format("%d %s%s already exist%s in instrument and will not be downloaded.",
-                                               static_cast<int>(left), noun, "s", "");
-    }
+    const Product::CProductBase* product = Product::GetProduct();
+    const wxString noun = product ? product->GetPartition(partition.GetName()).GetItemNoun() : wxString();
+    result->message = SkippedText(noun, skipped, declined);
     return download.Size() == downloadsBefore ? ICommand::RESULT_UP_TO_DATE : ICommand::RESULT_SUCCESS;
 }
 

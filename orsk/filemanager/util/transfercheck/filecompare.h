@@ -109,6 +109,12 @@ bool GetLocalCrc(const CLocalFilePtr& file, int32_t* crc, SCmpFileRes* result);
 ICommand::EResult CheckReplace(const CPartition& partition, const CLocalFilePtr& file, const wxString& title,
                                ICommand::EReplace policy, SReplaceRes* result, Prompt::IPrompt& prompt);
 
+// The question about the instrument's file of the local file's name (at replace.location)
+// whose content cannot be known: Yes replaces it (DOWNLOAD_REPLACING), No keeps it
+// (RESULT_UP_TO_DATE), anything else cancels.
+ICommand::EResult AskReplaceUnverified(const CPartition& partition, const CLocalFilePtr& file, const wxString& title,
+                                       SReplaceRes& replace, Prompt::IPrompt& prompt);
+
 // Where a partition repeats names and reports no checksums, a file of the local file's name
 // whose kind, version and size agree may be the local file, or another of that name: which,
 // cannot be told. The first such file not among those taken, with ON_INSTRUMENT and

@@ -1,6 +1,8 @@
 #include "orsk/soundlibrary/view/libraryview/soundlibrarytransfers.h"
 
 #include <algorithm>
+#include <set>
+#include <vector>
 
 #include "orsk/soundlibrary/view/libraryview/isoundlibrarypage.h"
 #include "orsk/soundlibrary/view/libraryview/isoundlibrarytransfershost.h"
@@ -9,9 +11,11 @@
 #include "orsk/soundlibrary/view/libraryviewmodel/transferplan.h"
 #include "orsk/product/currentproduct.h"
 #include "orsk/product/productbase.h"
+#include "orsk/product/spartition.h"
 #include "orsk/prompt/iprompt.h"
 #include "orsk/soundlibrary/filenamefromurl.h"
 #include "orsk/soundlibrary/soundlibrary.h"
+#include "orsk/soundlibrary/soundmatcher.h"
 #include "orsk/filemanager/util/soundtransfer/transferhelper.h"
 
 namespace Orsk::SoundLibrary::View {
@@ -24,6 +28,14 @@ wxString ModelName()
 {
     const Product::CProductBase* product = Product::GetProduct();
     return product ? product->GetName() : wxString();
+}
+
+// What the files of the connected model's partition are called.
+wxString ItemNoun(int partition)
+{
+    const Product::CProductBase* product = Product::GetProduct();
+    return product && partition >= 0 ? product->GetPartitionByIndex(unsigned(partition)).GetItemNoun()
+                                     : wxString("file");
 }
 
 } // namespace
@@ -67,10 +79,11 @@ bool CSoundLibraryTransfers::TransferToInstrument(const CSoundLibraryList& items
         Tell(*plan.refusal, ModelName(), plan.freeMB, plan.neededMB);
         return false;
     }
+    const std::set<wxString> leftOut = LeaveOutNamesakes(items, selected);
     std::size_t k = 0;
     for (const std::size_t item : selected) {
         const SLibraryFile* file = items.SelectedFile(item);
-        if (!file || m_library->GetMatcher().IsOnInstrument(file->m_url))
+        if (!file || leftOut.count(file->m_url) || m_library->GetMatcher().IsOnInstrument(file->m_url))
             continue;
         SFileLocation target = plan.targets[k++];
         if (m_library->GetCachedFiles().IsCached(file->m_url)) {
@@ -86,9 +99,27 @@ bool CSoundLibraryTransfers::TransferToInstrument(const CSoundLibraryList& items
             RequestDownload(file->m_url);
         }
     }
-    if (k == 0)
+    if (k == 0 && leftOut.empty())
         Tell(MESSAGE_ALL_ON_INSTRUMENT);
     return true;
+}
+
+std::set<wxString> CSoundLibraryTransfers::LeaveOutNamesakes(const CSoundLibraryList& items,
+                                                             const std::vector<std::size_t>& selected)
+{
+    std::vector<wxString> urls;
+    for (const std::size_t item : selected)
+        if (const SLibraryFile* file = items.SelectedFile(item))
+            urls.push_back(file->m_url);
+    std::set<wxString> leftOut;
+    wxString lines;
+    for (const CSoundMatcher::SNamesake& namesake : m_library->GetMatcher().FindNamesakes(urls)) {
+        leftOut.insert(namesake.url);
+        lines += (lines.empty() ? "" : "\n\n") + NamesakeLine(namesake.url, namesake.kept, ItemNoun(namesake.partition));
+    }
+    if (!leftOut.empty())
+        Tell(MESSAGE_NAMESAKES_LEFT_OUT, lines);
+    return leftOut;
 }
 
 bool CSoundLibraryTransfers::Substitute(const CSoundLibraryList& items, const std::vector<std::size_t>& selected)

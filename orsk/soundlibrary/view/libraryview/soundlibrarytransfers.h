@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <wx/string.h>
@@ -64,6 +65,9 @@ private:
     // or the library refused it (which is told).
     bool TransferCachedFile(const wxString& url, Protocol::FileTransfer::SFileLocation target);
     void RequestDownload(const wxString& url);
+    // The selected files that cannot go to the instrument beside another selected one of
+    // their name, told before anything is sent; by URL.
+    std::set<wxString> LeaveOutNamesakes(const CSoundLibraryList& items, const std::vector<std::size_t>& selected);
     void Tell(EPanelMessage message, const wxString& text = {}, std::int64_t first = 0, std::int64_t second = 0);
 
     ISoundLibraryTransfersHost* m_host;

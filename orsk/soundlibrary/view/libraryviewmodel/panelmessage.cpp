@@ -1,5 +1,7 @@
 #include "orsk/soundlibrary/view/libraryviewmodel/panelmessage.h"
 
+#include "orsk/soundlibrary/filenamefromurl.h"
+
 namespace Orsk::SoundLibrary::View {
 
 namespace {
@@ -28,7 +30,16 @@ const SText kTexts[] = {
     {"Connect an instrument to transfer sounds to it", "Info", Prompt::ICON_INFORMATION},
     {"\"%s\" is no longer where it was when the substitute was asked for: nothing was replaced", "Substitute",
      Prompt::ICON_INFORMATION},
+    {"%s", "Transfer", Prompt::ICON_INFORMATION},
 };
+
+// A library file as the user finds it: its name, and the folder of the library it is in.
+wxString Named(const wxString& url)
+{
+    const wxString folder = FolderFromUrl(url);
+    const wxString name = "\"" + FileNameFromUrl(url) + "\"";
+    return folder.empty() ? name : name + " from " + folder;
+}
 
 } // namespace
 
@@ -47,6 +58,14 @@ Prompt::SMessage MakePanelMessage(EPanelMessage message, const wxString& text, s
     box.icon = entry.icon;
     box.buttons = Prompt::BUTTONS_OK;
     return box;
+}
+
+wxString NamesakeLine(const wxString& leftOutUrl, const wxString& keptUrl, const wxString& noun)
+{
+    const wxString name = StripLibraryExtension(FileNameFromUrl(leftOutUrl));
+    return Named(leftOutUrl) + " is not transferred: the instrument keeps one " + noun + " of a name, and " +
+           Named(keptUrl) + ", which you chose as well, takes the name \"" + name +
+           "\" there. Transfer it on its own to replace that " + noun + ".";
 }
 
 } // namespace Orsk::SoundLibrary::View

@@ -21,11 +21,17 @@ enum EPanelMessage : int {
     MESSAGE_RESTORE_REFUSED,        // the file's path in the cache
     MESSAGE_NO_INSTRUMENT,
     MESSAGE_SUBSTITUTE_TARGET_GONE, // the name of the sound that was to be replaced
+    MESSAGE_NAMESAKES_LEFT_OUT,     // a NamesakeLine for each file left out
 };
 
 // The box of a notice; text fills the %s of the texts that have one, first and second
 // their numbers.
 Prompt::SMessage MakePanelMessage(EPanelMessage message, const wxString& text = {}, std::int64_t first = 0,
                                   std::int64_t second = 0);
+
+// Why a library file chosen for the instrument is left out: another chosen file of its name
+// goes there, or is there, and the instrument keeps one noun of a name. Both files are named
+// by their library folders, where they differ.
+wxString NamesakeLine(const wxString& leftOutUrl, const wxString& keptUrl, const wxString& noun);
 
 } // namespace Orsk::SoundLibrary::View

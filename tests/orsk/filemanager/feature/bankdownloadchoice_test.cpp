@@ -122,3 +122,29 @@ TEST_F(BankChoice, FreeSpaceBeyondFourGigabytesIsCountedInFull)
     choice.SelectRow(1);
     EXPECT_EQ(choice.GetWarning(), "0.1 MB additional free space required.");
 }
+
+// A saved bank goes back into an instrument that reports no checksums: its program of the
+// saved file's name, kind and size may hold other bytes (edited on the instrument since), so
+// it is downloaded again rather than called already downloaded; only one whose bytes this
+// program sent is known to be the saved file. Before, the dialog said "All programs are
+// already downloaded." and the saved programs could not be put back.
+TEST_F(BankChoice, AFileOfTheSavedNameAndSizeIsDownloadedUnlessItsBytesAreKnown)
+{
+    ASSERT_EQ(Orsk::Product::SelectProduct(Orsk::Product::SCaps{46, 100, 30, 10, 0}), 0);
+    m_command.AddPartition("Program", {SPartitionInfo::FLAG_LOCATION_COUNTED}, {"A", "B"});
+    const CLocalFileCollection saved = Source("saved/A/Jazz.ub4p", 0);
+    const Orsk::FileStream::CMetaData& meta = *saved.At(0)->GetMetaData();
+    const CFile held(SFileLocation(0, 0, 0), "Jazz", -1, meta.GetSize(), meta.GetType(),
+                     wxDateTime((time_t)1700000000), meta.GetVersion(), 0, 1, 0);
+    ASSERT_EQ(m_command.GetPartition(0)->AddFile(held), 0);
+    for (const bool sent : {false, true}) {
+        SCOPED_TRACE(sent ? "sent by this program" : "not known");
+        if (sent)
+            m_command.GetPartition(0)->GetSync().GetKnownContent().Record(held, {meta.GetCRC(), "", std::nullopt});
+        CBankDownloadChoice choice(m_command, m_prompt, 0, 0, "program", false);
+        choice.SetSourceFiles(saved);
+        EXPECT_EQ(choice.GetFilesToDownload().Size(), sent ? 0u : 1u);
+        EXPECT_EQ(choice.IsDownloadEnabled(), !sent);
+        EXPECT_EQ(choice.GetWarning(), sent ? "All programs are already downloaded." : "") << choice.GetWarning();
+    }
+}

@@ -927,6 +927,44 @@ TEST_F(BundleDownloadTest, AProgramOfTheBundlesNameTheInstrumentCannotVouchForIs
     }
 }
 
+// An instrument that reports no checksums takes a bundle, and the same bundle is dropped
+// again: what the first run sent is known to be the bundle's, so the second run asks about
+// none of it and says the instrument is up to date. Only B's own "Concert Grand", which this
+// program never sent, stays in doubt each time. Before, the second run asked about every
+// file again and said "Bundle downloaded successfully.".
+TEST_F(BundleDownloadTest, ASecondRunWithoutChecksumsKnowsWhatTheFirstSent)
+{
+    const wxString bundle = UploadFromA();
+    SwitchToB([](Sim::SInstrumentProfile& profile) {
+        WithoutTheBundle(profile);
+        for (Sim::SPartitionProfile& partition : profile.partitions)
+            partition.flags[Sim::SPartitionProfile::FLAG_CRC_VALID] = false;
+    });
+    const auto askedAbout = [&](size_t from) {
+        std::vector<std::string> texts;
+        for (size_t i = from; i < m_prompt.GetMessages().size(); ++i)
+            texts.push_back(m_prompt.GetMessages()[i].text.utf8_string());
+        return texts;
+    };
+    m_prompt.ExpectMessage("Program Bundle Download", Orsk::Prompt::ANSWER_NO);
+    Answer(0, false);
+    ASSERT_EQ(Drop(bundle, 0), "Bundle downloaded successfully.");
+    EXPECT_THAT(m_window.m_errors, IsEmpty());
+    const SInstrumentSnapshot after = Snapshot(*m_device);
+
+    const size_t shown = m_prompt.GetMessages().size();
+    m_prompt.ExpectMessage("Program Bundle Download", Orsk::Prompt::ANSWER_NO)
+        .ExpectMessage("Program Bundle Download", Orsk::Prompt::ANSWER_OK);
+    Answer(0, false);
+    EXPECT_EQ(Drop(bundle, 0), "Instrument is up to date.");
+    EXPECT_THAT(m_window.m_errors, IsEmpty());
+    const std::vector<std::string> second = askedAbout(shown);
+    ASSERT_EQ(second.size(), 2u) << testing::PrintToString(second);
+    EXPECT_THAT(second[0], HasSubstr("\"Concert Grand\""));
+    EXPECT_EQ(second[1], "All files are already downloaded to instrument.");
+    EXPECT_SAME_INSTRUMENT(after, Snapshot(*m_device));
+}
+
 // B holds a program of the name of one of the bundle's, of other content and playing another
 // sample, and the user keeps it: it plays what it played, and the sample only the bundle's
 // program played is not sent. Before, the kept program was pointed at the bundle's sample

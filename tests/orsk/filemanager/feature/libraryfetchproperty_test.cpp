@@ -27,7 +27,9 @@
 #include "orsk/protocol/filetransfer/file.h"
 #include "orsk/protocol/filetransfer/spartitioninfo.h"
 #include "orsk/soundlibrary/downloadstatus.h"
+#include "orsk/soundlibrary/filenamefromurl.h"
 #include "orsk/soundlibrary/soundlibrary.h"
+#include "orsk/soundlibrary/soundmatcher.h"
 #include "tests/orsk/filemanager/feature/replacesession.h"
 #include "tests/orsk/filemanager/feature/requeststeps.h"
 #include "tests/orsk/soundlibrary/libraryfixture.h"
@@ -135,6 +137,8 @@ protected:
 
     wxString Url(const SLibrarySound& sound) const { return wxString::FromUTF8(m_served->Server().Url(sound.address)); }
 
+    static wxString FileNameOf(const wxString& url) { return Orsk::SoundLibrary::FileNameFromUrl(url); }
+
     std::string PlaceOf(const SFileLocation& location)
     {
         return Commands().GetPartition(location.partition)->GetName().ToStdString() + "/" +
@@ -179,6 +183,18 @@ protected:
     void Fetch(const std::vector<SChoice>& choices, const std::shared_ptr<std::atomic<bool>>& cancel = nullptr)
     {
         m_lastSkipped.clear();
+        // Before anything is sent, the chosen sounds that cannot go beside another chosen one
+        // of their name are left out.
+        std::vector<wxString> urls;
+        for (const SChoice& choice : choices)
+            if (!choice.replaces)
+                urls.push_back(Url(m_list.sounds[choice.sound]));
+        std::set<wxString> leftOut;
+        for (const auto& namesake : m_library->GetMatcher().FindNamesakes(urls)) {
+            leftOut.insert(namesake.url);
+            EXPECT_NE(namesake.kept, namesake.url);
+            EXPECT_EQ(FileNameOf(namesake.kept), FileNameOf(namesake.url));
+        }
         bool cancelled = false;
         m_window.m_onProgress = [&] {
             if (cancel && *cancel) {
@@ -189,6 +205,10 @@ protected:
         for (const SChoice& choice : choices) {
             const SLibrarySound& sound = m_list.sounds[choice.sound];
             const wxString url = Url(sound);
+            if (leftOut.count(url)) {
+                m_leftOut.insert(choice.sound);
+                continue;
+            }
             if (!choice.replaces && m_library->GetMatcher().IsOnInstrument(url)) {
                 m_lastSkipped.insert(choice.sound);
                 continue;
@@ -281,6 +301,13 @@ protected:
         for (const SChoice& choice : choices) {
             const SLibrarySound& sound = m_list.sounds[choice.sound];
             const std::vector<std::string> holding = PlacesHolding(choice.partition, sound.file.payload);
+            // The library panel marks a sound as on the instrument exactly where its bytes are.
+            EXPECT_EQ(m_library->GetMatcher().IsOnInstrument(Url(sound)), !holding.empty())
+                << sound.address << " is marked wrongly" << Story();
+            if (m_leftOut.count(choice.sound)) {
+                EXPECT_TRUE(holding.empty()) << sound.address << " was left out, and arrived" << Story();
+                continue;
+            }
             if (lost == choice.sound) {
                 EXPECT_TRUE(holding.empty()) << sound.address << " arrived from a server that lost it";
                 const std::optional<SDownloadStatus> entry = Entry(Url(sound));
@@ -346,6 +373,9 @@ protected:
     std::set<size_t> m_lastSkipped;
     // The chosen sounds the instrument had no room for.
     std::set<size_t> m_refused;
+    // The chosen sounds left out for another chosen one of their name, which the instrument
+    // keeps one sound of.
+    std::set<size_t> m_leftOut;
     // How each sound's transfer of the latest run ended: its status text and the boxes it
     // showed.
     struct SOutcome {
@@ -398,11 +428,22 @@ TEST_P(LibraryFetchProperty, ChosenSoundsArriveWithTheirBytesAndProgramsPlayWhat
         return m_list.sounds[sound].served.substr(m_list.sounds[sound].served.rfind('/') + 1);
     };
     std::vector<SChoice> choices;
-    const size_t wanted = 1 + random() % 3;
+    // A clean run takes a namesake of its first sound, where the library has one.
+    const bool namesake = fault == FETCH_CLEAN;
+    const size_t wanted = std::max<size_t>(1 + random() % 3, namesake ? 2 : 1);
+    std::vector<size_t> withNamesakes;
+    for (size_t sound = 0; sound < m_list.sounds.size(); ++sound)
+        for (size_t other = 0; other < m_list.sounds.size(); ++other)
+            if (other != sound && fileName(other) == fileName(sound) && m_list.sounds[other].kind == m_list.sounds[sound].kind) {
+                withNamesakes.push_back(sound);
+                break;
+            }
     std::set<size_t> taken;
     for (int tries = 0; tries < 12 && choices.size() < wanted; ++tries) {
         size_t sound = random() % m_list.sounds.size();
-        if (!choices.empty() && random() % 2 == 0)
+        if (namesake && choices.empty() && !withNamesakes.empty())
+            sound = withNamesakes[sound % withNamesakes.size()];
+        if (!choices.empty() && (random() % 2 == 0 || (namesake && choices.size() == 1)))
             for (size_t other = 0; other < m_list.sounds.size(); ++other)
                 if (fileName(other) == fileName(choices.back().sound) && !taken.count(other))
                     sound = other;
@@ -463,9 +504,10 @@ TEST_P(LibraryFetchProperty, ChosenSoundsArriveWithTheirBytesAndProgramsPlayWhat
     ExpectFetched(before, choices, lost);
     const SInstrumentSnapshot fetched = Snapshot(*m_device);
 
-    // A second run finds every sound there and sends nothing.
+    // A second run finds every sound there and sends nothing, whichever namesake comes first
+    // in it: the one the instrument holds stays.
     const size_t writes = FileWrites(*m_device);
-    std::vector<SChoice> again = choices;
+    std::vector<SChoice> again(choices.rbegin(), choices.rend());
     for (SChoice& choice : again)
         choice.replaces.reset();
     m_outcomes.clear();
@@ -473,6 +515,8 @@ TEST_P(LibraryFetchProperty, ChosenSoundsArriveWithTheirBytesAndProgramsPlayWhat
     EXPECT_SAME_INSTRUMENT(fetched, Snapshot(*m_device));
     EXPECT_EQ(FileWrites(*m_device), writes) << "the second run sent files";
     FetchTally().Checked(key, feature, CSweepTally::EndFindings(m_window.m_told));
+    if (!m_leftOut.empty())
+        FetchTally().Checked(key, feature + ", a namesake left out");
 
     if (fault != FETCH_REFUSED && fault != FETCH_CANCELLED)
         return;
@@ -481,7 +525,7 @@ TEST_P(LibraryFetchProperty, ChosenSoundsArriveWithTheirBytesAndProgramsPlayWhat
     const std::vector<SRequestStep> steps = StepsOf(requests);
     std::vector<SChoice> arrived;
     for (const SChoice& choice : choices)
-        if (!m_skipped.count(choice.sound) && !m_refused.count(choice.sound))
+        if (!m_skipped.count(choice.sound) && !m_refused.count(choice.sound) && !m_leftOut.count(choice.sound))
             arrived.push_back(choice);
     if (steps.empty() || arrived.empty()) {
         // Counted apart, so the line shows how often the stop had nothing to meet.

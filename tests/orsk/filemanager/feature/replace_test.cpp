@@ -548,8 +548,9 @@ TEST_F(ReplaceBySameName, ASubstituteByTheNameOfAnotherSoundTakesThatSoundsProgr
     // Each noun of the partitions that use samples in its plural ("programs/synth presets").
     const wxString programs = Orsk::Product::GetProduct()->GetPartition("Samp Lib").GetNouns().ShownPluralAlt();
     EXPECT_THAT(m_prompt.GetMessages()[0].text.ToStdString(),
-                testing::HasSubstr(" It is used by 2 " + programs.ToStdString() +
-                                   ", which will then play the one you are downloading.\n\n"));
+                testing::HasSubstr("Yes: the file \"Choir.usmp4\" is downloaded and replaces the instrument's "
+                                   "\"Choir\" and \"Strings\"; 3 " + programs.ToStdString() +
+                                   " (\"Jazz\", \"Duet\", \"Hymn\") then play it.\n"));
 
     std::vector<std::string> held;
     m_device->Access([&](Sim::CVirtualInstrument& instrument) {

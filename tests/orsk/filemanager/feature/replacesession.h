@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "orsk/product/productbase.h"
 #include "orsk/product/spartition.h"
 #include "orsk/protocolmanager/featurehandler/featurehandler.h"
+#include "sim/filedata.h"
 #include "sim/instrumentcontent.h"
 #include "sim/virtualinstrument.h"
 #include "tests/orsk/filemanager/feature/backupsession.h"
@@ -186,7 +188,9 @@ protected:
     // A piano file of the model's kind on the computer, of a piano kind the model keeps in
     // the first bank (the piano partition is bank-locked), or with anotherBank in another of
     // the instrument's banks; of at least size bytes.
-    Orsk::FileManager::CLocalFilePtr LocalPiano(const wxString& name, bool anotherBank = false, size_t size = 0)
+    // A variant other than 0 holds other bytes of the same size, kind and version.
+    Orsk::FileManager::CLocalFilePtr LocalPiano(const wxString& name, bool anotherBank = false, size_t size = 0,
+                                                int variant = 0)
     {
         const int banks = static_cast<int>(Commands().GetPartition(piano)->GetInfo().RealBankCount());
         const Orsk::Product::CFileSpec& spec =
@@ -194,9 +198,18 @@ protected:
         SContainerFile file;
         file.type = spec.GetType().ToString().ToStdString();
         file.version = std::max(spec.GetMinVersion(), 0);
-        const wxString path = m_scratch.Path("in/" + name + ".upno");
+        const wxString path = m_scratch.Path((variant ? "in" + std::to_string(variant) : std::string("in")) + "/" +
+                                             name + ".upno");
         for (int kind = 0; kind < 64; ++kind) {
             file.payload = PianoPayload(kind, size);
+            // Two bytes of the data change places: the sum the sound carries stays right.
+            if (variant)
+                std::swap(file.payload[130], file.payload[130 + static_cast<size_t>(variant)]);
+            // The version the instrument reads from the data, where the file is to declare it.
+            if (m_declareDataVersion)
+                if (const auto facts = Sim::ReadFileFacts(0x75706E6F, Sim::Bytes(file.payload.begin(), file.payload.end()));
+                    facts.version)
+                    file.version = static_cast<int>(*facts.version);
             WriteContainer(path, file);
             const Orsk::FileManager::CLocalFilePtr local = Orsk::FileManager::CLocalFile::Create(path);
             const int bank = local->GetMetaData()->GetBank();
@@ -209,6 +222,8 @@ protected:
 
     CScriptedReplaceDialogs m_dialogs;
     std::unique_ptr<CMaker> m_replaceMaker;
+    // LocalPiano declares the version its data holds, as the instrument lists it.
+    bool m_declareDataVersion = false;
     int piano = -1;
     int program = -1;
 };

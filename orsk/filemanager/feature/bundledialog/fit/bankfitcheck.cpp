@@ -80,6 +80,7 @@ CBankFitCheck::SSetup CBankFitCheck::SetupOf(const IBundleWizard::SRequest& requ
     setup.target = request.target;
     setup.contentVersion = request.contentVersion;
     setup.bundleTitle = request.bundleName;
+    setup.bundleFile = request.bundleFile;
     setup.itemTitle = request.itemNoun;
     setup.itemNoun = request.itemNoun;
     return setup;

@@ -47,6 +47,7 @@ public:
         SFileLocation target;  // the destination partition and the preferred bank (-1 none)
         int contentVersion = -1;
         wxString bundleTitle;  // "Program Bundle"
+        wxString bundleFile;   // the archive's full path
         wxString itemTitle;    // "Program"
         wxString itemNoun;     // "program", as the model has it
     };

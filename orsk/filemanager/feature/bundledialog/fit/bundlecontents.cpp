@@ -56,9 +56,10 @@ wxString Capitalised(const wxString& type)
     return type.Left(1).Upper() + type.Mid(1).Lower();
 }
 
-bool WriteContentRows(const ContentMap& contents, const wxString& itemNoun, wxOutputStream& output)
+bool WriteContentRows(const ContentMap& contents, const wxString& itemNoun, const wxString& title,
+                      wxOutputStream& output)
 {
-    CContentsHTML html(output, "Bundle Content List");
+    CContentsHTML html(output, title);
     html.Begin();
     html.BeginRow();
     html.Cell("File Type");
@@ -100,6 +101,7 @@ ContentMap BuildBundleContents(const CBankFitCheck::SSetup& setup)
         std::int64_t size = -1;
         bool downloaded = false;
         bool differs = false;
+        bool unknown = false;
         if (file->Exists()) {
             type = CBankFitCheck::GetBundleFolder(node->GetName());
             const CPartition& partition = CBankFitCheck::FindPartitionByName(*setup.command, type);
@@ -110,8 +112,10 @@ ContentMap BuildBundleContents(const CBankFitCheck::SSetup& setup)
             }
             Util::SCmpFileRes compared;
             if (Util::CmpFile(partition, file, &compared) == 0) {
+                // A file of that name is this one only where its content is known to be.
                 downloaded = (compared.flags & Util::SCmpFileRes::ON_INSTRUMENT) != 0;
                 differs = (compared.flags & Util::SCmpFileRes::kChanged) != 0;
+                unknown = !differs && (compared.flags & Util::SCmpFileRes::UNVERIFIED) != 0;
             }
         } else {
             type = SoundType(name.GetName());
@@ -123,20 +127,38 @@ ContentMap BuildBundleContents(const CBankFitCheck::SSetup& setup)
         row.text = name.GetName();
         if (differs)
             row.text += " (already downloaded, but content differs)";
+        else if (unknown)
+            row.text += " (the instrument holds one of that name, but cannot tell whether it is this one)";
         else if (downloaded)
             row.text += " (already downloaded)";
-        row.downloaded = downloaded || differs;
+        row.downloaded = downloaded && !unknown;
         row.size = SizeText(size);
         contents[type.Lower()].push_back(row);
     }
     return contents;
 }
 
-bool WriteBundleContents(const ContentMap& contents, const wxString& itemNoun, wxOutputStream& output)
+wxString ContentListTitle(const wxString& bundleFile)
+{
+    const wxString name = wxFileName(bundleFile).GetFullName();
+    return name.empty() ? wxString("Bundle Content List") : "Contents of " + name;
+}
+
+wxString ContentListFileName(const wxString& bundleFile)
+{
+    // The page's file is what the browser shows: the bundle's own name, made one safe file name.
+    wxString name = wxFileName(bundleFile).GetName();
+    for (const wxUniChar unsafe : wxFileName::GetForbiddenChars() + "/\\")
+        name.Replace(wxString(unsafe), "_");
+    return name.empty() ? wxString("Bundle-Content-List.html") : name + " - Contents.html";
+}
+
+bool WriteBundleContents(const ContentMap& contents, const wxString& itemNoun, const wxString& title,
+                         wxOutputStream& output)
 {
     // The writer raises a short write (a full disk); it is this function's failure.
     try {
-        return WriteContentRows(contents, itemNoun, output);
+        return WriteContentRows(contents, itemNoun, title, output);
     } catch (const Format::EResult) {
         return false;
     }
@@ -147,8 +169,9 @@ Util::SShownReport ShowBundleContents(const CBankFitCheck::SSetup& setup, Prompt
     // Its own name: a content list is no list of removals, and opening one must not
     // replace the other.
     return Util::ShowAutoRemoveReport(
-        "Bundle-Content-List.html", [&](wxOutputStream& output) {
-            return WriteBundleContents(BuildBundleContents(setup), setup.itemNoun.Lower(), output);
+        ContentListFileName(setup.bundleFile), [&](wxOutputStream& output) {
+            return WriteBundleContents(BuildBundleContents(setup), setup.itemNoun.Lower(),
+                                       ContentListTitle(setup.bundleFile), output);
         },
         launcher);
 }

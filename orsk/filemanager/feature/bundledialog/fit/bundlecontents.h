@@ -29,10 +29,16 @@ struct SContentRow {
 using ContentMap = std::map<wxString, std::vector<SContentRow>>;
 
 ContentMap BuildBundleContents(const CBankFitCheck::SSetup& setup);
-// The list as an HTML page, the bundle's own files first; false when the stream failed.
-bool WriteBundleContents(const ContentMap& contents, const wxString& itemNoun, wxOutputStream& output);
-// Writes "Bundle-Content-List.html" into a folder that lives until the program exits and
-// opens it.
+// "Contents of Two.ub4b": the page names the bundle, never the folder it was unpacked into.
+wxString ContentListTitle(const wxString& bundleFile);
+// "Two - Contents.html"; "Bundle-Content-List.html" without a bundle file.
+wxString ContentListFileName(const wxString& bundleFile);
+// The list as an HTML page under the title, the bundle's own files first; false when the
+// stream failed.
+bool WriteBundleContents(const ContentMap& contents, const wxString& itemNoun, const wxString& title,
+                         wxOutputStream& output);
+// Writes the list, named after the bundle, into a folder that lives until the program exits
+// and opens it.
 Util::SShownReport ShowBundleContents(const CBankFitCheck::SSetup& setup, Prompt::ILauncher& launcher);
 
 } // namespace Orsk::FileManager::Feature::BundleDialog

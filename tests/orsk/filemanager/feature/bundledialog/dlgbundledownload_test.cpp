@@ -168,15 +168,17 @@ TEST_F(BundleWizard, TwoPagesWhenSamplesNeedRoom)
     Close(dialog);
 }
 
-// The content list names every file of the bundle, the programs first.
+// The content list names every file of the bundle, the programs first; its file and its
+// title are the bundle's own name, not the folder it was unpacked into.
 TEST_F(BundleWizard, TheContentListOpens)
 {
     MakeBundle(1, 2 * 1048576, {"Samp Lib/0/Violin.usmp4"});
     Dialog* dialog = Open();
     Click(dialog, Dialog::ID_LIST_BUTTON);
     ASSERT_EQ(m_launcher.documents.size(), 1u);
-    EXPECT_TRUE(m_launcher.documents[0].EndsWith("/Bundle-Content-List.html"));
+    EXPECT_TRUE(m_launcher.documents[0].EndsWith("/Evening Set - Contents.html")) << m_launcher.documents[0];
     const std::string page = ReadFile(m_launcher.documents[0]);
+    EXPECT_NE(page.find("Contents of Evening Set.ub4b"), std::string::npos) << page;
     const std::size_t program = page.find("<td>Song0</td>");
     const std::size_t sample = page.find("<td>Strings</td>");
     ASSERT_NE(program, std::string::npos) << page;

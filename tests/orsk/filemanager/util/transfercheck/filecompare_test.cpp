@@ -16,6 +16,8 @@ using Orsk::Prompt::ANSWER_NO;
 using Orsk::Prompt::ANSWER_YES;
 using Sorvel::Test::CChecksFixture;
 using Orsk::Protocol::FileTransfer::CFile;
+using Orsk::FileManager::CKnownContent;
+using Orsk::FileManager::CPartition;
 using Orsk::Protocol::FileTransfer::SFileLocation;
 using Sorvel::Test::CScriptedPrompt;
 
@@ -236,8 +238,8 @@ TEST_F(FileCompare, ADownloadAsksAboutAFileTheInstrumentCannotVouchFor)
          false},
         {"unique names, other size: changed, as before", false, false, 7, ICommand::REPLACE_ASK, ANSWER_YES,
          "but its content differs.\n\nDo you want to replace this file?", true},
-        {"unique names, unasked policy: the caller's decision", false, false, 0, ICommand::REPLACE_CHANGED,
-         std::nullopt, "", false},
+        {"unique names, unasked policy: sent in its place, a name and a size do not make it the file", false,
+         false, 0, ICommand::REPLACE_CHANGED, std::nullopt, "", true},
         {"repeated names, Yes", true, false, 0, ICommand::REPLACE_ASK, ANSWER_YES,
          "Do you want to download this file as another sample of that name?", true},
         {"repeated names, No", true, false, 0, ICommand::REPLACE_ASK, ANSWER_NO,
@@ -347,6 +349,85 @@ TEST_F(FileCompare, AFileWhereTheDownloadWritesTheLocalFileIsAskedAboutAsAFileTo
                                             : "Do you want to download this file as another sample of that name?";
         EXPECT_TRUE(prompt.GetMessages().back().text.EndsWith(question)) << prompt.GetMessages().back().text;
     }
+}
+
+// Where the instrument reports no checksum, the bytes this program sent to a place decide
+// whether the local file is the one there; a name, kind and size alone never do. A record
+// answers only while the place holds the file as it was listed after the transfer.
+TEST_F(FileCompare, WhatThisProgramSentDecidesWhereTheInstrumentReportsNoChecksum)
+{
+    enum ESent { NOTHING, THESE_BYTES, OTHER_BYTES, THESE_BYTES_RELINKED, THESE_BYTES_BEFORE_A_CHANGE };
+    struct SCase {
+        const char* what;
+        bool repeats;  // the partition repeats names
+        ESent sent;
+        uint32_t flags;
+        bool downloaded;  // by a comparison that does not ask
+    } cases[] = {
+        {"nothing known: only the name and size agree", false, NOTHING,
+         SCmpFileRes::ON_INSTRUMENT | SCmpFileRes::UNVERIFIED, true},
+        {"the bytes sent are the local file's", false, THESE_BYTES, SCmpFileRes::ON_INSTRUMENT, false},
+        {"the bytes sent were another file's", false, OTHER_BYTES,
+         SCmpFileRes::ON_INSTRUMENT | SCmpFileRes::CONTENT_DIFFERS, true},
+        {"the local file's bytes, relinked since", false, THESE_BYTES_RELINKED,
+         SCmpFileRes::ON_INSTRUMENT | SCmpFileRes::CONTENT_DIFFERS | SCmpFileRes::RELINKED, true},
+        {"saved again on the instrument since", false, THESE_BYTES_BEFORE_A_CHANGE,
+         SCmpFileRes::ON_INSTRUMENT | SCmpFileRes::UNVERIFIED, true},
+        {"repeated names, nothing known", true, NOTHING, 0, true},
+        {"repeated names, the bytes sent are the local file's", true, THESE_BYTES, SCmpFileRes::ON_INSTRUMENT, false},
+        {"repeated names, the bytes sent were another file's", true, OTHER_BYTES, 0, true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPartition& live = *m_command.GetPartition(SAMPLES);
+        live.ClearFiles();
+        live.GetSync().GetKnownContent().Clear();
+        SetFlags(SAMPLES, {{SPartitionInfo::FLAG_CRC_VALID, false},
+                           {SPartitionInfo::FLAG_TIME_COMPARE, false},
+                           {SPartitionInfo::FLAG_DUPLICATE_NAMES, c.repeats}});
+        const CLocalFilePtr file = Dated("Strings", kInstrumentTime, "sample data");
+        const CLocalFilePtr other = Dated("Other", kInstrumentTime, "sample DATA");
+        Twin(SAMPLES, 3, file, -1);
+        CFile* held = nullptr;
+        ASSERT_EQ(live.FindFileByLocation({SAMPLES, 0, 3}, held), CPartition::PARTITION_DONE);
+        CKnownContent::SContent sent;
+        sent.crc = CrcOf(c.sent == OTHER_BYTES ? other : file);
+        if (c.sent == THESE_BYTES_RELINKED)
+            sent.relinkedTo.emplace();
+        if (c.sent != NOTHING)
+            live.GetSync().GetKnownContent().Record(*held, sent);
+        if (c.sent == THESE_BYTES_BEFORE_A_CHANGE)
+            held->SetTime(wxDateTime(kInstrumentTime + 5));
+        EXPECT_EQ(Compare(SAMPLES, file).flags, c.flags);
+
+        CScriptedPrompt prompt;
+        CLocalFileCollection download, changed;
+        SCmpRes summary;
+        CmpFiles(live, Files({file}), download, changed, ICommand::REPLACE_CHANGED, &summary, prompt);
+        EXPECT_EQ(download.Size(), c.downloaded ? 1u : 0u) << "a name and a size do not make two files the same";
+    }
+}
+
+// A record follows its file where this program moves or renames it, and goes with a delete.
+TEST_F(FileCompare, WhatThisProgramSentFollowsItsFile)
+{
+    CPartition& live = *m_command.GetPartition(SAMPLES);
+    SetFlags(SAMPLES, {{SPartitionInfo::FLAG_CRC_VALID, false}, {SPartitionInfo::FLAG_TIME_COMPARE, false}});
+    const CLocalFilePtr file = Dated("Strings", kInstrumentTime, "sample data");
+    Twin(SAMPLES, 3, file, -1);
+    CFile* held = nullptr;
+    ASSERT_EQ(live.FindFileByLocation({SAMPLES, 0, 3}, held), CPartition::PARTITION_DONE);
+    live.GetSync().GetKnownContent().Record(*held, {CrcOf(file), file->GetFullPath(), std::nullopt});
+
+    ASSERT_EQ(live.MoveFile({SAMPLES, 0, 3}, {SAMPLES, 0, 7}), CPartition::PARTITION_DONE);
+    EXPECT_EQ(Compare(SAMPLES, file).flags, SCmpFileRes::ON_INSTRUMENT) << "moved";
+    ASSERT_EQ(live.Rename({SAMPLES, 0, 7}, "Strings 2"), CPartition::PARTITION_DONE);
+    ASSERT_EQ(live.Rename({SAMPLES, 0, 7}, "Strings"), CPartition::PARTITION_DONE);
+    EXPECT_EQ(Compare(SAMPLES, file).flags, SCmpFileRes::ON_INSTRUMENT) << "renamed";
+    ASSERT_EQ(live.RemoveFileUsage({SAMPLES, 0, 7}, 1), CPartition::PARTITION_DONE);
+    Twin(SAMPLES, 7, file, -1);
+    EXPECT_EQ(Compare(SAMPLES, file).flags, SCmpFileRes::ON_INSTRUMENT | SCmpFileRes::UNVERIFIED)
+        << "another file of that description where the deleted one was";
 }
 
 TEST_F(FileCompare, FilesThatCannotBeReadAreReported)
@@ -540,7 +621,8 @@ TEST_F(FileCompare, ADeclinedFileLeavesNothingToDownload)
               ICommand::RESULT_UP_TO_DATE);
     EXPECT_TRUE(summary.asked);
     EXPECT_EQ(changed.Size(), 1u);
-    EXPECT_EQ(summary.message, "The program \"Rock\" already exists in instrument and will not be downloaded.");
+    EXPECT_EQ(summary.message, "The program \"Rock\" will not be downloaded: you chose to keep the instrument's "
+                               "program of that name.");
 }
 
 TEST_F(FileCompare, AStrategyThatRefusesEveryMatchDownloadsEverything)

@@ -197,3 +197,22 @@ TEST(PanelMessage, FillsTextsAndCaptions)
     EXPECT_EQ(refused.caption, "Transfer error");
     EXPECT_EQ(refused.icon, Orsk::Prompt::ICON_ERROR);
 }
+
+TEST(PanelMessage, ANamesakeLeftOutIsNamedWithBothFoldersAndTheWayOn)
+{
+    const auto line = NamesakeLine("https://host/%C3%85lesund%20Extra/50%25%20Soft/Warm%20Grand.usmp",
+                                   "https://host/Studio%20%233/Grand/Warm%20Grand.usmp", "sample");
+    const wxString expected = wxString::FromUTF8(
+        "\"Warm Grand.usmp\" from /Ålesund Extra/50% Soft/ is not transferred: the instrument keeps one sample of a "
+        "name, and \"Warm Grand.usmp\" from /Studio #3/Grand/, which you chose as well, takes the name \"Warm Grand\" "
+        "there. Transfer it on its own to replace that sample.");
+    EXPECT_EQ(line, expected);
+    // The box shows the lines as they are: a "%" in a folder's name is no format.
+    EXPECT_EQ(MakePanelMessage(MESSAGE_NAMESAKES_LEFT_OUT, line).text, expected);
+    EXPECT_EQ(MakePanelMessage(MESSAGE_NAMESAKES_LEFT_OUT, line).caption, "Transfer");
+    // A piano's file name reads with blanks, and a file without a folder by its name alone.
+    EXPECT_EQ(NamesakeLine("file://Soft_Felt.upno", "https://host/a/Soft_Felt.upno", "piano"),
+              "\"Soft Felt.upno\" is not transferred: the instrument keeps one piano of a name, and \"Soft Felt.upno\" "
+              "from /a/, which you chose as well, takes the name \"Soft Felt\" there. Transfer it on its own to "
+              "replace that piano.");
+}
