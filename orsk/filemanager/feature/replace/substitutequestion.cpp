@@ -116,7 +116,10 @@ Prompt::SMessage CSubstituteQuestion::Replace(const SCmpFileRes& compared) const
     text += "Yes: " + Chosen() + " is downloaded and replaces the instrument's " + Quoted(m_name);
     if (!itself)
         text += " and " + Quoted(old);
-    text += all.empty() ? wxString(".") : "; " + Programs(Names(all)) + " then play it.";
+    if (!all.empty())
+        text += "; " + Programs(Names(all)) + (all.size() == 1 ? " then plays it." : " then play it.");
+    else
+        text += ".";
     text += "\nNo: nothing is downloaded";
     if (itself)
         text += " and nothing is changed.";
@@ -124,7 +127,8 @@ Prompt::SMessage CSubstituteQuestion::Replace(const SCmpFileRes& compared) const
         text += "; no " + Util::ModelPartition(m_manager, m_replaced.partition).GetNouns().ShownSingularAlt() +
                 " plays " + Quoted(old) + ", so nothing is changed.";
     else
-        text += " or deleted; " + Programs(Names(oldUsers)) + " of " + Quoted(old) + " are relinked to the instrument's " +
+        text += " or deleted; " + Programs(Names(oldUsers)) + " of " + Quoted(old) +
+                (oldUsers.size() == 1 ? " is" : " are") + " relinked to the instrument's " +
                 Quoted(m_name) + ", not to " + Chosen() + ".";
     text += "\n\nDo you wish to replace this " + m_noun + "?";
     Prompt::SMessage question;

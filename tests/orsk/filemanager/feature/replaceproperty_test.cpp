@@ -1,7 +1,9 @@
 // Relink and substitute over generated instruments of every model: a sound chosen at random
 // is relinked to another of its partition, or substituted by a file of the computer, new or
 // named as another sound of the instrument, with Yes or No to the question that asks about
-// that one. Afterwards every program that played the sound plays the replacement (or the
+// that one. Where the instrument reports no checksums, the file named as another sound has
+// that sound's kind, version and size but other bytes: it is never taken for that sound, the
+// question names both and what No relinks. Afterwards every program that played the sound plays the replacement (or the
 // instrument's sound of that name the user kept), every other program plays what it played,
 // and no file is gone that the user did not choose to replace.
 #include <algorithm>
@@ -35,6 +37,7 @@ enum EKind { RELINK, SUBSTITUTE_NEW, SUBSTITUTE_NAMED_YES, SUBSTITUTE_NAMED_NO }
 struct SReplaceCase {
     const char* name;
     EKind kind;
+    bool noChecksums = false;  // the instrument reports none
 };
 
 // Each case runs on seeds of its own, so that every model meets as many instruments.
@@ -43,6 +46,8 @@ constexpr SReplaceCase kCases[] = {
     {"SubstituteNew", SUBSTITUTE_NEW},
     {"SubstituteNamedYes", SUBSTITUTE_NAMED_YES},
     {"SubstituteNamedNo", SUBSTITUTE_NAMED_NO},
+    {"SubstituteNamedNoChecksumsYes", SUBSTITUTE_NAMED_YES, true},
+    {"SubstituteNamedNoChecksumsNo", SUBSTITUTE_NAMED_NO, true},
 };
 
 // Seeds per case and model: case i runs on seeds i + 1, i + 1 + std::size(kCases), ...
@@ -79,7 +84,9 @@ protected:
 
     // A file of the kind and version of the sound at the place, on the computer, of content
     // no file of the instrument has.
-    Orsk::FileManager::CLocalFilePtr LocalSound(const SFileLocation& like, const std::string& name, uint32_t seed)
+    // sameSize: of the size the instrument lists for that sound.
+    Orsk::FileManager::CLocalFilePtr LocalSound(const SFileLocation& like, const std::string& name, uint32_t seed,
+                                                bool sameSize = false)
     {
         Orsk::Protocol::FileTransfer::CFile* sound = nullptr;
         Commands().GetPartition(like.partition)->FindFileByLocation(like, sound);
@@ -88,7 +95,11 @@ protected:
         SContainerFile file;
         file.type = sound->GetType().ToString().ToStdString();
         file.version = std::max(sound->GetVersion(), 0);
-        file.payload = KindPayload(file.type, file.version, 256 + seed % 97);
+        file.payload = KindPayload(file.type, file.version,
+                                   sameSize ? static_cast<size_t>(std::max(sound->GetSize(), 0)) : 256 + seed % 97);
+        // Other bytes than the instrument's, whatever the size: the seed goes into the last one.
+        if (sameSize && !file.payload.empty())
+            file.payload.back() = static_cast<char>(file.payload.back() ^ (1 + seed % 127));
         const wxString extension =
             model.GetKinds().GetPrimarySpecs().GetExtension(sound->GetType(), static_cast<uint32_t>(file.version));
         // Named as the program names the file of an instrument name on the computer.
@@ -116,7 +127,11 @@ TEST_P(ReplaceProperty, EveryProgramPlaysWhatItPlayedOrTheReplacement)
                 Discard();
             }
             Make();
-            m_device = Connect(GeneratedProfile(key, drawn));
+            Sim::SInstrumentProfile profile = GeneratedProfile(key, drawn);
+            if (c.noChecksums)
+                for (Sim::SPartitionProfile& partition : profile.partitions)
+                    partition.flags[Sim::SPartitionProfile::FLAG_CRC_VALID] = false;
+            m_device = Connect(profile);
             m_window.Take();
             EXPECT_TRUE(AwaitIdle());
             // The sound: one a program plays where there is one, in a partition of sounds.
@@ -171,7 +186,7 @@ TEST_P(ReplaceProperty, EveryProgramPlaysWhatItPlayedOrTheReplacement)
     } else {
         if (c.kind != SUBSTITUTE_NEW)
             name = another.name;
-        Feature().ReplaceWithFile(old, LocalSound(old, name, *seed));
+        Feature().ReplaceWithFile(old, c.noChecksums ? LocalSound(other, name, *seed, true) : LocalSound(old, name, *seed));
     }
     ASSERT_TRUE(AwaitIdle()) << Status();
     const std::string operation = c.kind == RELINK ? "Relink" : "Substitute";
@@ -188,6 +203,17 @@ TEST_P(ReplaceProperty, EveryProgramPlaysWhatItPlayedOrTheReplacement)
     }
     for (const auto& [text, title] : m_window.m_errors)
         ADD_FAILURE() << title.utf8_string() << ": " << text.utf8_string();
+    // A sound of the file's name is never taken for the file unasked, and the question names
+    // both sounds.
+    if (c.kind == SUBSTITUTE_NAMED_YES || c.kind == SUBSTITUTE_NAMED_NO) {
+        ASSERT_FALSE(m_prompt.GetMessages().empty());
+        const std::string question = m_prompt.GetMessages().front().text.utf8_string();
+        EXPECT_EQ(question.find("will not be downloaded"), std::string::npos) << question;
+        const std::string shown = wxString::From8BitData(replaced.name.c_str()).utf8_string();
+        EXPECT_NE(question.find("\"" + shown + "\""), std::string::npos) << question;
+        if (question.find("reports no checksum") != std::string::npos)
+            CSweepTally::Of("replace").Checked(key, std::string(c.name) + " of unknown content");
+    }
     EXPECT_TRUE(status == operation + " completed successfully." || status == operation + ": Nothing to be done.")
         << status;
 
