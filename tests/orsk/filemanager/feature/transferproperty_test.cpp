@@ -120,22 +120,16 @@ TEST_P(TransferProperty, EveryProgramPlaysOnTheSecondInstrumentWhatItPlayedOnThe
         EXPECT_TRUE(instrument.Violations().empty()) << testing::PrintToString(instrument.Violations());
     });
 
-    // The same downloads again find everything there: what the instrument tells apart by
-    // name or checksum unasked; where it reports no checksum, by name, kind and size, asking
-    // whether that is the file, and No sends nothing. B still holds what A held, once.
+    // The same downloads again find everything there unasked: by checksum, or where the
+    // instrument reports none by the bytes this program sent in the first run. A question
+    // about a file it cannot vouch for is answered No and sends nothing. B still holds what A
+    // held, once.
     m_boxes.clear();
     AnswerQuestions(Orsk::Prompt::ANSWER_NO);
     const std::vector<SBankRun> again = DownloadEveryBank(banks);
-    const bool askedUnverified = std::any_of(m_boxes.begin(), m_boxes.end(), [](const std::string& box) {
-        return box.find("reports no checksum") != std::string::npos;
-    });
-    for (size_t index = 0; index < banks.size(); ++index) {
+    for (size_t index = 0; index < banks.size(); ++index)
         EXPECT_EQ(again[index].writes, 0u) << banks[index].partitionName << " bank " << banks[index].bank << " "
                                            << testing::PrintToString(m_boxes);
-        EXPECT_TRUE(banks[index].findsItsOwn || askedUnverified)
-            << banks[index].partitionName << " bank " << banks[index].bank
-            << ": no question about the files the instrument cannot vouch for";
-    }
     const std::multiset<std::string> afterAgain = Played(*m_device, partitions);
     EXPECT_TRUE(onA == afterAgain) << "B differs from A after the second run:\n" << ListDifferences(onA, afterAgain);
     Tally().Checked(key, "to an empty instrument", CSweepTally::EndFindings(m_window.m_told));
