@@ -1,5 +1,7 @@
 // The sound-library panel, its selector and the downloads pane under a virtual X server,
 // against the library served over HTTPS on loopback and the virtual instrument.
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -10,6 +12,8 @@
 #include <wx/srchctrl.h>
 #include <wx/stattext.h>
 
+#include "orsk/soundlibrary/cachedfiles.h"
+#include "orsk/soundlibrary/soundmatcher.h"
 #include "orsk/soundlibrary/view/libraryview/downloadstatuspanel.h"
 #include "orsk/soundlibrary/view/libraryview/isoundlibrarymenu.h"
 #include "orsk/soundlibrary/view/libraryview/soundlibrarybutton.h"
@@ -482,4 +486,45 @@ TEST(SoundLibraryPanel, CancellingPendingDownloadsLetsNothingOfTheTransferThroug
     EXPECT_EQ(downloads->GetItemText(0, 1), "Aborted");
     EXPECT_EQ(downloads->GetItemText(1, 1), "Download Failed");
     SaveScreenshot(world.m_frame, "soundlibrary-cancelled");
+}
+
+// Two pianos of one file name from two folders, transferred together to a partition that keeps
+// one piano of a name: before anything is sent one box names the one left out and why, only
+// the other arrives and is marked, and a second Transfer of both sends nothing.
+TEST(SoundLibraryPanel, TwoPianosOfOneFileNameTransferredTogetherSendOneAndSayWhich)
+{
+    std::string list = ViewList();
+    list.insert(list.find("    </bank>\n    <bank name=\"Electric\""), R"(      <instrument name="Upright Again">
+        <item version="5.0"><file url="{base}/g/Upright.upno" size_kb="2"/></item>
+      </instrument>
+)");
+    CPanelWorld world(true, list);
+    ASSERT_TRUE(world.Connect());
+    CSoundLibraryPanel& panel = *world.m_panel;
+    const wxString upright = world.ServedUrl("Upright");
+    const wxString again = wxString::FromUTF8(world.m_server->Url("/g/Upright.upno"));
+    const CSoundMatcher& matcher = world.Library().GetMatcher();
+    world.m_prompt.ExpectMessage("Transfer", ANSWER_OK);
+    world.SelectRows({world.RowOf("Upright"), world.RowOf("Upright Again")});
+    Press(panel.GetCommandButtons().GetTransferButton());
+    ASSERT_FALSE(world.m_prompt.GetMessages().empty());
+    EXPECT_EQ(world.m_prompt.GetMessages().back().text,
+              "\"Upright.upno\" from /g/ is not transferred: the instrument keeps one piano of a name, and "
+              "\"Upright.upno\" from /f/, which you chose as well, takes the name \"Upright\" there. Transfer it on "
+              "its own to replace that piano.");
+    ASSERT_TRUE(PumpUntil([&] { return matcher.IsOnInstrument(upright); }, 10000));
+    world.Settle();
+    EXPECT_FALSE(matcher.IsOnInstrument(again)) << "the piano left out is marked as on the instrument";
+    EXPECT_FALSE(world.Library().GetCachedFiles().IsCached(again)) << "the piano left out was fetched";
+
+    // Again, the other one first: the piano the instrument holds stays, and nothing is sent.
+    const size_t shown = world.m_prompt.GetMessages().size();
+    world.m_prompt.ExpectMessage("Transfer", ANSWER_OK);
+    world.SelectRows({world.RowOf("Upright Again"), world.RowOf("Upright")});
+    panel.TransferToInstrument();
+    ASSERT_EQ(world.m_prompt.GetMessages().size(), shown + 1) << "one box, and no other";
+    EXPECT_TRUE(world.m_prompt.GetMessages().back().text.StartsWith("\"Upright.upno\" from /g/ is not transferred"));
+    world.Settle();
+    EXPECT_TRUE(matcher.IsOnInstrument(upright));
+    EXPECT_FALSE(matcher.IsOnInstrument(again));
 }

@@ -1,5 +1,8 @@
 #include "tests/orsk/soundlibrary/view/libraryview/panelworld.h"
 
+#include <string>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include <wx/listctrl.h>
@@ -14,7 +17,6 @@
 #include "orsk/soundlibrary/view/libraryview/soundlibrarypanel.h"
 #include "orsk/soundlibrary/view/libraryview/soundlibraryunconnectedselectorpanel.h"
 #include "sim/modelprofiles.h"
-#include "tests/orsk/soundlibrary/view/libraryviewmodel/viewlist.h"
 #include "tests/support/containerwriter.h"
 #include "tests/support/eventpump.h"
 
@@ -39,7 +41,7 @@ void CRecordingLibraryManager::ReplaceWithFile(const Orsk::Protocol::FileTransfe
     m_session.ReplaceWithFile(target, file);
 }
 
-CPanelWorld::CPanelWorld(bool serve)
+CPanelWorld::CPanelWorld(bool serve, std::string list)
 {
     CSoundLibrary::ResetProcessState();
     if (serve) {
@@ -47,7 +49,7 @@ CPanelWorld::CPanelWorld(bool serve)
         m_caFile = std::make_unique<CEnvOverride>("SSL_CERT_FILE", std::string(m_server->GetCaFile().utf8_str()));
         m_caBundle = std::make_unique<CEnvOverride>("CURL_CA_BUNDLE", std::nullopt);
         m_address = std::make_unique<CEnvOverride>(kListAddressVariable, m_server->Url("/list.xml"));
-        ServeFiles();
+        ServeFiles(std::move(list));
     } else {
         // A loopback port nothing listens on.
         m_address = std::make_unique<CEnvOverride>(kListAddressVariable, "https://127.0.0.1:1/list.xml");
@@ -91,9 +93,14 @@ CPanelWorld::~CPanelWorld()
     CSoundLibrary::ResetProcessState();
 }
 
-void CPanelWorld::ServeFiles()
+void CPanelWorld::ServeFiles(std::string list)
 {
-    std::string list = ViewList();
+    // Pianos of the folder "g", whose names those of "f" may repeat, with bytes of their own.
+    const std::string other = "{base}/g/";
+    for (size_t at = list.find(other); at != std::string::npos; at = list.find(other, at + 1)) {
+        const std::string name = list.substr(at + other.size(), list.find('"', at) - at - other.size());
+        WriteContainer(m_scratch.Path(wxString::FromUTF8("server/g/" + name)), {"upno", 1, 0, 510, PianoPayload(1, 700)});
+    }
     const std::string base = m_server->GetBaseUrl();
     for (size_t at = list.find("{base}"); at != std::string::npos; at = list.find("{base}", at))
         list.replace(at, 6, base);

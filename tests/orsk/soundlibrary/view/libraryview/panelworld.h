@@ -12,6 +12,7 @@
 #include "orsk/soundlibrary/view/libraryview/isoundlibrarypage.h"
 #include "orsk/soundlibrary/view/libraryview/soundlibrarypanelinstrumentview.h"
 #include "tests/orsk/protocolmanager/sessionwindow.h"
+#include "tests/orsk/soundlibrary/view/libraryviewmodel/viewlist.h"
 #include "tests/orsk/soundlibrary/libraryfixture.h"
 #include "tests/support/server/libraryserver.h"
 
@@ -53,8 +54,10 @@ class CPanelWorld : public CSessionFixture,
                     public Orsk::SoundLibrary::View::CSoundLibraryPanelInstrumentView,
                     public Orsk::SoundLibrary::View::ISoundLibraryPage {
 public:
-    // serve: false leaves the library without a server, as with no network at all.
-    explicit CPanelWorld(bool serve = true);
+    // serve: false leaves the library without a server, as with no network at all. list: the
+    // library's list, whose pianos in the folder "g" are served too, each with bytes of its
+    // own.
+    explicit CPanelWorld(bool serve = true, std::string list = ViewList());
     ~CPanelWorld();
 
     // Plugs in the virtual instrument of the list's product and shows its piano partition;
@@ -104,7 +107,7 @@ public:
     Orsk::SoundLibrary::View::CDownloadStatusPanel* m_downloads = nullptr;
 
 private:
-    void ServeFiles();
+    void ServeFiles(std::string list);
 
     bool m_connected = false;
     std::unique_ptr<CEnvOverride> m_address;
