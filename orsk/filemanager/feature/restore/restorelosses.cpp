@@ -15,6 +15,7 @@ namespace Orsk::FileManager::Feature {
 
 using EndCheck::CInstrumentState;
 using Protocol::FileTransfer::CFile;
+using Protocol::FileTransfer::SFileLocation;
 using Tavik::Protocol::FileTransfer::SDepSpec;
 
 namespace {

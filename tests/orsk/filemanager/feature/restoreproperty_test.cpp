@@ -40,7 +40,7 @@ using Tavik::Protocol::FileTransfer::SDepSpec;
 
 namespace {
 
-constexpr uint32_t kSeeds = 3;
+constexpr uint32_t kRestoreSeeds = 3;
 
 // What a user does on the instrument between a backup and a restore, at random in the
 // backed-up partitions: deletes, renames, moves within and across banks, swaps, changes a
@@ -490,15 +490,15 @@ TEST_P(RestoreRelinkProperty, AProgramRelinkedToTheSameBytesIsTheBackupsAndOneRe
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, RestoreProperty,
                          testing::Combine(testing::ValuesIn(RestoredKeys()),
-                                          testing::Range(1u, static_cast<uint32_t>(SweepSeeds(kSeeds)) + 1)),
+                                          testing::Range(1u, static_cast<uint32_t>(SweepSeeds(kRestoreSeeds)) + 1)),
                          GeneratedCaseName);
 INSTANTIATE_TEST_SUITE_P(EveryModel, RestoreHeldOutProperty,
                          testing::Combine(testing::ValuesIn(KeysFilingByCategory()),
-                                          testing::Range(1u, static_cast<uint32_t>(SweepSeeds(kSeeds)) + 1)),
+                                          testing::Range(1u, static_cast<uint32_t>(SweepSeeds(kRestoreSeeds)) + 1)),
                          GeneratedCaseName);
 INSTANTIATE_TEST_SUITE_P(EveryModel, RestoreRelinkProperty,
                          testing::Combine(testing::ValuesIn(KeysWhoseProgramsPlayBackedUpFiles(RestoredKeys())),
-                                          testing::Range(1u, static_cast<uint32_t>(SweepSeeds(kSeeds)) + 1)),
+                                          testing::Range(1u, static_cast<uint32_t>(SweepSeeds(kRestoreSeeds)) + 1)),
                          GeneratedCaseName);
 
 } // namespace
@@ -622,7 +622,7 @@ namespace {
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, RestorePropertyStop,
                          testing::Combine(testing::ValuesIn(RestoredKeys()),
-                                          testing::Range(1u, static_cast<uint32_t>(SweepSeeds(kSeeds)) + 1)),
+                                          testing::Range(1u, static_cast<uint32_t>(SweepSeeds(kRestoreSeeds)) + 1)),
                          GeneratedCaseName);
 // The instrument a soak found it on: its changed file is the second the restore creates.
 INSTANTIATE_TEST_SUITE_P(Found, RestorePropertyStopFound,
