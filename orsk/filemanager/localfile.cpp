@@ -181,7 +181,7 @@ FileStream::EResult CLocalFile::CloseStream()
 
 wxString CLocalFile::GetShownPath() const { return m_shownPath.empty() ? GetFullPath() : m_shownPath; }
 
-wxString CLocalFile::GetShownName() const { return Util::DownloadName(GetName()); }
+wxString CLocalFile::GetShownName() const { return Util::DownloadName(GetName(), false); }
 
 wxString CLocalFile::GetShownFullName() const
 {

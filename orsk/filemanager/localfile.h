@@ -60,9 +60,8 @@ public:
     // path, never by the temporary folder it lies in), else the full path.
     wxString GetShownPath() const;
     void SetShownPath(const wxString& path) { m_shownPath = path; }
-    // The name the user knows the file by, the one it gets on the instrument: its name
-    // without extension and copy suffix, with the escapes read back ("Take#2" for
-    // "Take%232#1").
+    // The name the user knows the file by: its name without extension with the escapes of
+    // its local file name read back ("Brass Stabs #1" for "Brass Stabs %231").
     wxString GetShownName() const;
     // The path set by SetShownPath, else the shown name with the extension.
     wxString GetShownFullName() const;

@@ -55,7 +55,7 @@ void CBankPlaces::Expect(const FileManager::ICommandEx& command, int partition, 
     m_bank = bank;
     const bool unique = live->HasUniqueNames();
     const auto note = [&](const FileManager::CLocalFilePtr& file, bool isSent) {
-        const wxString stored = FileManager::Util::DownloadName(file->GetName());
+        const wxString stored = FileManager::Util::DownloadName(file->GetName(), !unique);
         const auto known = std::find_if(m_names.begin(), m_names.end(),
                                         [&](const SNamed& named) { return named.name == stored; });
         if (known != m_names.end()) {

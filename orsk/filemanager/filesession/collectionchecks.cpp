@@ -9,25 +9,11 @@
 #include "orsk/filemanager/util/filenames/namechecks.h"
 #include "orsk/prompt/cancellingprompt.h"
 #include "orsk/filemanager/util/transfercheck/downloadchecks.h"
-#include "orsk/filemanager/util/transfercheck/filecompare.h"
 #include "orsk/filemanager/util/transfercheck/localfilenames.h"
 #include "orsk/filemanager/util/transfercheck/modelpartition.h"
 #include "orsk/product/spartition.h"
 
 namespace Orsk::FileManager {
-
-namespace {
-
-// Whether the instrument holds a file of the local file's name with its content, as the
-// comparison before a send finds it.
-bool IsOnInstrument(const CPartition& live, const CLocalFilePtr& file)
-{
-    Util::SCmpFileRes compared;
-    return Util::CmpFile(live, file, &compared) == 0 && (compared.flags & Util::SCmpFileRes::ON_INSTRUMENT) &&
-           !(compared.flags & (Util::SCmpFileRes::kChanged | Util::SCmpFileRes::UNVERIFIED));
-}
-
-} // namespace
 
 Prompt::IPrompt& CCollectionChecks::GetPrompt()
 {
@@ -61,11 +47,8 @@ ICommand::EResult CCollectionChecks::Check(const CLocalFileCollection& files, co
         // written as "Twin #9", so it and "Twin #9" cannot both be sent.
         std::map<wxString, CLocalFilePtr> names;
         for (const CLocalFilePtr& file : files) {
-            const auto [taken, added] = names.emplace(Util::DownloadName(file->GetName()), file);
-            // Two files the instrument already holds as they are (fetched into one folder
-            // from two same-named files its own panel made) are left out, not sent: no
-            // name is taken twice.
-            if (added || (IsOnInstrument(*live, taken->second) && IsOnInstrument(*live, file)))
+            const auto [taken, added] = names.emplace(Util::DownloadName(file->GetName(), false), file);
+            if (added)
                 continue;
             if (taken->second->GetName() == file->GetName())
                 text = wxS("The files your are trying to download contains a duplicate name: \"") + taken->first +

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "orsk/filemanager/endcheck/expectedend.h"
+#include "orsk/filemanager/filesession/livepartitions.h"
 #include "orsk/filemanager/filesession/steprecord.h"
 #include "orsk/filemanager/queue/entries.h"
 #include "orsk/filemanager/queue/entryqueue.h"
@@ -12,7 +13,7 @@ namespace Orsk::FileManager {
 
 using Protocol::FileTransfer::SFileLocation;
 
-CPlanSubmission::Declaration CDownloadEnd::For(const Queue::CEntryQueue& plan)
+CPlanSubmission::Declaration CDownloadEnd::For(const Queue::CEntryQueue& plan, const CLivePartitions& partitions)
 {
     // The files as they are to be sent, with the lists the plan writes into them.
     auto sent = std::make_shared<std::map<SFileLocation, EndCheck::SListedFile>>();
@@ -24,7 +25,8 @@ CPlanSubmission::Declaration CDownloadEnd::For(const Queue::CEntryQueue& plan)
         case Queue::TYPE_ERASE:
         case Queue::TYPE_DELETE: break;
         case Queue::TYPE_DOWNLOAD:
-            (*sent)[entry->GetLocation()] = CStepRecord::SentFile(static_cast<const Queue::CDownload&>(*entry));
+            (*sent)[entry->GetLocation()] =
+                CStepRecord::SentFile(static_cast<const Queue::CDownload&>(*entry), partitions);
             break;
         case Queue::TYPE_SET_DEPENDENCY:
             // A program the plan sends is told its sounds' places on the way: its list, and so

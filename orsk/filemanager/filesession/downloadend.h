@@ -8,6 +8,8 @@ namespace Queue {
 class CEntryQueue;
 }
 
+class CLivePartitions;
+
 // The end a plan of downloads must reach: the files it deletes gone, and each file it sends at
 // the place planned for it, under the name the instrument gives it, of its kind and with the
 // checksum it was sent with. GUI thread only.
@@ -15,7 +17,7 @@ class CDownloadEnd {
 public:
     // The declaration of the plan's end, to be made before the plan is applied to the live
     // partitions; none for a plan of other steps, whose end is not known here.
-    static CPlanSubmission::Declaration For(const Queue::CEntryQueue& plan);
+    static CPlanSubmission::Declaration For(const Queue::CEntryQueue& plan, const CLivePartitions& partitions);
 };
 
 } // namespace Orsk::FileManager

@@ -477,7 +477,7 @@ ICommand::EResult CDownloadPlanner::PlanFile(const SDownloadTarget& target, cons
 {
     const int partition = target.location.partition;
     const CPartition* live = m_partitions.GetPartition(partition);
-    const wxString name = Util::DownloadName(file->GetName());
+    const wxString name = Util::DownloadName(file->GetName(), !live->HasUniqueNames());
     if (live->HasUniqueNames() && !draft.names.insert(name).second)
         return FileExists(file, text);
     CFile* replaced = nullptr;

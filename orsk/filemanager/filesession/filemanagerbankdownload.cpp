@@ -30,7 +30,7 @@ ICommand::EResult CFileManager::DownloadBank(const CLocalFileCollection& files, 
         m_runner.DiscardWorkingQueue();
         return result;
     }
-    m_plans.Expect(CDownloadEnd::For(queue));
+    m_plans.Expect(CDownloadEnd::For(queue, m_partitions));
     m_plans.ApplyPlannedEffects(queue);
     const SFileLocation bracket{partition, bank, -1};
     queue.PushFront(std::make_unique<Queue::CBegin>(bracket));

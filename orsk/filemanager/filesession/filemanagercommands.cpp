@@ -176,7 +176,7 @@ ICommand::EResult CFileManager::Download(const SDownloadTarget& target, const CL
     if (result != RESULT_SUCCESS)
         return result;
     return m_plans.Submit(plan,
-                          target.checkedEnd ? CDownloadEnd::For(plan) : CPlanSubmission::Declaration());
+                          target.checkedEnd ? CDownloadEnd::For(plan, m_partitions) : CPlanSubmission::Declaration());
 }
 
 ICommand::EResult CFileManager::Upload(const Locations& locations, EBankFolder bankFolder, const wxString& folder)

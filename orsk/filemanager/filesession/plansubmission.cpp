@@ -38,7 +38,8 @@ wxString SubjectOf(const Queue::CEntry& entry, const CPartition& live)
 {
     if (entry.GetType() == Queue::TYPE_DOWNLOAD)
         return wxS("\"") +
-               Util::DownloadName(static_cast<const Queue::CDownload&>(entry).GetLocalFile()->GetName()) +
+               Util::DownloadName(static_cast<const Queue::CDownload&>(entry).GetLocalFile()->GetName(),
+                                  !live.HasUniqueNames()) +
                wxS("\"");
     const wxString first = QuotedNameAt(live, entry.GetLocation());
     if (entry.GetType() != Queue::TYPE_SWAP)

@@ -1,7 +1,9 @@
 #include "orsk/filemanager/filesession/steprecord.h"
 
+#include "orsk/filemanager/filesession/livepartitions.h"
 #include "orsk/filemanager/filesession/stopreport.h"
 #include "orsk/filemanager/localfile.h"
+#include "orsk/filemanager/partition.h"
 #include "orsk/filemanager/queue/entries.h"
 #include "orsk/filemanager/util/filenames/namechecks.h"
 #include "orsk/filestream/metadata.h"
@@ -10,12 +12,13 @@ namespace Orsk::FileManager {
 
 using SStep = EndCheck::CRunRecord::SStep;
 
-EndCheck::SListedFile CStepRecord::SentFile(const Queue::CDownload& download)
+EndCheck::SListedFile CStepRecord::SentFile(const Queue::CDownload& download, const CLivePartitions& partitions)
 {
     const CLocalFilePtr& local = download.GetLocalFile();
+    const CPartition* live = partitions.Get(download.GetPartition());
     EndCheck::SListedFile file;
     file.place = download.GetLocation();
-    file.name = Util::DownloadName(local->GetName());
+    file.name = Util::DownloadName(local->GetName(), live != nullptr && !live->HasUniqueNames());
     if (const FileStream::CMetaData* meta = local->GetMetaData()) {
         file.kind = meta->GetType();
         file.crc = static_cast<int32_t>(meta->GetCRC());
@@ -23,7 +26,8 @@ EndCheck::SListedFile CStepRecord::SentFile(const Queue::CDownload& download)
     return file;
 }
 
-CStepRecord::EKind CStepRecord::Of(const Queue::CEntry& entry, std::optional<SStep>& step)
+CStepRecord::EKind CStepRecord::Of(const Queue::CEntry& entry, const CLivePartitions& partitions,
+                                   std::optional<SStep>& step)
 {
     step.reset();
     SStep made;
@@ -48,7 +52,7 @@ CStepRecord::EKind CStepRecord::Of(const Queue::CEntry& entry, std::optional<SSt
         break;
     case Queue::TYPE_DOWNLOAD:
         made.kind = SStep::STEP_ADD;
-        made.file = SentFile(static_cast<const Queue::CDownload&>(entry));
+        made.file = SentFile(static_cast<const Queue::CDownload&>(entry), partitions);
         break;
     case Queue::TYPE_SET_DEPENDENCY: {
         const auto& relink = static_cast<const Queue::CSetDependency&>(entry);

@@ -11,6 +11,8 @@ class CDownload;
 class CEntry;
 }
 
+class CLivePartitions;
+
 // What a step of a plan does to the instrument, as the run's record keeps it.
 class CStepRecord {
 public:
@@ -20,9 +22,10 @@ public:
         KIND_UNFOLLOWED  // a change the record cannot follow: the run's losses are not known
     };
     // Read before the step's result changes the live partitions.
-    static EKind Of(const Queue::CEntry& entry, std::optional<EndCheck::CRunRecord::SStep>& step);
+    static EKind Of(const Queue::CEntry& entry, const CLivePartitions& partitions,
+                    std::optional<EndCheck::CRunRecord::SStep>& step);
     // The file a download leaves, as a listing shows it.
-    static EndCheck::SListedFile SentFile(const Queue::CDownload& download);
+    static EndCheck::SListedFile SentFile(const Queue::CDownload& download, const CLivePartitions& partitions);
 };
 
 } // namespace Orsk::FileManager

@@ -386,7 +386,8 @@ Queue::SStarted CStepRunner::StartDownload(Queue::CDownload& entry)
     record.SetCRC(file->GetMetaData()->GetCRC());
     record.SetHook(nullptr);
     record.SetFileLocation(entry.GetLocation());
-    record.SetName(Util::DownloadName(file->GetName()));
+    const CPartition* live = m_partitions.Get(entry.GetPartition());
+    record.SetName(Util::DownloadName(file->GetName(), !live->HasUniqueNames()));
     m_state = STATE_DOWNLOAD;
     return {m_client->Download(record, *input), "Unable to execute Download: %s"};
 }
@@ -640,7 +641,7 @@ void CStepRunner::RecordDone()
     if (!m_record || !m_current || IsRecoveryQueue())
         return;
     std::optional<EndCheck::CRunRecord::SStep> step;
-    switch (CStepRecord::Of(*m_current, step)) {
+    switch (CStepRecord::Of(*m_current, m_partitions, step)) {
     case CStepRecord::KIND_NOTHING: break;
     case CStepRecord::KIND_FOLLOWED: m_record->Done(*step); break;
     case CStepRecord::KIND_UNFOLLOWED: m_record.reset(); break;
@@ -655,7 +656,7 @@ void CStepRunner::KeepStoppedRecord(bool cancelled)
     SStopped stopped{std::move(*record), {}, {}, cancelled};
     if (m_current) {
         std::optional<EndCheck::CRunRecord::SStep> step;
-        const CStepRecord::EKind kind = CStepRecord::Of(*m_current, step);
+        const CStepRecord::EKind kind = CStepRecord::Of(*m_current, m_partitions, step);
         if (kind == CStepRecord::KIND_UNFOLLOWED)
             return;
         if (kind == CStepRecord::KIND_FOLLOWED) {

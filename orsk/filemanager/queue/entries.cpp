@@ -114,7 +114,7 @@ bool CDownload::ApplyPlannedEffect(CPartition& live) const
     record.SetHook(nullptr);
     // The name the file will have on the instrument, which its local name spells ("Str%2FPad"
     // is "Str/Pad"): a later file of the plan must not take the spelling for a name in use.
-    record.SetName(Util::DownloadName(m_file->GetName()));
+    record.SetName(Util::DownloadName(m_file->GetName(), !live.HasUniqueNames()));
     record.SetFileLocation(GetLocation());
     record.SetTransferFlag(CFile::TRANSFER_QUEUED);
     live.AddFileUsage(record, static_cast<uint32_t>(GetBlocks()));

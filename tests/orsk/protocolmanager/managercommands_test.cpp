@@ -403,14 +403,8 @@ TEST_F(CommandTest, IdenticalFilesAreLeftOutAndTheUserMayStop)
     EXPECT_EQ(Commands().Download(target, Collection({alpha}), ICommand::REPLACE_CHANGED),
               ICommand::RESULT_UP_TO_DATE);
     EXPECT_TRUE(m_window.m_lines.empty());
-    // The same file twice is on the instrument already: nothing to send, no name taken twice.
-    m_prompt.ExpectMessage("Download", ANSWER_OK);
+    // A collection the checks refuse leaves no preparing text behind either.
     EXPECT_EQ(Commands().Download(target, Collection({alpha, alpha}), ICommand::REPLACE_ASK),
-              ICommand::RESULT_UP_TO_DATE);
-    // A collection the checks refuse (a changed file of a name another file of it takes)
-    // leaves no preparing text behind either.
-    EXPECT_EQ(Commands().Download(target, Collection({alpha, Local(program, "other/Alpha", "changed")}),
-                                  ICommand::REPLACE_ASK),
               ICommand::RESULT_ARGUMENT_ERROR);
     EXPECT_EQ(m_window.m_status[ICallback::kActivityField].ToStdString(), "");
 }

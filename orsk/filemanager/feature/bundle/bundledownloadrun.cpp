@@ -686,8 +686,8 @@ CBundleDownloadRun::EResult CBundleDownloadRun::IssueRecord(const CBundleDownloa
     wxString relative = record.file->GetFullPath();
     CBundleFileTree::MakeRelative(relative, Host().TempPath());
     const CPartition* live = std::as_const(Manager()).GetPartition(record.target.partition);
-    m_awaited[relative] = "\"" + Util::DownloadName(record.file->GetName()) + "\" (" +
-                          (live != nullptr ? live->GetName() : wxString()) + ")";
+    m_awaited[relative] = "\"" + Util::DownloadName(record.file->GetName(), live != nullptr && !live->HasUniqueNames()) +
+                          "\" (" + (live != nullptr ? live->GetName() : wxString()) + ")";
     return CBundleFeature::DOWNLOAD_STARTED;
 }
 
@@ -723,7 +723,7 @@ bool CBundleDownloadRun::NoteDownload(const CBundleDownloadPlan::SRecord& record
     if (live == nullptr || meta == nullptr)
         return false;
     EndCheck::SListedFile file;
-    file.name = Util::DownloadName(record.file->GetName());
+    file.name = Util::DownloadName(record.file->GetName(), !live->HasUniqueNames());
     file.kind = meta->GetType();
     // A listed file's list is the relink's to write, and its bytes with it.
     const CBundleFileTree::CNode* node = m_tree->FindByRelativeName(record.file->GetFullPath());

@@ -82,7 +82,7 @@ Prompt::EAnswer CBundleSoundQuestion::Ask(const CBundleFileTree& tree, const CBu
     std::vector<wxString> bundleUsers;
     for (const CBundleFileTree::CNode* node : all) {
         const auto& used = node->GetDependencies();
-        const wxString name = Util::DownloadName(wxFileName(node->GetName()).GetName());
+        const wxString name = Util::DownloadName(wxFileName(node->GetName()).GetName(), false);
         if (std::find(used.begin(), used.end(), &sound) != used.end() &&
             std::find(bundleUsers.begin(), bundleUsers.end(), name) == bundleUsers.end())
             bundleUsers.push_back(name);

@@ -54,9 +54,10 @@ const wxString kChangedWhileAskedToRelink =
 
 // The name a file of the computer gets on the instrument: what its file name spells
 // ("Str%2FPad" is "Str/Pad"), as the download names it.
-wxString InstrumentName(const CLocalFilePtr& file)
+wxString InstrumentName(const ICommandEx& manager, int partition, const CLocalFilePtr& file)
 {
-    return Util::DownloadName(file->GetName());
+    const CPartition* live = manager.GetPartition(partition);
+    return Util::DownloadName(file->GetName(), live != nullptr && !live->HasUniqueNames());
 }
 
 // A download shows in the live partition as soon as it is planned, at the place the plan
@@ -446,7 +447,7 @@ CReplace::EChoice CReplace::ChooseReplacement(IReplaceDialogs::EMode mode, const
     }
     info.oldName = old->GetName();
     if (file.Get() != nullptr && !file->GetFullPath().empty()) {
-        info.newName = InstrumentName(file);
+        info.newName = InstrumentName(std::as_const(*GetManager()), info.partition, file);
         info.localFile = file;
     } else if (const EChoice asked = AskReplacement(mode, location, info); asked != CHOICE_GO_ON || info.kept) {
         return asked;
@@ -507,7 +508,7 @@ CReplace::EChoice CReplace::AskReplacement(IReplaceDialogs::EMode mode, const SF
     }
     if (selection.localFile.Get() == nullptr)
         return CHOICE_STOPPED;
-    info.newName = InstrumentName(selection.localFile);
+    info.newName = InstrumentName(std::as_const(*GetManager()), info.partition, selection.localFile);
     info.localFile = selection.localFile;
     return CHOICE_GO_ON;
 }
@@ -526,7 +527,7 @@ bool CReplace::CheckExisting(const CLocalFilePtr& file, const SFileLocation& rep
         return true;
     existing = compared.location;
     const CSubstituteQuestion question(*GetManager(), replaced, file,
-                                       InstrumentName(file));
+                                       InstrumentName(std::as_const(*GetManager()), replaced.partition, file));
     // A name alone does not make the instrument's sound the file: unless its content is known
     // to be the file's, the user decides which one the programs play.
     if (compared.flags & (Util::SCmpFileRes::kChanged | Util::SCmpFileRes::UNVERIFIED)) {

@@ -788,7 +788,7 @@ CRestoreRun::EResult CRestoreRun::ReadArchivedFiles(const CPartition& live, int 
             return RESULT_REFUSED;
         }
         // Compared in the form the download gives the instrument.
-        const wxString name = Util::DownloadName(wxFileName(path).GetName());
+        const wxString name = Util::DownloadName(wxFileName(path).GetName(), !live.HasUniqueNames());
         // The instrument would refuse the name only once the deletes before its file ran.
         if (const wxString refused = NameRefusal(live, name); !refused.empty()) {
             m_host.Status("Restore failed: A file of the backup has a name the instrument does not take");

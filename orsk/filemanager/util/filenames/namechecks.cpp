@@ -123,7 +123,7 @@ EStep RenameFirstOffender(const std::vector<wxString>& paths)
 bool HasCopySuffix(const wxString& name)
 {
     const int hash = name.Find('#', true);
-    if (hash <= 0 || static_cast<size_t>(hash) + 1 == name.length() || name[static_cast<size_t>(hash) - 1] == ' ')
+    if (hash == wxNOT_FOUND || static_cast<size_t>(hash) + 1 == name.length())
         return false;
     for (size_t i = static_cast<size_t>(hash) + 1; i < name.length(); ++i)
         if (name[i] < '0' || name[i] > '9')
@@ -171,11 +171,9 @@ wxString LocalFileName(const wxString& name)
     return file;
 }
 
-namespace {
-
-// Every "%" with two hex digits read back as that character.
-wxString Unescape(const wxString& file)
+wxString DownloadName(const wxString& fileName, bool stripCopySuffix)
 {
+    const wxString file = stripCopySuffix && HasCopySuffix(fileName) ? fileName.BeforeLast('#') : fileName;
     const auto hex = [](wxUniChar ch) {
         const auto c = ch.GetValue();
         return c >= '0' && c <= '9' ? int(c - '0') : c >= 'A' && c <= 'F' ? int(c - 'A' + 10)
@@ -194,13 +192,6 @@ wxString Unescape(const wxString& file)
     return name;
 }
 
-} // namespace
-
-wxString DownloadName(const wxString& fileName)
-{
-    return Unescape(HasCopySuffix(fileName) ? fileName.BeforeLast('#') : fileName);
-}
-
 wxString ShownEntryPath(const wxString& relative)
 {
     wxString shown = relative;
@@ -211,8 +202,8 @@ wxString ShownEntryPath(const wxString& relative)
     const int dot = file.Find('.', true);
     // A leading "." is an escape's business, never an extension's.
     if (dot <= 0)
-        return folder + Unescape(file);
-    return folder + Unescape(file.Left(static_cast<size_t>(dot))) + file.Mid(static_cast<size_t>(dot));
+        return folder + DownloadName(file, false);
+    return folder + DownloadName(file.Left(static_cast<size_t>(dot)), false) + file.Mid(static_cast<size_t>(dot));
 }
 
 wxString ShownArchiveEntry(const wxString& archive, const wxString& relative)

@@ -9,8 +9,8 @@
 // a repeated name is numbered ("Grand 2") and some partitions take only a small alphabet.
 namespace Orsk::FileManager::Util {
 
-// True when the name ends in a copy suffix: "#" and a decimal number, joined to the name
-// ("Piano#2"). Any other "#" is part of the user's own name ("C#m Jazz", "Brass Stabs #1").
+// True when the name ends in a copy suffix: "#" and a decimal number. Any other "#" is part
+// of the user's own name ("C#m Jazz").
 bool HasCopySuffix(const wxString& name);
 
 // The path or name with the file name's copy suffix cut; folder and extension kept.
@@ -34,12 +34,9 @@ wxString UniqueLocalPath(const wxString& path, const std::function<bool(const wx
 // other letter stays, so the names read as the user wrote them.
 wxString LocalFileName(const wxString& name);
 
-// The instrument name for a local file's name (without extension): its copy suffix cut, then
-// every "%" with two hex digits read back as that character. LocalFileName writes a "#n" of
-// the instrument's own name as "%23n", so a "#n" at the end of a file name is always a copy
-// suffix: the second of two same-named files fetched into one folder goes back under the
-// name it came from, on every partition, whether its names repeat or not.
-wxString DownloadName(const wxString& fileName);
+// The instrument name for a local file's name (without extension): its copy suffix cut when
+// stripCopySuffix is set, then every "%" with two hex digits read back as that character.
+wxString DownloadName(const wxString& fileName, bool stripCopySuffix);
 
 // A path below a bundle's or archive's root as the user knows the file it names: "/" between
 // the folders, and the file name's escapes read back as the instrument names the file

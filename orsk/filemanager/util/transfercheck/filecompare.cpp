@@ -115,9 +115,9 @@ bool SameContent(const CPartition& partition, const CFile& found, const CLocalFi
 
 // The name the local file has on the instrument: what its file name spells, as a download
 // names it.
-wxString InstrumentName(const CLocalFilePtr& file)
+wxString InstrumentName(const CPartition& partition, const CLocalFilePtr& file)
 {
-    return DownloadName(file->GetName());
+    return DownloadName(file->GetName(), !partition.HasUniqueNames());
 }
 
 } // namespace
@@ -142,7 +142,7 @@ void FindSameAmongRepeats(const CPartition& partition, const CLocalFilePtr& file
 {
     for (auto it = partition.FilesBegin(); it != partition.FilesEnd(); ++it) {
         const CFile& candidate = *it->second;
-        if (candidate.GetName() == InstrumentName(file) && candidate.GetCRC() == crc) {
+        if (candidate.GetName() == InstrumentName(partition, file) && candidate.GetCRC() == crc) {
             result->flags |= SCmpFileRes::ON_INSTRUMENT;
             result->location = candidate.GetFileLocation();
             return;
@@ -174,7 +174,7 @@ bool FindKnownAmongRepeats(const CPartition& partition, const CLocalFilePtr& fil
     int32_t crc = -1;
     for (auto it = partition.FilesBegin(); it != partition.FilesEnd(); ++it) {
         const CFile& candidate = *it->second;
-        if (candidate.GetName() != InstrumentName(file))
+        if (candidate.GetName() != InstrumentName(partition, file))
             continue;
         const std::optional<CKnownContent::SContent> known = partition.GetSync().GetKnownContent().Find(candidate);
         if (!known || known->relinkedTo)
@@ -251,7 +251,7 @@ int CmpFile(const CPartition& partition, const CLocalFilePtr& file, SCmpFileRes*
         return CompareAmongRepeats(partition, file, early, earlyCrc, result);
 
     CFile* found = nullptr;
-    switch (partition.FindFileByName(InstrumentName(file), found, false)) {
+    switch (partition.FindFileByName(InstrumentName(partition, file), found, false)) {
     case CPartition::PARTITION_DONE: break;
     case CPartition::PARTITION_NO_FILE: result->flags &= ~uint32_t(SCmpFileRes::ON_INSTRUMENT); return 0;
     default: result->error = "CPartition::GetFile failed"; return 2;
@@ -294,7 +294,7 @@ namespace {
 // Whether to replace the instrument's file of that name, which differs from the local one.
 wxString ChangedQuestion(const CPartition& partition, const CLocalFilePtr& file, uint32_t flags)
 {
-    const wxString named = "The " + ModelPartition(&partition).GetItemNoun() + " " + InstrumentName(file);
+    const wxString named = "The " + ModelPartition(&partition).GetItemNoun() + " " + InstrumentName(partition, file);
     if (flags & SCmpFileRes::CONTENT_DIFFERS)
         return named + " does already exist in the instrument, but its content differs.\n\n"
                        "Do you want to replace this file?";
@@ -365,11 +365,11 @@ namespace {
 // Whether the instrument's file is of the local file's name and described as the local file
 // is (alike then), with ON_INSTRUMENT and UNVERIFIED at its location. False, with the file's
 // error message, when the local file cannot be read.
-bool MatchUnverified(const CFile& candidate, const CLocalFilePtr& file, bool& alike,
+bool MatchUnverified(const CPartition& partition, const CFile& candidate, const CLocalFilePtr& file, bool& alike,
                      SCmpFileRes* result)
 {
     alike = false;
-    if (candidate.GetName() != InstrumentName(file))
+    if (candidate.GetName() != InstrumentName(partition, file))
         return true;
     SCmpFileRes described;
     if (!CompareDescription(candidate, file, false, &described)) {
@@ -393,7 +393,7 @@ bool FindUnverifiedRepeat(const CPartition& partition, const CLocalFilePtr& file
         if (taken.count(it->second->GetFileLocation()))
             continue;
         bool alike = false;
-        if (!MatchUnverified(*it->second, file, alike, result))
+        if (!MatchUnverified(partition, *it->second, file, alike, result))
             return false;
         if (alike)
             return true;
@@ -419,7 +419,7 @@ bool FindUnverifiedRepeatInPlace(const CPartition& partition, const CLocalFilePt
             if (taken.count(here))
                 continue;
             bool alike = false;
-            if (!MatchUnverified(*held, file, alike, result))
+            if (!MatchUnverified(partition, *held, file, alike, result))
                 return false;
             if (alike)
                 return true;
@@ -439,7 +439,7 @@ ICommand::EResult AskAboutUnverified(const CPartition& partition, const CLocalFi
 {
     const bool another = !partition.HasUniqueNames() && !inPlace;
     const wxString noun = ModelPartition(&partition).GetItemNoun();
-    const wxString name = InstrumentName(file);
+    const wxString name = InstrumentName(partition, file);
     Prompt::SMessage question;
     question.caption = title;
     question.buttons = Prompt::BUTTONS_YES_NO_CANCEL;

@@ -25,7 +25,7 @@ void CPendingLocalFiles::Replace(const CLocalFileCollection& files)
     for (const CLocalFilePtr& file : files) {
         const FileStream::CMetaData* meta = file->GetMetaData();
         // The name the file takes on the instrument, as the downloads give it.
-        m_names.push_back(meta == nullptr ? wxString() : Util::DownloadName(meta->GetName()));
+        m_names.push_back(meta == nullptr ? wxString() : Util::DownloadName(meta->GetName(), true));
     }
 }
 

@@ -92,7 +92,7 @@ FileLines InArchive(const wxString& archive, const wxString& folder)
         }
         header.Decode(reinterpret_cast<const uint8_t*>(bytes.data()));
         const SStoredPlace place = ReadStoredPlace(path);
-        const wxCharBuffer name = Orsk::FileManager::Util::DownloadName(relative.GetName()).To8BitData();
+        const wxCharBuffer name = Orsk::FileManager::Util::DownloadName(relative.GetName(), true).To8BitData();
         lines.insert(Line(relative.GetDirs().empty() ? std::string() : relative.GetDirs()[0].ToStdString(wxConvISO8859_1),
                           place.bank, place.location, std::string(name.data(), name.length()),
                           std::string(header.type.begin(), header.type.end()), header.version, ReadPayload(path)));

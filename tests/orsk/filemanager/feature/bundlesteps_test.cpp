@@ -214,7 +214,7 @@ void BundleSteps::StopAt(const std::string& feature, const SRequestStep& step, E
                 continue;
             for (size_t i = 0; i < file.sounds.size() && i < now->second.sounds.size(); ++i)
                 if (now->second.sounds[i] == "nothing" && file.sounds[i] != "nothing") {
-                    named.insert(file.name + " (" + PartitionOf(place) + ")");
+                    named.insert("\"" + file.name + "\" (" + PartitionOf(place) + ")");
                     break;
                 }
         }

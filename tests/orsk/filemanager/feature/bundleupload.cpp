@@ -56,7 +56,7 @@ std::multiset<std::string> CBundleUpload::FilesOf(Sim::CVirtualUSBDevice& device
         for (int32_t partition = 0; partition < content.PartitionCount(); ++partition)
             for (const auto& [key, file] : content.Files(partition))
                 if (file.IsComplete() == whole)
-                    files.insert(file.name + " (" + content.Layout(partition).name + ")");
+                    files.insert("\"" + file.name + "\" (" + content.Layout(partition).name + ")");
     });
     return files;
 }

@@ -27,7 +27,8 @@ public:
     static std::string Identity(const std::string& described);
     static std::string PartitionOf(const std::string& place);
     static int BankOf(const std::string& place);
-    // Every whole file of the instrument as "name (partition)", or every unfinished one.
+    // Every whole file of the instrument as the boxes name it, "\"name\" (partition)", or every
+    // unfinished one.
     static std::multiset<std::string> FilesOf(Sim::CVirtualUSBDevice& device, bool whole);
 
     // The connected model's partition that bundles are made of, as the window offers them:

@@ -118,7 +118,7 @@ std::set<std::string> BackedUpNames(Sim::CVirtualUSBDevice& device)
             const std::string& name = content.Layout(partition).name;
             if (model.GetPartition(wxString::From8BitData(name.c_str())).GetFlags().backedUp)
                 for (const auto& [key, file] : content.Files(partition))
-                    names.insert(name + ": " + file.name);
+                    names.insert(name + ": \"" + file.name + "\"");
         }
     });
     return names;

@@ -34,7 +34,7 @@ ICommandEx::EResult CWrongStep::Download(const SDownloadTarget& target, const CL
         live->GetInfo().HasFlag(SPartitionInfo::FLAG_DEPENDENCIES))
         return m_session.Download(target, files, replace);
     const Orsk::FileManager::CLocalFilePtr file = *files.begin();
-    m_spoiled = Orsk::FileManager::Util::DownloadName(file->GetName());
+    m_spoiled = Orsk::FileManager::Util::DownloadName(file->GetName(), !live->HasUniqueNames());
     switch (*m_armed) {
     case WRONG_DROPPED: return RESULT_SUCCESS;
     case WRONG_MISPLACED: {
@@ -63,7 +63,7 @@ ICommandEx::EResult CWrongStep::DownloadBank(const CLocalFileCollection& files, 
         spoiled.Add(Renamed(*files.At(0)));
     for (size_t i = 1; i < files.Size(); ++i)
         spoiled.Add(files.At(i));
-    m_spoiled = Orsk::FileManager::Util::DownloadName(files.At(0)->GetName());
+    m_spoiled = Orsk::FileManager::Util::DownloadName(files.At(0)->GetName(), !live->HasUniqueNames());
     return m_session.DownloadBank(spoiled, partition, bank);
 }
 

@@ -177,13 +177,13 @@ std::vector<CBankFitCheck::SBankEntry> CBankFitCheck::GetBankEntries(int& initia
     return entries;
 }
 
-std::set<wxString> CBankFitCheck::GetDependencyNames() const
+std::set<wxString> CBankFitCheck::GetDependencyNames(const CPartition& partition) const
 {
     std::set<wxString> names;
     std::vector<CBundleFileTree::CNode*> dependencies;
     if (m_setup.tree != nullptr && m_setup.tree->Collect(CBundleFileTree::COLLECT_DEPENDENCIES, dependencies) == 0)
         for (const CBundleFileTree::CNode* node : dependencies)
-            names.insert(Util::DownloadName(wxFileName(node->GetName()).GetName()));
+            names.insert(Util::DownloadName(wxFileName(node->GetName()).GetName(), !partition.HasUniqueNames()));
     return names;
 }
 
@@ -242,7 +242,7 @@ void CBankFitCheck::PrepareSuggestions() const
         // unused files there are what can make room, however the partition counts its space.
         const bool ownBanks = partition->IsBankBound() && index != m_setup.target.partition;
         if (ownBanks || BytesShort(*partition, need))
-            m_setup.restore->PrepareSuggestions(*partition, GetDependencyNames());
+            m_setup.restore->PrepareSuggestions(*partition, GetDependencyNames(*partition));
     }
 }
 

@@ -82,7 +82,7 @@ public:
     // The names the sounds the bundle brings take in the partition, which the removal
     // suggestions must not offer: as a download names them, not as their files are spelled
     // on the computer ("%25" is "%" on the instrument).
-    std::set<wxString> GetDependencyNames() const;
+    std::set<wxString> GetDependencyNames(const CPartition& partition) const;
 
     // False with the reason when a file of the bundle cannot be sized, or names a partition
     // or a sound this instrument and library do not know.
