@@ -9,6 +9,17 @@
 
 namespace Orsk::FileManager::Feature {
 
+namespace {
+
+// The end check's notes, each a sentence of its own, on the one status line.
+wxString OneLine(wxString text)
+{
+    text.Replace("\n", " ");
+    return text;
+}
+
+} // namespace
+
 CProgramConvert::CProgramConvert(ICommandEx* manager, IFeature* handler, Prompt::IPrompt& prompt)
     : CProgramConvertFeature(manager, handler), m_prompt(prompt)
 {
@@ -120,8 +131,10 @@ void CProgramConvert::OnReady()
         }
         break;
     case STATE_CHECKING:
-        if (const EndCheck::CEndCheckResult result = CompareEnd(*m_end); result.IsEqual())
+        if (const EndCheck::CEndCheckResult result = CompareEnd(*m_end); result.IsFullyChecked())
             Done("Conversion completed successfully.");
+        else if (result.IsEqual())
+            Done("Conversion completed, but part of it could not be checked: " + OneLine(result.Text()));
         else
             Fail("Conversion failed: " + EndDiffers(result));
         break;

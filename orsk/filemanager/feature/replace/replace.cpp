@@ -774,6 +774,7 @@ void CReplace::OnReady()
         StartEndCheck();
         return;
     }
+    wxString unchecked;
     if (m_end) {
         const EndCheck::CEndCheckResult result = CompareEnd(*m_end);
         m_end.reset();
@@ -781,13 +782,20 @@ void CReplace::OnReady()
             Report(" failed: ", " Failed", EndDiffers(result));
             return;
         }
+        if (!result.IsFullyChecked()) {
+            // One status line: the notes, each a sentence, follow each other.
+            unchecked = result.Text();
+            unchecked.Replace("\n", " ");
+        }
     }
     m_state = STATE_IDLE;
     EndRun();
     SQueueProgress done;
     done.overallPercent = done.stepPercent = 100;
     GetHandler()->Progress(this, done);
-    if (m_record.usersUnknown)
+    if (!unchecked.empty())
+        Status(m_operation + " completed, but part of it could not be checked: " + unchecked);
+    else if (m_record.usersUnknown)
         Status(wxString::Format("%s completed: the programs that used \"%s\" were not changed, as the instrument does "
                                 "not report which they are.",
                                 m_operation, m_record.oldName));

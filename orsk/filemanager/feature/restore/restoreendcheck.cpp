@@ -139,6 +139,7 @@ void CRestoreRun::CompleteRestore(const EndCheck::CEndCheckResult& end)
                   : !m_leftBehind.empty() ? wxString("Restore completed, but some files of the backup were not restored.")
                   : !m_notRestored.unreadableKept.empty() || !m_notRestored.unreadableDeleted.empty()
                       ? wxString("Restore completed, but files the instrument cannot read were not restored.")
+                  : !end.IsFullyChecked() ? wxString("Restore completed, but part of what it left could not be checked.")
                   : sent                  ? wxString("Restore completed successfully.")
                                           : wxString("Restore completed: Instrument is up to date."));
     m_host.ReportProgress(100);
@@ -160,6 +161,8 @@ void CRestoreRun::CompleteRestore(const EndCheck::CEndCheckResult& end)
         paragraph("The instrument could not read these files, and the backup lacks them: they were deleted to make "
                   "room for the backup's files:\n" +
                   ListLines(m_notRestored.unreadableDeleted));
+    if (end.IsEqual() && !end.IsFullyChecked())
+        paragraph(end.Text());
     if (text.empty())
         return;
     if (!end.IsEqual()) {
@@ -172,8 +175,8 @@ void CRestoreRun::CompleteRestore(const EndCheck::CEndCheckResult& end)
     Prompt::SMessage message;
     message.caption = "Restore";
     message.text = text;
-    const bool allBack =
-        m_leftBehind.empty() && m_notRestored.unreadableKept.empty() && m_notRestored.unreadableDeleted.empty();
+    const bool allBack = m_leftBehind.empty() && m_notRestored.unreadableKept.empty() &&
+                         m_notRestored.unreadableDeleted.empty() && end.IsFullyChecked();
     message.icon = allBack ? Prompt::ICON_INFORMATION : Prompt::ICON_WARNING;
     prompt->ShowMessage(message);
 }

@@ -234,9 +234,11 @@ TEST_P(RestoreToOlderSystem, EveryProgramPlaysWhatItPlayedOrTheRunIsRefusedWithT
     } counted{GetParam(), feature, m_window};
 
     // Sounds of partitions the unit lacks stay behind, which the user was asked about and the
-    // end names.
+    // end names. A unit of the older protocol does not tell what some programs play: the end
+    // says so rather than "successfully".
     if (status == "Restore completed successfully." ||
-        status == "Restore completed, but some files of the backup were not restored.") {
+        status == "Restore completed, but some files of the backup were not restored." ||
+        status == "Restore completed, but part of what it left could not be checked.") {
         ExpectPlayAsBefore(onA, told);
         return;
     }
