@@ -19,12 +19,23 @@ int HexValue(char c)
     return -1;
 }
 
+// A letter beyond Unicode (from a list's bytes no UTF-8 makes) has no UTF-8 to be written in.
+bool HasUtf8(const wxString& name)
+{
+    for (const wxUniChar letter : name)
+        if (letter.GetValue() > 0x10FFFF || (letter.GetValue() >= 0xD800 && letter.GetValue() <= 0xDFFF))
+            return false;
+    return true;
+}
+
 // A list may give an address escaped ("Warm%20Strings.usmp3") or not; the file's name is the
 // same either way, and it is by that name that programs and the instrument know the sound.
 // A "%" that starts no escape, or escapes that make no UTF-8 text, stay as they are.
 wxString Unescaped(const wxString& name)
 {
     if (name.Find('%') == wxNOT_FOUND)
+        return name;
+    if (!HasUtf8(name))
         return name;
     const std::string bytes = name.utf8_string();
     std::string decoded;
@@ -75,7 +86,7 @@ wxString FolderFromUrl(const wxString& url)
 bool IsSafeDownloadName(const wxString& name)
 {
     constexpr size_t kMaxNameBytes = 255;
-    if (name.empty() || name == wxS(".") || name == wxS("..")
+    if (name.empty() || name == wxS(".") || name == wxS("..") || !HasUtf8(name)
         || name.utf8_string().size() > kMaxNameBytes)
         return false;
     for (const wxUniChar c : name) {

@@ -92,6 +92,16 @@ TEST(FileNameFromUrl, TakesTheLastPathComponent)
         EXPECT_EQ(FileNameFromUrl(url), wxString::FromUTF8(name)) << url;
 }
 
+// A list's bytes that no UTF-8 makes can still reach a name as a letter beyond Unicode: the
+// name is kept as it came, where turning it into UTF-8 to undo its escapes failed an assertion.
+TEST(FileNameFromUrl, ALetterBeyondUnicodeLeavesTheNameAsItCame)
+{
+    wxString url = wxS("https://host/lib/Warm%20");
+    url += wxUniChar(0x120049u);
+    EXPECT_EQ(FileNameFromUrl(url), url.AfterLast('/'));
+    EXPECT_FALSE(IsSafeDownloadName(url.AfterLast('/')));
+}
+
 TEST(IsSafeDownloadName, OnlyAPlainFileNameOfAtMost255BytesMayBeWritten)
 {
     const std::pair<wxString, bool> cases[] = {
